@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "VRKHexaConv.h"
+
+namespace {
+
+const CVRKHexaConv conv;
+
+struct NumberCase {
+  const char* call;
+  qint64 actual;
+  qint64 expected;
+};
+
+TEST(HexaConv, ReadsNumbers) {
+  const NumberCase cases[] = {
+      {"HexaAsciiToWord(H12345)", conv.HexaAsciiToWord(QStringLiteral("H12345")), 0x2345},
+      {"HexaAsciiToWord(12345)", conv.HexaAsciiToWord(QStringLiteral("12345")), 0x1234},
+      {"HexaAsciiToWord(h1a)", conv.HexaAsciiToWord(QStringLiteral("h1a")), 0x1A},
+      {"HexaAsciiToWord(empty)", conv.HexaAsciiToWord(QString()), 0},
+      {"HexaAsciiToWord(ABCDEF,2)", conv.HexaAsciiToWord(QStringLiteral("ABCDEF"), 2), 0xCDEF},
+      {"HexaAsciiToWord(AB,5)", conv.HexaAsciiToWord(QStringLiteral("AB"), 5), 0},
+      {"HexaAsciiToDWord(000FF)", conv.HexaAsciiToDWord(QStringLiteral("000FF")), 0xFF},
+      {"HexaAsciiToDWord(H0001)", conv.HexaAsciiToDWord(QStringLiteral("H0001")), 1},
+      {"HexaAsciiToDWord(123456789A)", conv.HexaAsciiToDWord(QStringLiteral("123456789A")), 0x23456789},
+      {"HexaAsciiToDWord(0001E240,0)", conv.HexaAsciiToDWord(QStringLiteral("0001E240"), 0), 0x1E240},
+      {"HexaAsciiToByte(F)", conv.HexaAsciiToByte(QStringLiteral("F")), 15},
+      {"HexaAsciiToByte(A8C0)", conv.HexaAsciiToByte(QStringLiteral("A8C0")), 0xA8},
+      {"HexaAsciiToByte(A8C0,2)", conv.HexaAsciiToByte(QStringLiteral("A8C0"), 2), 0xC0},
+      {"HexaAsciiToByte(empty)", conv.HexaAsciiToByte(QString()), 0},
+      {"HexaAsciiToByte(G1)", conv.HexaAsciiToByte(QStringLiteral("G1")), 1},
+      {"HexaAsciiToDouble(FFFFFFFFFFFFFFFF)", conv.HexaAsciiToDouble(QStringLiteral("FFFFFFFFFFFFFFFF")), -1},
+      {"HexaAsciiToDouble(empty)", conv.HexaAsciiToDouble(QString()), 0},
+      {"AsciiToInt32( -12x)", conv.AsciiToInt32(QStringLiteral(" -12x")), -12},
+      {"AsciiToInt32(x)", conv.AsciiToInt32(QStringLiteral("x")), 0},
+      {"AsciiToInt32(99999999999)", conv.AsciiToInt32(QStringLiteral("99999999999")), INT32_MAX},
+      {"AsciiToInt32(-2147483648)", conv.AsciiToInt32(QStringLiteral("-2147483648")), INT32_MIN},
+      {"AsciiToInt32(-99999999999)", conv.AsciiToInt32(QStringLiteral("-99999999999")), INT32_MIN},
+      {"AsciiToInt32(D0012,1,4)", conv.AsciiToInt32(QStringLiteral("D0012"), 1, 4), 12},
+      {"AsciiToInt64(4294967296)", conv.AsciiToInt64(QStringLiteral("4294967296")), 4294967296LL},
+      {"AsciiToInt64(-9223372036854775808)", conv.AsciiToInt64(QStringLiteral("-9223372036854775808")), INT64_MIN},
+      {"AsciiToInt64(+12,0,2)", conv.AsciiToInt64(QStringLiteral("+12"), 0, 2), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.call;
+}
+
+struct TextCase {
+  const char* call;
+  QString actual;
+  QString expected;
+};
+
+TEST(HexaConv, WritesTexts) {
+  const TextCase cases[] = {
+      {"Get10DigitStr(H1F)", conv.Get10DigitStr(QStringLiteral("H1F")), QStringLiteral("31")},
+      {"Get10DigitStr(-5)", conv.Get10DigitStr(QStringLiteral("-5")), QStringLiteral("-5")},
+      {"Get10DigitStr(HFFFF)", conv.Get10DigitStr(QStringLiteral("HFFFF")), QStringLiteral("65535")},
+      {"Get10DigitStr(1G)", conv.Get10DigitStr(QStringLiteral("1G")), QString()},
+      {"Get16DigitStr(31)", conv.Get16DigitStr(QStringLiteral("31")), QStringLiteral("H001F")},
+      {"Get16DigitStr(H1F)", conv.Get16DigitStr(QStringLiteral("H1F")), QStringLiteral("H001F")},
+      {"Get16DigitStr(1G)", conv.Get16DigitStr(QStringLiteral("1G")), QString()},
+      {"DecimalToString(26,16,4)", conv.DecimalToString(26, 16, 4), QStringLiteral("001A")},
+      {"DecimalToString(7,10,0)", conv.DecimalToString(7, 10, 0), QString()},
+      {"DecimalToString(7,10,12)", conv.DecimalToString(7, 10, 12), QStringLiteral("7")},
+      {"DecimalToString(7,10,4)", conv.DecimalToString(7, 10, 4), QStringLiteral("0007")},
+      {"DecimalToString(255,16,12)", conv.DecimalToString(255, 16, 12), QStringLiteral("FF")},
+      {"DecimalToString(5,8,2)", conv.DecimalToString(5, 8, 2), QStringLiteral("05")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.call;
+}
+
+struct CheckCase {
+  const char* text;
+  int is10;
+  int is16;
+  int numeric;
+};
+
+TEST(HexaConv, DigitChecks) {
+  const CheckCase cases[] = {
+      {"", 1, 1, 0},      {"-", 0, 0, 0},   {"+", 0, 0, 0},     {"-12", 1, 0, 1}, {"+7", 1, 0, 1},
+      {"123", 1, 1, 1},   {"h1aF", 0, 1, 1}, {"H", 0, 1, 1},    {"H1G", 0, 0, 0}, {"1A", 0, 1, 0},
+      {"12-", 0, 0, 0},   {"Hx", 0, 0, 0},  {" 1", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const QString t = QString::fromLatin1(c.text);
+    EXPECT_EQ(conv.Is10Digit(t), c.is10) << "Is10Digit(" << c.text << ")";
+    EXPECT_EQ(conv.Is16Digit(t), c.is16) << "Is16Digit(" << c.text << ")";
+    EXPECT_EQ(conv.IsNumeric(t), c.numeric) << "IsNumeric(" << c.text << ")";
+  }
+}
+
+TEST(HexaConv, SingleDigits) {
+  EXPECT_EQ(conv.HexaAsciiToBin(QLatin1Char('f')), 15);
+  EXPECT_EQ(conv.HexaAsciiToBin(QLatin1Char('Z')), 0);
+  EXPECT_EQ(conv.HexaValueToChar(11), 'B');
+  EXPECT_EQ(conv.HexaValueToChar(16), '\0');
+  EXPECT_EQ(conv.XOR(0xF0, 0x3C), 0xCC);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Hex and decimal text conversion. Hexadecimal constants in program texts
+// carry the prefix "H" (H1A is 26). Stateless: make one on the stack where
+// it is needed.
+
+#include <QString>
+
+#include <cstdint>
+
+class CVRKHexaConv {
+ public:
+  CVRKHexaConv() = default;
+  virtual ~CVRKHexaConv() = default;
+
+  // Decimal text read like the C runtime: leading blanks and a sign, stops at
+  // the first non-digit, 0 when nothing is read, clamped on overflow.
+  int AsciiToInt32(const QString& text) const;
+  int AsciiToInt32(const QString& text, int start, int count) const;
+  qint64 AsciiToInt64(const QString& text) const;
+  qint64 AsciiToInt64(const QString& text, int start, int count) const;
+
+  // Width 0: empty text; 1 to 9: zero-padded to that width; otherwise no
+  // padding. Radix 16 writes upper-case hex digits, any other radix decimal.
+  QString DecimalToString(int value, int radix, int width) const;
+
+  // A decimal or "H" constant rewritten as decimal ("%d") or as "H%04X";
+  // empty for a text that is neither.
+  QString Get10DigitStr(const QString& text) const;
+  QString Get16DigitStr(const QString& text) const;
+
+  quint8 HexaAsciiToBin(QChar c) const;
+  quint8 HexaAsciiToByte(const QString& text) const;
+  quint8 HexaAsciiToByte(const QString& text, int position) const;
+  quint16 HexaAsciiToWord(const QString& text) const;
+  quint16 HexaAsciiToWord(const QString& text, int position) const;
+  quint32 HexaAsciiToDWord(const QString& text) const;
+  quint32 HexaAsciiToDWord(const QString& text, int position) const;
+  qint64 HexaAsciiToDouble(const QString& text) const;
+  qint64 HexaAsciiToDouble(const QString& text, int position) const;
+  char HexaValueToChar(int value) const;
+
+  int Is10Digit(const QString& text) const;
+  int Is16Digit(const QString& text) const;
+  int IsNumeric(const QString& text) const;
+
+  quint8 XOR(quint8 a, quint8 b) const { return static_cast<quint8>(a ^ b); }
+
+ private:
+  QString TrimZero(const QString& text) const;
+};

@@ -1,0 +1,85 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One iconv descriptor per thread and direction, opened on first use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (valid()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts as far as the input is valid and returns the bytes produced.
+  std::vector<char> run(const char* input, size_t length) {
+    std::vector<char> out;
+    if (!valid()) return out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+    out.resize(length * 2 + 16);
+    char* in = const_cast<char*>(input);
+    size_t inLeft = length;
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    while (inLeft > 0) {
+      const size_t rc = iconv(cd_, &in, &inLeft, &dst, &outLeft);
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        const size_t used = out.size() - outLeft;
+        out.resize(out.size() * 2);
+        dst = out.data() + used;
+        outLeft = out.size() - used;
+        continue;
+      }
+      break;  // EILSEQ or EINVAL: the text ends here
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& encoder() {
+  thread_local Converter c("CP949", "UTF-16LE");
+  return c;
+}
+
+Converter& decoder() {
+  thread_local Converter c("UTF-16LE", "CP949");
+  return c;
+}
+
+}  // namespace
+
+QByteArray MultiByteFromWide(const QString& text) {
+  // QString holds host-order UTF-16; iconv is told little-endian, which is
+  // the byte order of every platform we build for.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16LE input assumed");
+  const auto* data = reinterpret_cast<const char*>(text.utf16());
+  const std::vector<char> out = encoder().run(data, static_cast<size_t>(text.size()) * 2);
+  const size_t end = std::find(out.begin(), out.end(), '\0') - out.begin();
+  return QByteArray(out.data(), static_cast<qsizetype>(end));
+}
+
+QString WideFromMultiByte(const QByteArray& bytes) {
+  const qsizetype zero = bytes.indexOf('\0');
+  const qsizetype length = zero < 0 ? bytes.size() : zero;
+  if (length == 0) return QString();
+  const std::vector<char> out = decoder().run(bytes.constData(), static_cast<size_t>(length));
+  QString text(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
+  const qsizetype nul = text.indexOf(QChar(0));
+  if (nul >= 0) text.truncate(nul);
+  return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Message boxes as a service. Libraries ask for a box through showMessageBox();
+// the program shows a Qt message box, tests install a scripted service that
+// records each box and answers from a queue.
+
+#include <QString>
+
+#include <memory>
+
+namespace kv {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Warning, Stop, Question };
+
+// Answers keep the numbers of the classic message-box results.
+enum class Answer : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) = 0;
+};
+
+// Shows a QMessageBox parented to the main window (when it is a widget).
+class QtMessageBoxService : public MessageBoxService {
+ public:
+  Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
+};
+
+// Replaces the service in use and returns the previous one. The default is a
+// QtMessageBoxService.
+std::unique_ptr<MessageBoxService> setMessageBoxService(std::unique_ptr<MessageBoxService> service);
+MessageBoxService& messageBoxService();
+
+Answer showMessageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Buttons::Ok,
+                      Icon icon = Icon::None);
+
+}  // namespace kv

@@ -1,0 +1,93 @@
+#include "platform/record.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+
+namespace kv {
+
+RecordWriter::RecordWriter(qsizetype size) : data_(size > 0 ? size : 0, '\0') {}
+
+bool RecordWriter::fits(qsizetype offset, qsizetype length) {
+  if (offset < 0 || length < 0 || offset > data_.size() || length > data_.size() - offset) {
+    ok_ = false;
+    return false;
+  }
+  return true;
+}
+
+void RecordWriter::put(qsizetype offset, quint64 value, int width, bool bigEndian) {
+  if (!fits(offset, width)) return;
+  for (int i = 0; i < width; ++i) {
+    const int shift = 8 * (bigEndian ? width - 1 - i : i);
+    data_[offset + i] = static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+void RecordWriter::setU8(qsizetype offset, quint8 value) { put(offset, value, 1, false); }
+void RecordWriter::setU16(qsizetype offset, quint16 value) { put(offset, value, 2, false); }
+void RecordWriter::setU32(qsizetype offset, quint32 value) { put(offset, value, 4, false); }
+void RecordWriter::setU64(qsizetype offset, quint64 value) { put(offset, value, 8, false); }
+void RecordWriter::setU16BE(qsizetype offset, quint16 value) { put(offset, value, 2, true); }
+void RecordWriter::setU32BE(qsizetype offset, quint32 value) { put(offset, value, 4, true); }
+
+void RecordWriter::setText(qsizetype offset, qsizetype width, const QString& text) {
+  if (!fits(offset, width)) return;
+  const QByteArray bytes = MultiByteFromWide(text);
+  const qsizetype n = std::min(bytes.size(), width);
+  for (qsizetype i = 0; i < width; ++i) data_[offset + i] = i < n ? bytes[i] : '\0';
+}
+
+void RecordWriter::setBytes(qsizetype offset, QByteArrayView bytes) {
+  if (offset < 0 || offset > data_.size()) {
+    ok_ = false;
+    return;
+  }
+  qsizetype n = bytes.size();
+  if (n > data_.size() - offset) {
+    n = data_.size() - offset;
+    ok_ = false;
+  }
+  for (qsizetype i = 0; i < n; ++i) data_[offset + i] = bytes[i];
+}
+
+bool RecordReader::has(qsizetype offset, qsizetype length) const {
+  return offset >= 0 && length >= 0 && offset <= data_.size() && length <= data_.size() - offset;
+}
+
+bool RecordReader::fits(qsizetype offset, qsizetype length) {
+  if (!has(offset, length)) {
+    ok_ = false;
+    return false;
+  }
+  return true;
+}
+
+quint64 RecordReader::get(qsizetype offset, int width, bool bigEndian) {
+  if (!fits(offset, width)) return 0;
+  quint64 value = 0;
+  for (int i = 0; i < width; ++i) {
+    const auto byte = static_cast<quint64>(static_cast<quint8>(data_[offset + i]));
+    value |= byte << (8 * (bigEndian ? width - 1 - i : i));
+  }
+  return value;
+}
+
+quint8 RecordReader::u8(qsizetype offset) { return static_cast<quint8>(get(offset, 1, false)); }
+quint16 RecordReader::u16(qsizetype offset) { return static_cast<quint16>(get(offset, 2, false)); }
+quint32 RecordReader::u32(qsizetype offset) { return static_cast<quint32>(get(offset, 4, false)); }
+quint64 RecordReader::u64(qsizetype offset) { return get(offset, 8, false); }
+quint16 RecordReader::u16BE(qsizetype offset) { return static_cast<quint16>(get(offset, 2, true)); }
+quint32 RecordReader::u32BE(qsizetype offset) { return static_cast<quint32>(get(offset, 4, true)); }
+
+QString RecordReader::text(qsizetype offset, qsizetype width) {
+  if (!fits(offset, width)) return QString();
+  return WideFromMultiByte(data_.sliced(offset, width).toByteArray());
+}
+
+QByteArray RecordReader::bytes(qsizetype offset, qsizetype length) {
+  if (!fits(offset, length)) return QByteArray();
+  return data_.sliced(offset, length).toByteArray();
+}
+
+}  // namespace kv

@@ -1,0 +1,37 @@
+// Entry point of every test program: a headless QApplication, a private
+// settings folder, and a message-box service that fails any test showing a
+// box it did not ask for.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "platform/message_box.h"
+#include "platform/settings.h"
+
+namespace {
+
+class UnexpectedMessageBoxes : public kv::MessageBoxService {
+ public:
+  kv::Answer show(const QString& text, const QString& caption, kv::Buttons, kv::Icon) override {
+    ADD_FAILURE() << "unexpected message box: [" << caption.toStdString() << "] " << text.toStdString();
+    return kv::Answer::Cancel;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+
+  QTemporaryDir settings;
+  kv::setSettingsDirectory(settings.path());
+  kv::setMessageBoxService(std::make_unique<UnexpectedMessageBoxes>());
+
+  const int result = RUN_ALL_TESTS();
+  kv::setMessageBoxService(nullptr);
+  return result;
+}

@@ -1,0 +1,48 @@
+#include "platform/testing/test_support.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#include "platform/paths.h"
+
+namespace kv::testing {
+
+Answer ScriptedMessageBoxes::show(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
+  shown.push_back({text, caption, buttons, icon});
+  if (answers.empty()) return defaultAnswer;
+  const Answer a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+ScopedMessageBoxes::ScopedMessageBoxes() {
+  auto boxes = std::make_unique<ScriptedMessageBoxes>();
+  boxes_ = boxes.get();
+  previous_ = setMessageBoxService(std::move(boxes));
+}
+
+ScopedMessageBoxes::~ScopedMessageBoxes() { setMessageBoxService(std::move(previous_)); }
+
+bool RecordingReceiver::event(QEvent* e) {
+  if (e->type() != WindowMessageEvent::eventType()) return QObject::event(e);
+  auto* m = static_cast<WindowMessageEvent*>(e);
+  const ReceivedMessage r{m->message(), m->wParam(), m->lParam()};
+  received.push_back(r);
+  if (handler) m->setResult(handler(r));
+  m->accept();
+  return true;
+}
+
+int RecordingReceiver::count(int message) const {
+  return static_cast<int>(std::count_if(received.begin(), received.end(),
+                                        [message](const ReceivedMessage& r) { return r.message == message; }));
+}
+
+ScopedMainWindow::ScopedMainWindow() : previous_(mainWindow()) { setMainWindow(&receiver); }
+
+ScopedMainWindow::~ScopedMainWindow() { setMainWindow(previous_); }
+
+ProgramTempDir::ProgramTempDir() : dir_(executableDirectory() + QStringLiteral("/kvtest-XXXXXX")) {}
+
+}  // namespace kv::testing

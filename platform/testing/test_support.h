@@ -1,0 +1,103 @@
+#pragma once
+// Helpers for the tests of every library: a scripted message-box service, a
+// recording receiver for numbered window messages, and a temporary folder
+// inside the program directory.
+
+#include <QDir>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "platform/window_messages.h"
+
+namespace kv::testing {
+
+struct ShownBox {
+  QString text;
+  QString caption;
+  Buttons buttons;
+  Icon icon;
+};
+
+// Records every box and answers from a queue (then with `defaultAnswer`).
+// While one is installed with ScopedMessageBoxes, boxes are expected; without
+// one, the test main fails any test that shows a box.
+class ScriptedMessageBoxes : public MessageBoxService {
+ public:
+  Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
+
+  std::vector<ShownBox> shown;
+  std::deque<Answer> answers;
+  Answer defaultAnswer = Answer::Ok;
+};
+
+// Installs a ScriptedMessageBoxes for the lifetime of the object.
+class ScopedMessageBoxes {
+ public:
+  ScopedMessageBoxes();
+  ~ScopedMessageBoxes();
+  ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
+  ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
+
+  ScriptedMessageBoxes* operator->() { return boxes_; }
+  ScriptedMessageBoxes& operator*() { return *boxes_; }
+  const std::vector<ShownBox>& shown() const { return boxes_->shown; }
+  void answer(Answer a) { boxes_->answers.push_back(a); }
+
+ private:
+  ScriptedMessageBoxes* boxes_;
+  std::unique_ptr<MessageBoxService> previous_;
+};
+
+struct ReceivedMessage {
+  int message;
+  quintptr wParam;
+  qintptr lParam;
+};
+
+// A QObject that records the numbered messages it receives. `handler`, when
+// set, runs for each one and gives the result.
+class RecordingReceiver : public QObject {
+ public:
+  bool event(QEvent* e) override;
+
+  std::vector<ReceivedMessage> received;
+  std::function<qintptr(const ReceivedMessage&)> handler;
+
+  int count(int message) const;
+};
+
+// Registers a RecordingReceiver as the main window for the lifetime of the object.
+class ScopedMainWindow {
+ public:
+  ScopedMainWindow();
+  ~ScopedMainWindow();
+  ScopedMainWindow(const ScopedMainWindow&) = delete;
+  ScopedMainWindow& operator=(const ScopedMainWindow&) = delete;
+
+  RecordingReceiver receiver;
+
+ private:
+  QObject* previous_;
+};
+
+// A fresh folder inside the program directory, removed with the object.
+// Operations that only act inside the program directory are tested here.
+class ProgramTempDir {
+ public:
+  ProgramTempDir();
+  QString path() const { return dir_.path(); }
+  QString filePath(const QString& name) const { return dir_.filePath(name); }
+  bool isValid() const { return dir_.isValid(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace kv::testing

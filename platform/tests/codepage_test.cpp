@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <thread>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace {
+
+TEST(Codepage, KoreanTextRoundTrips) {
+  const QString text = QStringLiteral("한글 주석");
+  const QByteArray bytes = MultiByteFromWide(text);
+  EXPECT_EQ(bytes.size(), 9);  // four syllables of two bytes, one blank
+  EXPECT_EQ(WideFromMultiByte(bytes), text);
+}
+
+TEST(Codepage, KnownEncoding) {
+  // 가 is B0 A1 in the Korean code page.
+  EXPECT_EQ(MultiByteFromWide(QStringLiteral("A가")), QByteArray("A\xB0\xA1"));
+  EXPECT_EQ(WideFromMultiByte(QByteArray("A\xB0\xA1")), QStringLiteral("A가"));
+}
+
+TEST(Codepage, TwentySyllablesMakeFortyBytes) {
+  const QString text = QString(QStringLiteral("가")).repeated(20);
+  EXPECT_EQ(MultiByteFromWide(text).size(), 40);
+}
+
+TEST(Codepage, UnrepresentableCharacterEndsText) {
+  // Thai and emoji characters are not in the Korean code page.
+  EXPECT_EQ(MultiByteFromWide(QStringLiteral("AB\u0E01CD")), QByteArray("AB"));
+  EXPECT_EQ(MultiByteFromWide(QStringLiteral("가") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("나")),
+            QByteArray("\xB0\xA1"));
+}
+
+TEST(Codepage, EmbeddedZeroEndsText) {
+  QString text = QStringLiteral("AB");
+  text.append(QChar(0));
+  text.append(QStringLiteral("CD"));
+  EXPECT_EQ(MultiByteFromWide(text), QByteArray("AB"));
+  EXPECT_EQ(WideFromMultiByte(QByteArray("AB\0CD", 5)), QStringLiteral("AB"));
+}
+
+TEST(Codepage, CutOffLeadByteEndsDecodedText) {
+  EXPECT_EQ(WideFromMultiByte(QByteArray("\xB0\xA1\xB0")), QStringLiteral("가"));
+  EXPECT_EQ(WideFromMultiByte(QByteArray("AB\xB0")), QStringLiteral("AB"));
+}
+
+TEST(Codepage, InvalidSequenceEndsDecodedText) {
+  // 0xFF is never a lead byte.
+  EXPECT_EQ(WideFromMultiByte(QByteArray("AB\xFF" "CD")), QStringLiteral("AB"));
+}
+
+TEST(Codepage, EmptyTexts) {
+  EXPECT_TRUE(MultiByteFromWide(QString()).isEmpty());
+  EXPECT_TRUE(WideFromMultiByte(QByteArray()).isEmpty());
+}
+
+TEST(Codepage, WorksFromSeveralThreads) {
+  const QString text = QStringLiteral("주석 코멘트 %1");
+  std::vector<int> failures(2, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const QString s = text.arg(i + t * 100000);
+        if (WideFromMultiByte(MultiByteFromWide(s)) != s) ++failures[static_cast<size_t>(t)];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures[0], 0);
+  EXPECT_EQ(failures[1], 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+using kv::testing::RecordingReceiver;
+
+TEST(WindowMessages, SendDeliversAtOnceAndReturnsResult) {
+  RecordingReceiver r;
+  r.handler = [](const kv::testing::ReceivedMessage& m) { return static_cast<qintptr>(m.wParam + 1); };
+  EXPECT_EQ(kv::sendMessage(&r, kv::UM_PROGRAM_CHANGED, 41, 7), 42);
+  ASSERT_EQ(r.received.size(), 1u);
+  EXPECT_EQ(r.received[0].message, 1164);
+  EXPECT_EQ(r.received[0].lParam, 7);
+}
+
+TEST(WindowMessages, SendToNobodyAnswersZero) {
+  EXPECT_EQ(kv::sendMessage(nullptr, kv::UM_OUTPUT_TEXT), 0);
+  QObject plain;  // does not handle numbered messages
+  EXPECT_EQ(kv::sendMessage(&plain, kv::UM_OUTPUT_TEXT, 1, 2), 0);
+}
+
+TEST(WindowMessages, PostArrivesFromTheEventLoop) {
+  RecordingReceiver r;
+  kv::postMessage(&r, kv::UM_MONITOR_VALUES, 3, 4);
+  EXPECT_TRUE(r.received.empty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.received.size(), 1u);
+  EXPECT_EQ(r.received[0].message, kv::UM_MONITOR_VALUES);
+}
+
+TEST(WindowMessages, PostToDestroyedReceiverIsDropped) {
+  auto r = std::make_unique<RecordingReceiver>();
+  kv::postMessage(r.get(), kv::UM_MONITOR_VALUES);
+  r.reset();
+  QCoreApplication::processEvents();  // must not touch the deleted receiver
+  SUCCEED();
+}
+
+TEST(WindowMessages, MainWindowRegistration) {
+  EXPECT_EQ(kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED), 0);
+  {
+    kv::testing::ScopedMainWindow main;
+    main.receiver.handler = [](const kv::testing::ReceivedMessage&) { return qintptr{5}; };
+    EXPECT_EQ(kv::sendToMainWindow(kv::UM_FIND_DEVICE, 1, 2), 5);
+    kv::postToMainWindow(kv::UM_OUTPUT_TEXT);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.receiver.count(kv::UM_FIND_DEVICE), 1);
+    EXPECT_EQ(main.receiver.count(kv::UM_OUTPUT_TEXT), 1);
+  }
+  EXPECT_EQ(kv::mainWindow(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Numbered window messages that cross the deliverables, and how they are
+// delivered: as Qt events to a QObject, sent synchronously (with a result) or
+// posted to the event queue.
+//
+// A library never holds the main frame. It reaches the main program by
+// sending a numbered message to the application's main window, which the
+// program registers with setMainWindow(); with none registered a send
+// answers 0 and a post is dropped.
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+namespace kv {
+
+// Message numbers. Several numbers are shared by messages that go to
+// different kinds of window; the receiver decides which one it gets.
+enum WindowMessage : int {
+  // From the communication library to the main frame.
+  UM_COMM_REPLY = 1064,
+  UM_COMM_ERROR = 1074,
+  UM_COMM_DOWNLOAD_DATA = 1094,
+  UM_COMM_COMPARE_DATA = 1096,
+  UM_MONITOR_VALUES = 1126,
+  UM_MONITOR_DEVICES = 1154,
+  UM_MONITOR_MAY_POLL = 1155,
+  UM_MONITOR_ADDRESSES = 1156,
+
+  // From the libraries to the main window.
+  UM_PROGRAM_CHANGED = 1164,
+  UM_OUTPUT_LINES = 1145,
+  UM_OUTPUT_TEXT = 1425,
+  UM_FIND_DEVICE = 1169,
+  UM_REPAINT_PROJECT_VIEWS = 1144,
+  UM_REFRESH_ALL_VIEWS = 1308,
+  UM_SYNC_DOCUMENT_VIEWS = 2024,
+  UM_SYNC_DOCUMENT_VIEWS_LATER = 2025,
+  UM_CONVERSION_LOG = 2925,
+  UM_VARIABLE_ADDED = 1474,
+  UM_VARIABLE_REMOVED = 1475,
+  UM_EXT_MODULE_TYPE_NAME = 1429,
+  UM_SET_OUTPUT_LISTBOX = 1424,
+  UM_ACTIVATE_PROJECT = 1224,
+  UM_DOWNLOAD_VARIABLE_INSERT = 1476,
+  UM_DOWNLOAD_VARIABLE_DELETE = 1477,
+  UM_ANALYSE_DEBUG_ANSWER = 1104,
+
+  // Queries the main frame answers at once.
+  UM_QUERY_PLC_MODE = 1165,
+  UM_CHANGE_PLC_MODE = 1166,
+  UM_QUERY_SERIES_CODE = 1167,
+  UM_QUERY_TYPE_CODE = 1168,
+  UM_GET_SERIES_CODE = 1426,
+  UM_GET_TYPE_CODE = 1427,
+  UM_CHECK_EXT_SLOTS = 1428,
+
+  // Between frames, views and editors.
+  UM_DEBUG_STEP_RETURN = 120,
+  UM_CLEAR_LADDER_SELECTION = 1307,
+  UM_CHANGE_PRESENT_VALUE = 1379,
+  UM_FORCE_IO_AT_CURSOR = 1380,
+  UM_COMM_START = 1294,
+  UM_MONITOR_END = 1300,
+  UM_TAB_CHANGED = 1285,
+  UM_SET_INSTRUCTION_TEXT = 1276,
+  UM_TOOLBAR_COMBO_TEXT = 1277,
+  UM_TOOLBAR_COMBO_KEYDOWN = 1279,
+
+  // To the parameter view and the parameter forms.
+  UM_PARAM_VIEW_PRINT = 1026,
+  UM_PARAM_VIEW_PREVIEW = 1027,
+  UM_PARAM_VIEW_REPARSE = 1028,
+  UM_PARAM_RELEASE_DATA = 1026,
+  UM_PARAM_SET_DATALIST = 1027,
+  UM_PARAM_PARSE_UPLOAD = 1028,
+
+  // To the upload progress dialog.
+  UM_PROGRESS_STEP = 1414,
+  UM_PROGRESS_RESET = 1415,
+  UM_PROGRESS_RANGE = 1416,
+
+  // From the communication library's objects and the firmware worker to dialogs.
+  UM_COMPORT_RECEIVED = 1524,
+  UM_CONTROLLER_FOUND = 0x805,
+  UM_SEARCH_MESSAGE = 0x806,
+  UM_FW_PROGRESS = 1025,
+  UM_FW_STATUS = 1026,
+  UM_FW_CONFIRM = 1027,
+};
+
+// The event that carries a numbered message. A receiver handles it in its
+// event() override (or an event filter), sets result() and accepts it.
+class WindowMessageEvent : public QEvent {
+ public:
+  WindowMessageEvent(int message, quintptr wParam, qintptr lParam);
+
+  static QEvent::Type eventType();
+
+  int message() const { return message_; }
+  quintptr wParam() const { return wParam_; }
+  qintptr lParam() const { return lParam_; }
+  qintptr result() const { return result_; }
+  void setResult(qintptr result) { result_ = result; }
+
+ private:
+  int message_;
+  quintptr wParam_;
+  qintptr lParam_;
+  qintptr result_ = 0;
+};
+
+// Delivers the message to the target at once and returns the receiver's
+// result (0 when there is no target or nobody handles it). GUI thread only.
+qintptr sendMessage(QObject* target, int message, quintptr wParam = 0, qintptr lParam = 0);
+
+// Queues the message for the target's thread; it is dropped if the target
+// is destroyed first. Safe from any thread.
+void postMessage(QObject* target, int message, quintptr wParam = 0, qintptr lParam = 0);
+
+// The application's main window, registered by the main program.
+void setMainWindow(QObject* window);
+QObject* mainWindow();
+
+qintptr sendToMainWindow(int message, quintptr wParam = 0, qintptr lParam = 0);
+void postToMainWindow(int message, quintptr wParam = 0, qintptr lParam = 0);
+
+// Pointer helpers for messages whose parameters carry objects.
+template <typename T>
+qintptr toLParam(T* p) {
+  return reinterpret_cast<qintptr>(p);
+}
+template <typename T>
+T* fromLParam(qintptr l) {
+  return reinterpret_cast<T*>(l);
+}
+
+}  // namespace kv
