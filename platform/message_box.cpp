@@ -55,8 +55,7 @@ Answer answerOf(int button) {
 
 Answer QtMessageBoxService::show(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return Answer::None;
-  QMessageBox box(qtIcon(icon), caption, text, standardButtons(buttons),
-                  qobject_cast<QWidget*>(mainWindow()));
+  QMessageBox box(qtIcon(icon), caption, text, standardButtons(buttons), qobject_cast<QWidget*>(mainWindow()));
   return answerOf(box.exec());
 }
 

@@ -31,9 +31,8 @@ QString resolvePath(const QString& path) {
       if (!QFileInfo::exists(base + QLatin1Char('/') + part)) {
         const QStringList entries =
             QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        auto it = std::find_if(entries.begin(), entries.end(), [&part](const QString& e) {
-          return e.compare(part, Qt::CaseInsensitive) == 0;
-        });
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&part](const QString& e) { return e.compare(part, Qt::CaseInsensitive) == 0; });
         if (it != entries.end()) {
           chosen = *it;
         } else {

@@ -54,8 +54,8 @@ void setSettingsDirectory(const QString& directory) {
 QString settingsDirectory() {
   QMutexLocker lock(&directoryMutex());
   if (directorySlot().isEmpty()) {
-    directorySlot() = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                      QLatin1Char('/') + QLatin1String(kProfileKey);
+    directorySlot() = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+                      QLatin1String(kProfileKey);
   }
   return directorySlot();
 }

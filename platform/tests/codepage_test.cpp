@@ -49,7 +49,9 @@ TEST(Codepage, CutOffLeadByteEndsDecodedText) {
 
 TEST(Codepage, InvalidSequenceEndsDecodedText) {
   // 0xFF is never a lead byte.
-  EXPECT_EQ(WideFromMultiByte(QByteArray("AB\xFF" "CD")), QStringLiteral("AB"));
+  EXPECT_EQ(WideFromMultiByte(QByteArray("AB\xFF"
+                                         "CD")),
+            QStringLiteral("AB"));
 }
 
 TEST(Codepage, EmptyTexts) {

@@ -20,13 +20,17 @@ TEST(VRKException, EveryNamedCode) {
   const struct {
     quint32 code;
     const char* name;
-  } cases[] = {{0x80000001u, "GUARD_PAGE"}, {0xC0000005u, "ACCESS_VIOLATION"}, {0xC00000FDu, "STACK_OVERFLOW"},
-               {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"}, {0x80000004u, "SINGLE_STEP"}};
+  } cases[] = {{0x80000001u, "GUARD_PAGE"},
+               {0xC0000005u, "ACCESS_VIOLATION"},
+               {0xC00000FDu, "STACK_OVERFLOW"},
+               {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"},
+               {0x80000004u, "SINGLE_STEP"}};
   for (const auto& c : cases) {
     const CVRKException e(c.code, nullptr);
     QString text;
     EXPECT_EQ(e.GetErrorMessage(text), 1) << c.name;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Exception %1 (0x").arg(QLatin1String(c.name)))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Exception %1 (0x").arg(QLatin1String(c.name))))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("at address 0x00000000."))) << text.toStdString();
   }
 }

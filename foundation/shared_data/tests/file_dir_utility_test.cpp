@@ -163,7 +163,7 @@ TEST_F(FileDirUtility, DestructiveOperationsRefuseOtherPaths) {
   EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(QString()), 0);
   EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(QStringLiteral("abc")), 0);
   EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(util_.GetExeModuleDirectory()), 0);
-  EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(at(QStringLiteral("../..")) ), 0);
+  EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(at(QStringLiteral("../.."))), 0);
   EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(tmp_.path()), 1);
 }
 
@@ -189,8 +189,8 @@ TEST_F(FileDirUtility, DeleteTemporaryRemovesOnlyOlderDirectories) {
   writeFile(at(QStringLiteral("Temp/year/a.kvp")));
   setDirectoryTime(at(QStringLiteral("Temp/old")), QDateTime::currentDateTime().addDays(-1));
   // Across a year end a yymmdd number would compare wrongly; dates do not.
-  setDirectoryTime(at(QStringLiteral("Temp/year")), QDateTime(QDate(QDate::currentDate().year() - 1, 12, 31),
-                                                              QTime(23, 0)));
+  setDirectoryTime(at(QStringLiteral("Temp/year")),
+                   QDateTime(QDate(QDate::currentDate().year() - 1, 12, 31), QTime(23, 0)));
   util_.DleteTemporary(at(QStringLiteral("Temp")));
   EXPECT_EQ(listing(at(QStringLiteral("Temp"))), QStringList({QStringLiteral("today")}));
 }
