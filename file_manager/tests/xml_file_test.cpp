@@ -157,4 +157,12 @@ TEST(XMLFile, ALaterLoadReplacesTheLines) {
   EXPECT_EQ(linesOf(xml), (Lines{{"S", 1}, {"C ", 0}}));
 }
 
+TEST(XMLFile, AFolderIsNoDocument) {
+  QTemporaryDir dir;
+  CXMLFile xml;
+  xml.Create();
+  EXPECT_EQ(xml.LoadXML(dir.path()), 0);
+  EXPECT_TRUE(xml.GetElements().empty());
+}
+
 }  // namespace
