@@ -1,0 +1,393 @@
+#include "VRKUsedDeviceEntity.h"
+
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int kWideSeries = 138;
+constexpr int kTypeString = 40;
+constexpr int kTypeLabel = 41;
+
+bool isWordType(int type) { return type == 1 || type == 3 || type == 30 || type == 31; }
+bool isDoubleType(int type) { return type == 2 || type == 4; }
+
+// The device that stands behind a UW/UB device, when it has one.
+CVRKDeviceEntity* realOf(CVRKDeviceEntity* device) {
+  if (device && device->IsUWUBDeviceEntity() && device->GetLinkDeviceEntity())
+    return device->GetLinkDeviceEntity();
+  return device;
+}
+
+QString signed16(qint64 value) { return QString::number(static_cast<qint16>(value)); }
+QString unsigned16(qint64 value) { return QString::number(static_cast<quint16>(value)); }
+QString signed32(qint64 value) { return QString::number(static_cast<qint32>(value)); }
+QString unsigned32(qint64 value) { return QString::number(static_cast<quint32>(value)); }
+QString hex16(qint64 value) {
+  return QString::asprintf("H%04X", static_cast<unsigned>(static_cast<quint16>(value)));
+}
+QString hex32(qint64 value) {
+  return QString::asprintf("H%08X", static_cast<unsigned>(static_cast<quint32>(value)));
+}
+
+}  // namespace
+
+CVRKUsedDeviceEntity::~CVRKUsedDeviceEntity() = default;
+
+std::unique_ptr<CVRKUsedDeviceEntity> CVRKUsedDeviceEntity::Clone() const {
+  return std::make_unique<CVRKUsedDeviceEntity>(*this);
+}
+
+void CVRKUsedDeviceEntity::SetUsedDeviceEntity(CVRKUsedDeviceEntity* other) {
+  if (other != nullptr) {
+    // The other's texts first: its getters may rebuild them.
+    const QString device = other->GetTextDevice();
+    const QString variable = other->GetTextVariable();
+    const QString comment = other->GetTextComment();
+    m_strType = other->m_strType;
+    m_nType = other->m_nType;
+    m_pDevice = other->m_pDevice;
+    m_bPointer = other->m_bPointer;
+    m_pIndexRegister = other->m_pIndexRegister;
+    m_strValue = other->m_strValue;
+    m_nValue = other->m_nValue;
+    m_strTextDevice = device;
+    m_strTextVariable = variable;
+    m_strTextComment = comment;
+    m_nDeviceCode = other->m_nDeviceCode;
+    m_nDeviceAddr = other->m_nDeviceAddr;
+    m_nIndexDeviceCode = other->m_nIndexDeviceCode;
+    m_nIndexDeviceAddr = other->m_nIndexDeviceAddr;
+  }
+  MakeText();
+}
+
+void CVRKUsedDeviceEntity::SetUsedDeviceEntity(CVRKDeviceEntity* device, int pointer, CVRKDeviceEntity* index,
+                                               const QString& valueText, int value) {
+  m_pDevice = device;
+  m_bPointer = pointer;
+  m_pIndexRegister = index;
+  m_strValue = valueText;
+  m_nValue = value;
+}
+
+void CVRKUsedDeviceEntity::SetDeviceEntity(int code, int address) {
+  m_nDeviceCode = code;
+  m_nDeviceAddr = address;
+}
+
+void CVRKUsedDeviceEntity::SetIndexRegister(int code, int address) {
+  m_nIndexDeviceCode = code;
+  m_nIndexDeviceAddr = address;
+}
+
+void CVRKUsedDeviceEntity::SetType(int type) {
+  m_nType = type;
+  switch (type) {
+    case 0: m_strType = QStringLiteral("BIT DEVICE"); break;
+    case 1:
+    case 3: m_strType = QStringLiteral("WORD DEVICE"); break;
+    case 2:
+    case 4: m_strType = QStringLiteral("DOUBLE WORD DEVICE"); break;
+    case 30: m_strType = QStringLiteral("TIMER DEVICE"); break;
+    case 31: m_strType = QStringLiteral("COUNTER DEVICE"); break;
+    case kTypeString: m_strType = QStringLiteral("STRING"); break;
+    case kTypeLabel: m_strType = QStringLiteral("LABEL"); break;
+    default: break;
+  }
+}
+
+void CVRKUsedDeviceEntity::SetType(int type, const QString& typeText) {
+  m_nType = type;
+  m_strType = typeText;
+}
+
+void CVRKUsedDeviceEntity::SetValue(const QString& valueText, qint64 value) {
+  m_strValue = valueText;
+  m_nValue = value;
+}
+
+void CVRKUsedDeviceEntity::SetText(const QString& deviceText, const QString& variableText,
+                                   const QString& commentText) {
+  m_strTextDevice = deviceText;
+  m_strTextVariable = variableText;
+  m_strTextComment = commentText;
+}
+
+int CVRKUsedDeviceEntity::GetType(QString& typeText) const {
+  typeText = m_strType;
+  return m_nType;
+}
+
+qint64 CVRKUsedDeviceEntity::GetValue(QString& valueText) const {
+  valueText = m_strValue;
+  return m_nValue;
+}
+
+int CVRKUsedDeviceEntity::GetDeviceCode() const { return m_pDevice ? m_pDevice->GetCode() : m_nDeviceCode; }
+int CVRKUsedDeviceEntity::GetDeviceAddr() const { return m_pDevice ? m_pDevice->GetAddr() : m_nDeviceAddr; }
+
+int CVRKUsedDeviceEntity::GetIndexDeviceCode() const {
+  return m_pIndexRegister ? m_pIndexRegister->GetCode() : m_nIndexDeviceCode;
+}
+
+int CVRKUsedDeviceEntity::GetIndexDeviceAddr() const {
+  return m_pIndexRegister ? m_pIndexRegister->GetAddr() : m_nIndexDeviceAddr;
+}
+
+int CVRKUsedDeviceEntity::IsSameEntity(const CVRKUsedDeviceEntity* other) const {
+  if (other == nullptr) return 0;
+  return (m_pDevice == other->m_pDevice && m_pIndexRegister == other->m_pIndexRegister &&
+          m_bPointer == other->m_bPointer)
+             ? 1
+             : 0;
+}
+
+CVRKDeviceContainer* CVRKUsedDeviceEntity::DeviceMap() const {
+  if (m_pDevice) return m_pDevice->GetOrvane();
+  if (m_pIndexRegister) return m_pIndexRegister->GetOrvane();
+  return nullptr;
+}
+
+void CVRKUsedDeviceEntity::MakeDeviceEntity(CVRKDeviceContainer* deviceMap) {
+  if (deviceMap == nullptr) return;
+  const auto bind = [deviceMap](int code, int address) -> CVRKDeviceEntity* {
+    CVRKDeviceEntity* entity = deviceMap->GetDeviceEntity(code, address);
+    if (entity) return entity;
+    const int unknown = code >= 128 ? deviceMap->GetUnknownWordDeviceID() : deviceMap->GetUnknownBitDeviceID();
+    return deviceMap->GetDeviceEntity(unknown, address);
+  };
+  if (m_nDeviceCode >= 0 && m_nDeviceAddr >= 0) m_pDevice = bind(m_nDeviceCode, m_nDeviceAddr);
+  if (m_nIndexDeviceCode >= 0 && m_nIndexDeviceAddr >= 0)
+    m_pIndexRegister = bind(m_nIndexDeviceCode, m_nIndexDeviceAddr);
+  MakeText();
+}
+
+// ---- Texts ----
+
+QString CVRKUsedDeviceEntity::MakeText() {
+  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) {
+    m_strTextDevice = m_strValue;
+    return m_strTextDevice;
+  }
+  QString text;
+  if (m_bPointer) text += QLatin1Char('*');
+  text += m_pDevice ? m_pDevice->GetName() : m_strValue;
+  if (m_pIndexRegister) text += m_pIndexRegister->GetName();
+  m_strTextDevice = text;
+  return m_strTextDevice;
+}
+
+QString CVRKUsedDeviceEntity::GetTextVariable() {
+  const auto variableOf = [](const CVRKDeviceEntity* device) {
+    const QString variable = device->GetVariable();
+    return variable.isEmpty() ? device->GetName() : variable;
+  };
+  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) {
+    m_strTextVariable = m_strValue;
+    return m_strTextVariable;
+  }
+  QString text;
+  if (m_bPointer) text += QLatin1Char('*');
+  text += m_pDevice ? variableOf(m_pDevice) : m_strValue;
+  if (m_pIndexRegister) text += variableOf(m_pIndexRegister);
+  m_strTextVariable = text;
+  return m_strTextVariable;
+}
+
+QString CVRKUsedDeviceEntity::GetTextComment() {
+  QString text;
+  if (m_pDevice) text = m_pDevice->GetComment();
+  if (m_pIndexRegister) {
+    if (!text.isEmpty()) text += QLatin1Char('.');
+    text += m_pIndexRegister->GetComment();
+  }
+  m_strTextComment = text;
+  return m_strTextComment;
+}
+
+QString CVRKUsedDeviceEntity::GetTextSymbol(int radix, int mode) {
+  const bool word = isWordType(m_nType);
+  if (!word && !isDoubleType(m_nType)) return QString();
+  // A device operand shows its device; only constants are rewritten.
+  if (m_pDevice != nullptr) return QString();
+
+  if (radix == 10) {
+    m_strValue = word ? signed16(m_nValue) : signed32(m_nValue);
+  } else if (radix == 16) {
+    m_strValue = word ? hex16(m_nValue) : hex32(m_nValue);
+  }
+  QString result = m_strValue;
+  MakeText();
+  GetTextVariable();
+  if (m_pIndexRegister && mode >= 1 && mode <= 4) {
+    const QString variable = m_pIndexRegister->GetVariable();
+    result += (mode == 2 && !variable.isEmpty()) ? variable : m_pIndexRegister->GetName();
+  }
+  return result;
+}
+
+QString CVRKUsedDeviceEntity::MakeText10Digit(int unsignedForm) {
+  if (m_pDevice == nullptr && m_nType >= 1 && m_nType <= 4) {
+    if (isDoubleType(m_nType))
+      m_strValue = unsignedForm ? unsigned32(m_nValue) : signed32(m_nValue);
+    else
+      m_strValue = unsignedForm ? unsigned16(m_nValue) : signed16(m_nValue);
+  }
+  return MakeText();
+}
+
+QString CVRKUsedDeviceEntity::MakeTextHexaCode() {
+  if (m_pDevice == nullptr && m_nType >= 1 && m_nType <= 4)
+    m_strValue = isDoubleType(m_nType) ? hex32(m_nValue) : hex16(m_nValue);
+  return MakeText();
+}
+
+void CVRKUsedDeviceEntity::MakeTextReal() {
+  bool replaced = false;
+  if (m_pDevice && m_pDevice->IsUWUBDeviceEntity() && m_pDevice->GetLinkDeviceEntity()) {
+    m_pDevice = m_pDevice->GetLinkDeviceEntity();
+    replaced = true;
+  }
+  if (m_pIndexRegister && m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity()) {
+    m_pIndexRegister = m_pIndexRegister->GetLinkDeviceEntity();
+    replaced = true;
+  }
+  if (replaced) MakeText();
+}
+
+void CVRKUsedDeviceEntity::MakeTextUBUW() {
+  bool replaced = false;
+  if (m_pDevice && !m_pDevice->IsUWUBDeviceEntity() && m_pDevice->GetSymbol() != QLatin1String("S") &&
+      m_pDevice->GetLinkDeviceEntity()) {
+    m_pDevice = m_pDevice->GetLinkDeviceEntity();
+    replaced = true;
+  }
+  if (m_pIndexRegister && !m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity()) {
+    m_pIndexRegister = m_pIndexRegister->GetLinkDeviceEntity();
+    replaced = true;
+  }
+  if (replaced) MakeText();
+}
+
+QString CVRKUsedDeviceEntity::ConvValToText(qint64 value, int radix, int isDouble) const {
+  if (radix == -10) return isDouble ? signed32(value) : signed16(value);
+  if (radix == 10) return isDouble ? signed32(value) : unsigned16(value);
+  if (isDouble) return hex32(value);
+  return QString::asprintf("H%04X", static_cast<unsigned>(static_cast<quint32>(value)));
+}
+
+// ---- Monitoring ----
+
+CVRKDeviceEntity* CVRKUsedDeviceEntity::GetMonitorDeviceEntity() const {
+  CVRKDeviceEntity* device = m_pDevice;
+  if (device == nullptr) return nullptr;
+  if (m_bPointer) {
+    device = device->GetPointerDeviceEntity();
+    if (device == nullptr) return nullptr;
+  }
+  device = realOf(device);
+  if (m_pIndexRegister) {
+    CVRKDeviceContainer* map = device->GetOrvane();
+    if (map == nullptr) return nullptr;
+    const qint64 address = static_cast<qint64>(device->GetAddr()) + m_pIndexRegister->GetCurrValue();
+    if (address > std::numeric_limits<int>::max()) return nullptr;
+    device = map->GetDeviceEntity(device->GetCode(), static_cast<int>(address));
+  }
+  return device;
+}
+
+qint64 CVRKUsedDeviceEntity::GetMonitorValue() const {
+  if (const CVRKDeviceEntity* device = GetMonitorDeviceEntity()) {
+    if (isDoubleType(m_nType) && !device->IsBitDevice()) return device->GetCurrDValue();
+    return device->GetCurrValue();
+  }
+  if (m_pIndexRegister) return static_cast<qint64>(m_pIndexRegister->GetCurrValue()) + m_nValue;
+  return 0;
+}
+
+QString CVRKUsedDeviceEntity::GetMonitorValue(int radix, int noReal) const {
+  const QString unreachable = QStringLiteral("????");
+  CVRKDeviceEntity* device = m_pDevice;
+  if (device != nullptr) {
+    device = realOf(device);
+    if (m_bPointer) {
+      CVRKDeviceContainer* map = device->GetOrvane();
+      device = map ? map->GetDeviceEntity(device->GetCode(), static_cast<int>(device->GetCurrValue())) : nullptr;
+      if (device == nullptr) return unreachable;
+    }
+  } else if (m_pIndexRegister == nullptr) {
+    return QString();
+  }
+
+  if (device && !noReal && device->IsVirtualDeviceEntity() && device->GetRealDeviceEntity())
+    device = device->GetRealDeviceEntity();
+
+  if (device && device->IsBitDevice())
+    return device->GetCurrValue() ? QStringLiteral("ON") : QStringLiteral("OFF");
+
+  if (device == nullptr) {
+    const qint64 value = static_cast<qint64>(m_pIndexRegister->GetCurrValue()) + m_nValue;
+    if (radix == -10) return signed16(value);
+    if (radix == 10) return unsigned16(value);
+    return hex16(value);
+  }
+
+  if (m_pIndexRegister) {
+    CVRKDeviceContainer* map = device->GetOrvane();
+    const qint64 address = static_cast<qint64>(device->GetAddr()) + m_pIndexRegister->GetCurrValue();
+    device = (map && address <= std::numeric_limits<int>::max())
+                 ? map->GetDeviceEntity(device->GetCode(), static_cast<int>(address))
+                 : nullptr;
+    if (device == nullptr) return unreachable;
+  }
+
+  const CVRKDeviceContainer* map = device->GetOrvane();
+  if (map == nullptr) return unreachable;
+  const bool isDouble = isDoubleType(m_nType);
+  const int direct = device->GetDirectAddr();
+  const bool wide = map->m_nSeriesCode == kWideSeries;
+  const int last = isDouble ? direct + 1 : direct;
+  if (wide) {
+    if (direct < 0 || last >= CVRKDeviceContainer::kValueImageSize) return QStringLiteral("??????");
+  } else if (direct < 0 || last > CVRKDeviceContainer::kValueImageSize - 2) {
+    return unreachable;
+  }
+
+  if (isDouble) {
+    const quint32 value = map->GetCurrDBWordValue(direct);
+    return (radix == 10 || radix == -10) ? signed32(value) : hex32(value);
+  }
+  const quint16 value = map->GetCurrWordValue(direct);
+  if (radix == -10) return signed16(value);
+  if (radix == 10) return unsigned16(value);
+  return hex16(value);
+}
+
+// ---- Download code ----
+
+QString CVRKUsedDeviceEntity::GetDownloadCode() {
+  QString code;
+  if (m_pDevice) {
+    code = m_pDevice->GetDownloadCode(m_bPointer, m_pIndexRegister != nullptr ? 1 : 0);
+  } else if (isWordType(m_nType)) {
+    code = QString::asprintf("FF%d0%04X", m_pIndexRegister ? 4 : 0,
+                             static_cast<unsigned>(static_cast<quint16>(m_nValue)));
+  } else if (isDoubleType(m_nType)) {
+    code = QString::asprintf("FF%d1%08X", m_pIndexRegister ? 4 : 0,
+                             static_cast<unsigned>(static_cast<quint32>(m_nValue)));
+  }
+
+  if (m_nType == kTypeString) {
+    code = QString::asprintf("FE%02X", static_cast<unsigned>(m_strValue.size()));
+    for (const QChar unit : m_strValue) code += QString::asprintf("%02X", static_cast<unsigned>(unit.unicode()));
+    if (m_strValue.size() % 2 != 0) code += QStringLiteral("00");
+  } else if (m_nType == kTypeLabel) {
+    code = QString::asprintf("FF00%04X", 0xFFFFu);
+  }
+
+  if (m_pIndexRegister) code += m_pIndexRegister->GetDownloadCode(0, 0);
+  return code;
+}
