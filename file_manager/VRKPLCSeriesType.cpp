@@ -1,7 +1,7 @@
 #include "VRKPLCSeriesType.h"
 
-#include "VRKFileDirUtility.h"
 #include "VRKFileManagerMessages.h"
+#include "VRKFileManagerPaths.h"
 #include "VRKHexaConv.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -51,7 +51,7 @@ CVRKPLCType::CVRKPLCType(const QString& typeLine) : line(typeLine) {
 }
 
 QString CVRKPLCSeriesType::DefaultListPath() {
-  return kv::resolvePath(CVRKFileDirUtility().GetExeModuleDirectory() + QStringLiteral("XML/VRKLIST.XML"));
+  return kv::resolvePath(VRKFileManagerPaths::DataDirectory() + QStringLiteral("XML/VRKLIST.XML"));
 }
 
 int CVRKPLCSeriesType::LoadSeriesTypeList(const QString& path) {

@@ -48,7 +48,8 @@ class CVRKPLCSeriesType : public CXMLFile {
   CVRKPLCSeriesType() = default;
   ~CVRKPLCSeriesType() override = default;
 
-  // The installed list: the program directory's "XML/VRKLIST.XML".
+  // The installed list: "XML/VRKLIST.XML" in the data folder (the program
+  // directory; see VRKFileManagerPaths.h).
   static QString DefaultListPath();
 
   // Reads the list (replacing what an earlier call read); 1 on success.

@@ -1,0 +1,65 @@
+#pragma once
+// The exported project functions of the project-file library. Each takes a
+// CVRKProjectInfo made by the main program, runs a dialog when it needs one,
+// fills the information, reads or writes the library's part of the project
+// file (VRKFileDialog.h) and reads the controller's description files
+// (VRKXMLDeviceInfo.h). They return 1 for success or confirmation and 0 for
+// cancel or failure; FileMGR_ChangePLCType returns 2 when nothing changes.
+// Failures show their numbered message inside the library.
+//
+// Loading a controller's description (every function that loads): the
+// information's device configuration and instruction ids are emptied, then
+// deviceinfo.xml, appcmd.xml and spdevices.xml are read into them in this
+// order; the first failure ends the loading with 0.
+
+#include <QString>
+
+class CVRKProjectInfo;
+
+// New project: the new-project dialog. Cancel gives 0. OK fills the property
+// (version "VT VER1.00", no path or file name), sets newProject to 1 and
+// loads the chosen controller's description; the result is the loading's.
+int FileMGR_ProjectNew(CVRKProjectInfo* info);
+// As FileMGR_ProjectNew, but newProject becomes 1 only when the loading
+// succeeded.
+int FileMGR_ProjectImportNew(CVRKProjectInfo* info);
+// A new project for the controller (series code, type code) without dialog:
+// 0, with nothing shown, when the controller list lacks either code;
+// otherwise the property is filled with empty texts, language 0 and no
+// description path, the description is loaded and newProject becomes 1; the
+// result is the loading's.
+int FileMGR_ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode);
+// Open: the open dialog, unless the information already has a file name (its
+// path is then read). Reads the header and property block, then loads the
+// description of the property's controller; on success newProject becomes 0
+// and the result is 1. Cancel or a failure gives 0.
+int FileMGR_ProjectOpen(CVRKProjectInfo* info);
+// As FileMGR_ProjectOpen, always with the open dialog.
+int FileMGR_ProjectImportOpen(CVRKProjectInfo* info);
+// As FileMGR_ProjectOpen for the file at `path`, without dialog (the file
+// name is the part after the last separator).
+int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info);
+// Save: the save dialog only when the information has no file name ("NewProject.kvp"
+// is offered). Writes the library's part of the file; on success newProject
+// becomes 0 and the result is 1. Cancel gives 0 with nothing changed; a
+// failed write gives 0 and leaves newProject as it was.
+int FileMGR_ProjectSave(CVRKProjectInfo* info);
+// As FileMGR_ProjectSave, always with the save dialog.
+int FileMGR_ProjectSaveAs(CVRKProjectInfo* info);
+// Writes the library's part to `path` without dialog, without backup copy and
+// without changing the information (the auto-save copy); 1 when written, 0
+// after message 6004.
+int FileMGR_ProjectSaveAsTemp(CVRKProjectInfo* info, const QString& path, const QString& fileName);
+// Change of controller: the change-type dialog for a project of the
+// controller (series code, type code); `info` is a new information whose
+// property holds the current series and type names. 2 when the dialog ends
+// without a change (Cancel, the same controller, a refused change, No).
+// Otherwise the new controller's description is loaded into `info`; when
+// that succeeds the property takes the new codes, names and description path
+// ("8A41\deviceinfo.xml") and the result is 1, else the property stays and
+// the result is 0.
+int FileMGR_ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode);
+// The new-project dialog only: Cancel gives 0; OK fills the property, sets
+// newProject to 1, loads nothing and gives series * 256 + (type & 255) as a
+// 16-bit value.
+int FileMGR_SelectSeries(CVRKProjectInfo* info);
