@@ -1,13 +1,16 @@
 #pragma once
 // One DEVICE_LISTS entry of a controller description; the main program puts
-// the whole list in front of the device map's symbol list.
+// the whole list in front of the device map's symbol list
+// (CVRKDeviceContainer::AddSymbol, which takes the entries as CObjects).
 
 #include <QString>
 
-class CVRKDeviceSymbol {
+#include "ObArray.h"
+
+class CVRKDeviceSymbol : public CObject {
  public:
   CVRKDeviceSymbol() = default;
-  ~CVRKDeviceSymbol() = default;
+  ~CVRKDeviceSymbol() override = default;
 
   int number = -1;
   QString symbol;
