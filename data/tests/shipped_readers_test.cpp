@@ -260,11 +260,12 @@ TEST(ShippedReaders, EveryListedTypesDescriptionLoadsCompletely) {
       listed.push_back(static_cast<quint16>(entry.code(QStringLiteral("id"))));
     EXPECT_EQ(info->appCommands, listed);
 
+    // Program numbers are decimal, the special device codes hex.
     QMap<QString, int> values;
-    for (const char* section : {"PROGRAM_DEFINITION", "DEVICE_INFO"})
+    for (const auto& [section, radix] : {std::pair{"PROGRAM_DEFINITION", 10}, std::pair{"DEVICE_INFO", 16}})
       for (const Element& entry : Section(description, section))
         values.insert(entry.value(QStringLiteral("item")),
-                      entry.value(QStringLiteral("value")).toInt(nullptr, section[0] == 'D' ? 16 : 10));
+                      entry.value(QStringLiteral("value")).toInt(nullptr, radix));
     EXPECT_GT(config.programSteps, 0);
     EXPECT_EQ(config.programSteps, values.value(QStringLiteral("PROGRAM_STEPS")));
     EXPECT_EQ(config.functionControls, values.value(QStringLiteral("FUNCTION_CONTROLS")));
