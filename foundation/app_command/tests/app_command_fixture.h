@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../../device_map/tests/operand_fixture.h"
+#include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandTable.h"
 
@@ -21,29 +22,9 @@ inline const VRK_APP_COMMAND_INFO* RowById(quint16 id) {
   return nullptr;
 }
 
-// A definition filled from a table row the way the catalogue fills it.
+// A definition filled from a table row by the catalogue.
 inline std::unique_ptr<CVRKAppCommandEntity> FromRow(const VRK_APP_COMMAND_INFO& row) {
-  auto e = std::make_unique<CVRKAppCommandEntity>();
-  e->SetGroupCode(static_cast<quint16>(row.nGroup));
-  e->SetDrawKind(row.nDrawKind);
-  e->SetLadderCode(row.nLadderCode);
-  e->SetLadderFlag(row.nLadderFlag);
-  e->SetAppCode(row.nAppCode);
-  e->SetCommandType(row.wCommandType);
-  e->SetIsOutputDevice(row.bIsOutput);
-  e->SetIsOnlyThisCommand(row.bOnlyThis);
-  e->SetID(row.wID);
-  e->SetName(VRKAppCommandText(row.szName));
-  e->SetDesc(VRKAppCommandText(row.szDesc));
-  e->SetOpSize(row.wOpSize);
-  e->SetSyntax(VRKAppCommandText(row.szSyntax));
-  e->SetOperandType(VRKAppCommandText(row.szOperandType));
-  e->SetPointerType(VRKAppCommandText(row.szPointerType));
-  e->SetUseForDevice(VRKAppCommandText(row.szUseForDevice));
-  e->SetStep(row.wStep);
-  e->SetStepOptionString(VRKAppCommandText(row.szStepOption));
-  e->SetConstRange(VRKAppCommandText(row.szConstRange));
-  return e;
+  return CVRKAppCommand::CreateEntity(row);
 }
 
 // A definition made from texts alone.
