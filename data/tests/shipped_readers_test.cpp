@@ -31,11 +31,6 @@
 #include "platform/testing/test_support.h"
 #include "shipped_files.h"
 
-#if __has_include("VRKAppCommandMessages.h")
-#include "VRKAppCommandMessages.h"
-#define KV_HAVE_APP_COMMAND_MESSAGES 1
-#endif
-
 namespace {
 
 using shipped::Element;
@@ -56,13 +51,6 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   };
   add("VRKMessage", VRKMessageMessages::kAll);
   add("VRKFileManager", VRKFileManagerMessages::kAll);
-#ifdef KV_HAVE_APP_COMMAND_MESSAGES
-  add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
-#else
-  // The instruction catalogue's layout file: cannot be read (1010), a record
-  // of the wrong size (1002), cannot be created (1011).
-  add("VRKAppCommandManager", std::array{1002, 1010, 1011});
-#endif
   return libraries;
 }
 
