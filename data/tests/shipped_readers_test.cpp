@@ -11,11 +11,13 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "VRKAppCommand.h"
 #include "VRKAppCommandTable.h"
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
@@ -23,10 +25,12 @@
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
+#include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "WordArray.h"
 #include "platform/paths.h"
 #include "platform/testing/test_support.h"
 #include "shipped_files.h"
@@ -510,6 +514,52 @@ TEST(ShippedDeviceMaps, InstructionTableSymbolsResolveToTheirOwnKind) {
         }
       }
       EXPECT_GE(forms, 1) << "the type does not define the symbol in a form the table asks for";
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Instruction catalogues built from the shipped descriptions
+
+TEST(ShippedCatalogues, EveryTypeBuildsItsCatalogueAndAnalysesTypicalLines) {
+  kv::testing::ProgramTempDir tmp;
+  for (const ListedType& type : ReadControllerList()) {
+    SCOPED_TRACE(type.folder().toStdString());
+    const std::unique_ptr<CVRKProjectInfo> info = LoadDescription(type);
+    ShippedDeviceMap built(*info->deviceConfig, type.series, type.type);
+    CWordArray ids;
+    for (quint16 id : info->appCommands) ids.Add(id);
+
+    CVRKAppCommand catalogue;
+    catalogue.SetManyUseManager(
+        std::make_unique<CVRKManyUseManager>(tmp.filePath(QStringLiteral("MNUSECMD.BIN"))));
+    catalogue.Create(&ids, &built.map);
+    EXPECT_EQ(catalogue.GetAppCommandEntityCount(), static_cast<int>(info->appCommands.size()));
+
+    const struct {
+      const char* line;
+      quint16 id;
+      int steps;
+    } lines[] = {{"LOAD X0000", 0x0010, 1},
+                 {"OUT Y0001", 0x0040, 1},
+                 {"MOV D0 D1", 0x2003, 5},
+                 {"TON T000 100", 0x0880, 5},
+                 {"END", 0xFFFF, 1}};
+    for (const auto& l : lines) {
+      ASSERT_EQ(catalogue.AppCommandAnal(QString::fromLatin1(l.line)), 1)
+          << l.line << ": " << catalogue.GetLastError().toStdString();
+      EXPECT_EQ(catalogue.GetCommandID(), l.id) << l.line;
+      EXPECT_EQ(catalogue.GetStepCount(), l.steps) << l.line;
+    }
+
+    // Motion instructions exist exactly in the types that offer motion.
+    const bool motion =
+        std::find(info->appCommands.begin(), info->appCommands.end(), 0x7002) != info->appCommands.end();
+    const int analysed = catalogue.AppCommandAnal(QStringLiteral("MTIDM 1 D0"));
+    EXPECT_EQ(analysed, motion ? 1 : 0) << catalogue.GetLastError().toStdString();
+    if (!motion) {
+      EXPECT_EQ(catalogue.GetLastError(),
+                QStringLiteral("MTIDM Confirm whether the instruction grammar is correct or not."));
     }
   }
 }
