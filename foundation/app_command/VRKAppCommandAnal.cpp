@@ -6,6 +6,7 @@
 #include "VRKAppCommandOperand.h"
 #include "VRKLadderLabelData.h"
 #include "VRKLadderLabelManager.h"
+#include "VRKOperandType.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
 
@@ -21,9 +22,6 @@ const char16_t* const kWordArgument = u"The user defined function operand is not
 
 constexpr quint16 kCALL = 0x0902;
 constexpr quint16 kFCALL = 0x0904;
-constexpr int kTypeLabel = 41;
-constexpr int kKindBit = 0;
-constexpr int kKindWord = 1;
 
 // The leading words of comparison contacts, double-word forms first.
 const char* const kCompareWords[] = {"DLOAD", "DAND", "DOR", "LOAD", "AND", "OR"};
@@ -192,7 +190,7 @@ int CVRKAppCommand::CheckUserFunctionOperands() {
   if (m_nTokenCount < 2) return Fail(kOperandIncorrect);
 
   CVRKAppCommandOperand* name = AddOperand(std::make_unique<CVRKAppCommandOperand>(m_pDeviceMap));
-  name->SetOperandInfo(0, kTypeLabel, m_strToken[1], m_pCurrent);
+  name->SetOperandInfo(0, VRKOperandType::kLabel, m_strToken[1], m_pCurrent);
 
   if (m_pLabelOperandKinds == nullptr) {
     if (m_nTokenCount >= 3) return Fail(kNotRegistered);
@@ -205,14 +203,14 @@ int CVRKAppCommand::CheckUserFunctionOperands() {
   for (int i = 0; i < kinds; ++i) {
     const int kind = m_pLabelOperandKinds->GetAt(i);
     auto operand = std::make_unique<CVRKAppCommandOperand>(m_pDeviceMap);
-    if (kind == kKindBit || kind == kKindWord) {
+    if (kind == VRKOperandType::kBit || kind == VRKOperandType::kWord) {
       // A record with more kinds than its operand count finds no token for
       // the extra ones: an empty operand, which fails.
       const int t = i + 2;
       QString spare;
       QString& token = t < m_nTokenCount ? m_strToken[static_cast<std::size_t>(t)] : spare;
       if (token.size() > kMaxTokenLength || !operand->AnalOperand(i + 1, kind, token, m_pCurrent))
-        return Fail(kind == kKindBit ? kBitArgument : kWordArgument);
+        return Fail(kind == VRKOperandType::kBit ? kBitArgument : kWordArgument);
     }
     AddOperand(std::move(operand));
   }

@@ -7,6 +7,7 @@
 #include "VRKAppCommandOperand.h"
 #include "VRKDeviceEntity.h"
 #include "VRKHexaConv.h"
+#include "VRKOperandType.h"
 #include "VRKUsedDeviceEntity.h"
 #include "platform/record.h"
 
@@ -180,7 +181,7 @@ void CVRKAppCommandEntity::SetUseForDevice(int i, const QString& text) {
 
 int CVRKAppCommandEntity::GetBaseValuePos(int i) const {
   const quint16 type = GetOperandType(i);
-  return (type == 30 || type == 31) ? i - 1 : -1;
+  return (type == VRKOperandType::kTimer || type == VRKOperandType::kCounter) ? i - 1 : -1;
 }
 
 int CVRKAppCommandEntity::GetStepOptionCount(int i) const {

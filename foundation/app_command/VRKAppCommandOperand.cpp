@@ -6,6 +6,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKHexaConv.h"
+#include "VRKOperandType.h"
 #include "VRKUsedDeviceEntity.h"
 
 namespace {
@@ -16,9 +17,6 @@ const char16_t* const kLabelLength = u"The label name should have input within 3
 const char16_t* const kUwUbArea = u"You are only able to input the UW/UB devices in actual device area.";
 const char16_t* const kUwUbStep = u"You are unable to insert the step device (S) in UW/UB.";
 
-constexpr int kTypeBit = 0;
-constexpr int kTypeString = 40;
-constexpr int kTypeLabel = 41;
 constexpr int kMinLabel = 3;
 constexpr int kMaxLabel = 16;
 // Hex digits that still fit a signed 64-bit value.
@@ -64,11 +62,11 @@ int CVRKAppCommandOperand::AnalOperand(int index, int type, QString& text, CVRKA
   m_strUseForDevice = definition ? definition->GetUseForDevice(index) : QString();
 
   // 2, 3. Strings and labels.
-  if (type == kTypeString) {
+  if (type == VRKOperandType::kString) {
     m_pOperand->SetValue(text);
     return CheckStringOperand();
   }
-  if (type == kTypeLabel) {
+  if (type == VRKOperandType::kLabel) {
     m_pOperand->SetValue(text);
     return CheckLabelOperand();
   }
@@ -108,14 +106,15 @@ int CVRKAppCommandOperand::AnalOperand(int index, int type, QString& text, CVRKA
     // 7. Device.
     CVRKDeviceEntity* device = nullptr;
     if (m_pDeviceMap) {
+      using namespace VRKOperandType;
       switch (type) {
-        case 0: device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 1); break;
-        case 1:
-        case 2:
-        case 30:
-        case 31: device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 0); break;
-        case 3:
-        case 4:
+        case kBit: device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 1); break;
+        case kWord:
+        case kDoubleWord:
+        case kTimer:
+        case kCounter: device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 0); break;
+        case kWordOrConstant:
+        case kDoubleWordOrConstant:
           device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 0);
           if (device == nullptr) device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 1);
           break;

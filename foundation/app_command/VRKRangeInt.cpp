@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "VRKHexaConv.h"
+#include "VRKOperandType.h"
 
 namespace {
 
@@ -21,23 +22,25 @@ CVRKRangeInt::CVRKRangeInt(quint8 type, qint64 minValue, qint64 maxValue)
 CVRKRangeInt::CVRKRangeInt(quint8 type, const QString& rangeText) { SetTypeAndRangeText(type, rangeText); }
 
 qint64 CVRKRangeInt::DefaultMinValue(quint8 type) {
+  using namespace VRKOperandType;
   switch (type) {
-    case 0: return 0;
-    case 2:
-    case 4: return -2147483648LL;
-    case 40:
-    case 41: return 0;
+    case kBit: return 0;
+    case kDoubleWord:
+    case kDoubleWordOrConstant: return -2147483648LL;
+    case kString:
+    case kLabel: return 0;
     default: return -32768;
   }
 }
 
 qint64 CVRKRangeInt::DefaultMaxValue(quint8 type) {
+  using namespace VRKOperandType;
   switch (type) {
-    case 0: return 1;
-    case 2:
-    case 4: return 4294967295LL;
-    case 40:
-    case 41: return 256;
+    case kBit: return 1;
+    case kDoubleWord:
+    case kDoubleWordOrConstant: return 4294967295LL;
+    case kString:
+    case kLabel: return 256;
     default: return 65535;
   }
 }

@@ -2,17 +2,21 @@
 
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "VRKOperandType.h"
 
 #include <limits>
 
 namespace {
 
 constexpr int kWideSeries = 138;
-constexpr int kTypeString = 40;
-constexpr int kTypeLabel = 41;
 
-bool isWordType(int type) { return type == 1 || type == 3 || type == 30 || type == 31; }
-bool isDoubleType(int type) { return type == 2 || type == 4; }
+bool isWordType(int type) {
+  using namespace VRKOperandType;
+  return type == kWord || type == kWordOrConstant || type == kTimer || type == kCounter;
+}
+bool isDoubleType(int type) {
+  return type == VRKOperandType::kDoubleWord || type == VRKOperandType::kDoubleWordOrConstant;
+}
 
 // The device that stands behind a UW/UB device, when it has one.
 CVRKDeviceEntity* realOf(CVRKDeviceEntity* device) {
@@ -85,16 +89,17 @@ void CVRKUsedDeviceEntity::SetIndexRegister(int code, int address) {
 
 void CVRKUsedDeviceEntity::SetType(int type) {
   m_nType = type;
+  using namespace VRKOperandType;
   switch (type) {
-    case 0: m_strType = QStringLiteral("BIT DEVICE"); break;
-    case 1:
-    case 3: m_strType = QStringLiteral("WORD DEVICE"); break;
-    case 2:
-    case 4: m_strType = QStringLiteral("DOUBLE WORD DEVICE"); break;
-    case 30: m_strType = QStringLiteral("TIMER DEVICE"); break;
-    case 31: m_strType = QStringLiteral("COUNTER DEVICE"); break;
-    case kTypeString: m_strType = QStringLiteral("STRING"); break;
-    case kTypeLabel: m_strType = QStringLiteral("LABEL"); break;
+    case kBit: m_strType = QStringLiteral("BIT DEVICE"); break;
+    case kWord:
+    case kWordOrConstant: m_strType = QStringLiteral("WORD DEVICE"); break;
+    case kDoubleWord:
+    case kDoubleWordOrConstant: m_strType = QStringLiteral("DOUBLE WORD DEVICE"); break;
+    case kTimer: m_strType = QStringLiteral("TIMER DEVICE"); break;
+    case kCounter: m_strType = QStringLiteral("COUNTER DEVICE"); break;
+    case kString: m_strType = QStringLiteral("STRING"); break;
+    case kLabel: m_strType = QStringLiteral("LABEL"); break;
     default: break;
   }
 }
@@ -380,11 +385,11 @@ QString CVRKUsedDeviceEntity::GetDownloadCode() {
                              static_cast<unsigned>(static_cast<quint32>(m_nValue)));
   }
 
-  if (m_nType == kTypeString) {
+  if (m_nType == VRKOperandType::kString) {
     code = QString::asprintf("FE%02X", static_cast<unsigned>(m_strValue.size()));
     for (const QChar unit : m_strValue) code += QString::asprintf("%02X", static_cast<unsigned>(unit.unicode()));
     if (m_strValue.size() % 2 != 0) code += QStringLiteral("00");
-  } else if (m_nType == kTypeLabel) {
+  } else if (m_nType == VRKOperandType::kLabel) {
     code = QString::asprintf("FF00%04X", 0xFFFFu);
   }
 
