@@ -146,6 +146,11 @@ class CVRKDeviceContainer : public CObject {
   // Sets the entry to 0; an index outside the table is ignored.
   void ResetCounterChannel(int index);
 
+  // The series whose device codes, addresses and operand fields use the
+  // wider formats.
+  static constexpr int kWideSeriesCode = 138;
+  int IsWideSeries() const { return m_nSeriesCode == kWideSeriesCode ? 1 : 0; }
+
   // Links set by the main program after it has built the project.
   CVRKAppCommand* m_pAppCommand = nullptr;
   CDiagramEntityContainer* m_pProgramContainer = nullptr;

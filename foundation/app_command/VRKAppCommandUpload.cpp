@@ -35,7 +35,6 @@ const char16_t* const kDeviceUnable = u"There is a device unable to use.";
 const char16_t* const kLabelIndex = u"The label index is not correct.";
 const char16_t* const kLabelNotRegistered = u"The label is not registered.";
 
-constexpr int kWideSeries = 138;
 constexpr quint16 kJMP = 0x0900;
 constexpr quint16 kLABEL = 0x0901;
 constexpr quint16 kSUBRT = 0x0903;
@@ -116,7 +115,7 @@ int CVRKAppCommand::ReadUploadOperand(UploadReader& reader, QString& line, qint6
   const int code = static_cast<int>(head >> 8);
   const int flags = static_cast<int>((head >> 4) & 15);
   const int last = static_cast<int>(head & 15);
-  const bool wide = m_pDeviceMap && m_pDeviceMap->m_nSeriesCode == kWideSeries;
+  const bool wide = m_pDeviceMap && m_pDeviceMap->IsWideSeries();
 
   QString text;
   if (code == kConstantHead) {
@@ -155,7 +154,7 @@ int CVRKAppCommand::ReadUploadOperand(UploadReader& reader, QString& line, qint6
 int CVRKAppCommand::ReadUploadArgument(UploadReader& reader, QString& line) const {
   // One field of 8: head and a 5-digit address, also for series 138, whose
   // device map reads 9 digits: the address is widened with leading zeros.
-  const bool wide = m_pDeviceMap && m_pDeviceMap->m_nSeriesCode == kWideSeries;
+  const bool wide = m_pDeviceMap && m_pDeviceMap->IsWideSeries();
   const auto device = [&](quint64& head) -> CVRKDeviceEntity* {
     if (m_pDeviceMap == nullptr || !reader.HasHex(8)) return nullptr;
     const char* field = reader.Here();

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kWideSeries = 138;
 // Longest chain of virtual devices followed to a real one; a longer chain
 // is taken as a loop.
 constexpr int kMaxRealDeviceHops = 64;
@@ -210,7 +209,7 @@ void CVRKDeviceEntity::SetCurrValue(unsigned long value) {
   m_pDeviceMap->SetCurrBitValue(m_nDirectAddr, m_nBit, v != 0);
 }
 
-int CVRKDeviceEntity::IsWideSeries() const { return m_pDeviceMap && m_pDeviceMap->m_nSeriesCode == kWideSeries; }
+int CVRKDeviceEntity::IsWideSeries() const { return m_pDeviceMap && m_pDeviceMap->IsWideSeries(); }
 
 QString CVRKDeviceEntity::GetDownloadCode(int pointer, int indexed) {
   if (m_bGPDevice && m_pLinkEntity && m_pLinkEntity != this) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kWideSeries = 138;
-
 // Address digits of an uploaded operand, widened to text.
 QString uploadField(const char* data, int offset, int count) {
   return WideFromMultiByte(QByteArray(data + offset, count));
@@ -182,7 +180,7 @@ CVRKDeviceEntity* CVRKDeviceGroup::AnalUploadCode(int code, const char* data) {
 
 CVRKDeviceEntity* CVRKDeviceGroup::AnalUploadCode(int code, const char* data, int length) {
   if (data == nullptr || m_pDeviceMap == nullptr) return nullptr;
-  const bool wide = m_pDeviceMap->m_nSeriesCode == kWideSeries;
+  const bool wide = m_pDeviceMap->IsWideSeries();
   const int width = wide ? 9 : 5;
   if (length < width) return nullptr;
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kWideSeries = 138;
-
 bool isWordType(int type) {
   using namespace VRKOperandType;
   return type == kWord || type == kWordOrConstant || type == kTimer || type == kCounter;
@@ -353,7 +351,7 @@ QString CVRKUsedDeviceEntity::GetMonitorValue(int radix, int noReal) const {
   if (map == nullptr) return unreachable;
   const bool isDouble = isDoubleType(m_nType);
   const int direct = device->GetDirectAddr();
-  const bool wide = map->m_nSeriesCode == kWideSeries;
+  const bool wide = map->IsWideSeries();
   const int last = isDouble ? direct + 1 : direct;
   if (wide) {
     if (direct < 0 || last >= CVRKDeviceContainer::kValueImageSize) return QStringLiteral("??????");
