@@ -3,13 +3,14 @@
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandOperand.h"
 #include "VRKAppCommandTable.h"
+#include "VRKInstructionCode.h"
 #include "VRKManyUseManager.h"
 #include "WordArray.h"
 
 namespace {
 
-constexpr quint16 kFCALL = 0x0904;
-constexpr quint16 kFUNC = 0x0905;
+using VRKInstructionCode::kFCALL;
+using VRKInstructionCode::kFUNC;
 
 bool listed(const CWordArray& ids, quint16 id) {
   for (int i = 0; i < ids.GetSize(); ++i) {

@@ -4,6 +4,7 @@
 #include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandOperand.h"
+#include "VRKInstructionCode.h"
 #include "VRKLadderLabelData.h"
 #include "VRKLadderLabelManager.h"
 #include "VRKOperandType.h"
@@ -12,6 +13,9 @@
 
 namespace {
 
+using VRKInstructionCode::kCALL;
+using VRKInstructionCode::kFCALL;
+
 const char16_t* const kNotInput = u"The instruction has not been input.";
 const char16_t* const kOperandCount = u"The numbers of operand are not correct.";
 const char16_t* const kOperandIncorrect = u"The operand input is incorrect";
@@ -19,9 +23,6 @@ const char16_t* const kChannels = u"Channel values should be set each differentl
 const char16_t* const kNotRegistered = u"The user defined function has not been registered.";
 const char16_t* const kBitArgument = u"The user defined function operand is not correct.";
 const char16_t* const kWordArgument = u"The user defined function operand is not correct. ";
-
-constexpr quint16 kCALL = 0x0902;
-constexpr quint16 kFCALL = 0x0904;
 
 // The leading words of comparison contacts, double-word forms first.
 const char* const kCompareWords[] = {"DLOAD", "DAND", "DOR", "LOAD", "AND", "OR"};
@@ -72,7 +73,9 @@ CVRKAppCommandOperand* CVRKAppCommand::AddOperand(std::unique_ptr<CVRKAppCommand
   return added;
 }
 
-int CVRKAppCommand::IsCallLabelCommand(int id) { return (id >= 0x0901 && id <= 0x0905) ? 1 : 0; }
+int CVRKAppCommand::IsCallLabelCommand(int id) {
+  return (id >= VRKInstructionCode::kLABEL && id <= VRKInstructionCode::kFUNC) ? 1 : 0;
+}
 
 int CVRKAppCommand::GetOperandCount() const {
   return IsCallLabelCommand(m_wCommandID) ? m_arrayOperand.GetSize() : m_nOperandCount;

@@ -24,6 +24,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKHexaConv.h"
+#include "VRKInstructionCode.h"
 #include "VRKLadderLabelData.h"
 #include "VRKLadderLabelManager.h"
 #include "VRKUsedDeviceEntity.h"
@@ -31,16 +32,17 @@
 
 namespace {
 
+using VRKInstructionCode::kFCALL;
+using VRKInstructionCode::kFOR;
+using VRKInstructionCode::kFUNC;
+using VRKInstructionCode::kJMP;
+using VRKInstructionCode::kLABEL;
+using VRKInstructionCode::kSUBRT;
+
 const char16_t* const kDeviceUnable = u"There is a device unable to use.";
 const char16_t* const kLabelIndex = u"The label index is not correct.";
 const char16_t* const kLabelNotRegistered = u"The label is not registered.";
 
-constexpr quint16 kJMP = 0x0900;
-constexpr quint16 kLABEL = 0x0901;
-constexpr quint16 kSUBRT = 0x0903;
-constexpr quint16 kFCALL = 0x0904;
-constexpr quint16 kFUNC = 0x0905;
-constexpr quint16 kFOR = 0x0920;
 constexpr int kVirtualBitCode = 0x0F;
 constexpr int kVirtualWordCode = 0xF0;
 constexpr int kConstantHead = 0xFF;
