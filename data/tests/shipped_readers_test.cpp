@@ -146,14 +146,8 @@ TEST(ShippedCatalogue, BoxesShowTheTextsWithTheirLineBreaksAndFilledInValues) {
 // ---------------------------------------------------------------------------
 // Controller list and descriptions through the program's readers
 
-struct ListedType {
-  int series = 0;
-  int type = 0;
-  QString name;
-  QString folder() const {
-    return QStringLiteral("%1%2").arg(series, 2, 16, QLatin1Char('0')).arg(type, 2, 16, QLatin1Char('0'));
-  }
-};
+// A type as the program's own controller-list reader gives it.
+using ListedType = shipped::ControllerType;
 
 std::vector<ListedType> ReadControllerList() {
   CVRKPLCSeriesType list;
