@@ -16,13 +16,13 @@
 //
 // Cells live on the GUI thread only.
 
+#include <qnamespace.h>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
-#include <qnamespace.h>
 
 #include <memory>
 #include <optional>
@@ -39,7 +39,6 @@ class CVRKUserFuncEntity;
 class PropertyDialog;
 class QMenu;
 class QWidget;
-
 
 // Ladder codes of the cell kinds.
 enum LadderCode : int {
@@ -148,7 +147,10 @@ class CDiagramEntity : public CObject {
 
   // Model position (also read as the comment position).
   void SetCmtPosition(const QPoint& p) { SetCmtPosition(p.x(), p.y()); }
-  void SetCmtPosition(int line, int column) { m_nLineNo = line; m_nColNo = column; }
+  void SetCmtPosition(int line, int column) {
+    m_nLineNo = line;
+    m_nColNo = column;
+  }
   QPoint GetCmtPosition() const { return QPoint(m_nLineNo, m_nColNo); }
   int GetCmtLine() const { return m_nLineNo; }
   int GetCmtCol() const { return m_nColNo; }

@@ -29,8 +29,7 @@ class PropertyDialog {
   // the new cells, the user function chosen, a second array and whether a new
   // cell is entered (1) or an existing one modified (0).
   virtual void SetEditContext(unsigned int templateId, QWidget* parent, CVRKDeviceContainer* deviceMap,
-                              CObArray* cells, CVRKUserFuncEntity** function, CObArray* second,
-                              int isNew) = 0;
+                              CObArray* cells, CVRKUserFuncEntity** function, CObArray* second, int isNew) = 0;
   // Runs the dialog; 1 when the output array holds new cells, 2 otherwise.
   virtual int DoModal() = 0;
   // The cell's rectangle changed while the dialog is open.

@@ -81,7 +81,8 @@ class CVRKLadderCmtNMManager : public CObject {
   virtual int BX_MoveLine(int a, int b) = 0;
   virtual int BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell) = 0;
   virtual int BX_GetTotalStepNoFromLineNo(int line) = 0;
-  virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last) = 0;
+  virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first,
+                                       CVRKBlockNmemonicData* last) = 0;
 
   // Comments.
   virtual int AddRungComment(int line, const QString& text, int mode) = 0;

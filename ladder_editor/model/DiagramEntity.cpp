@@ -79,14 +79,18 @@ std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneLabel() {
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneVHLine() {
   return CloneAs<CVRKLadderEntityVHLine>(this, kLadderVHLine);
 }
-std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneOpen() { return CloneAs<CVRKLadderEntityOpen>(this, kLadderOpen); }
+std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneOpen() {
+  return CloneAs<CVRKLadderEntityOpen>(this, kLadderOpen);
+}
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneNotOpen() {
   return CloneAs<CVRKLadderEntityNOpen>(this, kLadderNotOpen);
 }
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneReverse() {
   return CloneAs<CVRKLadderEntityReverse>(this, kLadderReverse);
 }
-std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoil() { return CloneAs<CVRKLadderEntityCoil>(this, kLadderCoil); }
+std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoil() {
+  return CloneAs<CVRKLadderEntityCoil>(this, kLadderCoil);
+}
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoilP() {
   return CloneAs<CVRKLadderEntityCoilP>(this, kLadderCoilP);
 }
@@ -99,7 +103,9 @@ std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneUpPulse() {
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneDownPulse() {
   return CloneAs<CVRKLadderEntityDownPulse>(this, kLadderDownPulse);
 }
-std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneSet() { return CloneAs<CVRKLadderEntitySet>(this, kLadderSet); }
+std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneSet() {
+  return CloneAs<CVRKLadderEntitySet>(this, kLadderSet);
+}
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneReset() {
   return CloneAs<CVRKLadderEntityReset>(this, kLadderReset);
 }
@@ -336,8 +342,9 @@ int CDiagramEntity::ShowProperties(QWidget* window, CObArray* cells, CVRKUserFun
   std::unique_ptr<PropertyDialog> dialog = factory->CreatePropertyDialog(m_nPropertyTemplate);
   if (!dialog) return kCancelled;
   dialog->SetEntity(this);
-  dialog->SetEditContext(m_nPropertyTemplate, window, m_pParent != nullptr ? m_pParent->GetDeviceContainer() : nullptr,
-                         cells, function, second, isNew);
+  dialog->SetEditContext(m_nPropertyTemplate, window,
+                         m_pParent != nullptr ? m_pParent->GetDeviceContainer() : nullptr, cells, function, second,
+                         isNew);
   m_pOpenDialog = dialog.get();
   const int result = dialog->DoModal();
   m_pOpenDialog = nullptr;
@@ -445,7 +452,9 @@ int CDiagramEntity::GetLadderCodeFromBin(int& ladderCode, int& commandCode, QByt
   return CVRKLadderAnal().GetLadderCodeFromBin(ladderCode, commandCode, data);
 }
 
-int CDiagramEntity::ParsingEntityFromBin(QByteArrayView data) { return CVRKLadderAnal().FromEntityBin(this, data); }
+int CDiagramEntity::ParsingEntityFromBin(QByteArrayView data) {
+  return CVRKLadderAnal().FromEntityBin(this, data);
+}
 
 int CDiagramEntity::CreateBinFromEntity(QByteArray& buffer) const {
   return CVRKLadderAnal().CreateEntityBin(this, buffer);

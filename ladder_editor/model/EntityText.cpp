@@ -13,7 +13,7 @@ struct Escape {
 // In writing order; the backslash goes first so that the escapes the others
 // write are not escaped again.
 constexpr std::array kBaseEscapes = {
-    Escape{u"\\", u"\\backslash"}, Escape{u":", u"\\colon"}, Escape{u";", u"\\semicolon"},
+    Escape{u"\\", u"\\backslash"}, Escape{u":", u"\\colon"},      Escape{u";", u"\\semicolon"},
     Escape{u",", u"\\comma"},      Escape{u"\r\n", u"\\newline"},
 };
 constexpr std::array kEntityEscapes = {

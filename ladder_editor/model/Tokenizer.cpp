@@ -4,7 +4,6 @@
 
 #include <limits>
 
-
 namespace {
 
 bool IsSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }

@@ -64,11 +64,11 @@ int FlagOf(qint16 stored) { return stored != 0 ? 1 : 0; }
 
 // The XML attribute names in writing order.
 constexpr std::array<const char16_t*, 25> kAttributes = {
-    u"laddercode",   u"cmdcode",    u"lineno",       u"walineno",          u"colno",
-    u"wacolno",      u"selflag",    u"vselflag",     u"vlineflag",         u"hlineflag",
-    u"firstflag",    u"cmdstring",  u"inputflag",    u"outputflag",        u"drawkind",
-    u"drawformat",   u"linecnt",    u"colcnt",       u"notinputflag",      u"startposflag",
-    u"notinputflagright", u"lineoffsetno", u"coloffsetno", u"symbol", u"editinfo",
+    u"laddercode",        u"cmdcode",      u"lineno",      u"walineno",     u"colno",
+    u"wacolno",           u"selflag",      u"vselflag",    u"vlineflag",    u"hlineflag",
+    u"firstflag",         u"cmdstring",    u"inputflag",   u"outputflag",   u"drawkind",
+    u"drawformat",        u"linecnt",      u"colcnt",      u"notinputflag", u"startposflag",
+    u"notinputflagright", u"lineoffsetno", u"coloffsetno", u"symbol",       u"editinfo",
 };
 
 QString EscapeXml(const QString& text) {
@@ -248,8 +248,8 @@ void CVRKLadderAnal::SetAttribute(QString& text, const QString& name, int value)
 }
 
 void CVRKLadderAnal::SetAttributeBool(QString& text, const QString& name, int value) {
-  text += u' ' + name + QStringLiteral("=\"") + (value == 1 ? QStringLiteral("true") : QStringLiteral("false")) +
-          u'"';
+  text +=
+      u' ' + name + QStringLiteral("=\"") + (value == 1 ? QStringLiteral("true") : QStringLiteral("false")) + u'"';
 }
 
 QString CVRKLadderAnal::CreateEntityXML(const CDiagramEntity* cell) const {

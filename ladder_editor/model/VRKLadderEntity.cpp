@@ -83,7 +83,8 @@ void CVRKLadderEntity::SetRect(double left, double top, double right, double bot
 }
 
 QString CVRKLadderEntity::GetTail() const {
-  return u',' + Encoded(m_strPackage) + u',' + FontNameOf(*this) + u',' + QString::number(static_cast<int>(m_bkColor));
+  return u',' + Encoded(m_strPackage) + u',' + FontNameOf(*this) + u',' +
+         QString::number(static_cast<int>(m_bkColor));
 }
 
 QString CVRKLadderEntity::GetString() const { return GetDefaultGetString() + GetTail() + u';'; }
@@ -152,7 +153,8 @@ QString CVRKLadderEntity::GetFont() const { return FontNameOf(*this); }
 
 // ---------------------------------------------------------------- kinds
 
-CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId) {
+CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QString& type,
+                               unsigned int templateId) {
   SetLadderCode(ladderCode);
   SetDefaultSize(kKindDefaultSize);
   SetTitle(title);
@@ -238,14 +240,17 @@ QString CVRKLadderKind::Export(unsigned int format) const {
 }
 
 CVRKLadderEntityVHLine::CVRKLadderEntityVHLine()
-    : CVRKLadderKindOf(kLadderVHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"), kNoDialog) {}
-CVRKLadderEntityHLine::CVRKLadderEntityHLine()
-    : CVRKLadderKindOf(kLadderHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"), kNoDialog) {}
-CVRKLadderEntityHArrowLine::CVRKLadderEntityHArrowLine()
-    : CVRKLadderKindOf(kLadderHArrowLine, QStringLiteral("Horizontal Line of Label"), QStringLiteral("Ladder_label"),
+    : CVRKLadderKindOf(kLadderVHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"),
                        kNoDialog) {}
+CVRKLadderEntityHLine::CVRKLadderEntityHLine()
+    : CVRKLadderKindOf(kLadderHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"),
+                       kNoDialog) {}
+CVRKLadderEntityHArrowLine::CVRKLadderEntityHArrowLine()
+    : CVRKLadderKindOf(kLadderHArrowLine, QStringLiteral("Horizontal Line of Label"),
+                       QStringLiteral("Ladder_label"), kNoDialog) {}
 CVRKLadderEntityVLine::CVRKLadderEntityVLine()
-    : CVRKLadderKindOf(kLadderVLine, QStringLiteral("Vertical line "), QStringLiteral("Ladder_label"), kNoDialog) {}
+    : CVRKLadderKindOf(kLadderVLine, QStringLiteral("Vertical line "), QStringLiteral("Ladder_label"), kNoDialog) {
+}
 CVRKLadderEntityOpen::CVRKLadderEntityOpen()
     : CVRKLadderKindOf(kLadderOpen, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
                        kDeviceDialog) {}
@@ -253,13 +258,17 @@ CVRKLadderEntityNOpen::CVRKLadderEntityNOpen()
     : CVRKLadderKindOf(kLadderNotOpen, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
                        kDeviceDialog) {}
 CVRKLadderEntityReverse::CVRKLadderEntityReverse()
-    : CVRKLadderKindOf(kLadderReverse, QStringLiteral("NOT Junction"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderReverse, QStringLiteral("NOT Junction"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityCoil::CVRKLadderEntityCoil()
-    : CVRKLadderKindOf(kLadderCoil, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderCoil, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityCoilP::CVRKLadderEntityCoilP()
-    : CVRKLadderKindOf(kLadderCoilP, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderCoilP, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityCoilF::CVRKLadderEntityCoilF()
-    : CVRKLadderKindOf(kLadderCoilF, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderCoilF, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityAppCmd::CVRKLadderEntityAppCmd()
     : CVRKLadderKindOf(kLadderAppCmd, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
                        kInstructionDialog) {}
@@ -273,15 +282,17 @@ CVRKLadderEntityUpPulse::CVRKLadderEntityUpPulse()
     : CVRKLadderKindOf(kLadderUpPulse, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_UpPulse"),
                        kDeviceDialog) {}
 CVRKLadderEntityDownPulse::CVRKLadderEntityDownPulse()
-    : CVRKLadderKindOf(kLadderDownPulse, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_DownPulse"),
-                       kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderDownPulse, QStringLiteral("Normally Open Contact"),
+                       QStringLiteral("Ladder_DownPulse"), kDeviceDialog) {}
 CVRKLadderEntitySet::CVRKLadderEntitySet()
-    : CVRKLadderKindOf(kLadderSet, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderSet, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityReset::CVRKLadderEntityReset()
-    : CVRKLadderKindOf(kLadderReset, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"), kDeviceDialog) {}
+    : CVRKLadderKindOf(kLadderReset, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
 CVRKLadderEntityUserFunction::CVRKLadderEntityUserFunction()
-    : CVRKLadderKindOf(kLadderUserFunction, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
-                       kUserFunctionDialog) {}
+    : CVRKLadderKindOf(kLadderUserFunction, QStringLiteral("Normally Open Contact"),
+                       QStringLiteral("Ladder_label"), kUserFunctionDialog) {}
 
 QString CVRKLadderEntityAppCmdInput::GetCompareCommand(const QString& text) {
   for (const QString& prefix : {QStringLiteral("LOAD"), QStringLiteral("AND"), QStringLiteral("OR")}) {
@@ -296,7 +307,9 @@ QString CVRKLadderEntityAppCmdInput::MakeLOAD() const {
 QString CVRKLadderEntityAppCmdInput::MakeAND() const {
   return QStringLiteral("AND") + GetCompareCommand(GetCmdString());
 }
-QString CVRKLadderEntityAppCmdInput::MakeOR() const { return QStringLiteral("OR") + GetCompareCommand(GetCmdString()); }
+QString CVRKLadderEntityAppCmdInput::MakeOR() const {
+  return QStringLiteral("OR") + GetCompareCommand(GetCmdString());
+}
 
 std::unique_ptr<CDiagramEntity> CreateLadderEntity(int ladderCode) {
   switch (ladderCode) {
