@@ -342,10 +342,11 @@ const QByteArray kOptions =
 
 class SlotPrint : public ::testing::Test {
  protected:
-  SlotPrint() : shipped(kS, 'A') {}
+  SlotPrint() : shipped(kS, 'A'), wide(kA, 'A') {}
 
   void SetUp() override {
     ASSERT_TRUE(shipped.Loaded());
+    ASSERT_TRUE(wide.Loaded());
     data = std::make_unique<ScopedControllerData>();
     ASSERT_TRUE(data->writeDescription(QStringLiteral("8241"), QStringLiteral("io.xml"), kOptions));
   }
@@ -356,7 +357,10 @@ class SlotPrint : public ::testing::Test {
     return lines;
   }
 
-  ShippedDeviceMap shipped;  // before the data folder moves
+  // Built before the data folder moves: the S series type A and the A
+  // series type A.
+  ShippedDeviceMap shipped;
+  ShippedDeviceMap wide;
   std::unique_ptr<ScopedControllerData> data;
 };
 
@@ -454,6 +458,18 @@ TEST_F(SlotPrint, SevenSegmentAndSerialOutputSections) {
             (QStringList{"", "    (1) 7Segment Set", "        > Head ADDRESS : ", "        > Inner Device : Use", "",
                          "    (2) SIO Set", "        > Bit Count : 16 bit", "        > Data Count : 4 words",
                          "        > Inner Device : Not Use"}));
+}
+
+TEST_F(SlotPrint, DeviceNamesComeFromTheSlotsOwnMap) {
+  // The A series writes data registers with five digits; a wide address
+  // names its device there.
+  CVRKSlotInfo slot(0, 1, 0x65, &wide.map);
+  slot.SetInterruptUsedFlag(1);
+  slot.SetInterruptInnerDeviceUsedFlag(1);
+  slot.SetInterruptInnerDeviceCode(kD);
+  slot.SetInterruptInnerDeviceAddr(12345);
+  EXPECT_EQ(Print(slot, 0x02), (QStringList{"", "    (1) Interrupt Set", "        > X0 : Not Use",
+                                            "        > X1 : Not Use", "        > Inner Device : D12345"}));
 }
 
 TEST_F(SlotPrint, AMissingOptionFileShowsItsMessageAndPrintsWithoutOptions) {
