@@ -11,7 +11,11 @@ class CVRKTagInfo : public CObject {
  public:
   CVRKTagInfo() = default;
   CVRKTagInfo(int code, const QString& name, int value, int startAddr = 0, int endAddr = 0)
-      : code_(static_cast<unsigned char>(code)), name_(name), value_(value), startAddr_(startAddr), endAddr_(endAddr) {}
+      : code_(static_cast<unsigned char>(code)),
+        name_(name),
+        value_(value),
+        startAddr_(startAddr),
+        endAddr_(endAddr) {}
 
   // The code keeps one byte.
   int GetCode() const { return code_; }

@@ -59,8 +59,8 @@ TEST(ShippedModules, EveryTypesModuleDescriptionAndOptionFilesLoad) {
       for (int i = 0; i < module->GetSize(); ++i) {
         const CVRKVersionInfo* version = module->GetVersion(i);
         SCOPED_TRACE(version->GetName().toStdString());
-        EXPECT_EQ(version->GetName(), QString::asprintf("V%d.%02d", version->GetMajorVersion(),
-                                                        version->GetMinorVersion()));
+        EXPECT_EQ(version->GetName(),
+                  QString::asprintf("V%d.%02d", version->GetMajorVersion(), version->GetMinorVersion()));
         capabilities |= version->GetCapability();
         std::array<CObjArray, CVRKXMLParamIO::kListCount> lists;
         CVRKXMLParamIO options;

@@ -10,7 +10,8 @@ int CVRKParamData::AddModule(std::unique_ptr<CVRKModuleInfo> module) {
   if (!module) return 0;
   std::unique_ptr<CVRKModuleInfo>& entry = modules_[static_cast<std::size_t>(module->GetCode())];
   if (entry) {
-    CVRKMessageStr().VRKMessageBox(VRKTovicPlcParamFormMessages::kDuplicateModuleCode, VRKMessageMessages::kCaption);
+    CVRKMessageStr().VRKMessageBox(VRKTovicPlcParamFormMessages::kDuplicateModuleCode,
+                                   VRKMessageMessages::kCaption);
     return 0;
   }
   entry = std::move(module);

@@ -171,7 +171,8 @@ int CVRKSlotInfo::MakeBin(char* block, int seriesCode) const {
 
   block[kFilterUsed] = static_cast<char>(filterUsed_);
   block[kFilterDeviceUsed] = static_cast<char>(filterDevice_.used);
-  for (int i = 0; i < kPortCount; ++i) block[kFilterSettings + i] = static_cast<char>(filter_[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kPortCount; ++i)
+    block[kFilterSettings + i] = static_cast<char>(filter_[static_cast<std::size_t>(i)]);
   PutDevice6(block + kFilterDevice, filterDevice_.code, filterDevice_.address, wide);
 
   block[kInterruptUsed] = static_cast<char>(interruptUsed_);
@@ -411,7 +412,8 @@ void CVRKSlotInfo::PrintSerialOutput(QStringList& lines, int section) const {
     lines << kRowLead + QStringLiteral("Bit Count : ") + name;
   if (OptionName(CVRKXMLParamIO::kSioDataCount, sioCount_, name))
     lines << kRowLead + QStringLiteral("Data Count : ") + name;
-  if (DeviceName(sioDevice_.code, sioDevice_.address, name)) lines << kRowLead + QStringLiteral("Device : ") + name;
+  if (DeviceName(sioDevice_.code, sioDevice_.address, name))
+    lines << kRowLead + QStringLiteral("Device : ") + name;
   lines << kRowLead + QStringLiteral("Inner Device : ") +
                (sioDevice_.used ? QStringLiteral("Use") : QStringLiteral("Not Use"));
 }

@@ -35,6 +35,21 @@ bool IsBareFileName(const QString& name) {
          !name.contains(QLatin1String(".."));
 }
 
+// The values of one row, taken in order; false as soon as one is missing.
+class Row {
+ public:
+  explicit Row(const QString& line) : line_(line) {}
+  bool next(QString& value) {
+    if (position_ < 0) return false;
+    position_ = ::NextQuotedValue(line_, position_, value);
+    return position_ >= 0;
+  }
+
+ private:
+  const QString& line_;
+  int position_ = 0;
+};
+
 }  // namespace
 
 int NextQuotedValue(const QString& line, int start, QString& value) {
@@ -50,7 +65,8 @@ QString CVRKXMLParamCommon::StoredIOFile(int seriesCode, int typeCode, const QSt
 }
 
 int CVRKXMLParamCommon::LoadXMLData() {
-  return LoadXMLDataFile(VRKFileManagerPaths::DescriptionFile(seriesCode_, typeCode_, QStringLiteral("moduleinfo.xml")));
+  return LoadXMLDataFile(
+      VRKFileManagerPaths::DescriptionFile(seriesCode_, typeCode_, QStringLiteral("moduleinfo.xml")));
 }
 
 int CVRKXMLParamCommon::LoadXMLDataFile(const QString& path) {
@@ -65,44 +81,17 @@ int CVRKXMLParamCommon::LoadXMLDataFile(const QString& path) {
       continue;
     }
     switch (section) {
-      case kModules:
-        ReadModuleRow(element.text);
-        break;
-      case kVersions:
-        ReadVersionRow(element.text);
-        break;
-      case kLatches:
-        ReadLatchRow(element.text);
-        break;
-      case kFilters:
-        ReadFilterRow(element.text);
-        break;
-      case kTags:   // read and not kept
+      case kModules: ReadModuleRow(element.text); break;
+      case kVersions: ReadVersionRow(element.text); break;
+      case kLatches: ReadLatchRow(element.text); break;
+      case kFilters: ReadFilterRow(element.text); break;
+      case kTags:  // read and not kept
       case kNone:  // before the first section
         break;
     }
   }
   return 1;
 }
-
-namespace {
-
-// The values of one row, taken in order; false as soon as one is missing.
-class Row {
- public:
-  explicit Row(const QString& line) : line_(line) {}
-  bool next(QString& value) {
-    if (position_ < 0) return false;
-    position_ = NextQuotedValue(line_, position_, value);
-    return position_ >= 0;
-  }
-
- private:
-  const QString& line_;
-  int position_ = 0;
-};
-
-}  // namespace
 
 void CVRKXMLParamCommon::ReadModuleRow(const QString& text) {
   Row row(text);

@@ -24,8 +24,9 @@ using kv::testing::ScopedMessageBoxes;
 // list n has code n, name "row n" and value n.
 QByteArray OneRowPerList() {
   static const int kWrittenOrder[] = {9, 13, 0, 15, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14};
-  QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IOOPTIONS>\n"
-                    "<ITEM code=\"30\" name=\"before any marker\" value=\"00000001\"/>\n";
+  QByteArray body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IOOPTIONS>\n"
+      "<ITEM code=\"30\" name=\"before any marker\" value=\"00000001\"/>\n";
   for (int list : kWrittenOrder) {
     const QByteArray marker = CVRKXMLParamIO::MarkerOf(list);
     body += "<" + marker + ">" +

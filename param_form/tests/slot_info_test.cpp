@@ -329,7 +329,8 @@ const QByteArray kOptions =
     "<ITEM code=\"01\" name=\"second 10 ms\" value=\"0\"/></FILTER_OPTIONS>\n"
     "<INTERRUPT_TAG_NAME><ITEM code=\"00\" name=\"X0\" value=\"0\"/><ITEM code=\"01\" name=\"X1\" value=\"0\"/>"
     "</INTERRUPT_TAG_NAME>\n"
-    "<INTERRUPT_OPTIONS><ITEM code=\"00\" name=\"Not Use\" value=\"0\"/><ITEM code=\"03\" name=\"Both\" value=\"0\"/>"
+    "<INTERRUPT_OPTIONS><ITEM code=\"00\" name=\"Not Use\" value=\"0\"/><ITEM code=\"03\" name=\"Both\" "
+    "value=\"0\"/>"
     "</INTERRUPT_OPTIONS>\n"
     "<MATRIX_INREG><ITEM code=\"00\" name=\"X0-X7\" value=\"00000007\"/></MATRIX_INREG>\n"
     "<MATRIX_OUTREG><ITEM code=\"00\" name=\"Y0-Y7\" value=\"00000007\"/></MATRIX_OUTREG>\n"
@@ -395,10 +396,11 @@ TEST_F(SlotPrint, SectionsAreNumberedInTheOrderPrinted) {
   CVRKSlotInfo slot(0, 1, 0x65, &shipped.map);
   EXPECT_EQ(Print(slot, 0x0A), (QStringList{"", "    (1) Interrupt Set", "        > Not Use", "",
                                             "    (2) 7Segment Set", "        > 7Segment : Not Use"}));
-  EXPECT_EQ(Print(slot, 0x1F),
-            (QStringList{"    (1) FILTER Set", "        > Not Use", "", "    (2) Interrupt Set", "        > Not Use",
-                         "", "    (3) MATRIX Set", "        > MATRIX : Not Use", "", "    (4) 7Segment Set",
-                         "        > 7Segment : Not Use", "", "    (5) SIO Set", "        > SIO : Not Use"}));
+  EXPECT_EQ(
+      Print(slot, 0x1F),
+      (QStringList{"    (1) FILTER Set", "        > Not Use", "", "    (2) Interrupt Set", "        > Not Use", "",
+                   "    (3) MATRIX Set", "        > MATRIX : Not Use", "", "    (4) 7Segment Set",
+                   "        > 7Segment : Not Use", "", "    (5) SIO Set", "        > SIO : Not Use"}));
 }
 
 TEST_F(SlotPrint, InterruptAndMatrixSections) {
@@ -407,10 +409,10 @@ TEST_F(SlotPrint, InterruptAndMatrixSections) {
   slot.SetInterrupt('A', 1, 3);
   slot.Set10KeyUsedFlag(1);
   slot.Set10KeyOutRegist(9);  // not an option: no line
-  EXPECT_EQ(Print(slot, 0x06), (QStringList{"", "    (1) Interrupt Set", "        > X0 : Not Use",
-                                            "        > X1 : Both", "        > Inner Device  : Not Use", "",
-                                            "    (2) MATRIX Set", "        > Input register  : X0-X7",
-                                            "        > Inner Device  : Not Use"}));
+  EXPECT_EQ(Print(slot, 0x06),
+            (QStringList{"", "    (1) Interrupt Set", "        > X0 : Not Use", "        > X1 : Both",
+                         "        > Inner Device  : Not Use", "", "    (2) MATRIX Set",
+                         "        > Input register  : X0-X7", "        > Inner Device  : Not Use"}));
 
   slot.SetInterruptInnerDeviceUsedFlag(1);
   slot.SetInterruptInnerDeviceCode(kD);
@@ -419,11 +421,11 @@ TEST_F(SlotPrint, InterruptAndMatrixSections) {
   slot.SetMatrixInnerDeviceUsedFlag(1);
   slot.SetMatrixInnerDeviceCode(kD);
   slot.SetMatrixInnerDeviceAddr(8);
-  EXPECT_EQ(Print(slot, 0x06),
-            (QStringList{"", "    (1) Interrupt Set", "        > X0 : Not Use", "        > X1 : Both",
-                         "        > Inner Device : D0007", "", "    (2) MATRIX Set",
-                         "        > Input register  : X0-X7", "        > Output Register : Y0-Y7",
-                         "        > Inner Device : D0008"}));
+  EXPECT_EQ(
+      Print(slot, 0x06),
+      (QStringList{"", "    (1) Interrupt Set", "        > X0 : Not Use", "        > X1 : Both",
+                   "        > Inner Device : D0007", "", "    (2) MATRIX Set", "        > Input register  : X0-X7",
+                   "        > Output Register : Y0-Y7", "        > Inner Device : D0008"}));
 }
 
 TEST_F(SlotPrint, SevenSegmentAndSerialOutputSections) {
@@ -440,12 +442,12 @@ TEST_F(SlotPrint, SevenSegmentAndSerialOutputSections) {
   slot.SetSIODeviceCode(kD);
   slot.SetSIODeviceAddr(300);
   slot.SetSIOInnerDeviceUsedFlag(1);
-  EXPECT_EQ(Print(slot, 0x18),
-            (QStringList{"", "    (1) 7Segment Set", "        > Output Register(COM) : Y0-Y3",
-                         "        > Output Register(SEG) : Y8-Y15", "        > Head ADDRESS : D0200",
-                         "        > Inner Device : Not Use", "", "    (2) SIO Set", "        > Bit Count : 16 bit",
-                         "        > Data Count : 4 words", "        > Device : D0300",
-                         "        > Inner Device : Use"}));
+  EXPECT_EQ(
+      Print(slot, 0x18),
+      (QStringList{"", "    (1) 7Segment Set", "        > Output Register(COM) : Y0-Y3",
+                   "        > Output Register(SEG) : Y8-Y15", "        > Head ADDRESS : D0200",
+                   "        > Inner Device : Not Use", "", "    (2) SIO Set", "        > Bit Count : 16 bit",
+                   "        > Data Count : 4 words", "        > Device : D0300", "        > Inner Device : Use"}));
 
   // Devices the map lacks; registers without options.
   slot.Set7SegOutRegistCom(0);
@@ -455,8 +457,8 @@ TEST_F(SlotPrint, SevenSegmentAndSerialOutputSections) {
   slot.SetSIODeviceCode(0x55);
   slot.SetSIOInnerDeviceUsedFlag(0);
   EXPECT_EQ(Print(slot, 0x18),
-            (QStringList{"", "    (1) 7Segment Set", "        > Head ADDRESS : ", "        > Inner Device : Use", "",
-                         "    (2) SIO Set", "        > Bit Count : 16 bit", "        > Data Count : 4 words",
+            (QStringList{"", "    (1) 7Segment Set", "        > Head ADDRESS : ", "        > Inner Device : Use",
+                         "", "    (2) SIO Set", "        > Bit Count : 16 bit", "        > Data Count : 4 words",
                          "        > Inner Device : Not Use"}));
 }
 
