@@ -30,8 +30,10 @@
 // selflag, vselflag, vlineflag, hlineflag, firstflag, cmdstring, inputflag,
 // outputflag, drawkind, drawformat, linecnt, colcnt, notinputflag,
 // startposflag, notinputflagright, lineoffsetno, coloffsetno, symbol,
-// editinfo. Texts are cut at 256 characters and escaped; flags are "true"
-// for 1 and "false" otherwise.
+// editinfo. Texts are cut at 256 characters (never inside a character of two
+// UTF-16 units) and escaped: & < > " as entities, control characters (tab,
+// line feed, carriage return ...) as character references. Flags are "true" for 1 and
+// "false" otherwise.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -4,6 +4,7 @@
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -80,7 +81,14 @@ QString EscapeXml(const QString& text) {
       case u'<': out += QStringLiteral("&lt;"); break;
       case u'>': out += QStringLiteral("&gt;"); break;
       case u'"': out += QStringLiteral("&quot;"); break;
-      default: out += c;
+      default:
+        // Control characters as character references: a parser turns literal
+        // tabs and line breaks into blanks.
+        if (c.unicode() < 0x20) {
+          out += QStringLiteral("&#%1;").arg(c.unicode());
+        } else {
+          out += c;
+        }
     }
   }
   return out;
@@ -240,7 +248,10 @@ qint64 CVRKLadderAnal::RestoreOperandValue(qint32 field, int valuePresent, const
 // ---------------------------------------------------------------- XML
 
 void CVRKLadderAnal::SetAttribute(QString& text, const QString& name, const QString& value) {
-  text += u' ' + name + QStringLiteral("=\"") + EscapeXml(value.left(kXmlTextLimit)) + u'"';
+  // The first 256 characters; a character of two UTF-16 units is not split.
+  qsizetype length = std::min(value.size(), kXmlTextLimit);
+  if (length < value.size() && length > 0 && value[length - 1].isHighSurrogate()) --length;
+  text += u' ' + name + QStringLiteral("=\"") + EscapeXml(value.left(length)) + u'"';
 }
 
 void CVRKLadderAnal::SetAttribute(QString& text, const QString& name, int value) {

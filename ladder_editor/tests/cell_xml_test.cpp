@@ -51,6 +51,14 @@ TEST(CellXml, Attributes) {
   QString cutThenEscape;
   CVRKLadderAnal::SetAttribute(cutThenEscape, QStringLiteral("s"), QString(255, u'a') + QStringLiteral("&b"));
   EXPECT_TRUE(cutThenEscape.endsWith(QStringLiteral("a&amp;\"")));
+  // A character of two UTF-16 units across the cut is left out whole.
+  QString pair;
+  CVRKLadderAnal::SetAttribute(pair, QStringLiteral("s"), QString(255, u'a') + QStringLiteral("\U0001F600"));
+  EXPECT_EQ(pair, QStringLiteral(" s=\"") + QString(255, u'a') + u'"');
+  // Line breaks and tabs survive a parser, which would make blanks of them.
+  QString breaks;
+  CVRKLadderAnal::SetAttribute(breaks, QStringLiteral("s"), QStringLiteral("a\tb\r\nc"));
+  EXPECT_EQ(breaks, QStringLiteral(" s=\"a&#9;b&#13;&#10;c\""));
 }
 
 TEST(CellXml, RoundTrip) {
@@ -69,7 +77,7 @@ TEST(CellXml, RoundTrip) {
   source.SetNotOutputFlag(1);
   source.SetDrawKind(1);
   source.SetDrawFormat(5);
-  source.SetSymbolString(QStringLiteral("가<"));
+  source.SetSymbolString(QStringLiteral("가<\r\n\t😀"));
   source.SetEditInfo(-4);
   const QString xml = source.CreateXMLFromEntity();
 
@@ -95,7 +103,7 @@ TEST(CellXml, RoundTrip) {
   EXPECT_EQ(cell.GetNotOutputFlag(), 1);
   EXPECT_EQ(cell.GetDrawKind(), 1);
   EXPECT_EQ(cell.GetDrawFormat(), 5u);
-  EXPECT_EQ(cell.GetSymbolString(), QStringLiteral("가<"));
+  EXPECT_EQ(cell.GetSymbolString(), QStringLiteral("가<\r\n\t😀"));
   EXPECT_EQ(cell.GetEditInfo(), -4);
   EXPECT_EQ(CVRKLadderAnal().Parsing(&cell, xml), 1);
 }
