@@ -51,6 +51,9 @@ class CVRKLadderAnal : public CObject {
   explicit CVRKLadderAnal(const QString& text) : m_strText(text) {}
   ~CVRKLadderAnal() override = default;
 
+  // Does nothing: every conversion names what it reads.
+  void Parsing() {}
+
   void SetDiagramEntityContainer(CDiagramEntityContainer* container) { m_pContainer = container; }
   CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
 
