@@ -115,7 +115,7 @@ class CDiagramEntity : public CObject {
   // rectangles, converter markers, break marks, number display mode, move
   // and selection-add flags, saved position, zoom, label, group, property
   // dialog, repeat count, tool options and default size. A null source only
-  // clears the cell.
+  // clears the cell; the cell itself as source changes nothing.
   virtual void Copy(CDiagramEntity* source);
 
   // Text form: "type:left,top,right,bottom,title,name,group;".

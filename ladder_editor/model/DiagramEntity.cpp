@@ -114,8 +114,9 @@ std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoilDownPulse() { return Cl
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneNot() { return nullptr; }
 
 void CDiagramEntity::Copy(CDiagramEntity* source) {
+  if (source == this) return;  // already a copy of itself
   Clear();
-  if (source == nullptr || source == this) return;
+  if (source == nullptr) return;
   const CDiagramEntity& s = *source;
   SetLadderCode(s.GetLadderCode());
   m_nCmdCode = s.m_nCmdCode;
@@ -487,8 +488,9 @@ std::unique_ptr<CDiagramEntityX> CDiagramEntityX::CloneX() {
 }
 
 void CDiagramEntityX::CopyX(CDiagramEntityX* source) {
+  if (source == this) return;
   Clear();
-  if (source == nullptr || source == this) return;
+  if (source == nullptr) return;
   SetLadderCode(source->GetLadderCode());
   SetVLadderFlag(source->GetVLadderFlag());
   SetHLadderFlag(source->GetHLadderFlag());

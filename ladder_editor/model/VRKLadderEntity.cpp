@@ -55,6 +55,7 @@ std::unique_ptr<CDiagramEntity> CVRKLadderEntity::Clone() {
 }
 
 void CVRKLadderEntity::Copy(CDiagramEntity* source) {
+  if (source == this) return;
   CDiagramEntity::Copy(source);
   SetName(NextEntityName());
   if (source == nullptr) return;

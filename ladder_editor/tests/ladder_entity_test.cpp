@@ -158,6 +158,9 @@ TEST(LadderKinds, CopyFromAPlainCellKeepsTheLadderFields) {
   EXPECT_EQ(target.GetBkColor(), 7u);
 
   const QString before = target.GetName();
+  target.Copy(&target);  // a copy of itself changes nothing
+  EXPECT_EQ(target.GetName(), before);
+  EXPECT_EQ(target.GetSymbolString(), QStringLiteral("X1"));
   target.Copy(nullptr);
   EXPECT_NE(target.GetName(), before);  // a fresh name even without source
 }
