@@ -1,10 +1,10 @@
 #pragma once
 // An instruction-list manager that records every call as "Name(arguments)"
-// (numbers in decimal, texts as given, pointers as "null" or "ptr", out
-// arguments as "&") and answers from a table: an int operation gives
-// results[name] (0 when not set), the instruction queries give
-// `instructionAnswer` and the block queries `blockAnswer` (also written to their block
-// out-argument).
+// (numbers in decimal, texts as given, text lists joined with "|", pointers
+// as "null" or "ptr", out-arguments as "&") and answers from a table: an int
+// operation gives results[name] (0 when not set), the instruction queries
+// give `instructionAnswer`, the block queries `blockAnswer` (also written to
+// their block out-argument).
 
 #include <QString>
 #include <QStringList>
