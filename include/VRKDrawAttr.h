@@ -159,7 +159,8 @@ class CVRKDrawAttr : public CObject {
   // An instruction box: the counters from their rows, LABEL, SUBRT, FUNC,
   // TINT and EINT as label boxes, every other instruction as one line.
   int MakeAttrCommand(CVRKAppCommand* catalogue, kv::LayoutCell* model, CObArray& cells);
-  // The box layouts of MakeAttrCommand, for the state it took.
+  // The box layouts of MakeAttrCommand, for the state the last build took
+  // (its model and cell array must still exist).
   int MakeAttrStandard();
   int MakeAttrUserDef();
   int MakeAttrLabel();

@@ -10,7 +10,9 @@
 namespace {
 
 // Ladder codes of the cells (see the ladder model).
-bool IsLinkOrTool(int code) { return code == 0 || code == 16 || code == 32 || code == 48 || code == 49 || code == 64; }
+bool IsLinkOrTool(int code) {
+  return code == 0 || code == 16 || code == 32 || code == 48 || code == 49 || code == 64;
+}
 
 bool IsContactOrCoil(int code) {
   switch (code) {

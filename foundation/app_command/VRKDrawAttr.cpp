@@ -286,7 +286,8 @@ void CVRKDrawAttr::MakeOneLine(bool label) {
     if (label) {
       cell = m_pModel->CloneLabel();
     } else if (!onlyThis && !isOutput) {
-      cell = m_pModel->GetLadderCode() == kReverseContact ? m_pModel->CloneReverse() : m_pModel->CloneAppCmdInput();
+      cell =
+          m_pModel->GetLadderCode() == kReverseContact ? m_pModel->CloneReverse() : m_pModel->CloneAppCmdInput();
     } else {
       cell = m_pModel->Clone();
     }
@@ -434,7 +435,8 @@ int CVRKDrawAttr::Load() {
 
   std::vector<std::unique_ptr<CVRKDrawAttrEntity>> rows;
   const QByteArrayView view(data);
-  for (qsizetype at = 0; at + CVRKDrawAttrEntity::kRecordSize <= view.size(); at += CVRKDrawAttrEntity::kRecordSize) {
+  for (qsizetype at = 0; at + CVRKDrawAttrEntity::kRecordSize <= view.size();
+       at += CVRKDrawAttrEntity::kRecordSize) {
     auto row = std::make_unique<CVRKDrawAttrEntity>();
     row->ParsingBinToData(view.sliced(at, CVRKDrawAttrEntity::kRecordSize));
     rows.push_back(std::move(row));

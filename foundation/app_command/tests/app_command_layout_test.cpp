@@ -117,7 +117,7 @@ TEST(AppCommandLayout, ContactOrCoilIsOneCellOfTheModel) {
     int code;
     int notOutput, start;
   } cases[] = {
-      {80, 0, 0},  {96, 0, 0},  {256, 0, 0}, {257, 0, 0},  // contacts
+      {80, 0, 0},  {96, 0, 0},  {256, 0, 0}, {257, 0, 0},               // contacts
       {112, 1, 2}, {113, 1, 2}, {114, 1, 2}, {258, 1, 2}, {259, 1, 2},  // coils
   };
   for (const auto& e : cases) {
@@ -155,9 +155,8 @@ TEST(AppCommandLayout, ContactOfALineWithoutOperandHasABlankOne) {
 TEST(AppCommandLayout, ApplicationInstructionIsANameCellAndOneCellPerOperand) {
   Catalogue t;
   const Cells cells = Box(t, "MOV D0 D1");
-  CheckBox(cells,
-           {{0, 0, "MOV", 1, 0, nullptr}, {0, 1, "D0000", 0, 0, "D0000"}, {0, 2, "D0001", 0, 1, "D0001"}}, 1, 3,
-           "Clone", 128, 0, 1, 2);
+  CheckBox(cells, {{0, 0, "MOV", 1, 0, nullptr}, {0, 1, "D0000", 0, 0, "D0000"}, {0, 2, "D0001", 0, 1, "D0001"}},
+           1, 3, "Clone", 128, 0, 1, 2);
   CheckInstruction(cells, t);
   EXPECT_EQ(cells[0]->cmdString, L("MOV D0000 D0001"));
   EXPECT_EQ(cells[1]->operandSource, t.cmd.GetUsedDeviceEntity(0));
@@ -219,8 +218,8 @@ TEST(AppCommandLayout, LabelAndInterruptBoxesAreLabelCells) {
     // The name cell keeps the model's operand; the layout does not set it.
     EXPECT_FALSE(cells[0]->operand);
     cells[0]->operand = std::make_unique<CVRKUsedDeviceEntity>();
-    CheckBox(cells, {{0, 0, e.name, 1, 0, nullptr}, {0, 1, e.operand, 0, 1, e.operand}}, 1, 2, "CloneLabel", 130, 1,
-             1, 1);
+    CheckBox(cells, {{0, 0, e.name, 1, 0, nullptr}, {0, 1, e.operand, 0, 1, e.operand}}, 1, 2, "CloneLabel", 130,
+             1, 1, 1);
     CheckInstruction(cells, t);
   }
 }

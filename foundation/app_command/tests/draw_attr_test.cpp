@@ -190,11 +190,11 @@ TEST(DrawAttr, FileRecordLayout) {
   const auto put = [&expected](int at, std::initializer_list<int> bytes) {
     for (int b : bytes) expected[at++] = static_cast<char>(b);
   };
-  put(0, {0xFE, 0xFF, 0xFF, 0xFF});                      // id -2 in 32 bits
-  put(4, {0, 0, 4, 0, 3, 0, 2, 0, 2, 0, 1, 0, 1, 0});   // code 0, 4 rows, index 3, 2 x 2, at (1,1)
-  put(18, {0, 0, 0, 0});                                 // input
-  put(22, {1, 0, 0, 0});                                 // output
-  put(26, {1, 0, 3, 0});                                 // draw symbol 1, display 3
+  put(0, {0xFE, 0xFF, 0xFF, 0xFF});                    // id -2 in 32 bits
+  put(4, {0, 0, 4, 0, 3, 0, 2, 0, 2, 0, 1, 0, 1, 0});  // code 0, 4 rows, index 3, 2 x 2, at (1,1)
+  put(18, {0, 0, 0, 0});                               // input
+  put(22, {1, 0, 0, 0});                               // output
+  put(26, {1, 0, 3, 0});                               // draw symbol 1, display 3
   put(30, {'A', 'B'});
   put(62, {4, 3, 2, 1});
   put(66, {0xFD, 0xFF});

@@ -17,7 +17,8 @@ namespace appcmd_test {
 
 class RecordingCell : public kv::LayoutCell {
  public:
-  explicit RecordingCell(int code, QString how = QStringLiteral("new")) : ladderCode(code), madeBy(std::move(how)) {}
+  explicit RecordingCell(int code, QString how = QStringLiteral("new"))
+      : ladderCode(code), madeBy(std::move(how)) {}
 
   RecordingCell* Clone() const override { return Made(ladderCode, "Clone"); }
   RecordingCell* CloneAppCmdInput() const override { return Made(129, "CloneAppCmdInput"); }
@@ -59,7 +60,9 @@ class RecordingCell : public kv::LayoutCell {
   const CVRKUsedDeviceEntity* operandSource = nullptr;
 
  private:
-  RecordingCell* Made(int code, const char* how) const { return new RecordingCell(code, QString::fromLatin1(how)); }
+  RecordingCell* Made(int code, const char* how) const {
+    return new RecordingCell(code, QString::fromLatin1(how));
+  }
 };
 
 // Takes the cells the layout appended to an array (the caller owns them).
