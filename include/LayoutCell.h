@@ -9,11 +9,25 @@
 // from. Every operation is one of CDiagramEntity's own (same name, same
 // meaning), so a cell pointer converts to it implicitly.
 //
-// The clones return a new cell of the kind named that the caller owns (the
-// layout appends it to the caller's cell array); the kinds return their own
-// class through covariant return types.
+// The clones hand back a new cell that the caller owns (the layout appends it
+// to the caller's cell array). They are not virtual here: each calls
+// CloneForLayout, which a cell class implements once by calling its own
+// (virtual) clone of that name, so the kinds keep their clones returning
+// their own class:
+//
+//   std::unique_ptr<kv::LayoutCell> CDiagramEntity::CloneForLayout(CloneKind kind) {
+//     switch (kind) {
+//       case CloneKind::Same: return Clone();
+//       case CloneKind::AppCmdInput: return CloneAppCmdInput();
+//       case CloneKind::Reverse: return CloneReverse();
+//       case CloneKind::Label: return CloneLabel();
+//     }
+//     return nullptr;
+//   }
 
 #include <QString>
+
+#include <memory>
 
 #include "ObArray.h"
 
@@ -28,15 +42,16 @@ class LayoutCell : public CObject {
   LayoutCell& operator=(const LayoutCell&) = default;
   ~LayoutCell() override = default;
 
-  // ---- Clones (a new cell, owned by the caller) ----
+  // ---- Clones (a new cell, owned by the caller; null when the cell has none) ----
+  enum class CloneKind { Same, AppCmdInput, Reverse, Label };
   // A copy of this cell, of its own kind.
-  virtual LayoutCell* Clone() const = 0;
+  std::unique_ptr<LayoutCell> Clone() { return CloneForLayout(CloneKind::Same); }
   // An input-side application cell (ladder code 129) with this cell's fields.
-  virtual LayoutCell* CloneAppCmdInput() const = 0;
+  std::unique_ptr<LayoutCell> CloneAppCmdInput() { return CloneForLayout(CloneKind::AppCmdInput); }
   // A reverse contact cell (ladder code 97) with this cell's fields.
-  virtual LayoutCell* CloneReverse() const = 0;
+  std::unique_ptr<LayoutCell> CloneReverse() { return CloneForLayout(CloneKind::Reverse); }
   // A label-box cell (ladder code 130) with this cell's fields.
-  virtual LayoutCell* CloneLabel() const = 0;
+  std::unique_ptr<LayoutCell> CloneLabel() { return CloneForLayout(CloneKind::Label); }
 
   // Kind number of the cell (80 open contact, 112 coil, 128 instruction box ...).
   virtual int GetLadderCode() const = 0;
@@ -63,6 +78,10 @@ class LayoutCell : public CObject {
   virtual void SetUsedDeviceEntity(CVRKUsedDeviceEntity* operand) = 0;
   virtual void SetCommandID(int id) = 0;
   virtual void SetCommandName(const QString& name) = 0;
+
+ protected:
+  // The cell's own clone of the kind asked for.
+  virtual std::unique_ptr<LayoutCell> CloneForLayout(CloneKind kind) = 0;
 };
 
 }  // namespace kv

@@ -205,7 +205,7 @@ class CVRKDrawAttr : public CObject {
   // Operand k of the analysis; null when the analysis did not produce it.
   CVRKUsedDeviceEntity* Operand(int k) const;
   // Sets the catalogue's id, name and draw kind 1 and appends the cell.
-  void Append(kv::LayoutCell* cell);
+  void Append(std::unique_ptr<kv::LayoutCell> cell);
   // The one-line boxes of MakeAttrStandard and MakeAttrLabel.
   void MakeOneLine(bool label);
 

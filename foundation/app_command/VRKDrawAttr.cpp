@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "LayoutCell.h"
 #include "VRKAppCommand.h"
@@ -203,11 +204,11 @@ CVRKUsedDeviceEntity* CVRKDrawAttr::Operand(int k) const {
   return operand ? operand->GetUsedDeviceEntity() : nullptr;
 }
 
-void CVRKDrawAttr::Append(kv::LayoutCell* cell) {
+void CVRKDrawAttr::Append(std::unique_ptr<kv::LayoutCell> cell) {
   cell->SetCommandID(m_pAnalysis->GetCommandID());
   cell->SetCommandName(m_pAnalysis->GetCommandName());
   cell->SetDrawKind(1);
-  m_pCells->Add(cell);
+  m_pCells->Add(cell.release());  // the caller's array now owns it
 }
 
 // ---------------------------------------------------------------------------
@@ -228,7 +229,7 @@ int CVRKDrawAttr::MakeAttrIOPoint(int ladderCode, CVRKDeviceEntity* /*device*/, 
   int i = -1;
   while (FindNextLadder(ladderCode, i)) {
     const CVRKDrawAttrEntity* row = GetDrawEntity(i);
-    kv::LayoutCell* cell = model->Clone();
+    std::unique_ptr<kv::LayoutCell> cell = model->Clone();
     if (cell == nullptr) continue;
     cell->SetInputFlag(row->GetInputFlag());
     cell->SetOutputFlag(row->GetOutputFlag());
@@ -249,7 +250,7 @@ int CVRKDrawAttr::MakeAttrIOPoint(int ladderCode, CVRKDeviceEntity* /*device*/, 
     cell->SetNotInputFlag(0);
     cell->SetNotOutputFlag(coil ? 1 : 0);
     cell->SetStartPosFlag(coil ? 2 : 0);
-    Append(cell);
+    Append(std::move(cell));
   }
   return 0;
 }
@@ -282,7 +283,7 @@ void CVRKDrawAttr::MakeOneLine(bool label) {
   const QString commandText = m_pAnalysis->GetNmemonicCode();
 
   for (int c = 0; c < n; ++c) {
-    kv::LayoutCell* cell = nullptr;
+    std::unique_ptr<kv::LayoutCell> cell;
     if (label) {
       cell = m_pModel->CloneLabel();
     } else if (!onlyThis && !isOutput) {
@@ -326,7 +327,7 @@ void CVRKDrawAttr::MakeOneLine(bool label) {
       cell->SetNotOutputFlag(onlyThis || isOutput ? 1 : 0);
       cell->SetStartPosFlag(isOutput ? 2 : 0);
     }
-    Append(cell);
+    Append(std::move(cell));
   }
 }
 
@@ -351,7 +352,7 @@ int CVRKDrawAttr::MakeAttrUserDef() {
   int i = -1;
   while (FindNextAttr(m_wCommandID, i)) {
     const CVRKDrawAttrEntity* row = GetDrawEntity(i);
-    kv::LayoutCell* cell = m_pModel->Clone();
+    std::unique_ptr<kv::LayoutCell> cell = m_pModel->Clone();
     if (cell == nullptr) continue;
     cell->SetInputFlag(row->GetInputFlag());
     cell->SetOutputFlag(row->GetOutputFlag());
@@ -379,7 +380,7 @@ int CVRKDrawAttr::MakeAttrUserDef() {
     cell->SetNotInputFlag(0);
     cell->SetNotOutputFlag(1);
     cell->SetStartPosFlag(2);
-    Append(cell);
+    Append(std::move(cell));
   }
   return 0;
 }

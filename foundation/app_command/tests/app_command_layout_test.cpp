@@ -343,6 +343,16 @@ TEST(AppCommandLayout, NothingIsBuiltWithoutAnAnalysedInstruction) {
     EXPECT_EQ(t.cmd.MakeAttrIOPoint(80, nullptr, nullptr, cells), 0);
   }
   EXPECT_EQ(cells.GetSize(), 0);
+  // A model without clones.
+  RecordingCell barren(128);
+  barren.noClones = true;
+  for (const char* line : {"LOAD X0", "MOV D0 D1", "CTU C0 100", "LABEL LBL1"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(t.cmd.AppCommandAnal(L(line)), 1);
+    EXPECT_EQ(t.cmd.MakeAttrIOPoint(80, nullptr, &barren, cells), 0);
+    EXPECT_EQ(t.cmd.MakeAttrCommand(&barren, cells), 0);
+  }
+  EXPECT_EQ(cells.GetSize(), 0);
   // A catalogue before Create has no layout.
   CVRKAppCommand empty;
   EXPECT_EQ(empty.MakeAttrCommand(&model, cells), 0);

@@ -20,10 +20,6 @@ class RecordingCell : public kv::LayoutCell {
   explicit RecordingCell(int code, QString how = QStringLiteral("new"))
       : ladderCode(code), madeBy(std::move(how)) {}
 
-  RecordingCell* Clone() const override { return Made(ladderCode, "Clone"); }
-  RecordingCell* CloneAppCmdInput() const override { return Made(129, "CloneAppCmdInput"); }
-  RecordingCell* CloneReverse() const override { return Made(97, "CloneReverse"); }
-  RecordingCell* CloneLabel() const override { return Made(130, "CloneLabel"); }
   int GetLadderCode() const override { return ladderCode; }
 
   void SetInputFlag(int v) override { input = v; }
@@ -58,10 +54,23 @@ class RecordingCell : public kv::LayoutCell {
   std::optional<int> commandId;
   std::unique_ptr<CVRKUsedDeviceEntity> operand;  // the cell's own copy
   const CVRKUsedDeviceEntity* operandSource = nullptr;
+  bool noClones = false;  // a model whose clones give null
+
+ protected:
+  std::unique_ptr<kv::LayoutCell> CloneForLayout(CloneKind kind) override {
+    if (noClones) return nullptr;
+    switch (kind) {
+      case CloneKind::Same: return Made(ladderCode, "Clone");
+      case CloneKind::AppCmdInput: return Made(129, "CloneAppCmdInput");
+      case CloneKind::Reverse: return Made(97, "CloneReverse");
+      case CloneKind::Label: return Made(130, "CloneLabel");
+    }
+    return nullptr;
+  }
 
  private:
-  RecordingCell* Made(int code, const char* how) const {
-    return new RecordingCell(code, QString::fromLatin1(how));
+  static std::unique_ptr<kv::LayoutCell> Made(int code, const char* how) {
+    return std::make_unique<RecordingCell>(code, QString::fromLatin1(how));
   }
 };
 
