@@ -14,6 +14,9 @@
 // contact, 258 set coil, 259 reset coil, 2432 user-function box. 0, 16 and 144
 // are tools of the ladder editor with no cell.
 //
+// The instruction-box layout of the catalogue, which stands below this
+// library, builds cells through the base kv::LayoutCell.
+//
 // Cells live on the GUI thread only.
 
 #include <qnamespace.h>
@@ -28,6 +31,7 @@
 #include <optional>
 
 #include "CellRect.h"
+#include "LayoutCell.h"
 #include "ObArray.h"
 #include "VRKUsedDeviceEntity.h"
 
@@ -78,7 +82,7 @@ enum DiagramCommand : int {
 // Length of the binary cell record.
 inline constexpr int kCellRecordSize = 576;
 
-class CDiagramEntity : public CObject {
+class CDiagramEntity : public kv::LayoutCell {
  public:
   CDiagramEntity();
   ~CDiagramEntity() override;
@@ -164,7 +168,7 @@ class CDiagramEntity : public CObject {
   int GetMoveEditInfo() const { return m_nMoveEditInfo; }
   void SetMoveEditInfo(int v) { m_nMoveEditInfo = v; }
 
-  virtual int GetLadderCode() const { return m_nLadderCode; }
+  int GetLadderCode() const override { return m_nLadderCode; }
   virtual void SetLadderCode(int v) { m_nLadderCode = v; }
   int GetCmdCode() const { return m_nCmdCode; }
   void SetCmdCode(int v) { m_nCmdCode = v; }
@@ -201,34 +205,34 @@ class CDiagramEntity : public CObject {
 
   // Shape within an instruction box (set by the box layout).
   int GetLineCnt() const { return m_nLineCnt; }
-  virtual void SetLineCnt(int v) { m_nLineCnt = v; }
+  void SetLineCnt(int v) override { m_nLineCnt = v; }
   int GetColCnt() const { return m_nColCnt; }
-  virtual void SetColCnt(int v) { m_nColCnt = v; }
+  void SetColCnt(int v) override { m_nColCnt = v; }
   int GetLineOffsetNo() const { return m_nLineOffsetNo; }
-  virtual void SetLineOffsetNo(int v) { m_nLineOffsetNo = v; }
+  void SetLineOffsetNo(int v) override { m_nLineOffsetNo = v; }
   int GetColOffsetNo() const { return m_nColOffsetNo; }
-  virtual void SetColOffsetNo(int v) { m_nColOffsetNo = v; }
+  void SetColOffsetNo(int v) override { m_nColOffsetNo = v; }
   int GetFirstCellFlag() const { return m_nFirstCellFlag; }
-  virtual void SetFirstCellFlag(int v) { m_nFirstCellFlag = v; }
+  void SetFirstCellFlag(int v) override { m_nFirstCellFlag = v; }
   void GetSymbolString(QString& out) const { out = m_strSymbol; }
   QString GetSymbolString() const { return m_strSymbol; }
-  virtual void SetSymbolString(const QString& v) { m_strSymbol = v; }
+  void SetSymbolString(const QString& v) override { m_strSymbol = v; }
   int GetDrawKind() const { return m_nDrawKind; }
-  virtual void SetDrawKind(int v) { m_nDrawKind = v; }
+  void SetDrawKind(int v) override { m_nDrawKind = v; }
   unsigned int GetDrawFormat() const { return m_nDrawFormat; }
-  virtual void SetDrawFormat(unsigned int v) { m_nDrawFormat = v; }
+  void SetDrawFormat(unsigned int v) override { m_nDrawFormat = v; }
   int GetInputFlag() const { return m_nInputFlag; }
-  virtual void SetInputFlag(int v) { m_nInputFlag = v; }
+  void SetInputFlag(int v) override { m_nInputFlag = v; }
   int GetOutputFlag() const { return m_nOutputFlag; }
-  virtual void SetOutputFlag(int v) { m_nOutputFlag = v; }
+  void SetOutputFlag(int v) override { m_nOutputFlag = v; }
   int GetNotInputFlag() const { return m_nNotInputFlag; }
-  virtual void SetNotInputFlag(int v) { m_nNotInputFlag = v; }
+  void SetNotInputFlag(int v) override { m_nNotInputFlag = v; }
   int GetNotOutputFlag() const { return m_nNotOutputFlag; }
-  virtual void SetNotOutputFlag(int v) { m_nNotOutputFlag = v; }
+  void SetNotOutputFlag(int v) override { m_nNotOutputFlag = v; }
   int GetStartPosFlag() const { return m_nStartPosFlag; }
-  virtual void SetStartPosFlag(int v) { m_nStartPosFlag = v; }
+  void SetStartPosFlag(int v) override { m_nStartPosFlag = v; }
   QString GetCmdString() const { return m_strCmdString; }
-  virtual void SetCmdString(const QString& v) { m_strCmdString = v; }
+  void SetCmdString(const QString& v) override { m_strCmdString = v; }
 
   // Selection state kept by the ladder editor.
   int GetSelLadder() const { return m_nSelLadder; }
@@ -246,7 +250,7 @@ class CDiagramEntity : public CObject {
   CVRKUsedDeviceEntity* GetUsedDeviceEntity() { return &m_operand; }
   const CVRKUsedDeviceEntity* GetUsedDeviceEntity() const { return &m_operand; }
   // Copies the source operand into the cell's own; a null source changes nothing.
-  virtual void SetUsedDeviceEntity(CVRKUsedDeviceEntity* source);
+  void SetUsedDeviceEntity(CVRKUsedDeviceEntity* source) override;
   // Binds the operand's stored codes to the map's devices.
   void MakeDeviceEntity(CVRKDeviceContainer* deviceMap);
   // Makes the operand rebuild its device text.
@@ -411,9 +415,9 @@ class CDiagramEntity : public CObject {
 
   // Instruction identity (set by the box layout).
   int GetCommandID() const { return m_nCommandID; }
-  virtual void SetCommandID(int id) { m_nCommandID = id; }
+  void SetCommandID(int id) override { m_nCommandID = id; }
   QString GetCommandName() const { return m_strCommandName; }
-  virtual void SetCommandName(const QString& name) { m_strCommandName = name; }
+  void SetCommandName(const QString& name) override { m_strCommandName = name; }
   int GetLabelIndex() const { return m_nLabelIndex; }
   void SetLabelIndex(int v) { m_nLabelIndex = v; }
 
@@ -422,6 +426,9 @@ class CDiagramEntity : public CObject {
   void Dump(const QString& fileName) const;
 
  protected:
+  // The clones the instruction-box layout asks for through its base.
+  std::unique_ptr<kv::LayoutCell> CloneForLayout(CloneKind kind) override;
+
   // Pen width of the vertical link and of the kinds' lines.
   int GetLineWidth() const { return m_nLineWidth; }
 

@@ -113,6 +113,16 @@ std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoilUpPulse() { return Clon
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneCoilDownPulse() { return CloneCoilF(); }
 std::unique_ptr<CDiagramEntity> CDiagramEntity::CloneNot() { return nullptr; }
 
+std::unique_ptr<kv::LayoutCell> CDiagramEntity::CloneForLayout(CloneKind kind) {
+  switch (kind) {
+    case CloneKind::Same: return Clone();
+    case CloneKind::AppCmdInput: return CloneAppCmdInput();
+    case CloneKind::Reverse: return CloneReverse();
+    case CloneKind::Label: return CloneLabel();
+  }
+  return nullptr;
+}
+
 void CDiagramEntity::Copy(CDiagramEntity* source) {
   if (source == this) return;  // already a copy of itself
   Clear();
