@@ -8,6 +8,8 @@ namespace kv::comm {
 
 namespace {
 
+constexpr std::size_t kLogLimit = 100000;
+
 bool isModeChange(int code) { return code >= kModeRun && code <= kModeDebug; }
 bool isBreakRequest(int code) { return code >= kSetStepBreak && code <= kClearDeviceBreaks; }
 bool isOnlineEdit(int code) { return code >= kProgramPatch && code <= kDeleteLineComment; }
@@ -81,6 +83,8 @@ void SimController::clearFaults() {
 
 SimController::Answer SimController::handle(const QByteArray& request) {
   std::lock_guard lock(mutex_);
+  // The log keeps the most recent frames; a long session drops the oldest.
+  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
   log_.push_back(request);
   Frame f;
   if (parseFrame(request, f) != FrameStatus::Ok || f.kind != kEnq) return {};
