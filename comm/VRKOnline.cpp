@@ -104,8 +104,9 @@ CVRKMakeCommEx* CVRKOnline::ClearDevice(CVRKMakeCommEx* c, QObject* w, const QSt
       break;
     }
     // The group's words lie in the controller's memory from the entity of
-    // its first word on.
-    CVRKDeviceEntity* first = group->GetDeviceEntity(code, group->GetStartWordAddr(), 0, 0);
+    // its first word on (the first bit's entity for a group of bits only).
+    const int isBit = group->IsUseWord() && group->GetWordCode() == code ? 0 : 1;
+    CVRKDeviceEntity* first = group->GetDeviceEntity(code, group->GetStartWordAddr(), 0, isBit);
     if (first == nullptr) {
       ok = false;
       break;

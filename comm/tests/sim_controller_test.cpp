@@ -217,8 +217,16 @@ TEST_P(Sim, StatusesOfClearAndVariables) {
 
   CVRKDeviceEntity* d5 = device("D0005", 0);
   rig.sim->poke(d5->GetDirectAddr(), 99);
-  EXPECT_EQ(status(on()->ClearDevice(nullptr, w(), QStringLiteral("A8"), 1064)), 25);
+  CVRKDeviceEntity* k = c.map.GetDeviceEntity(0x10, 0x12, 3, 1);
+  rig.sim->poke(k->GetDirectAddr(), 0xFFFF);
+  rig.sim->poke(30000, 7);  // no group of the codes lies there
+  // A word group, then a group of bits only.
+  EXPECT_EQ(status(on()->ClearDevice(nullptr, w(), QStringLiteral("A810"), 1064)), 25);
   EXPECT_EQ(rig.sim->memory(d5->GetDirectAddr()), 0);
+  EXPECT_EQ(rig.sim->memory(k->GetDirectAddr()), 0);
+  EXPECT_EQ(rig.sim->memory(30000), 7);
+  const CVRKCommAnal unknown = ask(on()->ClearDevice(nullptr, w(), QStringLiteral("77"), 1064));
+  EXPECT_EQ(unknown.GetErrorCode(), 2);
 
   d5->SetVariable(QStringLiteral("유량"));
   d5->SetComment(QStringLiteral("flow"));
