@@ -296,3 +296,32 @@ TEST_P(Sim, IdentityAnswers) {
 INSTANTIATE_TEST_SUITE_P(Both, Sim, ::testing::Values(Mode::Manual, Mode::Threaded), modeName);
 
 }  // namespace
+
+#include "foundation/app_command/tests/catalogue_fixture.h"
+
+namespace {
+
+TEST(SimPatch, StepsComeFromTheCatalogue) {
+  appcmd_test::Catalogue cat;
+  ASSERT_EQ(cat.cmd.AppCommandAnal(appcmd_test::L("MOV HFFFF D0")), 1);
+  const QString mov = cat.cmd.GetDownloadCode();
+  const int steps = cat.cmd.GetStepCount();
+  ASSERT_GT(steps, 1);
+  Rig rig(Mode::Manual, &cat.c.map, &cat.cmd);
+  rig.sim->setLineComment(0, "41\r");
+  Delivered& d = rig.run(rig.online()->ProgramPatch(nullptr, &rig.window, 0, 0, {mov}, 1125));
+  EXPECT_EQ(analOf(d).GetAnalCode(), 6);
+  const std::vector<SimController::Instruction> program = rig.sim->program();
+  ASSERT_EQ(program.size(), 2u);
+  EXPECT_EQ(program[0].steps, steps);
+  EXPECT_EQ(program[0].text, mov.toLatin1());
+  EXPECT_EQ(program[1].step, steps);
+  EXPECT_EQ(rig.sim->lineComments().count(steps), 1u);
+  // A text the catalogue cannot read is never sent.
+  const std::size_t before = rig.sim->log().size();
+  Delivered& bad = rig.run(rig.online()->ProgramPatch(nullptr, &rig.window, 0, 0, {QStringLiteral("ZZ")}, 1125));
+  EXPECT_EQ(analOf(bad).GetErrorCode(), 2);
+  EXPECT_EQ(rig.sim->log().size(), before);
+}
+
+}  // namespace
