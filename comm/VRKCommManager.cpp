@@ -68,8 +68,9 @@ CVRKCommManager::~CVRKCommManager() {
 int CVRKCommManager::Create(QObject* window) {
   if (window == nullptr) return 0;
   m_pWindow = window;
-  m_pProxy = std::make_unique<kv::comm::DeliveryProxy>(this);
-  if (window->thread() != m_pProxy->thread()) m_pProxy->moveToThread(window->thread());
+  // One proxy for the manager's life: a running worker wakes it.
+  if (!m_pProxy) m_pProxy = std::make_unique<kv::comm::DeliveryProxy>(this);
+  if (!m_pEngine && window->thread() != m_pProxy->thread()) m_pProxy->moveToThread(window->thread());
   return 1;
 }
 
