@@ -187,6 +187,9 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     case kReadPassword: return reply(payload::number(password_, 16));
     case kWritePassword: {
       if (data.size() != 16) return refuse(kBadArgument);
+      for (char ch : data) {
+        if (ch < '0' || ch > '9') return refuse(kBadArgument);
+      }
       bool ok = false;
       const quint64 value = data.toULongLong(&ok, 10);
       if (!ok) return refuse(kBadArgument);

@@ -202,7 +202,7 @@ TEST_P(Manager, HandlerMayDisconnectOrDeleteTheManager) {
 
 TEST(ManagerQueue, FlagZeroOvertakesQueuedChainsButNotTheOneInFlight) {
   Rig rig(Mode::Threaded);
-  rig.sim->inject(10, Fault::Delay, 1, 150);
+  rig.sim->inject(10, Fault::Delay, 1, 250);
   CVRKOnline* on = rig.online();
   ASSERT_EQ(on->WriteComm(on->ENQ(nullptr, &rig.window, 1064), 1), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rig.sim->log().size() == 1; }, 3000));

@@ -39,9 +39,11 @@ TEST_P(Sim, PasswordWriteReadDelete) {
   EXPECT_EQ(ask(on()->DeletePassword(nullptr, w(), 1064)).GetAnalCode(), 6);
   EXPECT_EQ(ask(on()->ReadPassword(nullptr, w(), 1064)).GetPassword(), SimController::kNoPassword);
   // Not sixteen digits: refused, nothing stored.
-  const CVRKCommAnal bad = ask(on()->WritePassword(nullptr, w(), QStringLiteral("12"), 1064));
-  EXPECT_EQ(bad.GetAnalCode(), 255);
-  EXPECT_EQ(bad.GetErrorCode(), 2);
+  for (const char* text : {"12", "+000000000000012", "000000000000001x"}) {
+    const CVRKCommAnal bad = ask(on()->WritePassword(nullptr, w(), QString::fromLatin1(text), 1064));
+    EXPECT_EQ(bad.GetAnalCode(), 255) << text;
+    EXPECT_EQ(bad.GetErrorCode(), 2) << text;
+  }
   EXPECT_EQ(rig.sim->password(), SimController::kNoPassword);
 }
 
