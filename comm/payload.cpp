@@ -12,8 +12,11 @@ constexpr int kCountDigits = 4;
 // Reads a count and refuses one that cannot fit in what is left, so a
 // damaged count never makes a reader reserve or loop beyond the data.
 bool readCount(PayloadReader& r, int digits, qsizetype minEntrySize, qsizetype left, int& count) {
-  count = static_cast<int>(r.hex(digits));
-  return !r.fail() && static_cast<qsizetype>(count) * minEntrySize <= left;
+  const quint64 value = r.hex(digits);
+  count = 0;
+  if (r.fail() || value > static_cast<quint64>(left / minEntrySize)) return false;
+  count = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -147,7 +150,7 @@ bool readWordRanges(const QByteArray& data, std::vector<WordRange>& ranges) {
 
 QByteArray texts(const std::vector<QByteArray>& items) {
   PayloadWriter w;
-  w.hex(items.size(), 4);
+  w.hex(items.size(), kLengthDigits);
   for (const QByteArray& t : items) w.bytes(t);
   return w.data();
 }
@@ -155,7 +158,7 @@ QByteArray texts(const std::vector<QByteArray>& items) {
 bool readTexts(const QByteArray& data, std::vector<QByteArray>& items) {
   PayloadReader r(data);
   int n = 0;
-  if (!readCount(r, 4, 4, data.size(), n)) return false;
+  if (!readCount(r, kLengthDigits, kLengthDigits, data.size(), n)) return false;
   items.clear();
   for (int i = 0; i < n && !r.fail(); ++i) items.push_back(r.bytes());
   return r.done();
@@ -163,7 +166,7 @@ bool readTexts(const QByteArray& data, std::vector<QByteArray>& items) {
 
 QByteArray patch(const Patch& p) {
   PayloadWriter w;
-  w.hex(static_cast<quint32>(p.from), 4).hex(static_cast<quint32>(p.to), 4).hex(p.texts.size(), 4);
+  w.hex(static_cast<quint32>(p.from), 4).hex(static_cast<quint32>(p.to), 4).hex(p.texts.size(), kLengthDigits);
   for (const PatchText& t : p.texts) w.hex(static_cast<quint32>(t.steps), 2).bytes(t.text);
   return w.data();
 }
@@ -173,7 +176,7 @@ bool readPatch(const QByteArray& data, Patch& p) {
   p.from = static_cast<int>(r.hex(4));
   p.to = static_cast<int>(r.hex(4));
   int n = 0;
-  if (!readCount(r, 4, 6, data.size(), n)) return false;
+  if (!readCount(r, kLengthDigits, 2 + kLengthDigits, data.size(), n)) return false;
   p.texts.clear();
   for (int i = 0; i < n && !r.fail(); ++i) {
     PatchText t;
@@ -186,7 +189,7 @@ bool readPatch(const QByteArray& data, Patch& p) {
 
 QByteArray variables(const std::vector<Variable>& items) {
   PayloadWriter w;
-  w.hex(items.size(), 4);
+  w.hex(items.size(), kLengthDigits);
   for (const Variable& v : items) {
     w.hex(static_cast<quint32>(v.code), 4).hex(v.address, 8).hex(v.isBit ? 1 : 0, 1);
     w.raw(hexOfText(v.name)).raw(QByteArray(1, kCr)).raw(hexOfText(v.comment)).raw(QByteArray(1, kCr));
@@ -197,7 +200,7 @@ QByteArray variables(const std::vector<Variable>& items) {
 bool readVariables(const QByteArray& data, std::vector<Variable>& items) {
   PayloadReader r(data);
   int n = 0;
-  if (!readCount(r, 4, 15, data.size(), n)) return false;
+  if (!readCount(r, kLengthDigits, 15, data.size(), n)) return false;
   items.clear();
   for (int i = 0; i < n && !r.fail(); ++i) {
     Variable v;
@@ -328,7 +331,7 @@ QByteArray modules(const std::vector<Module>& items) {
 bool readModules(const QByteArray& data, std::vector<Module>& items) {
   PayloadReader r(data);
   int n = 0;
-  if (!readCount(r, 2, 14, data.size(), n)) return false;
+  if (!readCount(r, 2, 6 + 2 * kLengthDigits, data.size(), n)) return false;
   items.clear();
   for (int i = 0; i < n && !r.fail(); ++i) {
     Module m;

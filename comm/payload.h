@@ -5,7 +5,7 @@
 // object reads answers. Every reader returns false for a payload that does
 // not have exactly its form.
 //
-// Field forms (hex upper case; "bytes" is "%04X" length then the bytes):
+// Field forms (hex upper case; "bytes" is "%08X" length then the bytes):
 //   step break list         "%02X" count, "%04X" per step
 //   direct word address     "%05X"; counts "%04X"
 //   word read               address, count             answer: "%04X" per word
@@ -13,9 +13,9 @@
 //   bit write               address, bit "%02X", count, one '0'/'1' per bit
 //   monitor read            count, address per entry    answer: "%04X" per word
 //   device clear            "%02X" ranges, per range "%05X" start "%05X" count
-//   texts                   "%04X" count, bytes per text
-//   program patch           "%04X" from "%04X" to, count, per text "%02X" steps + bytes
-//   variables               "%04X" count, per entry code "%04X" address "%08X"
+//   texts                   "%08X" count, bytes per text
+//   program patch           "%04X" from "%04X" to, "%08X" count, per text "%02X" steps + bytes
+//   variables               "%08X" count, per entry code "%04X" address "%08X"
 //                           bit "%1X", name hex + CR, comment hex + CR
 //   number range            "%04X" from "%04X" to
 //   rung range              "%04X%1X" from step and sequence, the same for the end

@@ -119,8 +119,8 @@ PayloadWriter& PayloadWriter::hex(quint64 value, int digits) {
 }
 
 PayloadWriter& PayloadWriter::bytes(const QByteArray& data) {
-  putHex(data_, static_cast<quint64>(data.size()) & 0xFFFF, 4);
-  data_.append(data.left(0xFFFF));
+  putHex(data_, static_cast<quint64>(data.size()), kLengthDigits);
+  data_.append(data);
   return *this;
 }
 
@@ -148,8 +148,8 @@ quint64 PayloadReader::hex(int digits) {
 }
 
 QByteArray PayloadReader::bytes() {
-  const auto length = static_cast<qsizetype>(hex(4));
-  if (failed_ || pos_ + length > data_.size()) {
+  const auto length = static_cast<qsizetype>(hex(kLengthDigits));
+  if (failed_ || length > data_.size() - pos_) {
     failed_ = true;
     return {};
   }

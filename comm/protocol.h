@@ -138,10 +138,14 @@ QByteArray hexOfText(const QString& text);
 std::optional<QString> textOfHex(const QByteArray& hex);
 
 // ---- Payload fields ----
+// Digits of the length before a byte string and of the count before a
+// list of texts: frames have no length limit.
+constexpr int kLengthDigits = 8;
+
 class PayloadWriter {
  public:
   PayloadWriter& hex(quint64 value, int digits);
-  // A length-prefixed byte string: "%04X" length, then the bytes.
+  // A length-prefixed byte string: "%08X" length, then the bytes.
   PayloadWriter& bytes(const QByteArray& data);
   PayloadWriter& raw(const QByteArray& data);
   const QByteArray& data() const { return data_; }

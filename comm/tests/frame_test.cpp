@@ -162,6 +162,8 @@ TEST(Payloads, ReadersRefuseDamagedCounts) {
   using namespace kv::comm::payload;
   std::vector<QByteArray> texts;
   EXPECT_FALSE(readTexts("FFFF", texts));
+  EXPECT_FALSE(readTexts("FFFFFFFF", texts));
+  EXPECT_FALSE(readTexts("0000000100000002A", texts));
   EXPECT_FALSE(readTexts("00010005ABC", texts));
   Patch p;
   EXPECT_FALSE(readPatch("00010002FFFF", p));

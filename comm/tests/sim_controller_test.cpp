@@ -295,6 +295,37 @@ TEST_P(Sim, IdentityAnswers) {
   EXPECT_EQ(analOf(got, 4).GetDWordArray(), (std::vector<quint32>{0, 0, 0, 500}));
 }
 
+TEST_P(Sim, DebugRunsAreNotSupportedYetAndStepBreaksToggle) {
+  rig.sim->setMode(34);
+  CVRKMakeCommEx* chain = on()->GoStartEnd(nullptr, w(), 0, 10, 1114);
+  on()->GoStart(chain, w(), 3, 1114);
+  on()->Go(chain, w(), 1114);
+  on()->StepGo(chain, w(), 1114);
+  on()->GoEnd(chain, w(), 4, 1114);
+  on()->GoExitFunc(chain, w(), 1114);
+  on()->ScanGo(chain, w(), 5, 1114);
+  on()->Stop(chain, w(), 1114);
+  on()->Go1Scan(chain, w(), 0, 1114);
+  Delivered& d = rig.run(chain, 0);
+  ASSERT_EQ(d.chain->GetCommDataSize(), 9);
+  for (int i = 0; i < 9; ++i) {
+    const CVRKCommAnal anal = analOf(d, i);
+    EXPECT_EQ(anal.GetAnalCode(), 255) << i;
+    EXPECT_EQ(anal.GetErrorCode(), 5) << i;
+  }
+  EXPECT_EQ(ask(on()->SetBreakPointStep(nullptr, w(), 9, 1115)).GetAnalCode(), 6);
+  EXPECT_EQ(ask(on()->SetBreakPointStep(nullptr, w(), 12, 1115)).GetAnalCode(), 6);
+  EXPECT_EQ(ask(on()->ResetBreakPointStep(nullptr, w(), 9, 1116)).GetAnalCode(), 6);
+  EXPECT_EQ(rig.sim->stepBreaks(), std::vector<int>{12});
+}
+
+TEST_P(Sim, LongTextsTravelWhole) {
+  const QString comment = QStringLiteral("0012") + QString(70000, QLatin1Char('A')) + QLatin1Char('\r');
+  EXPECT_EQ(ask(on()->InsertLineComment(nullptr, w(), {comment}, 1125)).GetAnalCode(), 6);
+  ASSERT_EQ(rig.sim->lineComments().count(0x12), 1u);
+  EXPECT_EQ(rig.sim->lineComments().at(0x12).size(), 70001);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Sim, ::testing::Values(Mode::Manual, Mode::Threaded), modeName);
 
 }  // namespace
