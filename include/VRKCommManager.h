@@ -190,8 +190,9 @@ class CVRKCommManager : public CObject {
   // How long an answer may take; 3000 ms unless set.
   void SetReplyTimeout(int milliseconds) { m_nTimeoutMs = milliseconds; }
   int IsConnected() const { return m_pEngine != nullptr ? 1 : 0; }
-  // Manual mode: sends every queued chain and delivers the results.
-  // Returns the number of chains delivered.
+  // Manual mode: sends every queued chain and delivers the results; chains
+  // that handlers write meanwhile wait for the next pump(). Returns the
+  // number of chains delivered.
   int pump();
 
  protected:
