@@ -129,6 +129,9 @@ class CVRKBlockNmemonicData : public CObject {
   int IsInStepNo(int step) const;
   int IsIniItem(int row) const;
 
+  // Appends the download text of each present instruction, in order.
+  void GetDownloadCode(QString& text) const;
+
   // Recount of step offsets and parents; the block's step count.
   void Rebuild();
   // Recount of lines from the cells; steps stay.

@@ -154,6 +154,12 @@ int CVRKBlockNmemonicData::IsIniItem(int row) const {
   return (m_niItemCount != 0 && m_niItemBegin <= row && row < m_niItemBegin + m_niItemCount) ? 1 : 0;
 }
 
+void CVRKBlockNmemonicData::GetDownloadCode(QString& text) const {
+  for (int i = 0; i < m_arrData.GetSize(); ++i) {
+    if (const CVRKRealNmemonicData* data = GetAtData(i)) text += data->GetDownloadCode();
+  }
+}
+
 void CVRKBlockNmemonicData::Rebuild() {
   m_nStepCount = 0;
   m_niItemCount = m_arrData.GetSize();
