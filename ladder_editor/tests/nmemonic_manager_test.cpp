@@ -13,6 +13,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
+#include "foundation/app_command/tests/catalogue_fixture.h"
 #include "foundation/device_map/tests/device_map_fixture.h"
 #include "ladder_editor/testing/fake_nmemonic_links.h"
 #include "platform/testing/test_support.h"
@@ -450,6 +451,22 @@ TEST(NmemonicManager, RangeOfInstructionTexts) {
   QStringList out;
   EXPECT_EQ(Program().manager.GetRangeNmemonicData(out, 0, -1, -1), 0);
   EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(NmemonicManager, RangeAsDownloadCodes) {
+  Program p;
+  p.Rung(0, 0, {{5, 0, 0, "MOV D0 D1"}, {1, 0, 1, "MOV D0"}});
+  p.Rung(1, 1, {{1, 0, 0, "END"}});
+  p.Renumber();
+  QStringList out;
+  // Without a catalogue the codes are empty.
+  EXPECT_EQ(p.manager.GetRangeNmemonicData(out, 1, 0, -1), 1);
+  EXPECT_EQ(out, (QStringList{"", "", ""}));
+  appcmd_test::Catalogue catalogue;
+  p.manager.SetAppCommand(&catalogue.cmd);
+  out.clear();
+  EXPECT_EQ(p.manager.GetRangeNmemonicData(out, 1, 0, -1), 1);
+  EXPECT_EQ(out, (QStringList{"2003A8000000A8000001", "", "FFFF"}));  // an invalid text has none
 }
 
 TEST(NmemonicManager, RungComments) {
