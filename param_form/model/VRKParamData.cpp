@@ -223,7 +223,8 @@ QString CVRKParamData::GetTimeIntrruptLabel(int index) const {
 
 void CVRKParamData::SetTimeIntrruptLabel(int index, const QString& label) {
   if (index >= 0 && index < kTimeInterruptCount)
-    timeInterrupts_[static_cast<std::size_t>(index)].label = WholeCharacters(MultiByteFromWide(label), kLabelBytes);
+    timeInterrupts_[static_cast<std::size_t>(index)].label =
+        WholeCharacters(MultiByteFromWide(label), kLabelBytes);
 }
 
 unsigned short CVRKParamData::GetTimerAddressRange(int index) const {
@@ -330,7 +331,8 @@ void CVRKParamData::InitParsingBin() {
   for (TimeInterrupt& interrupt : timeInterrupts_) interrupt = TimeInterrupt();
   latches_.DeleteAll();
   for (int i = 0; i < GetTagSize(kLatchTags); ++i) {
-    if (const CVRKTagInfo* tag = GetTag(kLatchTags, i)) AddLatch(std::make_unique<CVRKRatchInfo>(deviceMap_, *tag));
+    if (const CVRKTagInfo* tag = GetTag(kLatchTags, i))
+      AddLatch(std::make_unique<CVRKRatchInfo>(deviceMap_, *tag));
   }
   latchCount_ = latches_.GetSize();
   timerWords_ = {0, 127, 128, 255, 0, 0};
@@ -426,7 +428,8 @@ bool CVRKParamData::BuildImage(QByteArray& out) {
     const CVRKModuleInfo* module = GetModule(code);
     if (module == nullptr) continue;
     const QByteArray name = WholeCharacters(MultiByteFromWide(module->GetName()), kModuleNameBytes);
-    std::memcpy(p + kModuleNames + kModuleNameBytes * code, name.constData(), static_cast<std::size_t>(name.size()));
+    std::memcpy(p + kModuleNames + kModuleNameBytes * code, name.constData(),
+                static_cast<std::size_t>(name.size()));
   }
   for (const auto& slot : userSlots_) {
     if (!slot) continue;
@@ -502,7 +505,8 @@ int CVRKParamData::MakeBin(char* image, int capacity) {
   PutLE32(bytes.data() + kLength, static_cast<quint32>(length));
   std::memcpy(image, bytes.constData(), static_cast<std::size_t>(length));
   sizeOfParam_ = length;
-  slotCount_ = static_cast<int>(std::count_if(userSlots_.begin(), userSlots_.end(), [](const auto& s) { return !!s; }));
+  slotCount_ =
+      static_cast<int>(std::count_if(userSlots_.begin(), userSlots_.end(), [](const auto& s) { return !!s; }));
   return length;
 }
 
@@ -579,7 +583,8 @@ bool CVRKParamData::ParseImage(const char* p, int length, int& end) {
   }
 
   const int timerAt = kLatchArea + (wide ? kLatchAreaWide : kLatchAreaNarrow);
-  for (int i = 0; i < kTimerWordCount; ++i) timerWords_[static_cast<std::size_t>(i)] = GetBE16(p + timerAt + 2 * i);
+  for (int i = 0; i < kTimerWordCount; ++i)
+    timerWords_[static_cast<std::size_t>(i)] = GetBE16(p + timerAt + 2 * i);
   timerWords_[0] = 0;
   timerWords_[3] = 255;
   if (timerWords_[1] == 0 && timerWords_[2] == 0) {
@@ -601,7 +606,8 @@ bool CVRKParamData::ParseImage(const char* p, int length, int& end) {
     slot->ParsingBin(block, CVRKSlotInfo::kBlockSize);
     userSlots_[static_cast<std::size_t>(slotNo)] = std::move(slot);
   }
-  slotCount_ = static_cast<int>(std::count_if(userSlots_.begin(), userSlots_.end(), [](const auto& s) { return !!s; }));
+  slotCount_ =
+      static_cast<int>(std::count_if(userSlots_.begin(), userSlots_.end(), [](const auto& s) { return !!s; }));
 
   // Motion part.
   const auto has = [&at, length](int bytes) { return bytes >= 0 && bytes <= length - at; };
@@ -684,7 +690,10 @@ void CVRKParamData::PrintLatches(QStringList& lines) const {
     if (entry->GetUseLatchDevice() == 0)
       lines << QStringLiteral("         > %1 : **** ~ ****").arg(symbol);
     else
-      lines << QStringLiteral("         > %1 : %2 ~ %3").arg(symbol).arg(entry->GetStartAddr()).arg(entry->GetEndAddr());
+      lines << QStringLiteral("         > %1 : %2 ~ %3")
+                   .arg(symbol)
+                   .arg(entry->GetStartAddr())
+                   .arg(entry->GetEndAddr());
   }
 }
 
@@ -724,7 +733,8 @@ void CVRKParamData::MakePrintData(QStringList& lines) {
       if (module->GetVersion(v)->GetVersion() == slot->GetVersion()) version = module->GetVersion(v);
     if (version == nullptr) continue;
     lines << QString() << QStringLiteral("    Slot No : %1").arg(slot->GetSlotNo())
-          << QStringLiteral("    Module : ") + module->GetName() << QStringLiteral("    Version : ") + version->GetName();
+          << QStringLiteral("    Module : ") + module->GetName()
+          << QStringLiteral("    Version : ") + version->GetName();
     slot->MakePrintData(lines, version->GetIOFile(), version->GetCapability());
   }
 

@@ -122,10 +122,12 @@ TEST(MotionRecords, CommonItemFieldsLandAtTheirOffsets) {
       {"origin back kind", [](C& c) { c.SetOriginBackKind(1); }, 58, LE(1, 1)},
   };
   for (int i = 0; i < 5; ++i) {
-    fields.push_back({"acceleration time", [i](C& c) { c.SetAccelTime(i, static_cast<unsigned short>(0x100 + i)); },
-                      20 + 2 * i, LE(0x100 + i, 2)});
-    fields.push_back({"deceleration time", [i](C& c) { c.SetDecelTime(i, static_cast<unsigned short>(0x200 + i)); },
-                      30 + 2 * i, LE(0x200 + i, 2)});
+    fields.push_back({"acceleration time",
+                      [i](C& c) { c.SetAccelTime(i, static_cast<unsigned short>(0x100 + i)); }, 20 + 2 * i,
+                      LE(0x100 + i, 2)});
+    fields.push_back({"deceleration time",
+                      [i](C& c) { c.SetDecelTime(i, static_cast<unsigned short>(0x200 + i)); }, 30 + 2 * i,
+                      LE(0x200 + i, 2)});
   }
   CheckFields<C>(fields, ZeroCommon);
 }

@@ -29,7 +29,8 @@ inline QByteArray Description(bool withVersion) {
       "<MODULE_DATABASE><ENTRY code=\"10\" name=\"BASE IO\"/></MODULE_DATABASE>\n";
   if (withVersion)
     body +=
-        "<VERSION_DATABASE><ENTRY module=\"10\" version=\"0065\" name=\"V1.01\" function=\"0003\" file=\"io.xml\"/>"
+        "<VERSION_DATABASE><ENTRY module=\"10\" version=\"0065\" name=\"V1.01\" function=\"0003\" "
+        "file=\"io.xml\"/>"
         "</VERSION_DATABASE>\n";
   body +=
       "<RATCH_DEVICE_RANGE_SETTING><ENTRY code=\"88\" name=\"M\" start=\"512\" end=\"1023\"/>"
@@ -51,7 +52,8 @@ inline const QByteArray kOptions =
 // a read past it.
 class ExactBuffer {
  public:
-  explicit ExactBuffer(const QByteArray& bytes) : size_(static_cast<int>(bytes.size())), data_(new char[bytes.size()]) {
+  explicit ExactBuffer(const QByteArray& bytes)
+      : size_(static_cast<int>(bytes.size())), data_(new char[bytes.size()]) {
     std::memcpy(data_.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
   }
   const char* data() const { return data_.get(); }

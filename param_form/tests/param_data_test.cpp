@@ -370,7 +370,8 @@ TEST_F(ParamDataTest, AReadReplacesTheUserSlots) {
 
 TEST_F(ParamDataTest, SlotEntriesStayAtTheirSlotNumbers) {
   auto model = Make(kS, 'A');
-  for (int i = 0; i < 3; ++i) (void)model->SetUserSlotInfo(i, std::make_unique<CVRKSlotInfo>(i, i + 1, 0, nullptr));
+  for (int i = 0; i < 3; ++i)
+    (void)model->SetUserSlotInfo(i, std::make_unique<CVRKSlotInfo>(i, i + 1, 0, nullptr));
   model->DeleteUserSlotInfo(1);
   model->DeleteUserSlotInfo(16);
   EXPECT_EQ(model->GetUserSlotInfo(0)->GetSlotNo(), 0);
@@ -398,7 +399,8 @@ TEST_F(ParamDataTest, SlotEntriesStayAtTheirSlotNumbers) {
 TEST_F(ParamDataTest, AnImageLongerThanTheBufferIsNotWritten) {
   auto model = Start(kS, 'A');
   const QByteArray before = buffer;
-  for (int i = 0; i < 16; ++i) (void)model->SetUserSlotInfo(i, std::make_unique<CVRKSlotInfo>(i, 0x10, 0x65, nullptr));
+  for (int i = 0; i < 16; ++i)
+    (void)model->SetUserSlotInfo(i, std::make_unique<CVRKSlotInfo>(i, 0x10, 0x65, nullptr));
   for (int i = 1; i <= 60; ++i) AddAction(*model, i);
   for (int i = 1; i <= 10; ++i) AddPattern(*model, i, QString(250, QLatin1Char('1')));
   ScopedMessageBoxes boxes;
@@ -526,10 +528,22 @@ TEST_F(ParamDataTest, ListingOfTheDefaults) {
                        "",
                        "    (6) Time Interrupt"};
   for (int i = 1; i <= 8; ++i) expected << QStringLiteral("        > TINT[%1] :: Time(0*10ms)").arg(i);
-  expected << "" << "    (7) Timer scope set" << "        > 100ms :: 0 ~ 127" << "        >  10ms :: 128 ~ 255" << ""
-           << "2. Parameter : Expansion set" << "" << "    Slot No : 0" << "    Module : BASE IO"
-           << "    Version : V1.01" << "    (1) FILTER Set" << "        > Not Use" << "" << "    (2) Interrupt Set"
-           << "        > Not Use" << "3. Parameter : Motion Item" << QStringLiteral("    1) 채널축 수 : 2");
+  expected << ""
+           << "    (7) Timer scope set"
+           << "        > 100ms :: 0 ~ 127"
+           << "        >  10ms :: 128 ~ 255"
+           << ""
+           << "2. Parameter : Expansion set"
+           << ""
+           << "    Slot No : 0"
+           << "    Module : BASE IO"
+           << "    Version : V1.01"
+           << "    (1) FILTER Set"
+           << "        > Not Use"
+           << ""
+           << "    (2) Interrupt Set"
+           << "        > Not Use"
+           << "3. Parameter : Motion Item" << QStringLiteral("    1) 채널축 수 : 2");
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(lines.mid(0, expected.size()), expected);
   const QStringList rest = lines.mid(expected.size());
@@ -553,8 +567,9 @@ TEST_F(ParamDataTest, ListingVariants) {
   EXPECT_TRUE(lines.contains(QStringLiteral("         > M : **** ~ ****")));
   const qsizetype count = lines.indexOf(QStringLiteral("    3) 패턴아이템 수 : 2"));
   ASSERT_GE(count, 0);
-  EXPECT_EQ(lines.mid(count + 1), (QStringList{"        > Serial Number : 1", "            - Motion Pattern String : 1,2",
-                                               "        > Serial Number : 3", "            - Motion Pattern String : 3"}));
+  EXPECT_EQ(lines.mid(count + 1),
+            (QStringList{"        > Serial Number : 1", "            - Motion Pattern String : 1,2",
+                         "        > Serial Number : 3", "            - Motion Pattern String : 3"}));
 
   while (model->GetLatchSize() > 0) model->DeleteLatch(model->GetAtLatch(0), 1);
   auto plain = Start(kS, 'E');
