@@ -373,6 +373,7 @@ int CVRKBlockNmemonicDataList::DeleteBlock(int index) {
 }
 
 int CVRKBlockNmemonicDataList::DeleteBlock(int line, int mode, int withLines) {
+  if (line < 0) return -1;  // not a grid line: plain blocks carry -1
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;

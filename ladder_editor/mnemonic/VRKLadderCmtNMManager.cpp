@@ -100,8 +100,9 @@ int CVRKLadderCmtNMManager::GetRangeNmemonicData(QStringList& out, int asCodes, 
     if (data->GetRealStepNo() >= toStep) break;
     // On to the step after the instruction; a walk inside it meets no start.
     const int next = data->GetRealNextStepNo();
-    data = nullptr;
-    while (m_nWalkStep + 1 <= next) data = GetNextRealNmemonicData();
+    if (next <= m_nWalkStep) break;
+    m_nWalkStep = next - 1;
+    data = GetNextRealNmemonicData();
   }
   return 1;
 }

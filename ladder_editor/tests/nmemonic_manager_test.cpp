@@ -451,6 +451,12 @@ TEST(NmemonicManager, RangeOfInstructionTexts) {
   QStringList out;
   EXPECT_EQ(Program().manager.GetRangeNmemonicData(out, 0, -1, -1), 0);
   EXPECT_TRUE(out.isEmpty());
+  // An instruction without steps ends the walk.
+  Program zero;
+  zero.Rung(0, 0, {{1, 0, 0, "LOAD M0"}, {0, 0, 1, "BAD"}, {1, 0, 2, "OUT Y0"}});
+  zero.Renumber();
+  EXPECT_EQ(zero.manager.GetRangeNmemonicData(out, 0, 0, -1), 1);
+  EXPECT_EQ(out, (QStringList{"LOAD M0", "BAD"}));
 }
 
 TEST(NmemonicManager, RangeAsDownloadCodes) {
@@ -649,13 +655,19 @@ TEST(NmemonicManager, DelBlockNmemonicDeletesTheBlockStartingAtTheLine) {
     std::vector<int> startSteps;
   };
   const Case cases[] = {
-      {2, {0, 2, 3}, {0, 3, 3}},        // the first comment: the rest move up a line
-      {0, {1, 2, 3}, {3, 3, 0}},        // the first rung: later rungs renumbered from its start
-      {1, {0, 2, 3, 4}, {0, 3, 3, 3}},  // inside a rung: the walk meets line 2 first
-      {9, {0, 2, 3, 4}, {0, 3, 3, 3}},  // no block there
+      // The first comment: the rest move up a line (the plain block's -1 too).
+      {2, {0, 2, 3, -2}, {0, 3, 3, 4}},
+      // The first rung: later rungs and plain blocks renumbered from its start.
+      {0, {1, 2, 3, -2}, {3, 3, 0, 1}},
+      // Inside a rung: the walk meets the comment at line 2 first.
+      {1, {0, 2, 3, 4, -1}, {0, 3, 3, 3, 4}},
+      {9, {0, 2, 3, 4, -1}, {0, 3, 3, 3, 4}},   // no block there
+      {-1, {0, 2, 3, 4, -1}, {0, 3, 3, 3, 4}},  // not a line: the plain block stays
   };
   for (const Case& c : cases) {
     SmallProgram p;
+    p.Plain(1);
+    p.Renumber();
     EXPECT_EQ(p.manager.DelBlockNmemonic(c.line), 1);
     std::vector<int> lines;
     std::vector<int> steps;
