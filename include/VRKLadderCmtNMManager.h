@@ -20,6 +20,8 @@
 // constant radix changes and the online edit answer neutrally (0, -1, null or
 // nothing) here.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -221,6 +223,20 @@ class CVRKLadderCmtNMManager : public CObject {
   // The download texts from the first block through the last; 1 when the
   // last block was met, else 0.
   virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last);
+
+  // ---- Download texts, checksum and the program image ----
+  // The list's download texts of a step range; the count.
+  virtual int GetDownloadData(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadLineComment(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadRungComment(int fromStep, int toStep, QStringList* texts);
+  // Widens the operand codes of a step range (controller series 130 to 138).
+  virtual void RemakeDownloadCode(int fromStep, int toStep);
+  virtual quint32 GetProgramCRC() const;
+  // The program image in the project file: the array becomes the image
+  // (its length, no limit of its own); read in place of the list (the bytes
+  // read; a damaged image leaves the list empty and gives 0).
+  int MakeBin(QByteArray& out) const;
+  int ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices);
 
   // ---- Comments and labels ----
   virtual int AddRungComment(int line, const QString& text, int mode);
