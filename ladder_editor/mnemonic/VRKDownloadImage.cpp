@@ -53,10 +53,16 @@ QByteArray CutMultiByte(const QString& text, qsizetype limit) {
   return bytes;
 }
 
+// "%02X" of each byte.
 QString HexBytes(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size() * 2);
-  for (const char byte : bytes) text += QString::asprintf("%02X", static_cast<unsigned>(static_cast<quint8>(byte)));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  QString text(bytes.size() * 2, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : bytes) {
+    const auto b = static_cast<quint8>(byte);
+    *out++ = QLatin1Char(kDigits[b >> 4]);
+    *out++ = QLatin1Char(kDigits[b & 0xF]);
+  }
   return text;
 }
 
