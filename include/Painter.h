@@ -13,6 +13,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
+#include <limits>
+
 #include "CellRect.h"
 
 // A colour as 0x00BBGGRR.
@@ -44,6 +47,16 @@ inline QColor ColorFromRef(COLORREF colour) {
   return QColor(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
                 static_cast<int>((colour >> 16) & 0xFFu));
 }
+
+// A scaled coordinate truncated toward zero, or rounded to the nearest
+// integer, kept within int (0 for a value that is not a number).
+inline int TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+inline int RoundToInt(double v) { return TruncToInt(std::round(v)); }
 
 enum class PenStyle { Solid, Dot };
 

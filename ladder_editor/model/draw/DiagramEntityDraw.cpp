@@ -29,7 +29,7 @@ constexpr unsigned int kTwoRowFormat = kv::kTextNoPrefix | kv::kTextWordBreak | 
 constexpr unsigned int kLongSymbolFormat =
     kv::kTextNoPrefix | kv::kTextWordBreak | kv::kTextVCenter;  // 0x814
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+int Round(double v) { return kv::RoundToInt(v); }
 
 // Lines through the points in order.
 void Polyline(kv::Painter* dc, std::initializer_list<QPoint> points) {
@@ -118,8 +118,8 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
   const int H = B - T;
   // A cell drawn outside DrawObject has no zoom yet: take it as 1.
   const double zoom = m_zoom > 0 ? m_zoom : 1.0;
-  const int g = static_cast<int>(W / (zoom * 30));
-  const int r = printing != 0 ? static_cast<int>(g * 0.5) : std::max(3, g - m_nVWidth);
+  const int g = kv::TruncToInt(W / (zoom * 30));
+  const int r = printing != 0 ? kv::TruncToInt(g * 0.5) : std::max(3, g - m_nVWidth);
   const bool tall = displayMode == 3 || displayMode == 4;
   const int s = tall ? H / 2 : H / 6;
   const int f = tall ? H / 2 + H / 4 : H / 2;
@@ -218,7 +218,7 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
     } else {
       const int m = (t.bottom - t.top) / 2 - (t.bottom - T) / 6;
       y1 = t.top + m;
-      y2 = static_cast<int>(t.bottom - m + 4 * zoom);
+      y2 = kv::TruncToInt(t.bottom - m + 4 * zoom);
     }
     dc->DrawText(operand->GetTextDevice(), CellRect(t.left, t.top, t.right, y1), kTwoRowFormat);
     const CellRect lower(t.left, y2, t.right, t.bottom);

@@ -109,8 +109,8 @@ void HorizontalLine(Painter* dc, const Measures& m) { dc->Line(m.L, m.B - m.Y, m
 kv::FontSpec CVRKLadderKind::CellFont(int print) const {
   kv::FontSpec font;
   font.face = GetFont();
-  font.height = print != 0 ? static_cast<int>(GetZoom() * kPrintFontHeight)
-                           : -static_cast<int>(std::lround(GetZoom() * GetPointsize()));
+  font.height = print != 0 ? kv::TruncToInt(GetZoom() * kPrintFontHeight)
+                           : kv::RoundToInt(-(GetZoom() * GetPointsize()));
   font.weight = m_nBold != 0 ? 700 : 400;
   font.italic = m_nItalic != 0;
   font.underline = m_nUnderline != 0;
