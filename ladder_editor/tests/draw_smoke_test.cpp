@@ -134,3 +134,53 @@ TEST(DrawSmoke, CellsAndCommentOnAnImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtPainter, FontsAndTextFlagsMapToQt) {
+  const QFont named = kv::QtFontFor(kv::FontSpec{QStringLiteral("Arial"), -13, 700, true, false});
+  EXPECT_EQ(named.families(), (QStringList{"Arial", "DejaVu Sans", "NanumGothic"}));
+  EXPECT_EQ(named.pixelSize(), 13);
+  EXPECT_TRUE(named.bold());
+  EXPECT_TRUE(named.italic());
+  EXPECT_FALSE(named.underline());
+  const QFont plain = kv::QtFontFor(kv::FontSpec{QString(), 21, 400, false, true});
+  EXPECT_EQ(plain.families(), (QStringList{"DejaVu Sans", "NanumGothic"}));
+  EXPECT_EQ(plain.pixelSize(), 21);
+  EXPECT_FALSE(plain.bold());
+  EXPECT_TRUE(plain.underline());
+
+  struct Case {
+    unsigned int format;
+    int flags;
+  };
+  for (const Case& c : {
+           Case{0x000, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic},
+           Case{0x811, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap},
+           Case{0x814, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap},
+           Case{0x812, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap},
+           Case{0x125, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip |
+                           Qt::TextShowMnemonic},
+       })
+    EXPECT_EQ(kv::QtTextFlagsFor(c.format), c.flags) << std::hex << c.format;
+}
+
+TEST(QtPainter, StateAndInversion) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  kv::QtPainter dc(&painter);
+  EXPECT_EQ(dc.Pen(), kv::kStockPen);
+  EXPECT_EQ(dc.Brush(), kv::kStockBrush);
+  dc.SetBrush(kv::BrushSpec{true, kv::kColorBlue});
+  dc.Rectangle(CellRect(0, 0, 10, 10));
+  dc.InvertRect(CellRect(10, 10, 20, 20));
+  EXPECT_GT(dc.TextExtent(QStringLiteral("MM")).width(), dc.TextExtent(QStringLiteral("M")).width());
+  painter.end();
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));    // the outline in the pen
+  EXPECT_EQ(image.pixel(15, 15), qRgb(0, 0, 0));  // white inverted
+  EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255));
+}
+
+}  // namespace
