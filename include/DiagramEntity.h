@@ -491,6 +491,13 @@ class CDiagramEntity : public kv::LayoutCell {
   CDiagramEntity* m_pVLine = nullptr;
   int m_nVWidth = 0;
   int m_nHLadderFlag = 0;
+  // Read together by every grid scan: kept beside the ladder code and the
+  // link flags so that a scan touches one cache line per cell.
+  int m_nStartPosFlag = 0;
+  int m_nLineCnt = 0;
+  int m_nColCnt = 0;
+  int m_nLineOffsetNo = 0;
+  int m_nColOffsetNo = 0;
   QString m_strLineComment;
   int m_nLineCommentSelected = 0;
   int m_nLineCommentLineNo = 0;
@@ -532,17 +539,12 @@ class CDiagramEntity : public kv::LayoutCell {
   unsigned int m_nDrawFormat = 0;
   int m_nLineNo = 0;
   int m_nColNo = 0;
-  int m_nLineCnt = 0;
-  int m_nColCnt = 0;
-  int m_nLineOffsetNo = 0;
-  int m_nColOffsetNo = 0;
   QString m_strSymbol;
   QString m_strCmdString;
   CVRKUsedDeviceEntity m_operand;
   QString m_strComment;
   int m_nNotInputFlag = 0;
   int m_nNotOutputFlag = 0;
-  int m_nStartPosFlag = 0;
   int m_nCommandID = 0;
   QString m_strCommandName;
   int m_nLabelIndex = 0;
