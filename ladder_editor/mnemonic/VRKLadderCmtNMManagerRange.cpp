@@ -813,7 +813,8 @@ int CVRKLadderCmtNMManager::ReplaceRungs(const CObArray& oldBlocks, VRKBlockVect
   return 1;
 }
 
-void CVRKLadderCmtNMManager::InsertBlock(CVRKBlockNmemonicData* before, std::unique_ptr<CVRKBlockNmemonicData> block) {
+void CVRKLadderCmtNMManager::InsertBlock(CVRKBlockNmemonicData* before,
+                                         std::unique_ptr<CVRKBlockNmemonicData> block) {
   if (block == nullptr) return;
   const int index = before != nullptr ? m_list.Find(before) : -1;
   if (index < 0) {

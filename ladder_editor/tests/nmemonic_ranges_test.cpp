@@ -152,50 +152,122 @@ struct AppendCase {
 
 const AppendCase kAppendCases[] = {
     {"AND after an incomplete LOAD rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::A, {0, 1}, {0, 0}},
-    {"AND after a complete rung of a one-input output", [](Program& p) { p.Rung(kComplete, {I::L, I::Out}); },
-     I::A, {0, 1}, {0, 0}},
-    {"AND after an output of two input cells", [](Program& p) { p.Rung(kComplete, {I::L, I::Out2}); }, I::A,
-     {1, -1}, {1, -1}},
-    {"AND after an only-this instruction", [](Program& p) { p.Rung(kComplete, {I::Only}); }, I::A, {1, -1},
+    {"AND after a complete rung of a one-input output",
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out});
+     },
+     I::A,
+     {0, 1},
+     {0, 0}},
+    {"AND after an output of two input cells",
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out2});
+     },
+     I::A,
+     {1, -1},
+     {1, -1}},
+    {"AND after an only-this instruction",
+     [](Program& p) { p.Rung(kComplete, {I::Only}); },
+     I::A,
+     {1, -1},
      {1, -1}},
     {"AND after a rung comment", [](Program& p) { p.Comment(); }, I::A, {1, -1}, {1, -1}},
-    {"AND after an incomplete rung not led by a load", [](Program& p) { p.Rung(kIncomplete, {I::A}); }, I::A,
-     {1, -1}, {1, -1}},
+    {"AND after an incomplete rung not led by a load",
+     [](Program& p) { p.Rung(kIncomplete, {I::A}); },
+     I::A,
+     {1, -1},
+     {1, -1}},
     {"AND passes plain blocks", [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Plain(2); }, I::A, {0, 2}, {0, 1}},
     {"AND after an empty rung", [](Program& p) { p.Rung(kComplete, {I::Nop}); }, I::A, {1, -1}, {1, -1}},
     {"ANDL takes a complete rung and an incomplete LOAD rung",
-     [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}); }, I::AL, {0, 2}, {0, 1}},
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L});
+     },
+     I::AL,
+     {0, 2},
+     {0, 1}},
     {"ANDL after a rung comment and an incomplete LOAD rung",
-     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}); }, I::AL, {2, -1}, {2, -1}},
+     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}); },
+     I::AL,
+     {2, -1},
+     {2, -1}},
     {"ANDL with two incomplete LOAD rungs",
-     [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); }, I::AL, {0, 2}, {0, 1}},
-    {"ANDL over an empty rung", [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {}); },
-     I::AL, {2, -1}, {2, -1}},
-    {"ORL after the only, incomplete rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::OL, {1, -1},
+     [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
+     I::AL,
+     {0, 2},
+     {0, 1}},
+    {"ANDL over an empty rung",
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {});
+     },
+     I::AL,
+     {2, -1},
+     {2, -1}},
+    {"ORL after the only, incomplete rung",
+     [](Program& p) { p.Rung(kIncomplete, {I::L}); },
+     I::OL,
+     {1, -1},
      {1, -1}},
     {"ORL joins the second incomplete LOAD rung",
-     [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
-     I::OL, {1, 3}, {1, 2}},
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L});
+     },
+     I::OL,
+     {1, 3},
+     {1, 2}},
     {"OR joins an incomplete LOAD rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::O, {0, 1}, {0, 0}},
-    {"OR after a complete rung", [](Program& p) { p.Rung(kComplete, {I::L, I::Out}); }, I::O, {1, -1}, {1, -1}},
+    {"OR after a complete rung",
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out});
+     },
+     I::O,
+     {1, -1},
+     {1, -1}},
     {"LOAD starts a rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::L, {1, -1}, {1, -1}},
     {"NOP after a rung starts a block", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::Nop, {1, -1}, {1, -1}},
-    {"NOP after a plain block fills it", [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Plain(1); }, I::Nop,
-     {1, 1}, {1, 1}},
-    {"only-this instruction starts a rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::Only, {1, -1},
+    {"NOP after a plain block fills it",
+     [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Plain(1); },
+     I::Nop,
+     {1, 1},
+     {1, 1}},
+    {"only-this instruction starts a rung",
+     [](Program& p) { p.Rung(kIncomplete, {I::L}); },
+     I::Only,
+     {1, -1},
      {1, -1}},
-    {"MLOAD joins a rung with an open MPUSH", [](Program& p) { p.Rung(kIncomplete, {I::L, I::MPS, I::A, I::Out}); },
-     I::MRD, {0, 1}, {0, 0}},
-    {"MPOP joins a rung with an open MPUSH", [](Program& p) { p.Rung(kIncomplete, {I::L, I::MPS, I::Out}); },
-     I::MPP, {0, 1}, {0, 0}},
-    {"MLOAD after a closed MPUSH", [](Program& p) { p.Rung(kIncomplete, {I::L, I::MPS, I::Out, I::MPP, I::Out}); },
-     I::MRD, {1, -1}, {1, -1}},
+    {"MLOAD joins a rung with an open MPUSH",
+     [](Program& p) {
+       p.Rung(kIncomplete, {I::L, I::MPS, I::A, I::Out});
+     },
+     I::MRD,
+     {0, 1},
+     {0, 0}},
+    {"MPOP joins a rung with an open MPUSH",
+     [](Program& p) {
+       p.Rung(kIncomplete, {I::L, I::MPS, I::Out});
+     },
+     I::MPP,
+     {0, 1},
+     {0, 0}},
+    {"MLOAD after a closed MPUSH",
+     [](Program& p) {
+       p.Rung(kIncomplete, {I::L, I::MPS, I::Out, I::MPP, I::Out});
+     },
+     I::MRD,
+     {1, -1},
+     {1, -1}},
     {"MLOAD after a rung comment", [](Program& p) { p.Comment(); }, I::MRD, {1, -1}, {1, -1}},
     {"two-input output joins the second incomplete LOAD rung",
-     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); }, I::Out2, {1, 3},
+     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
+     I::Out2,
+     {1, 3},
      {1, 2}},
     {"two-input output stopped by a complete rung",
-     [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}); }, I::Out2, {2, -1},
+     [](Program& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L});
+     },
+     I::Out2,
+     {2, -1},
      {2, -1}},
 };
 
@@ -261,8 +333,8 @@ TEST(EditRange, NoRungToJoinShowsMessageAndTakesNothing) {
 TEST(EditRange, LinesAndStepsOfTheRange) {
   Program p;
   p.Rung(kComplete, {I::L, I::Out});  // lines 0-1, steps 0-1
-  p.Plain(2);                          // steps 2-3
-  p.Rung(kIncomplete, {I::L});         // lines 2-3, step 4
+  p.Plain(2);                         // steps 2-3
+  p.Rung(kIncomplete, {I::L});        // lines 2-3, step 4
   const std::unique_ptr<Data> andLoad = Make(I::AL);
   p.m.GetEditIndexRangeByiItem(p.m.GetiItemCount(), andLoad.get(), 0);
   CObArray taken;
@@ -304,46 +376,127 @@ TEST(EditRange, InsideTheList) {
   };
   const Case cases[] = {
       {"AND replacing the LOAD of an incomplete rung joins the rung before",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A}); }, 2, I::A, 0, {0, 1}},
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
+       },
+       2,
+       I::A,
+       0,
+       {0, 1}},
       {"the same without a candidate rung",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out2}), p.Rung(kIncomplete, {I::L, I::A}); }, 2, I::A, 0, {1, 1}},
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out2}), p.Rung(kIncomplete, {I::L, I::A});
+       },
+       2,
+       I::A,
+       0,
+       {1, 1}},
       {"LOAD in its place needs nothing before",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A}); }, 2, I::L, 0, {1, 1}},
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
+       },
+       2,
+       I::L,
+       0,
+       {1, 1}},
       {"overwriting takes the typed instruction in place of the row's",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL}); }, 3, I::A, 0,
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL});
+       },
+       3,
+       I::A,
+       0,
        {0, 1}},
       {"inserting takes the typed instruction and then the row's",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL}); }, 3, I::A, 1,
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL});
+       },
+       3,
+       I::A,
+       1,
        {1, 1}},
       {"an only-this instruction ends the walk",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::Only, I::A}); }, 2, I::Only, 0,
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::Only, I::A});
+       },
+       2,
+       I::Only,
+       0,
        {1, 1}},
       {"OR before a rung with outputs does not join",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A}); }, 2, I::O, 0, {1, 1}},
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
+       },
+       2,
+       I::O,
+       0,
+       {1, 1}},
       {"the run takes incomplete rungs on both sides",
        [](Program& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), p.Plain(1), p.Rung(kIncomplete, {I::L}),
              p.Rung(kComplete, {I::L, I::Out});
        },
-       3, I::Nop, 0, {1, 3}},
+       3,
+       I::Nop,
+       0,
+       {1, 3}},
       {"inserting at a rung's first row works around the block before",
-       [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out}); }, 1, I::L, 1, {0, 0}},
+       [](Program& p) {
+         p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
+       },
+       1,
+       I::L,
+       1,
+       {0, 0}},
       {"inserting at the first row of the first block stays at block 0",
-       [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out}); }, 0, I::L, 1, {0, 0}},
+       [](Program& p) {
+         p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
+       },
+       0,
+       I::L,
+       1,
+       {0, 0}},
       {"overwriting at a rung's first row takes the rung's own run",
-       [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out}); }, 1, I::L, 0, {0, 1}},
-      {"a rung-comment row at block 0", [](Program& p) { p.Comment(), p.Rung(kComplete, {I::L, I::Out}); }, 0, I::L,
-       0, {0, -1}},
+       [](Program& p) {
+         p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
+       },
+       1,
+       I::L,
+       0,
+       {0, 1}},
+      {"a rung-comment row at block 0",
+       [](Program& p) {
+         p.Comment(), p.Rung(kComplete, {I::L, I::Out});
+       },
+       0,
+       I::L,
+       0,
+       {0, -1}},
       {"a rung-comment row walks on to the next complete rung",
        [](Program& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Rung(kIncomplete, {I::L}),
              p.Rung(kComplete, {I::L, I::Out});
        },
-       2, I::L, 0, {3, -1}},
+       2,
+       I::L,
+       0,
+       {3, -1}},
       {"a rung-comment row stops at a plain block",
-       [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Plain(1); }, 2, I::L, 0, {2, -1}},
-      {"a rung-comment row as the last block", [](Program& p) { p.Rung(kComplete, {I::L, I::Out}), p.Comment(); },
-       2, I::L, 0, {-1, -1}},
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Plain(1);
+       },
+       2,
+       I::L,
+       0,
+       {2, -1}},
+      {"a rung-comment row as the last block",
+       [](Program& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Comment();
+       },
+       2,
+       I::L,
+       0,
+       {-1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,10 +560,10 @@ TEST(PasteRange, JoinsTheRungBeforeOnlyWhenThePasteNeedsIt) {
 
 TEST(PasteRange, SplitsTheRangeAtTheRow) {
   Program p;
-  p.Rung(kComplete, {I::L, I::Out});                 // rows 0-1
+  p.Rung(kComplete, {I::L, I::Out});                       // rows 0-1
   Block* cut = p.Rung(kIncomplete, {I::L, I::A, I::Out});  // rows 2-4
-  Block* later = p.Rung(kIncomplete, {I::L});        // row 5
-  p.Rung(kComplete, {I::L, I::Out});                 // rows 6-7
+  Block* later = p.Rung(kIncomplete, {I::L});              // row 5
+  p.Rung(kComplete, {I::L, I::Out});                       // rows 6-7
   Program pasted;
   pasted.Rung(kIncomplete, {I::L});
   CObArray blocks;
@@ -481,8 +634,8 @@ TEST(PasteRange, WholeBlocksAndNoAfterPartForANewRung) {
 
 TEST(DeleteRange, MarksTheRowsAndWidens) {
   Program p;
-  p.Rung(kComplete, {I::L, I::Out});                       // rows 0-1
-  Block* comment = p.Comment();                             // row 2
+  p.Rung(kComplete, {I::L, I::Out});                      // rows 0-1
+  Block* comment = p.Comment();                           // row 2
   Block* rung = p.Rung(kComplete, {I::L, I::A, I::Out});  // rows 3-5
   EXPECT_EQ(p.m.GetDeleteIndexRangeByiItem(3, 4), 0);
   EXPECT_EQ(Range(p.m), std::make_pair(2, 2));
@@ -605,7 +758,7 @@ TEST(OptimizedDeleteNop, RemovesNopsKeepsCommentsAndInstructions) {
 TEST(CopyRows, CopiesCommentsAndInstructionsWithClonedCells) {
   Program p;
   p.Rung(kComplete, {I::L, I::Out});                              // rows 0-1
-  p.Comment(QStringLiteral("heading"));                            // row 2
+  p.Comment(QStringLiteral("heading"));                           // row 2
   Block* rung = p.Rung(kComplete, {I::L, I::A, I::Out, I::Out});  // rows 3-6
   CVRKEditBlockArray clipboard;
   EXPECT_EQ(p.m.Copy(clipboard, 2, 5), 1);
@@ -662,8 +815,8 @@ TEST(BlockSplite, CutsOnlyInsideABlock) {
 
 TEST(SetItemData, ReplacesInsertsOrAddsARung) {
   Program p;
-  p.Rung(kComplete, {I::L, I::Out});  // rows 0-1
-  Block* comment = p.Comment();        // row 2
+  p.Rung(kComplete, {I::L, I::Out});                // rows 0-1
+  Block* comment = p.Comment();                     // row 2
   Block* rung = p.Rung(kIncomplete, {I::L, I::A});  // rows 3-4
   CVRKEditBlockArray blocks;
   blocks.AddLink(comment);
@@ -866,13 +1019,13 @@ TEST(BlockListOperations, ReleaseAndReplaceLines) {
   Program p;
   Block* r0 = p.Rung(kComplete, {I::L, I::Out});  // rows 0-1, lines 0-1
   Block* r1 = p.Rung(kComplete, {I::L, I::Out});  // rows 2-3, lines 2-3
-  Block* c = p.Comment();                          // row 4, line 4
+  Block* c = p.Comment();                         // row 4, line 4
 
   p.m.ReleaseLineNoForDelete(2, r0, 1);  // only without a block
   EXPECT_EQ(r1->GetBlockStartLineNo(), 2);
 
   p.m.ReleaseLineNoForDelete(2, nullptr, 1);
-  EXPECT_EQ(r0->GetBlockStartLineNo(), -1);  // every block's lines drop
+  EXPECT_EQ(r0->GetBlockStartLineNo(), -1);     // every block's lines drop
   EXPECT_EQ(r0->GetAtData(0)->GetLineNo(), 0);  // instructions only from the row on
   EXPECT_EQ(r1->GetBlockStartLineNo(), 1);
   EXPECT_EQ(r1->GetAtData(0)->GetLineNo(), 1);
