@@ -1,0 +1,19 @@
+#pragma once
+// Where the motion pattern compiler writes its trace: one line per parser
+// reduction and per byte of a finished pattern on the output stream, and
+// the parser's own failures on the error stream. The user never sees the
+// trace; by default it goes to the process's standard streams.
+
+#include <QByteArray>
+
+class MotionTraceSink {
+ public:
+  virtual ~MotionTraceSink() = default;
+
+  // One line, without its line end.
+  virtual void Out(const QByteArray& line) = 0;
+  virtual void Err(const QByteArray& line) = 0;
+
+  // The sink over stdout and stderr (one for the process, never deleted).
+  static MotionTraceSink* Standard();
+};
