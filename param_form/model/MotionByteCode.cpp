@@ -1,7 +1,10 @@
 #include "param_form/model/MotionByteCode.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+
+#include <QByteArrayView>
 
 #include "param_form/model/MotionCompileEvents.h"
 
@@ -10,12 +13,6 @@ namespace motion {
 namespace {
 
 constexpr uint8_t kLoopMark = 0xFF;
-// Room for the largest block built at once: a loop around a full buffer.
-constexpr int kScratchSize = MotionByteCode::kBufferSize + 4;
-
-std::unique_ptr<uint8_t[]> Allocate(int size) {
-  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-}
 
 uint8_t LetterOr(int letter, uint8_t otherwise) {
   return letter != 0 ? static_cast<uint8_t>(letter) : otherwise;
@@ -24,12 +21,12 @@ uint8_t LetterOr(int letter, uint8_t otherwise) {
 }  // namespace
 
 MotionByteCode::MotionByteCode(MotionCompileEvents& events)
-    : events_(events),
-      pending_(Allocate(kBufferSize)),
-      result_(Allocate(kBufferSize)),
-      line_(Allocate(kBufferSize)),
-      scratch_(Allocate(kScratchSize)) {
-  if (!scratch_) line_.reset();  // one missing buffer makes the emitter unusable
+    : events_(events), storage_(new (std::nothrow) uint8_t[3 * static_cast<size_t>(kBufferSize)]) {
+  if (storage_) {
+    pending_ = storage_.get();
+    result_ = pending_ + kBufferSize;
+    line_ = result_ + kBufferSize;
+  }
 }
 
 MotionByteCode::~MotionByteCode() = default;
@@ -42,31 +39,20 @@ void MotionByteCode::Reset() {
   actionLetter_ = 0;
 }
 
-bool MotionByteCode::AppendPending(const uint8_t* data, int64_t n) {
-  const int64_t size = static_cast<int64_t>(pendingLength_) + n;
+uint8_t* MotionByteCode::Reserve(uint8_t* buffer, int& length, int64_t n) {
+  const int64_t size = static_cast<int64_t>(length) + n;
   if (size > kBufferSize) {
     events_.ReportDataSize(size, kBufferSize);
-    return false;
+    return nullptr;
   }
-  if (n > 0) std::memcpy(pending_.get() + pendingLength_, data, static_cast<size_t>(n));
-  pendingLength_ = static_cast<int>(size);
-  return true;
-}
-
-bool MotionByteCode::AppendResult(const uint8_t* data, int64_t n) {
-  const int64_t size = static_cast<int64_t>(resultLength_) + n;
-  if (size > kBufferSize) {
-    events_.ReportDataSize(size, kBufferSize);
-    return false;
-  }
-  if (n > 0) std::memcpy(result_.get() + resultLength_, data, static_cast<size_t>(n));
-  resultLength_ = static_cast<int>(size);
-  return true;
+  uint8_t* at = buffer + length;
+  length = static_cast<int>(size);
+  return at;
 }
 
 // The pending steps become a finished element; refused data is dropped.
 void MotionByteCode::FlushPending() {
-  AppendResult(pending_.get(), pendingLength_);
+  if (uint8_t* at = Reserve(result_, resultLength_, pendingLength_)) std::memcpy(at, pending_, static_cast<size_t>(pendingLength_));
   pendingLength_ = 0;
 }
 
@@ -84,27 +70,29 @@ void MotionByteCode::Step(int rule, bool& groupOpen, int letter, int count) {
   }
   const uint8_t number = static_cast<uint8_t>(actionNumber_ & 0xFF);
   if (rule == 23 || rule == 24) {
-    const uint8_t entry[2] = {number, rule == 24 ? static_cast<uint8_t>(letter) : kLetterNone};
-    AppendPending(entry, 2);
+    if (uint8_t* at = Reserve(pending_, pendingLength_, 2)) {
+      at[0] = number;
+      at[1] = rule == 24 ? static_cast<uint8_t>(letter) : kLetterNone;
+    }
   } else {
     const uint8_t joint = LetterOr(actionLetter_, kLetterNone);
     const uint8_t end = rule == 26 ? static_cast<uint8_t>(letter) : kLetterNone;
     if (count == 0) {
-      const uint8_t loop[6] = {kLoopMark, 0x00, number, joint, kLoopMark, end};
-      AppendPending(loop, 6);
+      if (uint8_t* at = Reserve(pending_, pendingLength_, 6)) {
+        const uint8_t loop[6] = {kLoopMark, 0x00, number, joint, kLoopMark, end};
+        std::memcpy(at, loop, sizeof loop);
+      }
     } else if (count >= kRepeatLimit) {
       events_.ReportRepeatOverflow(count);
       pendingLength_ = 0;
     } else if (2 * static_cast<int64_t>(count) >= kBufferSize) {
       events_.ReportDataSize(2 * static_cast<int64_t>(count), kBufferSize);
-    } else {
-      uint8_t* out = scratch_.get();
+    } else if (uint8_t* at = Reserve(pending_, pendingLength_, 2 * static_cast<int64_t>(count))) {
       for (int i = 0; i < count; ++i) {
-        out[2 * i] = number;
-        out[2 * i + 1] = joint;
+        at[2 * i] = number;
+        at[2 * i + 1] = joint;
       }
-      out[2 * count - 1] = end;
-      AppendPending(out, 2 * static_cast<int64_t>(count));
+      at[2 * count - 1] = end;
     }
   }
   actionNumber_ = 0;
@@ -122,15 +110,15 @@ void MotionByteCode::Group(int rule, int joint, int count, int end) {
   const uint8_t jointLetter = hasJoint ? static_cast<uint8_t>(joint) : kLetterNone;
   const uint8_t endLetter = hasEnd ? static_cast<uint8_t>(end) : kLetterNone;
   const int length = pendingLength_;
-  uint8_t* out = scratch_.get();
   if (count == 0) {
-    out[0] = kLoopMark;
-    out[1] = 0x00;
-    std::memcpy(out + 2, pending_.get(), static_cast<size_t>(length));
-    if (length > 0) out[1 + length] = jointLetter;
-    out[2 + length] = kLoopMark;
-    out[3 + length] = endLetter;
-    AppendResult(out, length + 4);
+    if (uint8_t* out = Reserve(result_, resultLength_, length + 4)) {
+      out[0] = kLoopMark;
+      out[1] = 0x00;
+      std::memcpy(out + 2, pending_, static_cast<size_t>(length));
+      if (length > 0) out[1 + length] = jointLetter;
+      out[2 + length] = kLoopMark;
+      out[3 + length] = endLetter;
+    }
     pendingLength_ = 0;
     return;
   }
@@ -142,21 +130,23 @@ void MotionByteCode::Group(int rule, int joint, int count, int end) {
     events_.ReportDataSize(size, kBufferSize);
     return;
   }
-  for (int copy = 0; copy < count; ++copy) {
-    uint8_t* at = out + static_cast<int64_t>(copy) * length;
-    std::memcpy(at, pending_.get(), static_cast<size_t>(length));
-    if (length > 0 && hasJoint && (rule == 20 || copy + 1 < count)) at[length - 1] = jointLetter;
+  if (uint8_t* out = Reserve(result_, resultLength_, size)) {
+    for (int copy = 0; copy < count; ++copy) {
+      uint8_t* at = out + static_cast<int64_t>(copy) * length;
+      std::memcpy(at, pending_, static_cast<size_t>(length));
+      if (length > 0 && hasJoint && (rule == 20 || copy + 1 < count)) at[length - 1] = jointLetter;
+    }
+    if (size > 0 && hasEnd) out[size - 1] = endLetter;
   }
-  if (size > 0 && hasEnd) out[size - 1] = endLetter;
-  AppendResult(out, size);
   pendingLength_ = 0;
 }
 
 void MotionByteCode::FinishLine() {
   FlushPending();
   // The pending buffer is empty at this point: one line with 0 and 0x00.
-  events_.TraceOut(QByteArray("wNowDataPos: ") + QByteArray::number(pendingLength_) + ", 0x00");
-  std::memcpy(line_.get(), result_.get(), static_cast<size_t>(resultLength_));
+  char text[64];
+  events_.TraceOut(QByteArrayView(text, std::snprintf(text, sizeof text, "wNowDataPos: %d, 0x00", pendingLength_)));
+  std::memcpy(line_, result_, static_cast<size_t>(resultLength_));
   lineLength_ = resultLength_;
   resultLength_ = 0;
   if (lineLength_ == 0) {
@@ -164,8 +154,8 @@ void MotionByteCode::FinishLine() {
     return;
   }
   for (int i = 0; i < lineLength_; ++i) {
-    events_.TraceOut(QByteArray("wNowResultDataPos: ") + QByteArray::number(i) + ", 0x" +
-                     QByteArray::number(line_[i], 16).toUpper().rightJustified(2, '0'));
+    events_.TraceOut(
+        QByteArrayView(text, std::snprintf(text, sizeof text, "wNowResultDataPos: %d, 0x%02X", i, line_[i])));
   }
 }
 

@@ -31,7 +31,7 @@ class MotionByteCode {
   MotionByteCode& operator=(const MotionByteCode&) = delete;
 
   // False when the buffers could not be allocated.
-  bool IsValid() const { return pending_ && result_ && line_; }
+  bool IsValid() const { return storage_ != nullptr; }
 
   // Clears buffers, letters and counts for the next pattern.
   void Reset();
@@ -50,21 +50,22 @@ class MotionByteCode {
   // The error rule: the pattern is abandoned.
   void GrammarError();
 
-  const uint8_t* Line() const { return line_.get(); }
+  const uint8_t* Line() const { return line_; }
   int LineLength() const { return lineLength_; }
   void ClearLine() { lineLength_ = 0; }
 
  private:
-  bool AppendPending(const uint8_t* data, int64_t n);
-  bool AppendResult(const uint8_t* data, int64_t n);
+  // Room for `n` more bytes at the end of a buffer holding `length`, or
+  // null after the data-size report when they do not fit.
+  uint8_t* Reserve(uint8_t* buffer, int& length, int64_t n);
   void FlushPending();
 
   MotionCompileEvents& events_;
-  std::unique_ptr<uint8_t[]> pending_;
-  std::unique_ptr<uint8_t[]> result_;
-  std::unique_ptr<uint8_t[]> line_;
-  // Scratch for unrolled repetitions, built before one checked append.
-  std::unique_ptr<uint8_t[]> scratch_;
+  // The three buffers in one allocation.
+  std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* pending_ = nullptr;
+  uint8_t* result_ = nullptr;
+  uint8_t* line_ = nullptr;
   int pendingLength_ = 0;
   int resultLength_ = 0;
   int lineLength_ = 0;

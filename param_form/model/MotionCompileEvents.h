@@ -5,6 +5,7 @@
 // compile talks to its own context only.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 class MotionCompileEvents {
@@ -27,6 +28,6 @@ class MotionCompileEvents {
   // A failure with no message of its own (the parser's stack bound).
   virtual void FailSilently() = 0;
 
-  virtual void TraceOut(const QByteArray& line) = 0;
-  virtual void TraceErr(const QByteArray& line) = 0;
+  virtual void TraceOut(QByteArrayView line) = 0;
+  virtual void TraceErr(QByteArrayView line) = 0;
 };

@@ -161,6 +161,6 @@ bool MotionDataMaker::IsKnownAction(int number) const {
   return owner_ != nullptr && owner_->IsExistActNum(number) != 0;
 }
 
-void MotionDataMaker::TraceOut(const QByteArray& line) { trace_->Out(line); }
+void MotionDataMaker::TraceOut(QByteArrayView line) { trace_->Out(line); }
 
-void MotionDataMaker::TraceErr(const QByteArray& line) { trace_->Err(line); }
+void MotionDataMaker::TraceErr(QByteArrayView line) { trace_->Err(line); }

@@ -71,8 +71,8 @@ class MotionDataMaker : private MotionCompileEvents {
   bool IsKnownAction(int number) const override;
   bool HasErrorSet() const override { return errorFlag_ != 0; }
   void FailSilently() override { errorFlag_ = 1; }
-  void TraceOut(const QByteArray& line) override;
-  void TraceErr(const QByteArray& line) override;
+  void TraceOut(QByteArrayView line) override;
+  void TraceErr(QByteArrayView line) override;
 
   void Report(const QString& message, bool skipRepeat);
   MotionCompileEvents& Events() { return *this; }

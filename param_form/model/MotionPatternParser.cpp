@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdio>
 #include <map>
 #include <new>
 #include <utility>
@@ -262,7 +263,6 @@ const Tables* SharedTables() {
   return tables;
 }
 
-QByteArray TraceLine(const char* label) { return QByteArray(label) + " :check success"; }
 
 }  // namespace
 
@@ -327,10 +327,10 @@ void MotionPatternParser::Reduce(int rule) {
   const size_t base = values_.size() - length;
   auto value = [&](size_t i) { return values_[base + i]; };
   if (r.label[0] != '\0') {
-    if (rule == 27)
-      events_.TraceOut(TraceLine(r.label) + ' ' + QByteArray::number(value(0)));
-    else
-      events_.TraceOut(TraceLine(r.label));
+    char text[48];
+    const int n = rule == 27 ? std::snprintf(text, sizeof text, "%s :check success %d", r.label, value(0))
+                             : std::snprintf(text, sizeof text, "%s :check success", r.label);
+    events_.TraceOut(QByteArrayView(text, n));
   }
   switch (rule) {
     case 2:

@@ -6,12 +6,12 @@ namespace {
 
 class StandardTraceSink final : public MotionTraceSink {
  public:
-  void Out(const QByteArray& line) override { Write(stdout, line); }
-  void Err(const QByteArray& line) override { Write(stderr, line); }
+  void Out(QByteArrayView line) override { Write(stdout, line); }
+  void Err(QByteArrayView line) override { Write(stderr, line); }
 
  private:
-  static void Write(FILE* stream, const QByteArray& line) {
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
+  static void Write(FILE* stream, QByteArrayView line) {
+    std::fwrite(line.data(), 1, static_cast<size_t>(line.size()), stream);
     std::fputc('\n', stream);
   }
 };

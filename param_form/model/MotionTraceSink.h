@@ -4,15 +4,15 @@
 // the parser's own failures on the error stream. The user never sees the
 // trace; by default it goes to the process's standard streams.
 
-#include <QByteArray>
+#include <QByteArrayView>
 
 class MotionTraceSink {
  public:
   virtual ~MotionTraceSink() = default;
 
   // One line, without its line end.
-  virtual void Out(const QByteArray& line) = 0;
-  virtual void Err(const QByteArray& line) = 0;
+  virtual void Out(QByteArrayView line) = 0;
+  virtual void Err(QByteArrayView line) = 0;
 
   // The sink over stdout and stderr (one for the process, never deleted).
   static MotionTraceSink* Standard();

@@ -46,8 +46,8 @@ std::set<int> Range(int first, int last, std::set<int> more = {}) {
 
 class RecordingTrace : public MotionTraceSink {
  public:
-  void Out(const QByteArray& line) override { out.push_back(line); }
-  void Err(const QByteArray& line) override { err.push_back(line); }
+  void Out(QByteArrayView line) override { out.push_back(line.toByteArray()); }
+  void Err(QByteArrayView line) override { err.push_back(line.toByteArray()); }
   std::vector<QByteArray> out;
   std::vector<QByteArray> err;
 };
@@ -485,8 +485,8 @@ class RecordingEvents : public MotionCompileEvents {
   bool IsKnownAction(int) const override { return true; }
   bool HasErrorSet() const override { return failed; }
   void FailSilently() override { failed = true; }
-  void TraceOut(const QByteArray&) override {}
-  void TraceErr(const QByteArray& line) override { err.push_back(line); }
+  void TraceOut(QByteArrayView) override {}
+  void TraceErr(QByteArrayView line) override { err.push_back(line.toByteArray()); }
 
   int reports = 0;
   bool failed = false;
