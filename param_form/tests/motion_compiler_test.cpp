@@ -299,6 +299,14 @@ TEST(MotionCompiler, GrammarActionsAndTheirReports) {
         "(131072)",
         "MOTION  : created data(120002 bytes) have overflown. recreate data below the size of specified max data "
         "(65535)"}},
+      // Three finished groups of 60,000 bytes would take the result buffer
+      // past its size; the first two still pass 65,535 bytes.
+      {"(1-30000),(2-30000),(3-30000)",
+       {},
+       {"MOTION  : created data(180000 bytes) have overflown. recreate data below the size of specified max data "
+        "(131072)",
+        "MOTION  : created data(120002 bytes) have overflown. recreate data below the size of specified max data "
+        "(65535)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -451,6 +459,13 @@ TEST(MotionCompiler, TraceOfReductionsAndTheFinishedLine) {
   };
   EXPECT_EQ(run.trace.out, expected);
   EXPECT_TRUE(run.trace.err.empty());
+
+  // A finished line without data still writes one result line.
+  CompileRun refused;
+  refused.Compile("1-100000");
+  ASSERT_GE(refused.trace.out.size(), 2u);
+  EXPECT_EQ(refused.trace.out[refused.trace.out.size() - 2], "wNowDataPos: 0, 0x00");
+  EXPECT_EQ(refused.trace.out.back(), "wNowResultDataPos: 0, 0x00");
 }
 
 TEST(MotionCompiler, TraceOfAGrammarErrorGoesOnceToTheErrorStream) {
