@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "param_form/model/MotionActionOwner.h"
 #include "param_form/model/MotionByteCode.h"
@@ -76,7 +77,16 @@ int MotionDataMaker::CompilePatternString(const QByteArray& text) {
   }
   code_->Reset();
   scanner_->Start(text);
-  if (!text.startsWith('\n')) parser_->Parse();
+  if (!text.startsWith('\n')) {
+    try {
+      parser_->Parse();
+    } catch (const std::bad_alloc&) {
+      // No memory for the parser's tables or stack: this pattern fails.
+      TraceErr("Syntax error: memory exhausted");
+      errorFlag_ = 1;
+      code_->ClearLine();
+    }
+  }
 
   const int n = code_->LineLength();
   const qint64 limit = std::min(capacity_, kMaxTotal);

@@ -7,7 +7,6 @@
 #include <bitset>
 #include <cstdio>
 #include <map>
-#include <new>
 #include <utility>
 
 #include "param_form/model/MotionByteCode.h"
@@ -258,8 +257,8 @@ void Tables::Build() {
   }
 }
 
-const Tables* SharedTables() {
-  static const Tables* tables = new (std::nothrow) Tables();
+const Tables& SharedTables() {
+  static const Tables tables;
   return tables;
 }
 
@@ -276,12 +275,12 @@ MotionPatternParser::MotionPatternParser(MotionCompileEvents& events, MotionPatt
     : events_(events), scanner_(scanner), code_(code), maxDepth_(maxDepth) {}
 
 int MotionPatternParser::Parse() {
-  const Tables* tables = SharedTables();
+  const Tables& tables = SharedTables();
   states_.clear();
   values_.clear();
   states_.reserve(static_cast<size_t>(std::min(kInitialDepth, maxDepth_)));
   values_.reserve(static_cast<size_t>(std::min(kInitialDepth, maxDepth_)));
-  if (tables == nullptr || maxDepth_ < 1) {
+  if (maxDepth_ < 1) {
     events_.TraceErr("Syntax error: memory exhausted");
     events_.FailSilently();
     return 2;
@@ -291,7 +290,7 @@ int MotionPatternParser::Parse() {
   bool haveToken = false;
   Token token;
   for (;;) {
-    const State& state = (*tables)[states_.back()];
+    const State& state = tables[states_.back()];
     int action = 0;
     if (state.needsLookahead) {
       if (!haveToken) {
@@ -309,7 +308,7 @@ int MotionPatternParser::Parse() {
       states_.push_back(action - 1);
       values_.push_back(token.value);
       haveToken = false;
-      if ((*tables)[action - 1].accepting && token.kind == kTokenEnd) return 0;
+      if (tables[action - 1].accepting && token.kind == kTokenEnd) return 0;
       continue;
     }
     const int rule = action < 0 ? -action : state.defaultRule;
@@ -382,7 +381,7 @@ void MotionPatternParser::Reduce(int rule) {
   }
   states_.resize(states_.size() - length);
   values_.resize(base);
-  const int to = (*SharedTables())[states_.back()].go[static_cast<size_t>(r.lhs)];
+  const int to = SharedTables()[states_.back()].go[static_cast<size_t>(r.lhs)];
   states_.push_back(to);
   values_.push_back(0);
 }
