@@ -71,5 +71,3 @@ void BM_MotionPatternRepeat(benchmark::State& state) {
 BENCHMARK(BM_MotionPatternRepeat)->Arg(255)->Arg(2559);
 
 }  // namespace
-
-BENCHMARK_MAIN();
