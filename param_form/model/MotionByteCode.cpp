@@ -14,9 +14,7 @@ namespace {
 
 constexpr uint8_t kLoopMark = 0xFF;
 
-uint8_t LetterOr(int letter, uint8_t otherwise) {
-  return letter != 0 ? static_cast<uint8_t>(letter) : otherwise;
-}
+uint8_t LetterOr(int letter, uint8_t otherwise) { return letter != 0 ? static_cast<uint8_t>(letter) : otherwise; }
 
 }  // namespace
 
@@ -52,7 +50,8 @@ uint8_t* MotionByteCode::Reserve(uint8_t* buffer, int& length, int64_t n) {
 
 // The pending steps become a finished element; refused data is dropped.
 void MotionByteCode::FlushPending() {
-  if (uint8_t* at = Reserve(result_, resultLength_, pendingLength_)) std::memcpy(at, pending_, static_cast<size_t>(pendingLength_));
+  if (uint8_t* at = Reserve(result_, resultLength_, pendingLength_))
+    std::memcpy(at, pending_, static_cast<size_t>(pendingLength_));
   pendingLength_ = 0;
 }
 
@@ -145,7 +144,8 @@ void MotionByteCode::FinishLine() {
   FlushPending();
   // The pending buffer is empty at this point: one line with 0 and 0x00.
   char text[64];
-  events_.TraceOut(QByteArrayView(text, std::snprintf(text, sizeof text, "wNowDataPos: %d, 0x00", pendingLength_)));
+  events_.TraceOut(
+      QByteArrayView(text, std::snprintf(text, sizeof text, "wNowDataPos: %d, 0x00", pendingLength_)));
   std::memcpy(line_, result_, static_cast<size_t>(resultLength_));
   lineLength_ = resultLength_;
   resultLength_ = 0;

@@ -66,7 +66,9 @@ int MotionDataMaker::HasError() const { return errorFlag_; }
 
 void MotionDataMaker::SetPatternItemNo(int number) { patternItemNo_ = number; }
 
-void MotionDataMaker::SetTraceSink(MotionTraceSink* sink) { trace_ = sink != nullptr ? sink : MotionTraceSink::Standard(); }
+void MotionDataMaker::SetTraceSink(MotionTraceSink* sink) {
+  trace_ = sink != nullptr ? sink : MotionTraceSink::Standard();
+}
 
 int MotionDataMaker::CompilePatternString(const QByteArray& text) {
   if (!code_->IsValid()) {
@@ -139,11 +141,12 @@ void MotionDataMaker::ReportGrammarError(int column, int value) {
 }
 
 void MotionDataMaker::ReportMissingAction(int number) {
-  Report(QStringLiteral("%1 (Pattern Item : Number %2) : not exist action item number %3. check item at Action List")
-             .arg(kPrefix)
-             .arg(patternItemNo_)
-             .arg(number),
-         false);
+  Report(
+      QStringLiteral("%1 (Pattern Item : Number %2) : not exist action item number %3. check item at Action List")
+          .arg(kPrefix)
+          .arg(patternItemNo_)
+          .arg(number),
+      false);
 }
 
 void MotionDataMaker::ReportRepeatOverflow(int count) {
@@ -157,12 +160,13 @@ void MotionDataMaker::ReportRepeatOverflow(int count) {
 }
 
 void MotionDataMaker::ReportDataSize(qint64 size, qint64 limit) {
-  Report(QStringLiteral("%1 : created data(%2 bytes) have overflown. recreate data below the size of specified max "
-                        "data (%3)")
-             .arg(kPrefix)
-             .arg(size)
-             .arg(limit),
-         false);
+  Report(
+      QStringLiteral("%1 : created data(%2 bytes) have overflown. recreate data below the size of specified max "
+                     "data (%3)")
+          .arg(kPrefix)
+          .arg(size)
+          .arg(limit),
+      false);
 }
 
 bool MotionDataMaker::IsKnownAction(int number) const {

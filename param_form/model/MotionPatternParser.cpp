@@ -262,7 +262,6 @@ const Tables& SharedTables() {
   return tables;
 }
 
-
 }  // namespace
 
 const char* MotionPatternParser::RuleLabel(int rule) {
@@ -334,31 +333,15 @@ void MotionPatternParser::Reduce(int rule) {
   switch (rule) {
     case 2:
     case 3:
-    case 4:
-      code_.FinishLine();
-      break;
+    case 4: code_.FinishLine(); break;
     case 13:
-    case 14:
-      code_.Group(rule, 0, 0, 0);
-      break;
-    case 15:
-      code_.Group(rule, 0, 0, value(3));
-      break;
-    case 16:
-      code_.Group(rule, value(0), 0, value(4));
-      break;
-    case 17:
-      code_.Group(rule, 0, value(4), 0);
-      break;
-    case 18:
-      code_.Group(rule, value(0), value(5), 0);
-      break;
-    case 19:
-      code_.Group(rule, 0, value(4), value(5));
-      break;
-    case 20:
-      code_.Group(rule, value(0), value(5), value(6));
-      break;
+    case 14: code_.Group(rule, 0, 0, 0); break;
+    case 15: code_.Group(rule, 0, 0, value(3)); break;
+    case 16: code_.Group(rule, value(0), 0, value(4)); break;
+    case 17: code_.Group(rule, 0, value(4), 0); break;
+    case 18: code_.Group(rule, value(0), value(5), 0); break;
+    case 19: code_.Group(rule, 0, value(4), value(5)); break;
+    case 20: code_.Group(rule, value(0), value(5), value(6)); break;
     case 23:
     case 24:
     case 25:
@@ -370,14 +353,9 @@ void MotionPatternParser::Reduce(int rule) {
       scanner_.SetGroupOpen(groupOpen);
       break;
     }
-    case 27:
-      code_.Action(value(0), 0);
-      break;
-    case 28:
-      code_.Action(value(1), value(0));
-      break;
-    default:
-      break;
+    case 27: code_.Action(value(0), 0); break;
+    case 28: code_.Action(value(1), value(0)); break;
+    default: break;
   }
   states_.resize(states_.size() - length);
   values_.resize(base);

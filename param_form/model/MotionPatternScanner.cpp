@@ -55,26 +55,13 @@ Token MotionPatternScanner::Next() {
     switch (c) {
       case 'C':
       case 'R':
-      case '|':
-        kind = kTokenLetter;
-        break;
-      case '(':
-        kind = kTokenOpen;
-        break;
-      case ')':
-        kind = kTokenClose;
-        break;
-      case ',':
-        kind = kTokenComma;
-        break;
-      case '-':
-        kind = kTokenDash;
-        break;
-      case '\n':
-        kind = kTokenNewline;
-        break;
-      default:
-        break;
+      case '|': kind = kTokenLetter; break;
+      case '(': kind = kTokenOpen; break;
+      case ')': kind = kTokenClose; break;
+      case ',': kind = kTokenComma; break;
+      case '-': kind = kTokenDash; break;
+      case '\n': kind = kTokenNewline; break;
+      default: break;
     }
     if (kind >= 0) {
       FlushUnknownRun();

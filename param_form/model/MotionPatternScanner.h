@@ -54,7 +54,7 @@ class MotionPatternScanner {
   qsizetype pos_ = 0;
   int column_ = 1;
   bool groupOpen_ = false;
-  QByteArray run_;       // the first bytes of the unknown run
+  QByteArray run_;           // the first bytes of the unknown run
   qsizetype runLength_ = 0;  // the whole run's length
 };
 

@@ -25,7 +25,8 @@ void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdSt
 namespace {
 
 const QString kWrongTerminated = QStringLiteral(
-    "MOTION  (Pattern Item Number 1) : Wrong Terminated Pattern String. it may cause from parenthesis or rest mark "
+    "MOTION  (Pattern Item Number 1) : Wrong Terminated Pattern String. it may cause from parenthesis or rest "
+    "mark "
     "or last token ");
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
@@ -57,12 +58,15 @@ class RecordingTrace : public MotionTraceSink {
 class CompileRun {
  public:
   explicit CompileRun(int capacity = 5120, std::set<int> known = Range(1, 11))
-      : owner_(std::move(known)), output_(static_cast<size_t>(capacity), 0), maker_(output_.data(), capacity, &owner_) {
+      : owner_(std::move(known)),
+        output_(static_cast<size_t>(capacity), 0),
+        maker_(output_.data(), capacity, &owner_) {
     window_.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
+      // The main window is the most recent run's; it keeps what it is sent.
       if (m.message == kv::UM_OUTPUT_LINES) {
         EXPECT_EQ(m.wParam, 0u);
-        EXPECT_EQ(kv::fromLParam<QStringList>(m.lParam), maker_.GetMessageList());
-        sends.push_back(*kv::fromLParam<QStringList>(m.lParam));
+        lists.push_back(kv::fromLParam<QStringList>(m.lParam));
+        sends.push_back(*lists.back());
       }
       return 0;
     };
@@ -88,6 +92,7 @@ class CompileRun {
 
   RecordingTrace trace;
   std::vector<QStringList> sends;
+  std::vector<const QStringList*> lists;  // the list each send points to
   int result = 0;
 
  private:
@@ -188,9 +193,10 @@ TEST(MotionCompiler, PatternPastTheCapacityIsRefusedAndLeavesTotalAndOutput) {
   ASSERT_EQ(run.total(), 5118);
   const QByteArray before = run.Output();
   EXPECT_EQ(run.maker().CompilePatternString("1\n"), 0);
-  EXPECT_EQ(run.messages(),
-            QStringList{"MOTION  : created data(5122 bytes) have overflown. recreate data below the size of specified "
-                        "max data (5120)"});
+  EXPECT_EQ(
+      run.messages(),
+      QStringList{"MOTION  : created data(5122 bytes) have overflown. recreate data below the size of specified "
+                  "max data (5120)"});
   EXPECT_EQ(run.maker().HasError(), 1);
   EXPECT_EQ(run.Output(), before);
   // The total stayed: an empty pattern still fits exactly.
@@ -202,9 +208,10 @@ TEST(MotionCompiler, TotalNeverPassesWhatTheParameterDataCanKeep) {
   run.Compile("1-32766");
   EXPECT_EQ(run.result, 65534);
   EXPECT_EQ(run.maker().CompilePatternString("\n"), 0);
-  EXPECT_EQ(run.messages(),
-            QStringList{"MOTION  : created data(65536 bytes) have overflown. recreate data below the size of specified "
-                        "max data (65535)"});
+  EXPECT_EQ(
+      run.messages(),
+      QStringList{"MOTION  : created data(65536 bytes) have overflown. recreate data below the size of specified "
+                  "max data (65535)"});
   EXPECT_EQ(run.Output().mid(65534), QByteArray(131072 - 65534, '\0'));
 }
 
@@ -243,7 +250,8 @@ TEST(MotionCompiler, LongUnknownRunIsCutInItsMessageButCountedWhole) {
   run.Compile(QByteArray(200, 'x') + "1,,2");
   const QStringList messages = run.messages();
   ASSERT_EQ(messages.size(), 4);
-  EXPECT_EQ(messages[0], "MOTION  (Pattern Item Number 1 : Position 1) : unknown token '" + QString(126, 'x') + "'");
+  EXPECT_EQ(messages[0],
+            "MOTION  (Pattern Item Number 1 : Position 1) : unknown token '" + QString(126, 'x') + "'");
   EXPECT_EQ(messages[1], "MOTION  (Pattern Item Number 1 : Position 204) : wrong pattern string grammar. ,");
 
   // A cut run ends after its last whole two-byte character.
@@ -251,8 +259,8 @@ TEST(MotionCompiler, LongUnknownRunIsCutInItsMessageButCountedWhole) {
   const QByteArray ga = MultiByteFromWide(QStringLiteral("가"));
   korean.Compile("x" + ga.repeated(70) + "1");
   ASSERT_EQ(korean.messages().size(), 1);
-  EXPECT_EQ(korean.messages()[0],
-            "MOTION  (Pattern Item Number 1 : Position 1) : unknown token 'x" + QStringLiteral("가").repeated(62) + "'");
+  EXPECT_EQ(korean.messages()[0], "MOTION  (Pattern Item Number 1 : Position 1) : unknown token 'x" +
+                                      QStringLiteral("가").repeated(62) + "'");
 }
 
 // --- Grammar and actions ------------------------------------------------------
@@ -279,7 +287,8 @@ TEST(MotionCompiler, GrammarActionsAndTheirReports) {
         "(131072)"}},
       {"(1,2)-2147483647",
        Hex("01 53 02 53"),
-       {"MOTION  : created data(8589934588 bytes) have overflown. recreate data below the size of specified max data "
+       {"MOTION  : created data(8589934588 bytes) have overflown. recreate data below the size of specified max "
+        "data "
         "(131072)"}},
       {"c(1,2)-2", Hex("01 53 02 53"), {"MOTION  (Pattern Item Number 1 : Position 1) : unknown token 'c'"}},
       {"12",
@@ -318,11 +327,11 @@ TEST(MotionCompiler, GrammarActionsAndTheirReports) {
 }
 
 TEST(MotionCompiler, AcceptsThePatternLanguageAndRejectsAtTheFirstWrongToken) {
-  const char* valid[] = {"1",        "C1",         "1R",          "1|,2C",       "1-3,2-0R",     "C1-2|",
-                         "(1)",      "(1,2,3)",    "R(1)",        "(1)C",        "|(1)R",        "(1)-2",
-                         "C(1)-2",   "(1)-2R",     "C(1)-0R",     "1,(2)",       "(1),2",        "(1),(2)",
-                         "(1),2,3",  "(1),2,(3)",  "1,2,(3),4,5", "(1),(2),(3)", "C1-2R,(C3)-4", "  1 , 2 ",
-                         "1\t,\t2"};
+  const char* valid[] = {"1",           "C1",          "1R",           "1|,2C",    "1-3,2-0R",
+                         "C1-2|",       "(1)",         "(1,2,3)",      "R(1)",     "(1)C",
+                         "|(1)R",       "(1)-2",       "C(1)-2",       "(1)-2R",   "C(1)-0R",
+                         "1,(2)",       "(1),2",       "(1),(2)",      "(1),2,3",  "(1),2,(3)",
+                         "1,2,(3),4,5", "(1),(2),(3)", "C1-2R,(C3)-4", "  1 , 2 ", "1\t,\t2"};
   for (const char* text : valid) {
     SCOPED_TRACE(text);
     CompileRun run;
@@ -375,6 +384,7 @@ TEST(MotionCompiler, RecoveryReportsEveryTokenUpToTheEnd) {
   EXPECT_EQ(run.messages(), expected);
   // The list is sent whole after every report.
   ASSERT_EQ(run.sends.size(), 3u);
+  for (const QStringList* list : run.lists) EXPECT_EQ(list, run.maker().GetMessageList());
   EXPECT_EQ(run.sends[0], expected.mid(0, 1));
   EXPECT_EQ(run.sends[1], expected.mid(0, 2));
   EXPECT_EQ(run.sends[2], expected);
@@ -402,7 +412,8 @@ TEST(MotionCompiler, UnknownCharactersAfterAGrammarErrorAreStillReported) {
       "MOTION  (Pattern Item Number 3 : Position 4) : wrong pattern string grammar. ,",
       "MOTION  (Pattern Item Number 3 : Position 4) : unknown token 'c'",
       "MOTION  (Pattern Item Number 3 : Position 6) : wrong pattern string grammar. \x02",
-      "MOTION  (Pattern Item Number 3) : Wrong Terminated Pattern String. it may cause from parenthesis or rest mark "
+      "MOTION  (Pattern Item Number 3) : Wrong Terminated Pattern String. it may cause from parenthesis or rest "
+      "mark "
       "or last token ",
   };
   EXPECT_EQ(run.messages(), expected);
@@ -414,12 +425,13 @@ TEST(MotionCompiler, EachPatternsItemNumberAppearsInItsMessages) {
   run.Compile("x1", 2);
   run.Compile("12", 5);
   run.Compile("1-100000", 9);
-  EXPECT_EQ(run.messages(),
-            (QStringList{"MOTION  (Pattern Item Number 2 : Position 1) : unknown token 'x'",
-                         "MOTION  (Pattern Item : Number 5) : not exist action item number 12. check item at Action "
-                         "List",
-                         "MOTION  (Pattern Item Number 9) : Repeat Number 100000 have overflown. reset the repeat "
-                         "mumber less then 100000"}));
+  EXPECT_EQ(
+      run.messages(),
+      (QStringList{"MOTION  (Pattern Item Number 2 : Position 1) : unknown token 'x'",
+                   "MOTION  (Pattern Item : Number 5) : not exist action item number 12. check item at Action "
+                   "List",
+                   "MOTION  (Pattern Item Number 9) : Repeat Number 100000 have overflown. reset the repeat "
+                   "mumber less then 100000"}));
 }
 
 // --- Runs ---------------------------------------------------------------------
@@ -444,8 +456,35 @@ TEST(MotionCompiler, ErrorFlagStaysForTheRunAndASecondRunGivesTheSameBytes) {
   EXPECT_EQ(messages[0], messages[1]);
   // After the error the groups are no longer unrolled; abandoned patterns
   // keep their terminators.
-  EXPECT_EQ(outputs[0].left(30), Hex("01 53 02 53 0000 0000 03 53 04 53 0000 0000 05 43 05 52 0000 0000 01 53 02 53 "
-                                     "0000"));
+  EXPECT_EQ(outputs[0].left(30),
+            Hex("01 53 02 53 0000 0000 03 53 04 53 0000 0000 05 43 05 52 0000 0000 01 53 02 53 "
+                "0000"));
+}
+
+TEST(MotionCompiler, TwoContextsKeepTheirOwnState) {
+  // Interleaved pattern by pattern, each context gives what it gives alone.
+  const QByteArray first[] = {"1,(2,3)-2", "c4", "5-0"};
+  const QByteArray second[] = {"C(1,2)-2R", "6,7", "(8)R"};
+  CompileRun aloneA;
+  CompileRun aloneB;
+  for (int i = 0; i < 3; ++i) aloneA.Compile(first[i], i + 1);
+  for (int i = 0; i < 3; ++i) aloneB.Compile(second[i], i + 1);
+
+  CompileRun a;
+  CompileRun b;
+  for (int i = 0; i < 3; ++i) {
+    a.Compile(first[i], i + 1);
+    b.Compile(second[i], i + 1);
+  }
+  EXPECT_EQ(a.Output(), aloneA.Output());
+  EXPECT_EQ(b.Output(), aloneB.Output());
+  EXPECT_EQ(a.messages(), aloneA.messages());
+  // Each report sends the reporting context's own list (b's window is the
+  // main window now).
+  ASSERT_EQ(b.lists.size(), 1u);
+  EXPECT_EQ(b.lists[0], a.maker().GetMessageList());
+  EXPECT_TRUE(b.messages().isEmpty());
+  EXPECT_EQ(b.maker().HasError(), 0);
 }
 
 // --- Trace ----------------------------------------------------------------------
@@ -454,7 +493,7 @@ TEST(MotionCompiler, TraceOfReductionsAndTheFinishedLine) {
   CompileRun run;
   run.Compile("4R");
   const std::vector<QByteArray> expected = {
-      "1A :check success 4", "2B :check success",          "1C :check success",          "2Z :check success",
+      "1A :check success 4",  "2B :check success",          "1C :check success",          "2Z :check success",
       "wNowDataPos: 0, 0x00", "wNowResultDataPos: 0, 0x04", "wNowResultDataPos: 1, 0x52",
   };
   EXPECT_EQ(run.trace.out, expected);
@@ -480,9 +519,10 @@ TEST(MotionCompiler, StepBeforeAGroupIsReducedBeforeTheGroupOpens) {
   CompileRun run;
   run.Compile("1,(2)");
   const std::vector<QByteArray> expected = {
-      "1A :check success 1", "1B :check success",          "1C :check success",          "1A :check success 2",
-      "1B :check success",   "1C :check success",          "2D :check success",          "1E :check success",
-      "1Z :check success",   "wNowDataPos: 0, 0x00",       "wNowResultDataPos: 0, 0x01", "wNowResultDataPos: 1, 0x53",
+      "1A :check success 1",        "1B :check success",          "1C :check success",
+      "1A :check success 2",        "1B :check success",          "1C :check success",
+      "2D :check success",          "1E :check success",          "1Z :check success",
+      "wNowDataPos: 0, 0x00",       "wNowResultDataPos: 0, 0x01", "wNowResultDataPos: 1, 0x53",
       "wNowResultDataPos: 2, 0x02", "wNowResultDataPos: 3, 0x53",
   };
   EXPECT_EQ(run.trace.out, expected);
