@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+#include <regex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "param_form/model/MotionActionOwner.h"
@@ -44,6 +48,12 @@ std::set<int> Range(int first, int last, std::set<int> more = {}) {
   for (int i = first; i <= last; ++i) more.insert(i);
   return more;
 }
+
+class DiscardingTrace : public MotionTraceSink {
+ public:
+  void Out(QByteArrayView) override {}
+  void Err(QByteArrayView) override {}
+};
 
 class RecordingTrace : public MotionTraceSink {
  public:
@@ -369,6 +379,52 @@ TEST(MotionCompiler, AcceptsThePatternLanguageAndRejectsAtTheFirstWrongToken) {
     EXPECT_EQ(run.messages().first(), first);
     EXPECT_EQ(run.messages().last(), kWrongTerminated);
   }
+}
+
+TEST(MotionCompiler, AcceptsExactlyThePatternsOfTheGrammarUpToFiveTokens) {
+  // The language in words: elements separated by ","; an element is a step
+  // or a group of steps; letters before and after, "-" and a count after.
+  const std::string stepText = R"(C?1(C|-1C?)?)";
+  const std::string group = R"(C?\()" + stepText + "(," + stepText + R"()*\)(C|-1C?)?)";
+  const std::string element = "(" + stepText + "|" + group + ")";
+  const std::regex language(element + "(," + element + ")*");
+
+  const std::string alphabet = "1C(),-";
+  std::vector<std::string> texts;
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<int> digits(static_cast<size_t>(length), 0);
+    for (;;) {
+      std::string text;
+      for (int d : digits) text += alphabet[static_cast<size_t>(d)];
+      texts.push_back(text);
+      size_t k = 0;
+      while (k < digits.size() && ++digits[k] == static_cast<int>(alphabet.size())) digits[k++] = 0;
+      if (k == digits.size()) break;
+    }
+  }
+  // A context for each thousand texts, without a main window; each text has
+  // its own item number, so a rejected text always adds a message.
+  TableOwner owner({1});
+  DiscardingTrace trace;
+  std::vector<char> output;
+  std::unique_ptr<MotionDataMaker> maker;
+  int accepted = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i % 1000 == 0) {
+      output.assign(32768, 0);
+      maker = std::make_unique<MotionDataMaker>(output.data(), static_cast<int>(output.size()), &owner);
+      maker->SetTraceSink(&trace);
+    }
+    std::string spaced;  // blanks keep adjacent numbers apart
+    for (char c : texts[i]) spaced += {c, ' '};
+    const qsizetype before = maker->GetMessageList()->size();
+    maker->SetPatternItemNo(static_cast<int>(i));
+    maker->CompilePatternString(QByteArray::fromStdString(spaced) + "\n");
+    const bool ok = maker->GetMessageList()->size() == before;
+    accepted += ok ? 1 : 0;
+    EXPECT_EQ(ok, std::regex_match(texts[i], language)) << texts[i];
+  }
+  EXPECT_GT(accepted, 20);
 }
 
 // --- Recovery and the list ------------------------------------------------------
