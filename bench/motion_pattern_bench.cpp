@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "param_form/model/MotionActionOwner.h"
+#include "MotionActionOwner.h"
 #include "param_form/model/MotionDataMaker.h"
 #include "param_form/model/MotionTraceSink.h"
 #include "platform/codepage.h"

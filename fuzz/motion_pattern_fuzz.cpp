@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "param_form/model/MotionActionOwner.h"
+#include "MotionActionOwner.h"
 #include "param_form/model/MotionDataMaker.h"
 #include "param_form/model/MotionTraceSink.h"
 

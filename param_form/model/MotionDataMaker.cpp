@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "param_form/model/MotionActionOwner.h"
+#include "MotionActionOwner.h"
 #include "param_form/model/MotionByteCode.h"
 #include "param_form/model/MotionPatternParser.h"
 #include "param_form/model/MotionPatternScanner.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "param_form/model/MotionActionOwner.h"
+#include "MotionActionOwner.h"
 #include "param_form/model/MotionByteCode.h"
 #include "param_form/model/MotionCompileEvents.h"
 #include "param_form/model/MotionDataMaker.h"
