@@ -53,7 +53,7 @@ MotionDataMaker::MotionDataMaker(char* output, int capacity, const MotionActionO
     : output_(output),
       capacity_(output != nullptr ? std::max(capacity, 0) : 0),
       owner_(owner),
-      trace_(MotionTraceSink::Standard()),
+      trace_(MotionTraceSink::Default()),
       code_(std::make_unique<motion::MotionByteCode>(Events())),
       scanner_(std::make_unique<motion::MotionPatternScanner>(Events())),
       parser_(std::make_unique<motion::MotionPatternParser>(Events(), *scanner_, *code_)) {}
@@ -67,7 +67,7 @@ int MotionDataMaker::HasError() const { return errorFlag_; }
 void MotionDataMaker::SetPatternItemNo(int number) { patternItemNo_ = number; }
 
 void MotionDataMaker::SetTraceSink(MotionTraceSink* sink) {
-  trace_ = sink != nullptr ? sink : MotionTraceSink::Standard();
+  trace_ = sink != nullptr ? sink : MotionTraceSink::Default();
 }
 
 int MotionDataMaker::CompilePatternString(const QByteArray& text) {

@@ -59,7 +59,7 @@ class MotionDataMaker : private MotionCompileEvents {
   QStringList* GetMessageList() { return &messages_; }
   const QStringList* GetMessageList() const { return &messages_; }
 
-  // Where the trace goes (not owned); the standard streams by default.
+  // Where the trace goes (not owned); MotionTraceSink::Default() unless set.
   void SetTraceSink(MotionTraceSink* sink);
 
  private:

@@ -1,5 +1,6 @@
 #include "param_form/model/MotionTraceSink.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -21,4 +22,18 @@ class StandardTraceSink final : public MotionTraceSink {
 MotionTraceSink* MotionTraceSink::Standard() {
   static StandardTraceSink sink;
   return &sink;
+}
+
+namespace {
+std::atomic<MotionTraceSink*> defaultSink{nullptr};
+}  // namespace
+
+MotionTraceSink* MotionTraceSink::Default() {
+  MotionTraceSink* sink = defaultSink.load();
+  return sink != nullptr ? sink : Standard();
+}
+
+MotionTraceSink* MotionTraceSink::SetDefault(MotionTraceSink* sink) {
+  MotionTraceSink* previous = defaultSink.exchange(sink);
+  return previous != nullptr ? previous : Standard();
 }

@@ -16,4 +16,10 @@ class MotionTraceSink {
 
   // The sink over stdout and stderr (one for the process, never deleted).
   static MotionTraceSink* Standard();
+
+  // The sink a new compile context starts with: Standard() unless replaced.
+  static MotionTraceSink* Default();
+  // Replaces the default (not owned; null restores Standard()) and returns
+  // the one it replaces. Contexts made before keep their sink.
+  static MotionTraceSink* SetDefault(MotionTraceSink* sink);
 };

@@ -563,6 +563,23 @@ TEST(MotionCompiler, TraceOfReductionsAndTheFinishedLine) {
   EXPECT_EQ(refused.trace.out.back(), "wNowResultDataPos: 0, 0x00");
 }
 
+TEST(MotionCompiler, NewContextsTakeTheDefaultSink) {
+  RecordingTrace recording;
+  MotionTraceSink* previous = MotionTraceSink::SetDefault(&recording);
+  EXPECT_EQ(previous, MotionTraceSink::Standard());
+  {
+    TableOwner owner({4});
+    std::vector<char> output(64, 0);
+    MotionDataMaker maker(output.data(), 64, &owner);
+    maker.SetPatternItemNo(1);
+    EXPECT_EQ(maker.CompilePatternString("4R\n"), 4);
+  }
+  EXPECT_EQ(MotionTraceSink::SetDefault(nullptr), &recording);
+  EXPECT_EQ(MotionTraceSink::Default(), MotionTraceSink::Standard());
+  ASSERT_EQ(recording.out.size(), 7u);
+  EXPECT_EQ(recording.out[0], "1A :check success 4");
+}
+
 TEST(MotionCompiler, TraceOfAGrammarErrorGoesOnceToTheErrorStream) {
   CompileRun run;
   run.Compile("1,,2");

@@ -13,6 +13,7 @@
 #include "VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_data_fixture.h"
+#include "param_form/model/MotionTraceSink.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -23,8 +24,22 @@ const QString kSuccess = QStringLiteral("pattern string has been made completely
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+class CountingTrace : public MotionTraceSink {
+ public:
+  void Out(QByteArrayView) override { ++out; }
+  void Err(QByteArrayView) override { ++err; }
+  int out = 0;
+  int err = 0;
+};
+
 class MotionDataTest : public ParamDataTest {
  protected:
+  void SetUp() override {
+    ParamDataTest::SetUp();
+    previousTrace_ = MotionTraceSink::SetDefault(&trace);
+  }
+  void TearDown() override { MotionTraceSink::SetDefault(previousTrace_); }
+
   // A motion type with actions 1 to 11 and the given pattern texts,
   // numbered from 1; its image is in the project buffer.
   std::unique_ptr<CVRKParamData> WithPatterns(const QStringList& texts) {
@@ -56,6 +71,10 @@ class MotionDataTest : public ParamDataTest {
     };
   }
   std::vector<QStringList> lists;
+  CountingTrace trace;
+
+ private:
+  MotionTraceSink* previousTrace_ = nullptr;
 };
 
 TEST_F(MotionDataTest, EmptyListBuildsEmptyData) {
@@ -87,6 +106,8 @@ TEST_F(MotionDataTest, PatternsAreCompiledIntoTheImage) {
     EXPECT_EQ(m.lParam, 1);
   }
   EXPECT_EQ(lists, std::vector<QStringList>{{kSuccess}});
+  // The compiler's trace went to the default sink.
+  EXPECT_GT(trace.out, 0);
 }
 
 TEST_F(MotionDataTest, CompileErrorLeavesImageAndFlagAndEmptiesTheData) {
