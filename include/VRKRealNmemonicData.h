@@ -34,7 +34,7 @@ class CVRKUsedDeviceEntity;
 
 class CVRKRealNmemonicData : public CObject {
  public:
-  CVRKRealNmemonicData() = default;
+  CVRKRealNmemonicData();
   ~CVRKRealNmemonicData() override;
   CVRKRealNmemonicData(const CVRKRealNmemonicData&) = delete;
   CVRKRealNmemonicData& operator=(const CVRKRealNmemonicData&) = delete;

@@ -16,6 +16,7 @@
 #include "VRKBlockNmemonicDataList.h"
 #include "VRKDeviceContainer.h"
 #include "VRKHexaConv.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
@@ -650,5 +651,44 @@ quint32 CVRKLadderCmtNMManager::GetProgramCRC() const { return m_list.GetProgram
 int CVRKLadderCmtNMManager::MakeBin(QByteArray& out) const { return m_list.MakeBin(out); }
 
 int CVRKLadderCmtNMManager::ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices) {
-  return m_list.ParsingBin(image, devices);
+  const int read = m_list.ParsingBin(image, devices);
+  m_nImageRefused = read == 0 ? 1 : 0;
+  return read;
+}
+
+void CVRKLadderCmtNMManager::BuildDiagramEntityBeforeFileLoad() {
+  if (m_nImageRefused != 0) {
+    // An empty list under a full ladder would pass the check and download
+    // an empty program.
+    m_nImageRefused = 0;
+    AllRefreshRealNmemonic();
+    return;
+  }
+  if (m_pGrid == nullptr) return;
+  const int lines = m_pGrid->GetSize();
+  const int columns = m_pGrid->GetColumnCount();
+  for (int i = 0; i < m_list.GetSize(); ++i) {
+    Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      Instr* data = block->GetAtData(k);
+      if (data == nullptr || data->GetLineNo() == -1 || data->GetColNo() == -1) continue;
+      const int line = data->GetLineNo();
+      const int column = data->GetColNo();
+      const CDiagramEntity* first = m_pGrid->GetEntity(line, column);
+      if (first == nullptr) continue;
+      // The rectangle, line by line, kept inside the grid; empty slots are
+      // skipped.
+      const qint64 lastLine = std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), lines);
+      const qint64 lastColumn =
+          std::min<qint64>(static_cast<qint64>(column) + std::max(first->GetColCnt(), 1), columns);
+      CObArray cells;
+      for (int l = line; l < lastLine; ++l) {
+        for (int c = column; c < lastColumn; ++c) {
+          if (CDiagramEntity* cell = m_pGrid->GetEntity(l, c)) cells.Add(cell);
+        }
+      }
+      data->RelinkCells(cells);
+    }
+  }
 }

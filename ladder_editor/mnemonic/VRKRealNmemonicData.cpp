@@ -7,6 +7,8 @@
 #include "VRKBlockNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 
+CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
+
 CVRKRealNmemonicData::~CVRKRealNmemonicData() {
   if (m_nDeleteDiagramEntity == 0) return;
   // Each cell once, even when listed twice.

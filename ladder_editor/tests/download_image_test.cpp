@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -14,10 +15,12 @@
 #include "VRKBlockNmemonicData.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "foundation/device_map/tests/device_map_fixture.h"
+#include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 
 namespace {
 
@@ -610,6 +613,101 @@ TEST(ProgramImage, CopyOfALoadedInstructionOwnsItsOperands) {
   ASSERT_EQ(copy.GetUsedDeviceEntityCount(), 3);
   EXPECT_EQ(copy.GetUsedDeviceEntity(2)->GetValue(), -5);  // still alive
   EXPECT_EQ(copy.GetOwnedOperandCount(), 3);
+}
+
+// Loads an image into a manager bound to a grid, as a project load does.
+class RelinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.SetCmtSize(QSize(40, 20));
+    grid.AddLineObArray(5);
+    manager.SetVRKLadderCmtManager(&grid);
+  }
+  CDiagramEntity* Place(int line, int col, int lineCnt = 1, int colCnt = 1) {
+    auto* cell = new CDiagramEntity;  // the grid owns it
+    cell->SetLineCnt(lineCnt);
+    cell->SetColCnt(colCnt);
+    EXPECT_EQ(grid.Add(line, col, cell), 1);
+    return cell;
+  }
+  // An instruction at the grid place whose operands are two constants
+  // carried by cells 0 and 1 of its rectangle.
+  Instr* Boxed(Program& p, int id, int line, int col, const char* name = "MOV") {
+    Instr* data = Program::I(id);
+    data->SetCommandName(QString::fromLatin1(name));
+    data->SetLineNo(line);
+    data->SetColNo(col);
+    p.Operands(data, {p.Constant(1), p.Constant(2)});
+    data->AddOperandCellIndex(0);
+    data->AddOperandCellIndex(1);
+    return data;
+  }
+  Instr* Loaded(int block, int i) { return manager.GetBlockNmemonicDataFromIndex(block)->GetAtData(i); }
+
+  devmap_test::Controller c;
+  CVRKLadderCmtManager grid;  // outlives the manager, which links its cells' records
+  CVRKLadderCmtNMManager manager;
+};
+
+TEST_F(RelinkTest, InstructionsShareTheirCellsOperands) {
+  // A box of three columns at (1, 2) whose middle slot is empty, a box at
+  // (2, 0) whose sizes run far past the grid, and no cell at (3, 0).
+  CDiagramEntity* first = Place(1, 2, 1, 3);
+  CDiagramEntity* last = Place(1, 4);
+  CDiagramEntity* wide = Place(2, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+  CDiagramEntity* below = Place(3, 1);
+  last->GetUsedDeviceEntity()->SetType(1);
+  last->GetUsedDeviceEntity()->SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("D0010"), 0));
+  Program p;
+  p.Comment(QStringLiteral("comment"));
+  p.Rung({Boxed(p, 0x1000, 1, 2), Boxed(p, 0x0A07, 1, 2, "MPUSH"), Boxed(p, 0x1000, 3, 0), Boxed(p, 0x1000, 2, 0)});
+  p.Renumber();
+  ASSERT_GT(manager.ParsingBin(Image(p.manager), &c.map), 0);
+  manager.BuildDiagramEntityBeforeFileLoad();
+
+  Instr* box = Loaded(1, 0);
+  ASSERT_EQ(box->GetSizeOfDiagramEntity(), 2);
+  EXPECT_EQ(box->GetAtDiagramEntity(0), first);
+  EXPECT_EQ(box->GetAtDiagramEntity(1), last);
+  ASSERT_EQ(box->GetUsedDeviceEntityCount(), 2);
+  EXPECT_EQ(box->GetUsedDeviceEntity(0), first->GetUsedDeviceEntity());
+  EXPECT_EQ(box->GetUsedDeviceEntity(1), last->GetUsedDeviceEntity());
+  EXPECT_EQ(box->GetOpName(1), QStringLiteral("D0010"));
+  EXPECT_EQ(box->GetOwnedOperandCount(), 0);
+  last->GetUsedDeviceEntity()->SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("D0011"), 0));
+  EXPECT_EQ(box->GetUsedDeviceEntity(1)->GetDeviceEntity(), c.map.GetDeviceEntity(QStringLiteral("D0011"), 0));
+
+  // MPUSH has no place; an instruction without a cell keeps what it read.
+  for (int i : {1, 2}) {
+    EXPECT_EQ(Loaded(1, i)->GetSizeOfDiagramEntity(), 0) << i;
+    EXPECT_EQ(Loaded(1, i)->GetOwnedOperandCount(), 2) << i;
+  }
+  // The oversized box is cut at the grid's edges: line 2 col 0 on, then
+  // lines 3 and 4; index 1 names the cell at (3, 1).
+  Instr* clipped = Loaded(1, 3);
+  EXPECT_EQ(clipped->GetSizeOfDiagramEntity(), 2);
+  EXPECT_EQ(clipped->GetUsedDeviceEntity(0), wide->GetUsedDeviceEntity());
+  EXPECT_EQ(clipped->GetUsedDeviceEntity(1), below->GetUsedDeviceEntity());
+}
+
+TEST(ProgramImageLoad, RefusedImageRebuildsTheListFromTheLadder) {
+  Program p;
+  p.Rung({Program::I(0x10)});
+  p.Renumber();
+  const QByteArray good = Image(p.manager);
+
+  kv::testing::FakeLadderCmtNMManager manager;
+  EXPECT_EQ(manager.ParsingBin(good.left(good.size() - 1), nullptr), 0);
+  manager.BuildDiagramEntityBeforeFileLoad();
+  EXPECT_EQ(manager.calls, std::vector<QString>{QStringLiteral("AllRefreshRealNmemonic()")});
+  manager.BuildDiagramEntityBeforeFileLoad();  // once per refusal
+  EXPECT_EQ(manager.calls.size(), 1u);
+
+  manager.calls.clear();
+  EXPECT_EQ(manager.ParsingBin(good, nullptr), good.size());
+  manager.BuildDiagramEntityBeforeFileLoad();  // no grid: nothing to bind
+  EXPECT_TRUE(manager.calls.empty());
+  EXPECT_EQ(manager.GetBlockCount(), 1);
 }
 
 // ---- Damaged images ----
