@@ -1,14 +1,15 @@
 // The three download text lists (instructions, line comments, rung
 // comments) over the whole step range of programs of 1,000 to 8,000
-// instruction-list lines. The list is built once, outside the timed loop.
-// Goal: 8,000 lines well under a second; the time grows with the program
-// (bounds.txt).
+// instruction-list lines, each instruction on a cell of its own. The list
+// is built once, outside the timed loop. Goal: 8,000 lines well under a
+// second, and time(8,000) / time(1,000) <= 9 (bounds.txt).
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,17 @@ class Program {
   std::vector<std::unique_ptr<CDiagramEntity>> cells_;
 };
 
+// Every timed pass starts with cold caches: the small programs would
+// otherwise stay in the cache between passes while the large ones cannot,
+// and the ratio would measure the cache size instead of the work.
+void EvictCaches(benchmark::State& state) {
+  static std::vector<char> buffer(std::size_t{64} << 20);
+  state.PauseTiming();
+  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
+  benchmark::ClobberMemory();
+  state.ResumeTiming();
+}
+
 void BM_DownloadTexts(benchmark::State& state) {
   Program program(static_cast<int>(state.range(0)));
   const int last = program.manager.GetLastStepNo();
@@ -70,6 +82,7 @@ void BM_DownloadTexts(benchmark::State& state) {
   QStringList lineComments;
   QStringList rungComments;
   for (auto _ : state) {
+    EvictCaches(state);
     benchmark::DoNotOptimize(program.manager.GetDownloadData(0, last, &instructions));
     benchmark::DoNotOptimize(program.manager.GetDownloadLineComment(0, last, &lineComments));
     benchmark::DoNotOptimize(program.manager.GetDownloadRungComment(0, last, &rungComments));
