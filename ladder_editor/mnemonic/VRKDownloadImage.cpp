@@ -329,8 +329,8 @@ int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* 
     const int indexAddr = in.I32();
     const qint64 value = in.I64();
     const int v = in.I32();
-    if (!in.ok() || v < 0 || !in.Need(v)) break;
-    const QString valueText = WideFromMultiByte(in.Bytes(v));
+    const QString valueText = WideFromMultiByte(in.Bytes(v));  // a negative length fails
+    if (!in.ok()) break;
     if (!name.isEmpty()) r.m_arrOperandName.append(name);
 
     auto device = std::make_unique<CVRKUsedDeviceEntity>();
