@@ -33,6 +33,15 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   void Front(CDiagramEntity* cell) override { Record(QStringLiteral("Front"), cell); }
   void Bottom(CDiagramEntity* cell) override { Record(QStringLiteral("Bottom"), cell); }
   CVRKDeviceContainer* GetDeviceContainer() override { return deviceMap; }
+  // Answers viewIndex for every manager.
+  int GetViewLineInfoIndex(const CVRKLadderCmtViewManager*) override {
+    ++viewIndexCalls;
+    return viewIndex;
+  }
+  // Reads the grid (null without one).
+  CDiagramEntity* GetAtCmt(int line, int col, int check) override;
+  CVRKLadderCmtManager* GetLadderCmtManager() override { return grid; }
+  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nmManager; }
 
   // The names of the calls in order.
   std::vector<QString> Names() const;
@@ -40,6 +49,10 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   std::vector<Call> calls;
   std::vector<CDiagramEntity*> cells;
   CVRKDeviceContainer* deviceMap = nullptr;
+  CVRKLadderCmtManager* grid = nullptr;
+  CVRKLadderCmtNMManager* nmManager = nullptr;
+  int viewIndex = 0;
+  int viewIndexCalls = 0;
 
  private:
   void Record(const QString& name, CDiagramEntity* cell) { calls.push_back(Call{name, cell, 0, 0}); }
