@@ -82,6 +82,7 @@ class ProgramContainer : public CDiagramEntityContainer {
   CDiagramEntity* GetAtCmt(int line, int col, int) override { return grid_->GetEntity(line, col); }
   CVRKLadderCmtManager* GetLadderCmtManager() override { return grid_; }
   CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nullptr; }
+  int GetViewDegitMode() override { return 16; }
 
  private:
   CVRKLadderCmtManager* grid_;

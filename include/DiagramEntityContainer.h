@@ -41,4 +41,6 @@ class CDiagramEntityContainer : public EntityContainer {
   // The program's grid and instruction-list manager; null when none.
   virtual CVRKLadderCmtManager* GetLadderCmtManager() = 0;
   virtual CVRKLadderCmtNMManager* GetLadderCmtNMManager() = 0;
+  // The radix in which the editors show monitored values (10, -10 or 16).
+  virtual int GetViewDegitMode() = 0;
 };

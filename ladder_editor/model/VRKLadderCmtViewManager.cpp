@@ -10,25 +10,18 @@
 
 namespace {
 
-// A temporary line sharing the grid's cells; its slots are emptied before
-// it goes, so the cells stay the grid's.
-struct BorrowedLine {
-  BorrowedLine() : line(std::make_unique<CVRKLadderCmtLine>()) {}
-  ~BorrowedLine() {
-    if (line) line->RemoveAll();
-  }
-  BorrowedLine(const BorrowedLine&) = delete;
-  BorrowedLine& operator=(const BorrowedLine&) = delete;
-  BorrowedLine(BorrowedLine&&) = default;
-  BorrowedLine& operator=(BorrowedLine&&) = default;
-  std::unique_ptr<CVRKLadderCmtLine> line;
-};
-
+// Deletes a temporary line that shares the grid's cells: its slots are
+// emptied first, so the cells stay the grid's.
 void ReleaseBorrowed(CVRKLadderCmtLine* line) {
   if (line == nullptr) return;
   line->RemoveAll();
   delete line;
 }
+
+struct BorrowedRelease {
+  void operator()(CVRKLadderCmtLine* line) const { ReleaseBorrowed(line); }
+};
+using BorrowedLine = std::unique_ptr<CVRKLadderCmtLine, BorrowedRelease>;
 
 CVRKCurrentWorkArea* Row(const CObArray& rows, int i) { return static_cast<CVRKCurrentWorkArea*>(rows.GetAt(i)); }
 
@@ -140,6 +133,7 @@ int CVRKLadderCmtViewManager::GetBlockViewLineInfo(int& flag, CObArray& rows, in
   const int lineCount = lastLine - firstLine + 1;
   std::vector<CObArray> perLine(static_cast<std::size_t>(lineCount));
   std::vector<int> slotCount(static_cast<std::size_t>(lineCount), 0);
+  // Layout lines of the lines in a multi-line run; null for the others.
   std::vector<BorrowedLine> layouts(static_cast<std::size_t>(lineCount));
   int limit = -1;
   for (int k = 0; k < lineCount; ++k) {
@@ -148,7 +142,8 @@ int CVRKLadderCmtViewManager::GetBlockViewLineInfo(int& flag, CObArray& rows, in
     if (line == nullptr) continue;
     const CVRKLadderCmtLine* layout = line;
     if (const CVRKMutllineViewLineInfo* run = IsMultiLine(infos, l)) {
-      CVRKLadderCmtLine* own = layouts[static_cast<std::size_t>(k)].line.get();
+      layouts[static_cast<std::size_t>(k)].reset(new CVRKLadderCmtLine);
+      CVRKLadderCmtLine* own = layouts[static_cast<std::size_t>(k)].get();
       own->Copy(*line);
       for (int c = 0; c < own->GetSize(); ++c) {
         CDiagramEntity* cell = run->m_pMergedLine->GetCell(c);
@@ -191,8 +186,8 @@ int CVRKLadderCmtViewManager::GetBlockViewLineInfo(int& flag, CObArray& rows, in
       }
 
       // Fill wires of the view columns that show no model cell.
-      const CVRKLadderCmtLine* layout = layouts[static_cast<std::size_t>(k)].line->GetSize() > 0
-                                            ? layouts[static_cast<std::size_t>(k)].line.get()
+      const CVRKLadderCmtLine* layout = layouts[static_cast<std::size_t>(k)]
+                                            ? layouts[static_cast<std::size_t>(k)].get()
                                             : m_pGrid->GetCmtLine(firstLine + k);
       const int f = row->m_nFirstCol;
       const int last = row->m_nLastCol;

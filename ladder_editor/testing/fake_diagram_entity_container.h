@@ -42,6 +42,11 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   CDiagramEntity* GetAtCmt(int line, int col, int check) override;
   CVRKLadderCmtManager* GetLadderCmtManager() override { return grid; }
   CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nmManager; }
+  int GetViewDegitMode() override { return viewDigitMode; }
+  // The connection's modes as the container mirrors them; the editor reads
+  // them before drawing.
+  int GetDebugMode() const { return debugMode; }
+  int GetMonitorMode() const { return monitorMode; }
 
   // The names of the calls in order.
   std::vector<QString> Names() const;
@@ -53,6 +58,9 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   CVRKLadderCmtNMManager* nmManager = nullptr;
   int viewIndex = 0;
   int viewIndexCalls = 0;
+  int viewDigitMode = 16;
+  int debugMode = 0;
+  int monitorMode = 0;
 
  private:
   void Record(const QString& name, CDiagramEntity* cell) { calls.push_back(Call{name, cell, 0, 0}); }
