@@ -113,7 +113,13 @@ class CVRKLadderCmtViewManager : public CObArray {
   // Adds delta once to the recorded view row of each model line shown from
   // fromRow on.
   virtual void UpdateCmtLineWALineIndex(int fromRow, int delta);
+  // The row of startRow's model line that shows the column: startRow, then
+  // that line's earlier rows in the rung, then its later ones; null when
+  // none (row is set to the row found).
   virtual CVRKCurrentWorkArea* GetCurrentWorkAreaFromCmtColIndex(int& row, int startRow, int modelCol) const;
+  // startRow when it shows the output box or the column, else the nearest
+  // earlier row that shows the output box, starts another rung or shows the
+  // column.
   virtual CVRKCurrentWorkArea* GetCurrentWorkAreaFromBlkCmtColIndex(int& row, int startRow, int modelCol) const;
   // Removes the row and the other rows of its rung's count.
   virtual void WARemoveAt(int row);

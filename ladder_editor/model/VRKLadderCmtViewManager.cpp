@@ -356,10 +356,12 @@ CVRKCurrentWorkArea* CVRKLadderCmtViewManager::GetCurrentWorkAreaFromCmtColIndex
   const auto contains = [modelCol](const CVRKCurrentWorkArea* w) {
     return modelCol >= w->m_nFirstCol && modelCol <= w->m_nLastCol;
   };
+  // The rows of one line of a wrapped rung alternate with the rung's other
+  // lines: the walk passes over them and stops at another rung.
   for (int r = startRow; r >= 0; --r) {
     const CVRKCurrentWorkArea* w = Row(*this, r);
-    if (w->m_nLineNo != start->m_nLineNo) break;
-    if (contains(w)) {
+    if (w->m_nRungFirstLine != start->m_nRungFirstLine) break;
+    if (w->m_nLineNo == start->m_nLineNo && contains(w)) {
       row = r;
       return Row(*this, r);
     }

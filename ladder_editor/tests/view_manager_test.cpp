@@ -159,6 +159,33 @@ TEST(ViewManager, RebuildingARungThatStartsToWrap) {
   }
 }
 
+TEST(ViewManager, PositionsInAWrappedRung) {
+  Program p(3);
+  PutLine(p.grid, 0, 35);
+  PutLine(p.grid, 1, 35, true);
+  auto views = p.Views();
+  ASSERT_EQ(views->CreateWAInfoAllLines(32, 1), 5);
+  int row = -1;
+  // Model column 33 of line 1 is on line 1's second row (row 3).
+  EXPECT_EQ(views->GetCmtColIdxToWAColEx(row, 1, 33, 32), 3);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(views->GetCmtColIdxToWAColEx(row, 1, 39, 32), 31);  // the coil
+  EXPECT_EQ(views->GetCmtColIdxToWACol(row, 1, 33, 32), 3);
+  EXPECT_EQ(row, 2);  // the first row from 1 that shows it: line 0's
+  EXPECT_EQ(views->GetWAColToCmtColIdx(3, 0, 32), -2);
+  EXPECT_EQ(views->GetCurrentWorkAreaFromCmtColIndex(row, 3, 5), views->GetAt(1));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(views->GetCurrentWorkAreaFromBlkCmtColIndex(row, 0, 0), views->GetAt(0));
+  EXPECT_EQ(views->GetCurrentWorkAreaFromBlkCmtColIndex(row, 2, 5), views->GetAt(2));  // shows the output
+
+  // Line 2 gets a wide rung of its own: rebuilt by model lines.
+  PutLine(p.grid, 2, 35);
+  EXPECT_EQ(views->RefreshUpdateViewLineInfo_Cmt(32, 2, 2, -1, -1), 1);
+  EXPECT_EQ(views->GetLineSize(), 6);
+  EXPECT_EQ(p.Record(2), (std::vector<int>{4, 2, 2}));
+  EXPECT_EQ(views->GetAt(5)->m_nLineNo, 2);
+}
+
 TEST(ViewManager, MultiLineOutputRun) {
   Program p(7);
   for (int k = 0; k < 3; ++k) {

@@ -149,6 +149,22 @@ TEST(ViewRows, ColumnConversions) {
   EXPECT_EQ(first.GetCmtColToWACol(35, 32), 33);   // a row without output: width + 1
 }
 
+TEST(ViewRows, ColumnsOfTheLastRowOfALineWithoutOutput) {
+  const auto line = Line(39, 0);
+  Rows rows;
+  int notEmpty = 0;
+  ASSERT_EQ(line->GetWAInfo(notEmpty, line.get(), rows.rows, 2, 32, -1), 2);
+  struct Case {
+    int waCol, col;
+  };
+  for (const Case c : {Case{5, 35}, Case{9, 40}, Case{31, -4}, Case{0, -2}}) {
+    int l = -9;
+    int col = -99;
+    rows[1].GetWAColToCmtCol(l, col, 0, c.waCol, 40, 32);
+    EXPECT_EQ(col, c.col) << c.waCol;
+  }
+}
+
 TEST(ViewRows, FillCells) {
   CVRKCurrentWorkArea row;
   row.m_nFirstCol = 31;
