@@ -220,8 +220,11 @@ TEST(ViewManager, LastRowWithContent) {
   PutLine(p.grid, 1, 3);
   auto views = p.Views();
   views->CreateWAInfoAllLines(32, 1);
+  EXPECT_EQ(views->GetLineScroll(), 1);  // raised to the last row with content
   views->SetLineScroll(3);
   EXPECT_EQ(views->GetLastWALine(), 1);
+  views->WARemoveAt(0);
+  EXPECT_EQ(views->GetLineScroll(), 2);  // follows the removal
 }
 
 TEST(ViewManager, ViewIndexOutsideTheFourRecordsNothing) {
