@@ -88,6 +88,9 @@ int CVRKLadderCmtLine::GetWAInfo(int& notEmpty, const CVRKLadderCmtLine* line, C
     int complete = 0;
     int cutCols = 0;
     CutAt(c, o, lastCol, complete, cutCols);
+    // A box wider than a row cannot move whole to the next row: the row
+    // then ends inside it, so that every row moves on.
+    if (lastCol < s) lastCol = o;
     CVRKCurrentWorkArea* row = nullptr;
     if (n == 0) {
       row = out.Append(s, lastCol, 0, -1, 0, -1, -1, 0, width - 2);

@@ -111,6 +111,21 @@ TEST(ViewRows, BoxAtTheRowEndMovesWholeToTheNextRow) {
   EXPECT_EQ(rows[1].m_nFirstCol, 29);
 }
 
+TEST(ViewRows, BoxWiderThanARowStillEndsTheLayout) {
+  // A twelve-column box in 2..13 on a line shown eight cells wide.
+  auto line = Line(20, 1);
+  for (int k = 0; k < 12; ++k) {
+    delete line->GetCell(2 + k);
+    line->SetAt(2 + k, BoxPiece(12, 1, k, 0, 1));
+  }
+  Rows rows;
+  int notEmpty = 0;
+  const int n = line->GetWAInfo(notEmpty, line.get(), rows.rows, 0, 8, -1);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(rows[n - 1].m_nOutStartCol, 39);
+  for (int r = 1; r < n; ++r) EXPECT_GT(rows[r].m_nFirstCol, rows[r - 1].m_nFirstCol) << r;
+}
+
 TEST(ViewRows, MinLastKeepsAColumnInView) {
   const auto line = Line(5, 1);
   Rows rows;
