@@ -26,8 +26,10 @@
 #include "DiagramEntityContainer.h"
 #include "ObArray.h"
 #include "UndoItem.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKSelectObj.h"
+#include "VRKUserFuncManager.h"
 
 class CDocument;
 class CVRKAppCommand;

@@ -187,7 +187,10 @@ void CVRKLadderEntityContainer::Clear() {
 // ---- Plain cell list ----
 
 void CVRKLadderEntityContainer::Release(CDiagramEntity* cell) {
-  if (cell == nullptr) return;
+  if (cell == nullptr || Find(cell) >= 0) return;
+  for (const auto& kept : m_released) {
+    if (kept.get() == cell) return;
+  }
   m_released.emplace_back(cell);
 }
 

@@ -61,7 +61,14 @@ void CVRKLadderEntityContainer::AddCmt(CDiagramEntity* cell, int line, int col) 
     }
     cell->SetParent(this);
   }
-  if (m_pGrid) m_pGrid->Add(line, col, cell);
+  CDiagramEntity* replaced = m_pGrid ? m_pGrid->GetEntity(line, col) : nullptr;
+  if (!m_pGrid || m_pGrid->Add(line, col, cell) == 0) {
+    // Nowhere to put it: the container keeps the cell so it neither leaks
+    // nor dangles.
+    Release(cell);
+  } else if (replaced != nullptr && replaced != cell) {
+    Release(replaced);
+  }
   if (m_nRunBlockFlag == 1 && cell != nullptr) {
     if (IsBoxCode(cell->GetLadderCode()) && cell->GetStartPosFlag() == kAnchorOutput &&
         (cell->GetLineOffsetNo() + 1 != cell->GetLineCnt() || cell->GetColOffsetNo() + 1 != cell->GetColCnt())) {
