@@ -15,7 +15,7 @@
 //
 // GUI thread only.
 
-#include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +103,14 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void SetMinWorkAreaWidth(int cells) { m_nMinWorkAreaWidth = cells; }
   int GetMinWorkAreaWidth() const { return m_nMinWorkAreaWidth; }
   int GetMaxWorkAreaWidth() const { return m_nMaxWorkAreaWidth; }
+  // The outline of the ladder editor's selection, one point per pixel: at
+  // most kMaxSelectionPoints; AddSelectionPoint refuses one more (0).
+  static constexpr int kMaxSelectionPoints = 4001;
+  int AddSelectionPoint(const QPoint& point);
+  int GetSelectionPointCount() const { return m_nSelectionPoints; }
+  // (0, 0) outside the stored points.
+  QPoint GetSelectionPoint(int index) const;
+  void ClearSelectionPoints() { m_nSelectionPoints = 0; }
   CVRKSelectObjArray& GetSelectArray() { return m_selection; }
   CVRKSelectObjArray& GetLineSelectArray() { return m_lineSelection; }
 
@@ -373,4 +381,6 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int m_nCh2Phase = 0;
   int m_nUbuwShowState = 0;
   quint32 m_color = 0;
+  std::array<QPoint, kMaxSelectionPoints> m_selectionPoints{};
+  int m_nSelectionPoints = 0;
 };

@@ -142,6 +142,16 @@ void CVRKLadderEntityContainer::ChangeDeviceUbuw() {
   m_nUbuwShowState = 1;
 }
 
+int CVRKLadderEntityContainer::AddSelectionPoint(const QPoint& point) {
+  if (m_nSelectionPoints >= kMaxSelectionPoints) return 0;
+  m_selectionPoints[static_cast<std::size_t>(m_nSelectionPoints++)] = point;
+  return 1;
+}
+
+QPoint CVRKLadderEntityContainer::GetSelectionPoint(int index) const {
+  return index >= 0 && index < m_nSelectionPoints ? m_selectionPoints[static_cast<std::size_t>(index)] : QPoint();
+}
+
 // ---- Change tracking and views ----
 
 void CVRKLadderEntityContainer::Changed() {

@@ -652,3 +652,18 @@ TEST(ContainerTest, RungBoundsAndDebugCursorAreWiredIntoTheList) {
   f.box.SetDebugCursorEntity(cell);
   EXPECT_EQ(f.box.GetDebugCursorEntity(), cell);
 }
+
+TEST(ContainerTest, SelectionOutlineHoldsAtMost4001Points) {
+  Fixture f;
+  EXPECT_EQ(f.box.GetSelectionPointCount(), 0);
+  for (int i = 0; i < CVRKLadderEntityContainer::kMaxSelectionPoints; ++i) {
+    ASSERT_EQ(f.box.AddSelectionPoint(QPoint(i, 1)), 1);
+  }
+  EXPECT_EQ(f.box.AddSelectionPoint(QPoint(9, 9)), 0);
+  EXPECT_EQ(f.box.GetSelectionPointCount(), 4001);
+  EXPECT_EQ(f.box.GetSelectionPoint(4000), QPoint(4000, 1));
+  EXPECT_EQ(f.box.GetSelectionPoint(4001), QPoint());
+  f.box.ClearSelectionPoints();
+  EXPECT_EQ(f.box.GetSelectionPointCount(), 0);
+  EXPECT_EQ(f.box.GetSelectionPoint(0), QPoint());
+}
