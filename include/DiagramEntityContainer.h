@@ -4,10 +4,13 @@
 // through its parent pointer for the commands of the diagram editor, the
 // group selection and the device map its property dialog needs.
 
+#include <QString>
+
 #include "ObArray.h"
 
 class CDiagramEntity;
 class CVRKDeviceContainer;
+class CVRKUserFuncManager;
 class QWidget;
 
 class EntityContainer : public CObject {
@@ -31,4 +34,11 @@ class CDiagramEntityContainer : public EntityContainer {
   virtual CVRKDeviceContainer* GetDeviceContainer() = 0;
   // The radix in which the editors show monitored values (10, -10 or 16).
   virtual int GetViewDegitMode() = 0;
+  // The program's user functions; null when the container keeps none.
+  virtual CVRKUserFuncManager* GetUserFuncManager() { return nullptr; }
+  // 1 when a LABEL, SUBRT or FUNC instruction of the program bears the name.
+  virtual int FindLabelName(const QString& name) const {
+    (void)name;
+    return 0;
+  }
 };

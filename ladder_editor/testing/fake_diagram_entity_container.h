@@ -34,6 +34,12 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   void Bottom(CDiagramEntity* cell) override { Record(QStringLiteral("Bottom"), cell); }
   CVRKDeviceContainer* GetDeviceContainer() override { return deviceMap; }
   int GetViewDegitMode() override { return viewDigitMode; }
+  CVRKUserFuncManager* GetUserFuncManager() override { return userFuncManager; }
+  int FindLabelName(const QString& name) const override {
+    for (const QString& n : labelNames)
+      if (n == name) return 1;
+    return 0;
+  }
   // The connection's modes as the container mirrors them; the editor reads
   // them before drawing.
   int GetDebugMode() const { return debugMode; }
@@ -46,6 +52,8 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   std::vector<CDiagramEntity*> cells;
   CVRKDeviceContainer* deviceMap = nullptr;
   int viewDigitMode = 16;
+  CVRKUserFuncManager* userFuncManager = nullptr;
+  std::vector<QString> labelNames;  // names the instruction list defines
   int debugMode = 0;
   int monitorMode = 0;
 
