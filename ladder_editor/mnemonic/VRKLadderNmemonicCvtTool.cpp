@@ -1,6 +1,7 @@
 #include "VRKLadderNmemonicCvtTool.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
@@ -72,6 +73,15 @@ int CVRKLadderNmemonicCvtTool::BeginRun(int line, int outForm, int outKind) {
   m_nTagOK = 1;
   m_nStructureOK = 1;
   m_nReconvert = 0;
+  // A fresh memo of the tag walks for this rung.
+  m_tagMemo = TagMemo{};
+  m_tagMemo.first = m_nStartLine;
+  m_tagMemo.lines = std::max(m_nEndLine - m_nStartLine + 1, 0);
+  m_tagMemo.cols = ColumnCount() + 1;
+  const auto cells = static_cast<std::size_t>(m_tagMemo.lines) * static_cast<std::size_t>(m_tagMemo.cols);
+  m_tagMemo.walk.assign(cells, -1);
+  m_tagMemo.device.assign(cells, nullptr);
+  m_tagMemo.runEnd.assign(cells, -2);
   return 1;
 }
 
@@ -186,40 +196,152 @@ int CVRKLadderNmemonicCvtTool::GetOutNextLadderLine(int& line, int col) const {
 // ---------------------------------------------------------------- the scan
 
 struct CVRKLadderNmemonicCvtTool::ScanState {
-  int mode;
-  int* branch;
-  CVRKCVTNmemonicBlockDataArray* array;
-  CVRKCVTNmemonicBlockData* block;
-  int newBlock;
-  int limit;
-  int e;
-  int from;
-  int to;
-  CVRKCVTNmemonicLineData* rec;  // the open line record, or none
-  int outSide;
-  int firstMade;
-  int segStart;
+  int mode = 0;
+  int* branch = nullptr;
+  CVRKCVTNmemonicBlockDataArray* array = nullptr;
+  CVRKCVTNmemonicBlockData* block = nullptr;
+  int newBlock = 1;
+  int limit = -1;
+  int e = -1;
+  int from = 0;
+  int to = -1;
+  CVRKCVTNmemonicLineData* rec = nullptr;  // the open line record, or none
+  int outSide = 0;
+  int firstMade = 0;
+  int segStart = 0;
 };
+
+struct CVRKLadderNmemonicCvtTool::Frame {
+  enum Kind { kScan, kOtherOut } kind = kScan;
+  int resume = 0;  // what to do when the child returns
+  int result = 0;
+  // A scan.
+  ScanState st;
+  int i = 0;
+  // A search for outputs below an output.
+  CVRKCVTNmemonicBlockDataArray* array = nullptr;
+  int limit = -1;
+  int e = -1;
+  int col = 0;
+  int b = 0;
+  int before = 0;
+  int branch = 1;  // the branch flag handed to the line scans
+};
+
+void CVRKLadderNmemonicCvtTool::InitScanFrame(Frame& f, int mode, int* branch, CVRKCVTNmemonicBlockDataArray* array,
+                                              CVRKCVTNmemonicBlockData* block, int newBlock, int limit, int e,
+                                              int from, int to) const {
+  f = Frame{};
+  f.kind = Frame::kScan;
+  const CVRKLadderCmtLine* line = m_pGrid != nullptr ? m_pGrid->GetCmtLine(e) : nullptr;
+  if (line == nullptr || array == nullptr) {
+    // Nothing to scan: the frame ends at once.
+    f.st.to = -1;
+    f.result = -1;
+    return;
+  }
+  const int last = std::min(line->GetSize(), ColumnCount()) - 1;
+  if (to < 0 || to > last) to = last;
+  if (from < 0) from = 0;
+  f.st.mode = mode;
+  f.st.branch = branch;
+  f.st.array = array;
+  f.st.block = block;
+  f.st.newBlock = newBlock;
+  f.st.limit = limit;
+  f.st.e = e;
+  f.st.from = from;
+  f.st.to = to;
+  f.st.segStart = from;
+  f.i = from;
+}
+
+void CVRKLadderNmemonicCvtTool::InitOtherOutFrame(Frame& f, CVRKCVTNmemonicBlockDataArray* array, int limit, int e,
+                                                  int col) const {
+  f = Frame{};
+  f.kind = Frame::kOtherOut;
+  f.array = array;
+  f.limit = limit;
+  f.e = e;
+  f.col = col;
+  f.b = e + 1;
+}
+
+int CVRKLadderNmemonicCvtTool::RunFrames(Frame& root) {
+  // A deque keeps every frame in place while frames are pushed above it, so
+  // a child may point at its parent's branch flag.
+  std::deque<Frame> stack;
+  stack.push_back(root);
+  Frame child;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const int call = f.kind == Frame::kScan ? StepScan(f, child) : StepOtherOut(f, child);
+    if (call != 0) {
+      stack.push_back(child);
+      continue;
+    }
+    if (stack.size() == 1) root.result = f.result;
+    stack.pop_back();
+  }
+  return root.result;
+}
 
 int CVRKLadderNmemonicCvtTool::GetTovicBlockArrayNmemonicData(int mode, int, int& branch,
                                                               CVRKCVTNmemonicBlockDataArray* array,
                                                               CVRKCVTNmemonicBlockData* block, int newBlock,
                                                               int limit, int e, int from, int to) {
-  if (m_pGrid == nullptr || array == nullptr) return -1;
-  const CVRKLadderCmtLine* line = m_pGrid->GetCmtLine(e);
-  if (line == nullptr) return -1;
-  const int last = std::min(line->GetSize(), ColumnCount()) - 1;
-  if (to < 0 || to > last) to = last;
-  if (from < 0) from = 0;
-  ScanState st{mode, &branch, array, block, newBlock, limit, e, from, to, nullptr, 0, 0, from};
-  for (int i = from; i <= to; ++i) {
-    if (ScanCell(st, i) != 0) return i;
-  }
-  return to + 1;
+  if (m_pGrid == nullptr || array == nullptr || m_pGrid->GetCmtLine(e) == nullptr) return -1;
+  Frame root;
+  InitScanFrame(root, mode, &branch, array, block, newBlock, limit, e, from, to);
+  return RunFrames(root);
 }
 
-// One column of the scan; 1 when the scan stops at this column.
-int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i) {
+void CVRKLadderNmemonicCvtTool::GetOtherOutLadderBlock(CVRKCVTNmemonicBlockDataArray* array, int limit, int e,
+                                                       int col) {
+  if (array == nullptr || m_pGrid == nullptr) return;
+  Frame root;
+  InitOtherOutFrame(root, array, limit, e, col);
+  RunFrames(root);
+}
+
+int CVRKLadderNmemonicCvtTool::StepScan(Frame& f, Frame& child) {
+  ScanState& st = f.st;
+  switch (f.resume) {
+    case 1:  // the lines below an empty cell were scanned
+      f.result = f.i;
+      return 0;
+    case 2:  // the lower line of a join was scanned
+      if (st.rec != nullptr) st.rec->Close(st.e, f.i);
+      st.rec = nullptr;
+      st.segStart = f.i + 1;
+      ++f.i;
+      break;
+    case 3:  // the outputs below were collected
+      ++f.i;
+      break;
+    default:
+      break;
+  }
+  f.resume = 0;
+  while (f.i <= st.to) {
+    const int act = ScanCell(st, f.i, child);
+    if (act == 0) {
+      ++f.i;
+      continue;
+    }
+    if (act == 4) {
+      f.result = f.i;
+      return 0;
+    }
+    f.resume = act;
+    return 1;
+  }
+  if (f.result != -1) f.result = st.to + 1;
+  return 0;
+}
+
+// One column of the scan.
+int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i, Frame& child) {
   const int e = st.e;
   CDiagramEntity* cell = Cell(e, i);
 
@@ -229,17 +351,17 @@ int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i) {
       st.rec = nullptr;
       return 0;
     }
-    const int bottom = LastLimit(st.limit);
     int next = e + 1;
     if (!HasV(Cell(next, i))) {
-      GetTovicBlockArrayNmemonicData(st.mode, 0, *st.branch, st.array, st.block, 1, st.limit, next, i, i);
+      InitScanFrame(child, st.mode, st.branch, st.array, st.block, 1, st.limit, next, i, i);
       return 1;
     }
     // A vertical link reaching up into the empty cell: follow it down.
-    if (GetNextLadderLineEx(bottom, next, i) != 0 && next >= m_nStartLine) {
-      GetTovicBlockArrayNmemonicData(st.mode, 0, *st.branch, st.array, st.block, 1, st.limit, next, i, i);
+    if (GetNextLadderLineEx(LastLimit(st.limit), next, i) != 0 && next >= m_nStartLine) {
+      InitScanFrame(child, st.mode, st.branch, st.array, st.block, 1, st.limit, next, i, i);
+      return 1;
     }
-    return 1;
+    return 4;
   }
 
   // A link may not leave a box from inside.
@@ -298,26 +420,26 @@ int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i) {
 
   // After the cell.
   if (st.outSide != 0) {
-    if (cell->GetLineOffsetNo() == 0 && st.rec != nullptr) {
+    const bool topRow = cell->GetLineOffsetNo() == 0;
+    if (topRow && st.rec != nullptr) {
       st.rec->SetStartCol(i - std::max(cell->GetColCnt(), 1) + 1);
       st.rec->Close(e, i);
     }
     st.rec = nullptr;
-    if (cell->GetLineOffsetNo() == 0) GetOtherOutLadderBlock(st.array, st.limit, e, i);
-    return 0;
+    if (!topRow) return 0;
+    InitOtherOutFrame(child, st.array, st.limit, e, i);
+    return 3;
   }
   if (st.rec != nullptr) st.rec->Close(e, i);
-  const int v = GetNextLineVLadderFlag(e + 1, i);
-  if (v == 0) {
+  if (GetNextLineVLadderFlag(e + 1, i) == 0) {
     cell->SetCvtTool(1);
     return 0;
   }
-  JoinLowerLine(st, i);
-  return 0;
+  return JoinLowerLine(st, i, child);
 }
 
 // A lower line joins line e at the right edge of column i.
-void CVRKLadderNmemonicCvtTool::JoinLowerLine(ScanState& st, int i) {
+int CVRKLadderNmemonicCvtTool::JoinLowerLine(ScanState& st, int i, Frame& child) {
   const int e = st.e;
   const int v = GetNextLineVLadderFlag(e + 1, i);
   const CDiagramEntity* above = Cell(e - 1, i);
@@ -337,7 +459,7 @@ void CVRKLadderNmemonicCvtTool::JoinLowerLine(ScanState& st, int i) {
     if (s == kNoSegment) {
       st.rec = nullptr;
       st.segStart = i + 1;
-      return;
+      return 0;
     }
   }
 
@@ -355,7 +477,7 @@ void CVRKLadderNmemonicCvtTool::JoinLowerLine(ScanState& st, int i) {
         *st.branch = 0;
         st.rec = nullptr;
         st.segStart = i + 1;
-        return;
+        return 0;
       }
       for (int k = s; k < i; ++k) {
         if (HasV(Cell(lower + 1, k))) lowerNew = 1;
@@ -374,59 +496,108 @@ void CVRKLadderNmemonicCvtTool::JoinLowerLine(ScanState& st, int i) {
   }
   if (*st.branch == 1) lowerNew = 1;
 
-  GetTovicBlockArrayNmemonicData(st.mode, 0, *st.branch, st.array, st.block, lowerNew, st.limit, lower, s, i);
-  if (st.rec != nullptr) st.rec->Close(e, i);
-  st.rec = nullptr;
-  st.segStart = i + 1;
+  InitScanFrame(child, st.mode, st.branch, st.array, st.block, lowerNew, st.limit, lower, s, i);
+  return 2;
 }
 
-void CVRKLadderNmemonicCvtTool::GetOtherOutLadderBlock(CVRKCVTNmemonicBlockDataArray* array, int limit, int e,
-                                                       int col) {
-  if (array == nullptr || m_pGrid == nullptr) return;
-  const int columns = ColumnCount();
-  for (int b = e + 1; b <= m_nEndLine; ++b) {
-    if (m_pGrid->GetCmtLine(b) == nullptr) break;
-    int count = 0;
-    int gap = 0;
-    int d = GetStartColNo(b, col, count, gap);
-    if (d == kNoSegment) {
-      int found = b + 1;
-      if (GetOutNextLadderLine(found, col) == 0) break;
-      const int examined = found - 1;
-      const int start = GetStartColNo(found, col, count, gap);
-      bool shared = false;
-      for (int k = 0; k < columns; ++k) {
-        if (HasV(Cell(examined, k)) && HasV(Cell(found, k))) shared = true;
-        if (start >= 0 && k > start && Cell(examined, k) == nullptr) {
-          array->SetArrayOK(0);
-          m_nStructureOK = 0;
-        }
-      }
-      b = found;
-      d = shared ? start : 0;
-      if (d < 0) {
-        // An output found below that no segment reaches: not a drawing the
-        // editor makes. Refuse it rather than guess a start.
-        m_nStructureOK = 0;
-        break;
-      }
-    }
-    if (d > 0) {
-      const CDiagramEntity* left = Cell(b, d - 1);
-      if (left == nullptr || (!HasV(left) && left->GetHLadderFlag() != 1)) array->SetArrayOK(0);
-    }
-    const int before = array->GetSize();
-    int branch = 1;
-    GetTovicBlockArrayNmemonicData(0, 1, branch, array, nullptr, 1, limit, b, d, col);
-    if (array->GetSize() > before) {
-      CVRKCVTNmemonicBlockData* block = array->GetAt(before);
+int CVRKLadderNmemonicCvtTool::StepOtherOut(Frame& f, Frame& child) {
+  CVRKCVTNmemonicBlockDataArray* array = f.array;
+  if (f.resume != 0) {
+    if (array->GetSize() > f.before) {
+      CVRKCVTNmemonicBlockData* block = array->GetAt(f.before);
       block->SetOtherOut(1);
       array->AddOtherOutBlock(block);
     }
+    f.resume = 0;
+    ++f.b;
   }
+  if (f.b > m_nEndLine || m_pGrid->GetCmtLine(f.b) == nullptr) return 0;
+  int d = 0;
+  if (OtherOutStart(array, f.b, f.col, d) == 0) return 0;
+  f.before = array->GetSize();
+  f.branch = 1;
+  InitScanFrame(child, 0, &f.branch, array, nullptr, 1, f.limit, f.b, d, f.col);
+  f.resume = 1;
+  return 1;
+}
+
+int CVRKLadderNmemonicCvtTool::OtherOutStart(CVRKCVTNmemonicBlockDataArray* array, int& b, int col, int& d) {
+  const int columns = ColumnCount();
+  int count = 0;
+  int gap = 0;
+  d = GetStartColNo(b, col, count, gap);
+  if (d == kNoSegment) {
+    int found = b + 1;
+    if (GetOutNextLadderLine(found, col) == 0) return 0;
+    const int examined = found - 1;
+    const int start = GetStartColNo(found, col, count, gap);
+    bool shared = false;
+    for (int k = 0; k < columns; ++k) {
+      if (HasV(Cell(examined, k)) && HasV(Cell(found, k))) shared = true;
+      if (start >= 0 && k > start && Cell(examined, k) == nullptr) {
+        array->SetArrayOK(0);
+        m_nStructureOK = 0;
+      }
+    }
+    b = found;
+    d = shared ? start : 0;
+    if (d < 0) {
+      // An output below that no segment reaches: not a drawing the editor
+      // makes. Refuse it rather than guess a start.
+      m_nStructureOK = 0;
+      return 0;
+    }
+  }
+  if (d > 0) {
+    const CDiagramEntity* left = Cell(b, d - 1);
+    if (left == nullptr || (!HasV(left) && left->GetHLadderFlag() != 1)) array->SetArrayOK(0);
+  }
+  return 1;
 }
 
 // ---------------------------------------------------------------- branch tags
+
+int CVRKLadderNmemonicCvtTool::MemoIndex(int line, int col) const {
+  const TagMemo& m = m_tagMemo;
+  if (m.lines == 0 || line < m.first || line >= m.first + m.lines || col < 0 || col >= m.cols) return -1;
+  return (line - m.first) * m.cols + col;
+}
+
+int CVRKLadderNmemonicCvtTool::TagWalk(int line, int col) {
+  const int k = MemoIndex(line, col);
+  if (k < 0) return RecursiveSetPushLoadPopTag(line, col);
+  auto& v = m_tagMemo.walk[static_cast<std::size_t>(k)];
+  if (v < 0) v = static_cast<signed char>(RecursiveSetPushLoadPopTag(line, col));
+  return v;
+}
+
+CDiagramEntity* CVRKLadderNmemonicCvtTool::TagDevice(int line, int col) {
+  const int k = MemoIndex(line, col);
+  if (k < 0) return m_pGrid->GetRightEntityForFirstLadder(line, col);
+  auto& d = m_tagMemo.device[static_cast<std::size_t>(k)];
+  if (d == nullptr) d = m_pGrid->GetRightEntityForFirstLadder(line, col);
+  return d;
+}
+
+// The last line of the run of lines from `line` down whose cell at col
+// carries the vertical-link flag; line - 1 when `line` has none.
+int CVRKLadderNmemonicCvtTool::LinkRunEnd(int line, int col) {
+  int n = line;
+  while (HasV(Cell(n, col))) {
+    const int k = MemoIndex(n, col);
+    if (k >= 0 && m_tagMemo.runEnd[static_cast<std::size_t>(k)] != -2) {
+      n = m_tagMemo.runEnd[static_cast<std::size_t>(k)] + 1;
+      break;
+    }
+    ++n;
+  }
+  const int end = n - 1;
+  for (int l = line; l <= end; ++l) {
+    const int k = MemoIndex(l, col);
+    if (k >= 0) m_tagMemo.runEnd[static_cast<std::size_t>(k)] = end;
+  }
+  return end;
+}
 
 void CVRKLadderNmemonicCvtTool::SetPushLoadPopTag(int line, int col) {
   if (Cell(line, col) == nullptr) {
@@ -434,9 +605,10 @@ void CVRKLadderNmemonicCvtTool::SetPushLoadPopTag(int line, int col) {
     return;
   }
   std::vector<CDiagramEntity*> devices;
-  for (int l = line; l == line || HasV(Cell(l, col)); ++l) {
-    if (RecursiveSetPushLoadPopTag(l, col + 1) != 1) continue;
-    CDiagramEntity* device = m_pGrid->GetRightEntityForFirstLadder(l, col);
+  const int end = std::max(line, LinkRunEnd(line + 1, col));
+  for (int l = line; l <= end; ++l) {
+    if (TagWalk(l, col + 1) != 1) continue;
+    CDiagramEntity* device = TagDevice(l, col);
     if (device == nullptr) return;
     devices.push_back(device);
   }

@@ -265,12 +265,43 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   int LastLimit(int limit) const { return limit < 0 ? m_nEndLine : limit; }
   // Clears block-OK (when there is a block), array-OK and structure-OK.
   void ClearOK(CVRKCVTNmemonicBlockDataArray* array, CVRKCVTNmemonicBlockData* block);
-  // The join of a lower line at column i of line e (steps 3 to 7 of a
-  // column); kept out of the scan's own frame so deep rungs recurse cheaply.
+  // The scan and the search for outputs below an output call each other
+  // down the rung, as deep as the rung is tall: they run on an explicit
+  // stack of frames rather than on the machine stack.
   struct ScanState;
-  void JoinLowerLine(ScanState& st, int i);
-  int ScanCell(ScanState& st, int i);
+  struct Frame;
+  void InitScanFrame(Frame& f, int mode, int* branch, CVRKCVTNmemonicBlockDataArray* array,
+                     CVRKCVTNmemonicBlockData* block, int newBlock, int limit, int e, int from, int to) const;
+  void InitOtherOutFrame(Frame& f, CVRKCVTNmemonicBlockDataArray* array, int limit, int e, int col) const;
+  int RunFrames(Frame& root);
+  // One step of a frame: 1 when it pushed `child` to run next, 0 when done.
+  int StepScan(Frame& f, Frame& child);
+  int StepOtherOut(Frame& f, Frame& child);
+  // One column of a scan: 0 go on, 1 run child then stop, 2 run child then
+  // close the join, 3 run child then go on, 4 stop.
+  int ScanCell(ScanState& st, int i, Frame& child);
+  int JoinLowerLine(ScanState& st, int i, Frame& child);
+  // The start column for the line below an output (b may move down); 0
+  // when the search ends.
+  int OtherOutStart(CVRKCVTNmemonicBlockDataArray* array, int& b, int col, int& d);
   int ColRangeWalk(int first, int last, int line, int from, int to, bool startLine) const;
+  // Branch tagging walks every line below a branch point for every branch
+  // point above it; within a run (the grid does not change) the answers per
+  // rung line and column are kept, so a tall rung costs no more than a walk
+  // of its lines per branch point.
+  struct TagMemo {
+    int first = -1;
+    int lines = 0;
+    int cols = 0;
+    std::vector<signed char> walk;           // -1 unknown, else the walk's result
+    std::vector<CDiagramEntity*> device;     // the device collected, when the walk gave 1
+    std::vector<int> runEnd;                 // -2 unknown, else the last line of the link run
+  };
+  int MemoIndex(int line, int col) const;
+  int TagWalk(int line, int col);
+  CDiagramEntity* TagDevice(int line, int col);
+  int LinkRunEnd(int line, int col);
+  TagMemo m_tagMemo;
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   CVRKLadderCmtNMManager* m_pNMManager = nullptr;
