@@ -104,6 +104,24 @@ TEST(ConverterScan, SeriesRungIsOneBlockAndMarksAreNotTakenTwice) {
   EXPECT_EQ(again.GetSize(), 0);
 }
 
+TEST(ConverterScan, EmptyCellStopsTheLineAfterTheLinesBelow) {
+  // The empty column 1 of line 0 is looked for on the lines below, then the
+  // scan of line 0 stops there.
+  Rung r({"C:a . ~ O:c", "C:d^", "C:f^"});
+  EXPECT_EQ(r.Scan(), 1);
+  const Names expected{{{N("a")}, {N("d")}, {N("f")}}};
+  EXPECT_EQ(r.Blocks(), expected);
+  EXPECT_EQ(r["c"]->GetCvtTool(), 0);
+  // Scanning on from the next column, as a run does, finds the coil.
+  CVRKCVTNmemonicBlockDataArray rest(r.grid.get(), nullptr, 0, 1);
+  int branch = 1;
+  EXPECT_EQ(r.tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &rest, nullptr, 1, -1, 0, 2, -1), 40);
+  ASSERT_EQ(rest.GetSize(), 1);
+  EXPECT_EQ(rest.GetAt(0)->GetAt(0)->GetAt(0)->GetDiagramEntity(), r["c"]);
+  // A line past the grid does not exist.
+  EXPECT_EQ(r.tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &rest, nullptr, 1, -1, 8000, 0, -1), -1);
+}
+
 TEST(ConverterScan, ParallelPairAfterASeriesPart) {
   const struct {
     const char* lower;
@@ -420,6 +438,35 @@ TEST(ConverterRobustness, CellsAtTheEdgeAreNeverReadOutOfRange) {
     }
   }
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the drawing helper
+
+TEST(LadderDrawingHelper, TokensAndErrors) {
+  auto grid = MakeProgramGrid();
+  const LadderDrawing d = DrawLadder(*grid, 3, {"C:a |^ ~ B3x2R:box = =", ". . ~ = = ="});
+  ASSERT_TRUE(d.ok) << d.error.toStdString();
+  EXPECT_EQ(d[QStringLiteral("a")], grid->GetEntity(3, 0));
+  EXPECT_EQ(grid->GetEntity(3, 1)->GetHLadderFlag(), 0);
+  EXPECT_EQ(grid->GetEntity(3, 1)->GetVLadderFlag(), 1);
+  EXPECT_EQ(grid->GetEntity(3, 2)->GetHLadderFlag(), 1);
+  const CDiagramEntity* corner = grid->GetEntity(4, 39);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->GetColOffsetNo(), 2);
+  EXPECT_EQ(corner->GetLineOffsetNo(), 1);
+  EXPECT_EQ(corner->GetStartPosFlag(), 2);
+  EXPECT_EQ(d[QStringLiteral("box")], grid->GetEntity(3, 37));
+  EXPECT_EQ(grid->GetEntity(4, 0), nullptr);
+
+  for (const char* bad : {"C X", "~ B3x1 =", "C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(DrawLadder(*grid, 10, {QString::fromLatin1(bad)}).ok);
+  }
+  EXPECT_FALSE(DrawLadder(*grid, 7999, {"B2x2 ="}).ok);
 }
 
 }  // namespace
