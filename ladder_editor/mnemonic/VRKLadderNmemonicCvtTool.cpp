@@ -66,6 +66,9 @@ int CVRKLadderNmemonicCvtTool::BeginRun(int line, int outForm, int outKind) {
   m_nStartLine = m_pGrid->GetStartBlockLineNo(line);
   m_nEndLine = m_pGrid->GetEndBlockLineNo(line);
   if (m_nStartLine == -1 || m_nEndLine == -1) return 0;
+  // The grid answers bounds for the line just past its end too; a rung with
+  // no line in the grid is no rung.
+  if (m_pGrid->GetCmtLine(m_nStartLine) == nullptr) return 0;
   CvtInit();
   ClearPushLoadPopTag();
   m_nOutType = outForm;

@@ -157,6 +157,41 @@ TEST(ConverterScan, OutputsBelowAnOutputAreCollected) {
   for (const char* c : {"c1", "c2", "c3"}) EXPECT_EQ(r[c]->GetCvtTool(), 1) << c;
 }
 
+TEST(ConverterRun, BeginRunFindsTheRungAndClearsItsMarks) {
+  Rung r({"C:a ~ O:c1", "|^ ~ O:c2", "", "C:z ~ O:y"});
+  EXPECT_EQ(r.tool.GetStartLine(), 0);
+  EXPECT_EQ(r.tool.GetEndLine(), 1);
+  r.Scan();
+  ASSERT_EQ(r["c1"]->GetPushLoadPop(), 1);
+  r["z"]->SetCvtTool(1);  // another rung's mark stays
+
+  EXPECT_EQ(r.tool.BeginRun(1, 0, 1), 1);
+  EXPECT_EQ(r.tool.GetReconvert(), 0);
+  EXPECT_EQ(r.tool.GetStructureOK(), 1);
+  EXPECT_EQ(r.tool.GetTagOK(), 1);
+  for (const char* name : {"a", "c1", "c2"}) {
+    EXPECT_EQ(r[name]->GetCvtTool(), 0) << name;
+    EXPECT_EQ(r[name]->GetPushLoadPop(), 0) << name;
+    EXPECT_EQ(r[name]->GetSubPushLoadPop(), 0) << name;
+  }
+  EXPECT_EQ(r["z"]->GetCvtTool(), 1);
+  // Scanning again gives the same blocks and tags.
+  CVRKCVTNmemonicBlockDataArray again(r.grid.get(), nullptr, 0, 1);
+  int branch = 1;
+  r.tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &again, nullptr, 1, -1, 0, 0, -1);
+  EXPECT_EQ(again.GetSize(), r.array.GetSize());
+  EXPECT_EQ(r["c2"]->GetPushLoadPop(), 3);
+
+  EXPECT_EQ(r.tool.BeginRun(8000, 0, 1), 0);
+  CVRKLadderNmemonicCvtTool noGrid;
+  EXPECT_EQ(noGrid.BeginRun(0, 0, 1), 0);
+  EXPECT_EQ(noGrid.IsRungOK(), 1);
+  noGrid.IncrementErrorLadderCnt();
+  EXPECT_EQ(noGrid.IsRungOK(), 0);
+  noGrid.ClearErrorLadderCnt();
+  EXPECT_EQ(noGrid.IsRungOK(), 1);
+}
+
 // ---------------------------------------------------------------- tags
 
 TEST(ConverterTags, OutputBranchesGetPushLoadPop) {
