@@ -19,13 +19,15 @@
 
 class CVRKDeviceEntity;
 
-// X (member, takes a device) for every member, in instruction-id order.
+// X (member) for every member, in instruction-id order.
+// clang-format off
 #define KV_BASIC_COMMAND_MEMBERS(X) \
   X(LOAD) X(LOADN) X(LOADP) X(LOADF) \
   X(AND) X(ANDN) X(ANDP) X(ANDF) X(ANDL) \
   X(OR) X(ORN) X(ORP) X(ORF) X(ORL) \
   X(OUT) X(OUTP) X(OUTF) X(SET) X(RESET) \
   X(NOT) X(MPUSH) X(MLOAD) X(MPOP) X(NOP) X(END)
+// clang-format on
 
 class CVRKBasicCommand : public CObject {
  public:
@@ -55,9 +57,9 @@ class CVRKBasicCommand : public CObject {
   QString MakeNmemonic(Member m);
   int Make(Member m, QString& text, QString& code);
 
-#define KV_BASIC_BUILDERS(name)                                            \
-  QString MakeLadder##name() { return MakeLadder(Member::name); }          \
-  QString MakeNmemonic##name() { return MakeNmemonic(Member::name); }      \
+#define KV_BASIC_BUILDERS(name)                                       \
+  QString MakeLadder##name() { return MakeLadder(Member::name); }     \
+  QString MakeNmemonic##name() { return MakeNmemonic(Member::name); } \
   int Make##name(QString& text, QString& code) { return Make(Member::name, text, code); }
   KV_BASIC_COMMAND_MEMBERS(KV_BASIC_BUILDERS)
 #undef KV_BASIC_BUILDERS

@@ -16,18 +16,14 @@ struct MemberInfo {
 };
 
 constexpr std::array<MemberInfo, CVRKBasicCommand::kMemberCount> kMembers{{
-    {"LOAD", 0x10, true, Steps::One},      {"LOADN", 0x11, true, Steps::One},
-    {"LOADP", 0x12, true, Steps::Edge},    {"LOADF", 0x13, true, Steps::Edge},
-    {"AND", 0x20, true, Steps::One},       {"ANDN", 0x21, true, Steps::One},
-    {"ANDP", 0x22, true, Steps::Edge},     {"ANDF", 0x23, true, Steps::Edge},
-    {"ANDL", 0x24, false, Steps::One},     {"OR", 0x30, true, Steps::One},
-    {"ORN", 0x31, true, Steps::One},       {"ORP", 0x32, true, Steps::Edge},
-    {"ORF", 0x33, true, Steps::Edge},      {"ORL", 0x34, false, Steps::One},
-    {"OUT", 0x40, true, Steps::Output},    {"OUTP", 0x41, true, Steps::Output},
-    {"OUTF", 0x42, true, Steps::Output},   {"SET", 0x43, true, Steps::Output},
-    {"RST", 0x44, true, Steps::Output},    {"NOT", 0xA06, false, Steps::One},
-    {"MPUSH", 0xA07, false, Steps::One},   {"MLOAD", 0xA08, false, Steps::One},
-    {"MPOP", 0xA09, false, Steps::One},    {"NOP", 0x0000, false, Steps::One},
+    {"LOAD", 0x10, true, Steps::One},    {"LOADN", 0x11, true, Steps::One},   {"LOADP", 0x12, true, Steps::Edge},
+    {"LOADF", 0x13, true, Steps::Edge},  {"AND", 0x20, true, Steps::One},     {"ANDN", 0x21, true, Steps::One},
+    {"ANDP", 0x22, true, Steps::Edge},   {"ANDF", 0x23, true, Steps::Edge},   {"ANDL", 0x24, false, Steps::One},
+    {"OR", 0x30, true, Steps::One},      {"ORN", 0x31, true, Steps::One},     {"ORP", 0x32, true, Steps::Edge},
+    {"ORF", 0x33, true, Steps::Edge},    {"ORL", 0x34, false, Steps::One},    {"OUT", 0x40, true, Steps::Output},
+    {"OUTP", 0x41, true, Steps::Output}, {"OUTF", 0x42, true, Steps::Output}, {"SET", 0x43, true, Steps::Output},
+    {"RST", 0x44, true, Steps::Output},  {"NOT", 0xA06, false, Steps::One},   {"MPUSH", 0xA07, false, Steps::One},
+    {"MLOAD", 0xA08, false, Steps::One}, {"MPOP", 0xA09, false, Steps::One},  {"NOP", 0x0000, false, Steps::One},
     {"END", 0xFFFF, false, Steps::One},
 }};
 
@@ -37,13 +33,11 @@ const MemberInfo& Info(CVRKBasicCommand::Member m) { return kMembers[static_cast
 
 int CVRKBasicCommand::StepCount(Member m) const {
   switch (Info(m).steps) {
-    case Steps::Edge:
-      return 2;
+    case Steps::Edge: return 2;
     case Steps::Output:
       // Step relays take two steps; every other device one.
       return m_pDevice != nullptr && m_pDevice->GetName().startsWith(QLatin1Char('S')) ? 2 : 1;
-    case Steps::One:
-      break;
+    case Steps::One: break;
   }
   return 1;
 }

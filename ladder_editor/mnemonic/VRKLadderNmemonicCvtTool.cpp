@@ -14,10 +14,8 @@ bool IsBox(const CDiagramEntity* c) {
     case kLadderAppCmd:
     case kLadderAppCmdInput:
     case kLadderAppCmdLabel:
-    case kLadderUserFunction:
-      return true;
-    default:
-      return false;
+    case kLadderUserFunction: return true;
+    default: return false;
   }
 }
 bool IsLink(const CDiagramEntity* c) { return c->GetLadderCode() == kLadderVHLine; }
@@ -94,7 +92,7 @@ int CVRKLadderNmemonicCvtTool::IsRungOK() const {
 
 CVRKCVTNmemonicBlockDataArray* CVRKLadderNmemonicCvtTool::GetEnableRungBlockDataArray(int i) const {
   return i >= 0 && i < static_cast<int>(m_enableRung.size()) ? m_enableRung[static_cast<std::size_t>(i)].get()
-                                                              : nullptr;
+                                                             : nullptr;
 }
 
 void CVRKLadderNmemonicCvtTool::ClearDataArray() {
@@ -231,7 +229,8 @@ struct CVRKLadderNmemonicCvtTool::Frame {
   int branch = 1;  // the branch flag handed to the line scans
 };
 
-void CVRKLadderNmemonicCvtTool::InitScanFrame(Frame& f, int mode, int* branch, CVRKCVTNmemonicBlockDataArray* array,
+void CVRKLadderNmemonicCvtTool::InitScanFrame(Frame& f, int mode, int* branch,
+                                              CVRKCVTNmemonicBlockDataArray* array,
                                               CVRKCVTNmemonicBlockData* block, int newBlock, int limit, int e,
                                               int from, int to) const {
   f = Frame{};
@@ -322,8 +321,7 @@ int CVRKLadderNmemonicCvtTool::StepScan(Frame& f, Frame& child) {
     case 3:  // the outputs below were collected
       ++f.i;
       break;
-    default:
-      break;
+    default: break;
   }
   f.resume = 0;
   while (f.i <= st.to) {
@@ -639,8 +637,10 @@ int CVRKLadderNmemonicCvtTool::RecursiveSetPushLoadPopTag(int line, int col) {
       for (int k = c - 1; k >= 0; --k) {
         const CDiagramEntity* left = Cell(line, k);
         if (left == nullptr || HasV(left)) break;
-        if (!IsLink(left)) device = true;
-        else if (left->GetHLadderFlag() == 1) wire = true;
+        if (!IsLink(left))
+          device = true;
+        else if (left->GetHLadderFlag() == 1)
+          wire = true;
       }
       if (wire && !device) m_nTagOK = 0;
       return 0;
@@ -720,7 +720,8 @@ int CVRKLadderNmemonicCvtTool::CheckLeftRightLadderPosition(int line) const {
   return 1;
 }
 
-int CVRKLadderNmemonicCvtTool::ColRangeWalk(int first, int last, int line, int from, int to, bool startLine) const {
+int CVRKLadderNmemonicCvtTool::ColRangeWalk(int first, int last, int line, int from, int to,
+                                            bool startLine) const {
   if (m_pGrid == nullptr || m_pGrid->GetCmtLine(line) == nullptr) return 1;
   from = std::max(from, 0);
   to = std::min(to, ColumnCount() - 1);
@@ -733,8 +734,10 @@ int CVRKLadderNmemonicCvtTool::ColRangeWalk(int first, int last, int line, int f
       if (startLine || wires != 0 || devices != 0) return 0;
       gap = true;
     } else if (IsLink(cell)) {
-      if (cell->GetHLadderFlag() == 1) ++wires;
-      else gap = true;
+      if (cell->GetHLadderFlag() == 1)
+        ++wires;
+      else
+        gap = true;
     } else {
       ++devices;
     }
@@ -766,7 +769,8 @@ int CVRKLadderNmemonicCvtTool::CheckLadderColRange(int first, int last, int line
   return CheckLadderColRangeStartLine(first, last, line, 0, to);
 }
 
-int CVRKLadderNmemonicCvtTool::CheckLadderColRangeStartLine(int first, int last, int line, int from, int to) const {
+int CVRKLadderNmemonicCvtTool::CheckLadderColRangeStartLine(int first, int last, int line, int from,
+                                                            int to) const {
   return ColRangeWalk(first, last, line, from, to, true);
 }
 

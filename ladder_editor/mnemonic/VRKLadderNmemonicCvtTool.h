@@ -293,9 +293,9 @@ class CVRKLadderNmemonicCvtTool : public CObject {
     int first = -1;
     int lines = 0;
     int cols = 0;
-    std::vector<signed char> walk;           // -1 unknown, else the walk's result
-    std::vector<CDiagramEntity*> device;     // the device collected, when the walk gave 1
-    std::vector<int> runEnd;                 // -2 unknown, else the last line of the link run
+    std::vector<signed char> walk;        // -1 unknown, else the walk's result
+    std::vector<CDiagramEntity*> device;  // the device collected, when the walk gave 1
+    std::vector<int> runEnd;              // -2 unknown, else the last line of the link run
   };
   int MemoIndex(int line, int col) const;
   int TagWalk(int line, int col);

@@ -25,7 +25,7 @@ struct Case {
   Member member;
   const char* text;  // with the device "M0010" (code 2, address 0x10)
   const char* code;
-  int steps;         // with that device
+  int steps;  // with that device
   bool takesDevice;
 };
 

@@ -23,7 +23,9 @@ using kv::testing::MakeProgramGrid;
 // One grid, one drawing from line 0, one converter ready for the rung at 0.
 struct Rung {
   explicit Rung(const std::vector<QString>& lines, int firstLine = 0)
-      : grid(MakeProgramGrid()), cells(DrawLadder(*grid, firstLine, lines)), tool(grid.get()),
+      : grid(MakeProgramGrid()),
+        cells(DrawLadder(*grid, firstLine, lines)),
+        tool(grid.get()),
         array(grid.get(), nullptr, 0, 1) {
     EXPECT_TRUE(cells.ok) << cells.error.toStdString();
     EXPECT_EQ(tool.BeginRun(firstLine, 0, 1), 1);
@@ -258,8 +260,8 @@ TEST(ConverterFlags, LinkLeavingABoxFromInside) {
     const char* lower;
     int ok;
   } cases[] = {
-      {". . C:x^", 0},     // under the middle column of the 3-column box
-      {"C:x - - -^", 1},   // under its last column
+      {". . C:x^", 0},    // under the middle column of the 3-column box
+      {"C:x - - -^", 1},  // under its last column
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lower);
@@ -360,11 +362,7 @@ TEST(ConverterChecks, LineChecks) {
     int leftRight;
     int colRange;
   } cases[] = {
-      {"L3 = = ~", 1, 1},
-      {"L3 = = C ~", 0, 1},
-      {"C . ~ O", 1, 0},
-      {"C ~ O", 1, 1},
-      {"C C C", 1, 0},
+      {"L3 = = ~", 1, 1}, {"L3 = = C ~", 0, 1}, {"C . ~ O", 1, 0}, {"C ~ O", 1, 1}, {"C C C", 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -497,7 +495,8 @@ TEST(LadderDrawingHelper, TokensAndErrors) {
   EXPECT_EQ(d[QStringLiteral("box")], grid->GetEntity(3, 37));
   EXPECT_EQ(grid->GetEntity(4, 0), nullptr);
 
-  for (const char* bad : {"C X", "~ B3x1 =", "C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C"}) {
+  for (const char* bad :
+       {"C X", "~ B3x1 =", "C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C C"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(DrawLadder(*grid, 10, {QString::fromLatin1(bad)}).ok);
   }
