@@ -5,6 +5,7 @@
 #include "DiagramEntity.h"
 #include "DiagramEntityContainer.h"
 #include "VRKAppCommand.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderLabelData.h"
@@ -248,7 +249,8 @@ VRKUserFunctionCall CallUserFunctionFromList(const QString& statement, const QSt
 
   // A label the analysis made for a function the program does not define
   // goes again.
-  if (program->FindLabelName(name) == 0) labels->DeleteLabel(name, 0);
+  CVRKLadderCmtNMManager* list = program->GetLadderCmtNMManager();
+  if (list == nullptr || list->FindLabelName(name) == 0) labels->DeleteLabel(name, 0);
 
   if (labels->Find(name) != 0) {
     if (labels->IsUserFunc(name) == 0) {

@@ -10,7 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
+#include "VRKRealNmemonicData.h"
 #include "VRKLadderLib.h"
 #include "VRKMessageStr.h"
 #include "VRKTovicLadderEditorMessages.h"
@@ -49,9 +53,23 @@ struct Project {
     t.c.map.m_pProgramContainer = &program;
     program.deviceMap = &t.c.map;
     program.userFuncManager = &functions;
+    program.nmManager = &instructions;
     model.SetParent(&program);
   }
   ~Project() { CVRKLadderLib::SetLibraryDirectory(previous); }
+
+  // A rung of the instruction list that defines the label (LABEL 0x901,
+  // FUNC 0x905).
+  void Define(int id, const QString& name) {
+    auto* block = new CVRKBlockNmemonicData;
+    block->SetBlockKind(CVRKBlockNmemonicData::kKindRung);
+    block->SetIsRungOK(1);
+    auto* data = new CVRKRealNmemonicData;
+    data->SetCommandID(id);
+    data->AddOperandName(name);
+    block->GetRealNmemonicDataList()->Add(data);
+    instructions.GetBlockNmemonicDataList()->Add(block);
+  }
 
   CVRKDeviceEntity* VW(int i) { return t.c.word(QString::asprintf("VW%03d0", i).toLatin1().constData()); }
   CVRKDeviceEntity* VB(int i) { return t.c.bit(QString::asprintf("VB%03d0", i).toLatin1().constData()); }
@@ -92,6 +110,7 @@ struct Project {
   Catalogue t;
   kv::testing::FakeDiagramEntityContainer program;
   CVRKUserFuncManager functions;
+  CVRKLadderCmtNMManager instructions;
   CVRKLadderEntityUserFunction model;
   kv::testing::ScopedMessageBoxes boxes;
 };
@@ -255,7 +274,7 @@ TEST(UserFunctionCall, FirstCallBuildsTheDefinitionSecondOnlyTheCall) {
   DeleteAll(cells);
 
   // The program now defines F_2: the second call gives a record without header.
-  p.program.labelNames.push_back(L("F_2"));
+  p.Define(0x905, L("F_2"));
   VRKUserFunctionCall second = CallUserFunctionFromList(L("F_2 D1 M2"), path, &p.model, &p.program, &cells);
   EXPECT_EQ(second.ok, 1);
   ASSERT_NE(second.ownedRecord, nullptr);
@@ -273,7 +292,7 @@ TEST(UserFunctionCall, LabelThatIsNoFunctionAndFailedLoad) {
   {
     // A plain label of the program bears the name: 7522, the dialog stays open.
     p.t.AddLabel(3, "F_1");
-    p.program.labelNames.push_back(L("F_1"));
+    p.Define(0x901, L("F_1"));
     VRKUserFunctionCall r = CallUserFunctionFromList(L("F_1"), path, &p.model, &p.program, &cells);
     EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.record, nullptr);
