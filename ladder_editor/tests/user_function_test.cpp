@@ -440,6 +440,27 @@ TEST(LadderLib, LayoutAndRoundTrip) {
   DeleteAll(cells);
 }
 
+TEST(LadderLib, LongTextsAreCutAtACharacterBoundary) {
+  Project p;
+  // Eleven Korean characters take 22 bytes: ten fit the 20-byte name.
+  const QString name = QString::fromUtf8("가나다라마바사아자차카");
+  const QString info = L("x") + QString(200, QChar(0xAC00));  // 401 bytes
+  const QString path = p.Save(L("LONG"), {p.VW(0)}, {}, {{kLadderOpen, 0, 0}}, info);
+  // Save once more under the long name to the same file.
+  CObArray cells;
+  cells.Add(CreateLadderEntity(kLadderOpen).release());
+  CVRKLadderLib writer;
+  writer.SetLibInfo(info);
+  writer.SetData(&cells, nullptr);
+  ASSERT_EQ(writer.Save(path, name), 1);
+  DeleteAll(cells);
+  CVRKLadderLib reader;
+  EXPECT_EQ(reader.LoadUserFunctionUsage(path), 0);
+  EXPECT_EQ(reader.GetFunctionName(), name.left(10));
+  EXPECT_EQ(reader.GetLibInfo(), info.left(128));  // "x" and 127 characters: 255 bytes
+  EXPECT_EQ(CVRKLadderLib().Save(path, name), 0);   // no cell array
+}
+
 TEST(LadderLib, RefusesBadFilesAtEveryLength) {
   Project p;
   const QString path = p.Save(L("F_B"), {p.VW(0), p.VB(1)}, {p.VW(2)}, {{kLadderOpen, 0, 0}, {kLadderCoil, 0, 9}});
