@@ -344,4 +344,161 @@ bool readModules(const QByteArray& data, std::vector<Module>& items) {
   return r.done();
 }
 
+QByteArray execForm(const ExecForm& f) {
+  PayloadWriter w;
+  w.hex(static_cast<quint32>(f.id), 4).hex(f.operands.size(), 1);
+  for (const Operand& o : f.operands) {
+    if (o.constant) {
+      w.raw("K").hex(static_cast<quint32>(o.value), 8);
+    } else {
+      w.raw("D").hex(static_cast<quint32>(o.word), 5).hex(static_cast<quint32>(o.bit), 2);
+    }
+  }
+  if (f.hasContact) {
+    w.raw("C").hex(static_cast<quint32>(f.contactWord), 5).hex(static_cast<quint32>(f.contactBit), 2);
+  } else {
+    w.raw("-");
+  }
+  return w.data();
+}
+
+bool readExecForm(const QByteArray& data, ExecForm& f) {
+  f = ExecForm{};
+  quint64 id = 0;
+  quint64 count = 0;
+  if (!readNumber(data.left(4), 4, id) || !readNumber(data.mid(4, 1), 1, count)) return false;
+  f.id = static_cast<int>(id);
+  // The kind letters are not hex digits: each field is read on its own.
+  qsizetype pos = 5;
+  for (quint64 i = 0; i < count; ++i) {
+    if (pos >= data.size()) return false;
+    const char kind = data[pos];
+    Operand o;
+    if (kind == 'K') {
+      quint64 v = 0;
+      if (!readNumber(data.mid(pos + 1, 8), 8, v)) return false;
+      o.constant = true;
+      o.value = static_cast<qint32>(static_cast<quint32>(v));
+      pos += 9;
+    } else if (kind == 'D') {
+      quint64 word = 0;
+      quint64 bit = 0;
+      if (!readNumber(data.mid(pos + 1, 5), 5, word) || !readNumber(data.mid(pos + 6, 2), 2, bit)) return false;
+      o.word = static_cast<int>(word);
+      o.bit = static_cast<int>(bit);
+      pos += 8;
+    } else {
+      return false;
+    }
+    f.operands.push_back(o);
+  }
+  if (pos >= data.size()) return false;
+  if (data[pos] == '-') return pos + 1 == data.size();
+  if (data[pos] != 'C' || pos + 8 != data.size()) return false;
+  quint64 word = 0;
+  quint64 bit = 0;
+  if (!readNumber(data.mid(pos + 1, 5), 5, word) || !readNumber(data.mid(pos + 6, 2), 2, bit)) return false;
+  f.hasContact = true;
+  f.contactWord = static_cast<int>(word);
+  f.contactBit = static_cast<int>(bit);
+  return true;
+}
+
+QByteArray programEntry(const ProgramEntry& e) {
+  PayloadWriter w;
+  w.hex(static_cast<quint32>(e.step), 4).hex(static_cast<quint32>(e.steps), 2).raw(e.text).raw(QByteArray(1, kCr)).raw(e.form);
+  return w.data();
+}
+
+bool readProgramEntry(const QByteArray& data, ProgramEntry& e) {
+  PayloadReader r(data);
+  e.step = static_cast<int>(r.hex(4));
+  e.steps = static_cast<int>(r.hex(2));
+  e.text = r.untilCr();
+  e.form = r.rest();
+  return !r.fail() && !e.text.contains(kCr);
+}
+
+QByteArray downloadBegin(const DownloadBegin& b) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(b.parts), 1)
+      .hex(static_cast<quint32>(b.from), 4)
+      .hex(static_cast<quint32>(b.to), 4)
+      .hex(b.projectId, 8)
+      .data();
+}
+
+bool readDownloadBegin(const QByteArray& data, DownloadBegin& b) {
+  PayloadReader r(data);
+  b.parts = static_cast<int>(r.hex(1));
+  b.from = static_cast<int>(r.hex(4));
+  b.to = static_cast<int>(r.hex(4));
+  b.projectId = static_cast<quint32>(r.hex(8));
+  return r.done();
+}
+
+QByteArray areaRead(const AreaRead& a) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(a.kind), 1)
+      .hex(static_cast<quint32>(a.from), 4)
+      .hex(static_cast<quint32>(a.to), 4)
+      .hex(static_cast<quint32>(a.chunk), 8)
+      .data();
+}
+
+bool readAreaRead(const QByteArray& data, AreaRead& a) {
+  PayloadReader r(data);
+  a.kind = static_cast<int>(r.hex(1));
+  a.from = static_cast<int>(r.hex(4));
+  a.to = static_cast<int>(r.hex(4));
+  a.chunk = static_cast<int>(r.hex(8));
+  return r.done();
+}
+
+QByteArray areaAnswer(bool more, const std::vector<QByteArray>& items) {
+  return PayloadWriter().hex(more ? 1 : 0, 1).raw(texts(items)).data();
+}
+
+bool readAreaAnswer(const QByteArray& data, bool& more, std::vector<QByteArray>& items) {
+  if (data.isEmpty()) return false;
+  const int flag = hexDigit(data[0]);
+  if (flag != 0 && flag != 1) return false;
+  more = flag == 1;
+  return readTexts(data.mid(1), items);
+}
+
+QByteArray uploadHeader(const UploadHeader& h) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(h.series), 4)
+      .hex(static_cast<quint32>(h.type), 4)
+      .hex(h.projectId, 8)
+      .hex(static_cast<quint32>(h.programFlag), 1)
+      .hex(static_cast<quint32>(h.paramFlag), 1)
+      .data();
+}
+
+bool readUploadHeader(const QByteArray& data, UploadHeader& h) {
+  PayloadReader r(data);
+  h.series = static_cast<int>(r.hex(4));
+  h.type = static_cast<int>(r.hex(4));
+  h.projectId = static_cast<quint32>(r.hex(8));
+  h.programFlag = static_cast<int>(r.hex(1));
+  h.paramFlag = static_cast<int>(r.hex(1));
+  return r.done();
+}
+
+std::vector<std::vector<QByteArray>> chunks(const std::vector<QByteArray>& items, qsizetype limit) {
+  std::vector<std::vector<QByteArray>> out;
+  qsizetype size = 0;
+  for (const QByteArray& item : items) {
+    if (out.empty() || (size + item.size() + kLengthDigits > limit && !out.back().empty())) {
+      out.emplace_back();
+      size = 0;
+    }
+    out.back().push_back(item);
+    size += item.size() + kLengthDigits;
+  }
+  return out;
+}
+
 }  // namespace kv::comm::payload

@@ -148,4 +148,77 @@ struct Module {
 QByteArray modules(const std::vector<Module>& items);
 bool readModules(const QByteArray& data, std::vector<Module>& items);
 
+// ---- Download, upload and compare ----
+// The instruction as the library analysed it, so that the controller runs
+// it without device descriptions:
+//   "%04X" id, "%1X" operand count, per operand 'D' word "%05X" bit "%02X"
+//   or 'K' constant "%08X" (two's complement), then 'C' word "%05X" bit
+//   "%02X" of the T or C contact, or '-'.
+struct Operand {
+  bool constant = false;
+  int word = 0;
+  int bit = 0;
+  qint32 value = 0;
+};
+struct ExecForm {
+  int id = 0;
+  std::vector<Operand> operands;
+  bool hasContact = false;
+  int contactWord = 0;
+  int contactBit = 0;
+};
+QByteArray execForm(const ExecForm& f);
+bool readExecForm(const QByteArray& data, ExecForm& f);
+
+// One program entry of a download: "%04X" step, "%02X" steps, the text,
+// CR, then the execution form (none when the library had no catalogue).
+struct ProgramEntry {
+  int step = 0;
+  int steps = 1;
+  QByteArray text;
+  QByteArray form;
+};
+QByteArray programEntry(const ProgramEntry& e);
+bool readProgramEntry(const QByteArray& data, ProgramEntry& e);
+
+// Download begin: "%1X" parts (1 program, 2 parameters), "%04X" from and
+// to step, "%08X" project id.
+struct DownloadBegin {
+  int parts = 0;
+  int from = 0;
+  int to = 0;
+  quint32 projectId = 0;
+};
+QByteArray downloadBegin(const DownloadBegin& b);
+bool readDownloadBegin(const QByteArray& data, DownloadBegin& b);
+
+// Area read: "%1X" kind, "%04X" from and to step, "%08X" chunk.
+// Answer: "%1X" more-flag, then texts.
+struct AreaRead {
+  int kind = 0;
+  int from = 0;
+  int to = 0;
+  int chunk = 0;
+};
+QByteArray areaRead(const AreaRead& r);
+bool readAreaRead(const QByteArray& data, AreaRead& r);
+QByteArray areaAnswer(bool more, const std::vector<QByteArray>& items);
+bool readAreaAnswer(const QByteArray& data, bool& more, std::vector<QByteArray>& items);
+
+// Upload header answer: "%04X" series, "%04X" type, "%08X" id, "%1X"
+// program flag, "%1X" parameter flag.
+struct UploadHeader {
+  int series = 0;
+  int type = 0;
+  quint32 projectId = 0;
+  int programFlag = 0;
+  int paramFlag = 0;
+};
+QByteArray uploadHeader(const UploadHeader& h);
+bool readUploadHeader(const QByteArray& data, UploadHeader& h);
+
+// Splits texts into groups whose payload stays near `limit` characters
+// (a text longer than the limit travels alone).
+std::vector<std::vector<QByteArray>> chunks(const std::vector<QByteArray>& items, qsizetype limit);
+
 }  // namespace kv::comm::payload

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "comm/payload.h"
@@ -41,9 +43,15 @@ class SimController {
   };
 
   struct Instruction {
+    Instruction() = default;
+    Instruction(int s, int n, QByteArray t, QByteArray f = {})
+        : step(s), steps(n), text(std::move(t)), form(std::move(f)) {}
     int step = 0;
     int steps = 1;
     QByteArray text;
+    // The execution form the library sent with it; without one the
+    // instruction is passed over when the program runs.
+    QByteArray form;
   };
 
   struct Variable {
@@ -62,6 +70,9 @@ class SimController {
   static constexpr quint64 kNoPassword = ~quint64{0};
 
   SimController();
+  ~SimController();
+  SimController(const SimController&) = delete;
+  SimController& operator=(const SimController&) = delete;
 
   // The controller the program talks to unless told otherwise.
   static std::shared_ptr<SimController> processDefault();
@@ -75,6 +86,21 @@ class SimController {
   // `param` is the refusal error or the delay in milliseconds.
   void inject(int code, Fault fault, int count = 1, int param = 0);
   void clearFaults();
+
+  // ---- Running the program ----
+  // Mode 31 scans the program again and again; the other modes run
+  // nothing here. Each scan counts the scan period as elapsed time.
+  void advanceScans(int count);
+  // Runs the clock on its own thread: one scan per period (default 10 ms).
+  void startClock(int periodMs = 10);
+  void stopClock();
+  void setScanPeriod(int periodMs);
+  // While the program is a lone END, takes the series and type of the
+  // project that connects.
+  void adoptIdentity(int series, int type);
+  // The parameter image as hex text (empty when none was written).
+  QByteArray parameters() const;
+  bool hasParameters() const;
 
   // ---- State (each call takes the lock) ----
   Identity identity() const;
@@ -122,7 +148,24 @@ class SimController {
     int param;
   };
 
+  struct Download {
+    bool active = false;
+    int parts = 0;
+    quint32 projectId = 0;
+    std::vector<QByteArray> program, rungs, lines, variables, labels, parameters;
+  };
+
   std::vector<QByteArray> answer(int code, int seq, const QByteArray& payload);
+  std::vector<QByteArray> answerDownload(int code, int seq, const QByteArray& payload);
+  bool commitDownload();
+  std::vector<QByteArray> area(int kind, int from, int to) const;
+  void scan();
+  void execute(std::size_t index, const payload::ExecForm& form);
+  bool bitAt(int word, int bit) const;
+  void setBit(int word, int bit, bool on);
+  qint32 valueOf(const payload::Operand& o) const;
+  void resetRunState();
+  void programChanged();  // parses the forms again
   int check(int code) const;  // 0 or a refusal error for the current mode
   void writeWord(int address, quint16 value);
   void applyForced();
@@ -148,6 +191,26 @@ class SimController {
   std::vector<payload::DeviceBreak> wordBreaks_;
   std::vector<PendingFault> faults_;
   std::vector<QByteArray> log_;
+  std::map<int, QByteArray> labelTexts_;  // number -> the label's download text
+  Download download_;
+  QByteArray parameters_;
+  bool hasParameters_ = false;
+
+  // Run state.
+  int scanMs_ = 10;
+  std::vector<bool> stack_;
+  std::vector<bool> branch_;
+  bool afterOutput_ = false;
+  std::map<std::size_t, bool> last_;     // edges seen by an instruction
+  std::map<std::size_t, int> elapsed_;   // timer time in ms
+  std::map<std::size_t, bool> timing_;   // an off-delay timer is counting
+  std::vector<payload::ExecForm> forms_;  // parsed forms, one per instruction
+  std::vector<bool> runnable_;
+
+  std::mutex clockMutex_;
+  std::condition_variable clockCv_;
+  bool clockOn_ = false;
+  std::thread clock_;
 };
 
 }  // namespace kv::comm
