@@ -1,0 +1,498 @@
+// Download, upload and compare jobs, the controller running what was
+// written, and the monitoring cycle, over the shipped S series type A
+// description.
+
+#include <QCoreApplication>
+
+#include "VRKAppCommand.h"
+#include "VRKDeviceEntity.h"
+#include "VRKManyUseManager.h"
+#include "VRKProjectInfo.h"
+#include "WordArray.h"
+#include "comm_fixture.h"
+#include "param_form/testing/shipped_device_map.h"
+
+namespace {
+
+using namespace comm_test;
+using kv::comm::Fault;
+using kv::comm::SimController;
+
+QString hexOf(const char* text) { return QString::fromLatin1(QByteArray(text).toHex().toUpper()); }
+
+// The main frame's side of a job: data on request, the slot answer, the
+// lines and every chain delivered.
+class JobWindow : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
+    auto* m = static_cast<kv::WindowMessageEvent*>(e);
+    messages.push_back(m->message());
+    switch (m->message()) {
+      case kv::UM_COMM_REPLY:
+      case kv::UM_COMM_ERROR:
+        if (m->lParam() != 0) {
+          Delivered d;
+          d.message = m->message();
+          d.wParam = static_cast<qintptr>(m->wParam());
+          d.chain.reset(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+          got.push_back(std::move(d));
+        } else {
+          idleErrors.push_back(static_cast<qintptr>(m->wParam()));
+        }
+        break;
+      case kv::UM_COMM_DOWNLOAD_DATA: {
+        logAtData = sim ? sim->log().size() : 0;
+        dataProject = static_cast<int>(m->wParam());
+        CVRKCommDownload* d = manager->GetClassDownload();
+        d->SetNmemonicData(program);
+        d->SetRungCommentData(rungs);
+        d->SetLineCommentData(lines);
+        d->SetVariableData(variables);
+        d->SetLabelData(labels);
+        d->SetParameterData(params);
+        d->SetProjectID(dataProject);
+        break;
+      }
+      case kv::UM_COMM_COMPARE_DATA: {
+        CVRKCommCompare* c = manager->GetClassCompare();
+        c->SetNmemonicData(program);
+        c->SetParameterData(params);
+        break;
+      }
+      case kv::UM_CHECK_EXT_SLOTS: m->setResult(slotAnswer); break;
+      case kv::UM_OUTPUT_TEXT: output << *kv::fromLParam<QString>(m->lParam()); break;
+      case kv::UM_MONITOR_MAY_POLL: m->setResult(mayPoll); break;
+      case kv::UM_MONITOR_ADDRESSES:
+        if (onAddresses) onAddresses();
+        if (manager->IsConnected()) {
+          for (quint32 a : addresses) kv::fromLParam<std::vector<quint32>>(m->lParam())->push_back(a);
+        }
+        m->setResult(1);
+        break;
+      case kv::UM_MONITOR_VALUES: valuesProject.push_back(static_cast<int>(m->wParam())); break;
+      default: break;
+    }
+    m->accept();
+    return true;
+  }
+
+  CVRKCommManager* manager = nullptr;
+  std::shared_ptr<SimController> sim;
+  QStringList program, rungs, lines, variables, labels, params;
+  qintptr slotAnswer = 1;
+  qintptr mayPoll = 0;
+  std::vector<quint32> addresses;
+  std::function<void()> onAddresses;
+  std::vector<int> messages;
+  std::vector<Delivered> got;
+  std::vector<qintptr> idleErrors;
+  std::vector<int> valuesProject;
+  QStringList output;
+  std::size_t logAtData = 0;
+  int dataProject = -1;
+};
+
+// A project of the shipped type with its catalogue, connected to a private
+// controller.
+struct Project {
+  explicit Project(Mode m, int series = 130, int type = 'A') : mode(m), devices(series, type) {
+    CVRKProjectInfo info;
+    EXPECT_EQ(FileMGR_ProjectCreate(&info, series, type), 1);
+    for (quint16 id : info.appCommands) ids.Add(id);
+    catalogue.SetManyUseManager(std::make_unique<CVRKManyUseManager>(dir.filePath(QStringLiteral("MNUSECMD.BIN"))));
+    catalogue.Create(&ids, &devices.map);
+    sim = std::make_shared<SimController>();
+    manager = std::make_unique<CVRKCommManager>(7, nullptr, &devices.map, &catalogue);
+    manager->SetManualMode(mode == Mode::Manual);
+    manager->SetReplyTimeout(300);
+    manager->SetMonitorPeriod(20);
+    manager->SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
+    window.manager = manager.get();
+    window.sim = sim;
+    EXPECT_EQ(manager->Create(&window), 1);
+    EXPECT_EQ(manager->Connect(), 1);
+  }
+
+  // Waits for the jobs and chains queued so far and their deliveries.
+  void settle() {
+    if (mode == Mode::Manual) {
+      manager->pump();
+      return;
+    }
+    (void)QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 5000);
+    QTest::qWait(30);
+    QCoreApplication::processEvents();
+  }
+
+  // Writes the lines (mnemonic) as the project's program and downloads it.
+  void download(const std::vector<const char*>& mnemonic) {
+    window.program.clear();
+    for (const char* line : mnemonic) {
+      EXPECT_EQ(catalogue.AppCommandAnal(QString::fromLatin1(line)), 1) << line;
+      window.program << catalogue.GetDownloadCode();
+    }
+    EXPECT_EQ(manager->GetClassDownload()->DoDownload(&window, 1), 1);
+    settle();
+  }
+
+  int direct(const char* name, int isBit, int* bit = nullptr) {
+    CVRKDeviceEntity* d = devices.map.GetDeviceEntity(QString::fromLatin1(name), isBit);
+    EXPECT_NE(d, nullptr) << name;
+    if (d == nullptr) return 0;
+    if (bit != nullptr) *bit = d->IsBitDevice() ? d->GetBitAddr() : 0;
+    return d->GetDirectAddr();
+  }
+  bool bit(const char* name) {
+    int b = 0;
+    const int w = direct(name, 1, &b);
+    return (sim->memory(w + b / 16) >> (b % 16)) & 1u;
+  }
+  void setBit(const char* name, bool on) {
+    int b = 0;
+    const int w = direct(name, 1, &b) + b / 16;
+    const auto mask = static_cast<quint16>(1u << (b % 16));
+    sim->poke(w, static_cast<quint16>(on ? (sim->memory(w) | mask) : (sim->memory(w) & ~mask)));
+  }
+  quint16 word(const char* name) { return sim->memory(direct(name, 0)); }
+
+  Mode mode;
+  QTemporaryDir dir;
+  kv::testing::ShippedDeviceMap devices;
+  CWordArray ids;
+  CVRKAppCommand catalogue;
+  std::shared_ptr<SimController> sim;
+  JobWindow window;  // outlives the manager
+  std::unique_ptr<CVRKCommManager> manager;
+};
+
+const QStringList kProgram = {QStringLiteral("001010000000"), QStringLiteral("004014000000"), QStringLiteral("FFFF")};
+
+void fillProject(JobWindow& w) {
+  w.program = kProgram;
+  w.rungs = {QStringLiteral("00000") + hexOf("Start") + QLatin1Char('\r')};
+  w.lines = {QStringLiteral("0001") + hexOf("Lamp") + QLatin1Char('\r')};
+  w.labels = {QStringLiteral("0500LOOP\r")};
+  w.variables = {QStringLiteral("10000000") + hexOf("AB") + QLatin1Char('\r') + hexOf("C") + QLatin1Char('\r')};
+  w.params = {QStringLiteral("00112233445566778899")};
+}
+
+class Jobs : public ::testing::TestWithParam<Mode> {
+ protected:
+  Project p{GetParam()};
+  JobWindow& w() { return p.window; }
+  CVRKCommDownload* dl() { return p.manager->GetClassDownload(); }
+};
+
+TEST_P(Jobs, DownloadWritesEverythingAndRepliesOnce) {
+  fillProject(w());
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  EXPECT_EQ(dl()->DoDownload(&w(), 0), 0);  // a job runs
+  EXPECT_EQ(p.manager->IsWriteCommThread(), 1);
+  p.settle();
+  EXPECT_EQ(w().dataProject, 7);
+  EXPECT_EQ(w().logAtData, 0u);  // the data was asked for before anything was sent
+  EXPECT_EQ(dl()->m_nFromStep, 0);
+  EXPECT_EQ(dl()->m_nToStep, 99999);
+  const auto program = p.sim->program();
+  ASSERT_EQ(program.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(program[static_cast<std::size_t>(i)].step, i);
+    EXPECT_EQ(program[static_cast<std::size_t>(i)].text, kProgram[i].toLatin1());
+  }
+  EXPECT_EQ(p.sim->checksum(), 0x1244Fu);
+  EXPECT_EQ(p.sim->projectId(), 7u);
+  EXPECT_EQ(p.sim->parameters(), QByteArray("00112233445566778899"));
+  EXPECT_EQ(p.sim->labels().at(5), QByteArray("LOOP"));
+  ASSERT_EQ(w().got.size(), 1u);
+  const Delivered& d = w().got[0];
+  EXPECT_EQ(d.message, kv::UM_COMM_REPLY);
+  EXPECT_EQ(d.chain->GetFirstReplyID(), 1064);
+  EXPECT_EQ(d.chain->GetReceiveWindow(), &w());
+  EXPECT_EQ(d.chain->IsSendedPackitOK(), 1);
+  EXPECT_EQ(w().output, QStringList{QStringLiteral("The download has been completed.")});
+}
+
+TEST_P(Jobs, UploadReadsBackWhatWasWritten) {
+  CVRKCommUpload* up = p.manager->GetClassUpload();
+  // A fresh controller: a lone END and nothing else.
+  ASSERT_EQ(up->DoUpload(&w(), 0), 1);
+  EXPECT_EQ(up->m_nProgramFlag, 0u);
+  EXPECT_EQ(up->m_nParamFlag, 0u);
+  EXPECT_EQ(up->m_arrProgram.join(QString()), QStringLiteral("FFFF"));
+
+  fillProject(w());
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  const std::size_t messagesBefore = w().messages.size();
+  ASSERT_EQ(up->DoUpload(&w(), 1), 1);
+  EXPECT_EQ(w().messages.size(), messagesBefore);  // nothing posted or sent
+  EXPECT_EQ(up->m_arrProgram.join(QString()), QStringLiteral("001010000000004014000000FFFF"));
+  EXPECT_EQ(up->m_nProgramFlag, 1u);
+  EXPECT_EQ(up->m_nParamFlag, 1u);
+  EXPECT_EQ(up->m_nProjectID, 7);
+  EXPECT_EQ(up->m_nSeriesCode, 130);
+  EXPECT_EQ(up->m_nTypeCode, 'A');
+  EXPECT_EQ(up->m_arrRungComment, w().rungs);
+  EXPECT_EQ(up->m_arrLineComment, w().lines);
+  EXPECT_EQ(up->m_arrLabel, w().labels);
+  // Variables: code, two unused, address, bit marker, name, comment.
+  EXPECT_EQ(up->m_arrVariable,
+            QStringList{QStringLiteral("1000") + QStringLiteral("00000") + hexOf("AB") + QLatin1Char('\r') +
+                        hexOf("C") + QLatin1Char('\r')});
+  EXPECT_EQ(up->m_arrParameter, w().params);
+  EXPECT_EQ(up->m_arrKind7, QStringList{QStringLiteral("0001244F")});
+
+  // A link drop: 0, and nothing posted.
+  p.sim->inject(kv::comm::kReadArea, Fault::LinkDrop);
+  EXPECT_EQ(up->DoUpload(&w(), 1), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w().messages.size(), messagesBefore);
+}
+
+TEST_P(Jobs, DownloadVariants) {
+  fillProject(w());
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  w().got.clear();
+  w().output.clear();
+
+  // Flag 1: the program only, no window, reply id 1125.
+  w().program = {QStringLiteral("001010000001"), QStringLiteral("FFFF")};
+  w().params = {QStringLiteral("AABB")};
+  ASSERT_EQ(dl()->DoDownload(&w(), 1), 1);
+  p.settle();
+  ASSERT_EQ(w().got.size(), 1u);
+  EXPECT_EQ(w().got[0].chain->GetFirstReplyID(), 1125);
+  EXPECT_EQ(w().got[0].chain->GetReceiveWindow(), nullptr);
+  EXPECT_EQ(p.sim->program().size(), 2u);
+  EXPECT_EQ(p.sim->parameters(), QByteArray("00112233445566778899"));
+
+  // (0, 1) through MakeFrame: only the parameters change.
+  dl()->m_nProgramPart = 0;
+  dl()->m_nParamPart = 1;
+  ASSERT_GT(dl()->MakeFrame(), 0);
+  ASSERT_EQ(dl()->DoDownload(), 1);
+  p.settle();
+  EXPECT_EQ(p.sim->parameters(), QByteArray("AABB"));
+  EXPECT_EQ(p.sim->program().size(), 2u);
+  dl()->m_nProgramPart = 0;
+  dl()->m_nParamPart = 0;
+  EXPECT_EQ(dl()->MakeFrame(), 0);
+
+  // The slot check says no: nothing changes and no reply comes.
+  w().got.clear();
+  w().output.clear();
+  w().slotAnswer = 0;
+  w().program = kProgram;
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  EXPECT_TRUE(w().got.empty());
+  EXPECT_EQ(p.sim->program().size(), 2u);
+  EXPECT_EQ(w().output, QStringList{QStringLiteral("The download has been cancelled.")});
+  w().slotAnswer = 1;
+
+  // In DEBUG mode the controller refuses.
+  w().output.clear();
+  p.sim->setMode(34);
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  EXPECT_EQ(p.sim->program().size(), 2u);
+  EXPECT_EQ(w().output, QStringList{QStringLiteral("The download has been refused by the PLC.")});
+  p.sim->setMode(32);
+
+  // The link drops in the middle: -2, the controller unchanged.
+  w().got.clear();
+  w().output.clear();
+  p.sim->inject(kv::comm::kDownloadVariables, Fault::LinkDrop);
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  ASSERT_EQ(w().got.size(), 1u);
+  EXPECT_EQ(w().got[0].message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(w().got[0].wParam, -2);
+  EXPECT_EQ(p.sim->program().size(), 2u);
+  EXPECT_EQ(w().output, QStringList{QStringLiteral("The download has been cancelled.")});
+
+  p.manager->DisConnect();
+  EXPECT_EQ(dl()->DoDownload(&w(), 0), 0);
+}
+
+TEST_P(Jobs, CompareReportsConsistencyOrTheFirstDifference) {
+  fillProject(w());
+  ASSERT_EQ(dl()->DoDownload(&w(), 0), 1);
+  p.settle();
+  w().output.clear();
+  ASSERT_EQ(p.manager->GetClassCompare()->DoCompare(&w(), 1, 1, 0, 99999), 1);
+  p.settle();
+  EXPECT_EQ(w().output, (QStringList{QStringLiteral("Program consistent (steps 0-99999)."),
+                                     QStringLiteral("Parameters consistent.")}));
+  w().output.clear();
+  w().program[1] = QStringLiteral("004014000001");
+  w().params = {QStringLiteral("00")};
+  ASSERT_EQ(p.manager->GetClassCompare()->DoCompare(&w(), 1, 1, 0, 99999), 1);
+  p.settle();
+  EXPECT_EQ(w().output,
+            (QStringList{QStringLiteral("Program differs at step 1."), QStringLiteral("Parameters differ.")}));
+}
+
+TEST_P(Jobs, MonitoringCollectsReadsAndWritesTheValues) {
+  p.download({"LOAD X0000", "MOV 100 D0000", "END"});
+  const int d0 = p.direct("D0000", 0);
+  w().addresses = {static_cast<quint32>(d0)};
+  w().messages.clear();
+  p.sim->setMode(31);
+  p.setBit("X0000", true);
+  p.sim->advanceScans(1);
+  p.manager->MonitorStart(1);
+  if (GetParam() == Mode::Manual) {
+    p.manager->pump();
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().valuesProject.empty(); }, 3000));
+  }
+  QCoreApplication::processEvents();
+  ASSERT_GE(w().messages.size(), 3u);
+  EXPECT_EQ(w().messages[0], kv::UM_MONITOR_MAY_POLL);
+  EXPECT_EQ(w().messages[1], kv::UM_MONITOR_ADDRESSES);
+  EXPECT_EQ(w().messages[2], kv::UM_MONITOR_DEVICES);
+  ASSERT_FALSE(w().valuesProject.empty());
+  EXPECT_EQ(w().valuesProject[0], 7);
+  EXPECT_EQ(p.devices.map.GetCurrWordValue(d0), 100);
+  EXPECT_EQ(p.manager->IsWriteCommThread(), 0);  // the poll never counts
+
+  // A failed read.
+  p.sim->inject(kv::comm::kMonitorRead, Fault::NoAnswer);
+  if (GetParam() == Mode::Manual) {
+    p.manager->pump();
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().idleErrors.empty(); }, 3000));
+  }
+  ASSERT_FALSE(w().idleErrors.empty());
+  EXPECT_EQ(w().idleErrors[0], -1);
+
+  // Disconnecting inside the address query: nothing arrives after it.
+  p.manager->MonitorStart(1);  // collect again
+  w().messages.clear();
+  w().onAddresses = [&] { p.manager->DisConnect(); };
+  if (GetParam() == Mode::Manual) {
+    p.manager->pump();
+  } else {
+    (void)QTest::qWaitFor([&] { return !w().messages.empty() && !p.manager->IsConnected(); }, 3000);
+  }
+  QTest::qWait(60);
+  EXPECT_EQ(p.manager->IsConnected(), 0);
+  ASSERT_FALSE(w().messages.empty());
+  EXPECT_EQ(w().messages.back(), kv::UM_MONITOR_ADDRESSES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Jobs, ::testing::Values(Mode::Manual, Mode::Threaded), modeName);
+
+// ---------------------------------------------------------------------------
+// The controller runs what was written.
+
+TEST(SimLogic, TimersCountersMovesEdgesAndForcedBits) {
+  Project p(Mode::Manual);
+  p.sim->setMode(31);
+
+  // TON T000 5 with X0000 on: value 4 and off after 49 scans, on after 50.
+  p.download({"LOAD X0000", "TON T000 5", "END"});
+  EXPECT_EQ(p.sim->program()[1].text, QByteArray("0880A0000000FF000005"));
+  p.setBit("X0000", true);
+  p.sim->advanceScans(49);
+  EXPECT_EQ(p.word("T000"), 4);
+  EXPECT_FALSE(p.bit("T000"));
+  p.sim->advanceScans(1);
+  EXPECT_TRUE(p.bit("T000"));
+  p.setBit("X0000", false);
+  p.sim->advanceScans(1);
+  EXPECT_EQ(p.word("T000"), 0);
+  EXPECT_FALSE(p.bit("T000"));
+
+  // CTU C000 3: on after the third rising edge, cleared by X0001.
+  p.download({"LOAD X0000", "LOAD X0001", "CTU C000 3", "END"});
+  for (int edge = 1; edge <= 3; ++edge) {
+    EXPECT_FALSE(p.bit("C000")) << edge;
+    p.setBit("X0000", true);
+    p.sim->advanceScans(2);
+    p.setBit("X0000", false);
+    p.sim->advanceScans(1);
+  }
+  EXPECT_EQ(p.word("C000"), 3);
+  EXPECT_TRUE(p.bit("C000"));
+  p.setBit("X0001", true);
+  p.sim->advanceScans(1);
+  EXPECT_EQ(p.word("C000"), 0);
+  EXPECT_FALSE(p.bit("C000"));
+  p.setBit("X0001", false);
+
+  // MOV K100 D0000 only while X0000 is on.
+  p.download({"LOAD X0000", "MOV 100 D0000", "END"});
+  p.sim->poke(p.direct("D0000", 0), 0);
+  p.sim->advanceScans(1);
+  EXPECT_EQ(p.word("D0000"), 0);
+  p.setBit("X0000", true);
+  p.sim->advanceScans(1);
+  EXPECT_EQ(p.word("D0000"), 100);
+  p.setBit("X0000", false);
+
+  // LOADP is on for one scan.
+  p.download({"LOADP X0000", "OUT Y0000", "END"});
+  p.sim->advanceScans(1);
+  p.setBit("X0000", true);
+  p.sim->advanceScans(1);
+  EXPECT_TRUE(p.bit("Y0000"));
+  p.sim->advanceScans(1);
+  EXPECT_FALSE(p.bit("Y0000"));
+
+  // Nothing runs outside RUN.
+  p.sim->setMode(32);
+  p.download({"LOAD X0000", "OUT Y0000", "END"});
+  p.sim->advanceScans(3);
+  EXPECT_FALSE(p.bit("Y0000"));
+  p.sim->setMode(31);
+  p.sim->advanceScans(1);
+  EXPECT_TRUE(p.bit("Y0000"));
+
+  // A forced Y0000 Off ignores OUT.
+  int b = 0;
+  const int w = p.direct("Y0000", 1, &b);
+  CVRKDeviceEntity* y = p.devices.map.GetDeviceEntity(QStringLiteral("Y0000"), 1);
+  ASSERT_NE(y, nullptr);
+  const QString forced = QStringLiteral("01%1%2%3%4")
+                             .arg(y->GetCode(), 2, 16, QLatin1Char('0'))
+                             .arg(y->GetWordAddr(), 4, 16, QLatin1Char('0'))
+                             .arg(y->GetBitAddr(), 1, 16)
+                             .arg(0)
+                             .toUpper();
+  CVRKMakeCommEx* chain = p.manager->GetClassOnline()->SetEffectIO(nullptr, &p.window, forced, 1064);
+  ASSERT_EQ(p.manager->GetClassOnline()->WriteComm(chain, 1), 1);
+  p.settle();
+  ASSERT_EQ(p.sim->effectIO().size(), 1u);
+  p.sim->advanceScans(2);
+  EXPECT_FALSE((p.sim->memory(w + b / 16) >> (b % 16)) & 1u);
+}
+
+TEST(SimIdentity, TheProcessControllerTakesTheFirstProjectsTypeAndKeepsIt) {
+  std::shared_ptr<SimController> shared = SimController::processDefault();
+  if (shared->program().size() != 1) GTEST_SKIP() << "the process controller holds a program";
+  kv::testing::ShippedDeviceMap b(138, 'B');
+  kv::testing::ShippedDeviceMap a(130, 'A');
+  JobWindow window;
+  {
+    CVRKCommManager m(1, nullptr, &b.map, nullptr);
+    m.SetManualMode(true);
+    ASSERT_EQ(m.Create(&window), 1);
+    ASSERT_EQ(m.Connect(), 1);
+    window.manager = &m;
+    window.program = {QStringLiteral("FFFF"), QStringLiteral("FFFF")};
+    ASSERT_EQ(m.GetClassDownload()->DoDownload(&window, 1), 1);
+    m.pump();
+  }
+  CVRKCommManager m(2, nullptr, &a.map, nullptr);
+  m.SetManualMode(true);
+  ASSERT_EQ(m.Create(&window), 1);
+  ASSERT_EQ(m.Connect(), 1);
+  EXPECT_EQ(shared->identity().series, 138);
+  EXPECT_EQ(shared->identity().type, 'B');
+}
+
+}  // namespace
