@@ -76,6 +76,9 @@ int CVRKCommManager::Connect() {
   kv::comm::DeliveryProxy* proxy = m_pProxy.get();
   auto engine = std::make_unique<kv::comm::Engine>(
       *m_pLink, m_bManual, m_nTimeoutMs, [proxy] { proxy->wake(); }, [proxy] { proxy->wakeGui(); });
+  kv::comm::Engine* raw = engine.get();
+  QPointer<QObject> window = m_pWindow;
+  m_pLink->setUnsolicited([raw, window](const QByteArray& frame) { raw->unsolicited(frame, window.data()); });
   if (!engine->start()) return 0;
   m_pEngine = std::move(engine);
   m_pJobs->store(0);

@@ -345,7 +345,10 @@ CVRKMakeCommEx* CVRKOnline::DeviceBreaks(CVRKMakeCommEx* c, QObject* w, int code
         ok = false;
         continue;
       }
-      breaks.push_back({device->GetCode(), static_cast<quint32>(device->GetAddr()), v});
+      int direct = 0;
+      int bit = 0;
+      bitPosition(device, direct, bit);
+      breaks.push_back({device->GetCode(), static_cast<quint32>(device->GetAddr()), direct, bit, v});
     }
   }
   return Add(c, w, code, ok ? payload::deviceBreaks(breaks, word) : QByteArray(), ok,

@@ -283,6 +283,25 @@ bool Engine::send(CVRKMakeCommEx& chain, Finished& result) {
   return !ending_;
 }
 
+void Engine::unsolicited(const QByteArray& frame, QObject* window) {
+  Frame f;
+  if (parseFrame(frame, f) != FrameStatus::Ok || f.kind != kStx || f.code != kStopReport) return;
+  Finished done;
+  done.message = UM_COMM_REPLY;
+  done.wParam = kStopReport;
+  done.chain = std::make_unique<CVRKMakeCommEx>(window);
+  auto item = std::make_unique<CVRKCommData>(kStopReport, 1064, QByteArray(), codeName(kStopReport) + QStringLiteral("()"));
+  item->appendRecvData(fromCodePage(frame));
+  done.chain->Add(std::move(item));
+  done.chain->SetSendedPackitOK(1);
+  {
+    std::lock_guard lock(mutex_);
+    if (ending_) return;
+    finished_.push_back(std::move(done));
+  }
+  if (wake_) wake_();
+}
+
 int Engine::exchangeItem(CVRKCommData& item, int seq) {
   if (linkLost_) return kLinkLost;
   const int code = item.GetRequestCode();

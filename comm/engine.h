@@ -78,6 +78,10 @@ class Engine {
   // sends every queued chain and job, then tells done().
   bool waitFor(const std::function<bool()>& done);
 
+  // A stop report the controller sent unasked: delivered as a reply
+  // (wParam 90) of a chain to `window` with reply id 1064 and one item.
+  void unsolicited(const QByteArray& frame, QObject* window);
+
   // ---- Monitoring ----
   // The cycle runs every `periodMs` while on, after the waiting chains
   // (threaded mode); it never counts as busy.

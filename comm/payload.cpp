@@ -1,5 +1,7 @@
 #include "comm/payload.h"
 
+#include <algorithm>
+
 #include "comm/protocol.h"
 
 namespace kv::comm::payload {
@@ -248,7 +250,8 @@ QByteArray deviceBreaks(const std::vector<DeviceBreak>& items, bool word) {
   PayloadWriter w;
   w.hex(items.size(), 2);
   for (const DeviceBreak& b : items) {
-    w.hex(static_cast<quint32>(b.code), 4).hex(b.address, 8).hex(b.value, word ? 8 : 1);
+    w.hex(static_cast<quint32>(b.code), 4).hex(b.address, 8);
+    w.hex(static_cast<quint32>(std::max(b.direct, 0)), 5).hex(static_cast<quint32>(b.bit), 2).hex(b.value, word ? 8 : 1);
   }
   return w.data();
 }
@@ -257,12 +260,14 @@ bool readDeviceBreaks(const QByteArray& data, bool word, std::vector<DeviceBreak
   PayloadReader r(data);
   int n = 0;
   const int valueDigits = word ? 8 : 1;
-  if (!readCount(r, 2, 12 + valueDigits, data.size(), n)) return false;
+  if (!readCount(r, 2, 19 + valueDigits, data.size(), n)) return false;
   items.clear();
   for (int i = 0; i < n; ++i) {
     DeviceBreak b;
     b.code = static_cast<int>(r.hex(4));
     b.address = static_cast<quint32>(r.hex(8));
+    b.direct = static_cast<int>(r.hex(5));
+    b.bit = static_cast<int>(r.hex(2));
     b.value = static_cast<quint32>(r.hex(valueDigits));
     items.push_back(b);
   }

@@ -20,7 +20,8 @@
 //   number range            "%04X" from "%04X" to
 //   rung range              "%04X%1X" from step and sequence, the same for the end
 //   device breaks           "%02X" count, per entry code "%04X" address "%08X",
-//                           then condition "%1X" (bit) or value "%08X" (word)
+//                           direct word "%05X" bit "%02X", then condition
+//                           "%1X" (bit) or value "%08X" (word)
 //   forced I/O              "%02X" count, per entry code "%04X" address "%08X"
 //                           direct word "%05X" bit "%02X" state "%1X"
 //   forced I/O answer       "%02X" count, per entry code "%04X" address "%08X" state "%1X"
@@ -121,6 +122,8 @@ bool readRungRange(const QByteArray& data, RungRange& r);
 struct DeviceBreak {
   int code = 0;
   quint32 address = 0;
+  int direct = 0;  // where the device lies in the controller's memory
+  int bit = 0;
   quint32 value = 0;  // the condition (0/1) of a bit break
 };
 QByteArray deviceBreaks(const std::vector<DeviceBreak>& items, bool word);

@@ -238,6 +238,7 @@ QString codeName(int code) {
     case kReadWordBreaks: return QStringLiteral("ReadBreakPointWordDevice");
     case kClearDeviceBreaks: return QStringLiteral("ClearAllDeviceBreakPoint");
     case kGo1Scan: return QStringLiteral("Go1Scan");
+    case kStopReport: return QStringLiteral("StopReport");
     case kSetEffectIO: return QStringLiteral("SetEffectIO");
     case kReadEffectIO: return QStringLiteral("ReadEffectIO");
     default: return QStringLiteral("Code%1").arg(code);

@@ -109,8 +109,23 @@ void SimController::clearFaults() {
   faults_.clear();
 }
 
-SimController::Answer SimController::handle(const QByteArray& request) {
+void SimController::setListener(int client, std::function<void(const QByteArray&)> listener) {
   std::lock_guard lock(mutex_);
+  if (listener) {
+    listeners_[client] = std::move(listener);
+  } else {
+    listeners_.erase(client);
+  }
+}
+
+int SimController::newClient() {
+  std::lock_guard lock(mutex_);
+  return nextClient_++;
+}
+
+SimController::Answer SimController::handle(const QByteArray& request, int client) {
+  std::lock_guard lock(mutex_);
+  handlingClient_ = client;
   // The log keeps the most recent frames; a long session drops the oldest.
   if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
   log_.push_back(request);
@@ -147,7 +162,7 @@ SimController::Answer SimController::handle(const QByteArray& request) {
 }
 
 int SimController::check(int code) const {
-  if (isDebugRun(code)) return kNotSupported;
+  if (isDebugRun(code) && mode_ != kModeDebug) return kWrongMode;
   if (code >= kDownloadBegin && code <= kDownloadCommit && mode_ == kModeDebug) return kWrongMode;
   if (isModeChange(code) && hardwareStop_) return kWrongMode;
   if (isBreakRequest(code) && mode_ != kModeDebug) return kWrongMode;
@@ -199,6 +214,7 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
   if (const int error = check(code)) return refuse(error);
 
   if (code >= kDownloadBegin && code <= kUploadHeader) return answerDownload(code, seq, data);
+  if (isDebugRun(code)) return answerDebug(code, seq, data);
 
   switch (code) {
     case kEnquiry:
@@ -214,6 +230,7 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     case kModePause:
     case kModeDebug:
       if (!data.isEmpty()) return refuse(kBadArgument);
+      if (code != kModeDebug) async_ = DebugRun{};  // leaving DEBUG ends a run silently
       mode_ = code;
       return ack();
     case kReadPassword: return reply(payload::number(password_, 16));
@@ -512,6 +529,7 @@ int SimController::mode() const {
 }
 void SimController::setMode(int mode) {
   std::lock_guard lock(mutex_);
+  if (mode != kModeDebug) async_ = DebugRun{};
   mode_ = mode;
 }
 void SimController::setHardwareStop(bool held) {
@@ -834,7 +852,159 @@ void SimController::setScanPeriod(int periodMs) {
 
 void SimController::advanceScans(int count) {
   std::lock_guard lock(mutex_);
+  if (mode_ == kModeDebug && !hardwareStop_) {
+    // The run in progress goes on for that many scans, or until it stops.
+    for (int i = 0; i < count && async_.active; ++i) {
+      scanEnded_ = false;
+      bool stopped = false;
+      for (std::size_t k = 0; k <= program_.size() && !stopped && !scanEnded_; ++k) stopped = debugStep(async_);
+      if (stopped) stopAsyncRun();
+    }
+    return;
+  }
   for (int i = 0; i < count && mode_ == kModeRun && !hardwareStop_; ++i) scan();
+}
+
+void SimController::advanceSteps(int count) {
+  std::lock_guard lock(mutex_);
+  if (mode_ != kModeDebug || hardwareStop_) return;
+  for (int i = 0; i < count && async_.active; ++i) {
+    if (debugStep(async_)) stopAsyncRun();
+  }
+}
+
+int SimController::debugStep() const {
+  std::lock_guard lock(mutex_);
+  return pc_ < program_.size() ? program_[pc_].step : 0;
+}
+
+void SimController::stopAsyncRun() {
+  const int client = async_.client;
+  async_ = DebugRun{};
+  const auto it = listeners_.find(client);
+  if (it == listeners_.end() || !it->second) return;
+  const int step = pc_ < program_.size() ? program_[pc_].step : 0;
+  it->second(makeData(kStopReport, 0, payload::number(static_cast<quint32>(step), 8)));
+}
+
+std::size_t SimController::indexOfStep(int step) const {
+  for (std::size_t i = 0; i < program_.size(); ++i) {
+    if (program_[i].step >= step) return i;
+  }
+  return 0;
+}
+
+bool SimController::debugStep(DebugRun& r) {
+  if (pc_ >= program_.size()) pc_ = 0;
+  const int step = program_[pc_].step;
+  if (!r.first) {
+    if (r.stepOnce) return true;
+    if (r.endStep >= 0 && step == r.endStep && (r.wrapped || step != r.startStep)) return true;
+    if (std::find(stepBreaks_.begin(), stepBreaks_.end(), step) != stepBreaks_.end()) return true;
+    if (pc_ == r.start && r.wrapped && r.scansLeft > 0 && --r.scansLeft == 0) return true;
+  }
+  if (r.wrapped && pc_ == r.start) r.wrapped = false;
+  r.first = false;
+  const bool end = !runnable_[pc_] ? program_[pc_].text == "FFFF" : forms_[pc_].id == 0xFFFF;
+  if (!end && runnable_[pc_]) {
+    execute(pc_, forms_[pc_]);
+    if (r.exitFunc && forms_[pc_].id == 0x0906) r.stepOnce = true;
+  }
+  if (end || pc_ + 1 >= program_.size()) {
+    // The end of a scan: the device breaks are tested, and the run goes on at 0.
+    stack_.clear();
+    branch_.clear();
+    afterOutput_ = false;
+    pc_ = 0;
+    r.wrapped = true;
+    scanEnded_ = true;
+    bool hit = false;
+    for (const payload::DeviceBreak& b : bitBreaks_) {
+      if (bitAt(b.direct, b.bit) == (b.value != 0)) hit = true;
+    }
+    for (const payload::DeviceBreak& b : wordBreaks_) {
+      if (b.direct < kMemoryWords && memory_[static_cast<std::size_t>(b.direct)] == b.value) hit = true;
+    }
+    if (hit) return true;
+    if (r.start == 0 && r.scansLeft > 0 && --r.scansLeft == 0) return true;
+    if (r.endStep == 0) return true;
+    if (r.start == 0) r.wrapped = false;
+    return false;
+  }
+  ++pc_;
+  return false;
+}
+
+void SimController::runToStop(DebugRun& r) {
+  constexpr std::size_t kBound = 1000000;
+  for (std::size_t i = 0; i < kBound; ++i) {
+    if (debugStep(r)) return;
+  }
+}
+
+std::vector<QByteArray> SimController::answerDebug(int code, int seq, const QByteArray& data) {
+  const auto refuse = [&](int error) { return std::vector<QByteArray>{makeRefusal(code, seq, error)}; };
+  const auto stopped = [&] {
+    const int step = pc_ < program_.size() ? program_[pc_].step : 0;
+    return std::vector<QByteArray>{makeAck(code, seq),
+                                   makeData(kStopReport, seq, payload::number(static_cast<quint32>(step), 8))};
+  };
+  quint64 a = 0;
+  int from = 0;
+  int to = 0;
+  DebugRun r;
+  r.client = handlingClient_;
+  switch (code) {
+    case kScanGo:
+      if (!payload::readNumber(data, 8, a)) return refuse(kBadArgument);
+      armedScans_ = static_cast<int>(a);
+      return {makeAck(code, seq)};
+    case kStop:
+      if (!data.isEmpty()) return refuse(kBadArgument);
+      async_ = DebugRun{};
+      return stopped();
+    case kGo1Scan:
+    case kGoStart:
+    case kGoEnd:
+      if (!payload::readNumber(data, 4, a)) return refuse(kBadArgument);
+      from = static_cast<int>(a);
+      break;
+    case kGoStartEnd:
+      if (!payload::readNumberRange(data, from, to)) return refuse(kBadArgument);
+      break;
+    default:
+      if (!data.isEmpty()) return refuse(kBadArgument);
+      break;
+  }
+  async_ = DebugRun{};
+  if (code == kGo1Scan || code == kGoStart || code == kGoStartEnd) pc_ = indexOfStep(from);
+  if (pc_ >= program_.size()) pc_ = 0;
+  r.start = pc_;
+  r.startStep = program_[pc_].step;
+  switch (code) {
+    case kGo1Scan: r.scansLeft = 1; break;
+    case kGoStartEnd: r.endStep = to; break;
+    case kGoEnd: r.endStep = from; break;
+    case kStepGo: r.stepOnce = true; break;
+    case kGoExitFunc: {
+      // After the next RET; without one, as a single step.
+      bool ret = false;
+      for (std::size_t i = pc_; i < program_.size() && !ret; ++i) ret = runnable_[i] && forms_[i].id == 0x0906;
+      r.exitFunc = ret;
+      r.stepOnce = !ret;
+      break;
+    }
+    default: break;  // GoStart and Go run on
+  }
+  if (code == kGoStart || code == kGo) {
+    if (armedScans_ > 0) r.scansLeft = armedScans_;
+    armedScans_ = -1;
+    r.active = true;
+    async_ = r;
+    return {makeAck(code, seq)};
+  }
+  runToStop(r);
+  return stopped();
 }
 
 void SimController::startClock(int periodMs) {

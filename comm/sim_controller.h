@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <condition_variable>
@@ -77,8 +78,15 @@ class SimController {
   // The controller the program talks to unless told otherwise.
   static std::shared_ptr<SimController> processDefault();
 
-  // Answers one request frame. A frame that cannot be read gets no answer.
-  Answer handle(const QByteArray& request);
+  // Answers one request frame of a client. A frame that cannot be read
+  // gets no answer.
+  Answer handle(const QByteArray& request, int client = 0);
+  // A client that wants the stop reports of the runs it starts (GoStart,
+  // Go); the call comes from the thread that advances the controller, with
+  // the controller busy: it must not call back into it. Null removes it.
+  void setListener(int client, std::function<void(const QByteArray&)> listener);
+  // A fresh client number.
+  int newClient();
   // Whether a link may open (a ConnectRefused fault says no).
   bool acceptConnect();
 
@@ -91,6 +99,10 @@ class SimController {
   // Mode 31 scans the program again and again; the other modes run
   // nothing here. Each scan counts the scan period as elapsed time.
   void advanceScans(int count);
+  // DEBUG mode: runs `count` instructions of the run in progress.
+  void advanceSteps(int count);
+  // The step where the last debug run stopped.
+  int debugStep() const;
   // Runs the clock on its own thread: one scan per period (default 10 ms).
   void startClock(int periodMs = 10);
   void stopClock();
@@ -165,6 +177,26 @@ class SimController {
   void setBit(int word, int bit, bool on);
   qint32 valueOf(const payload::Operand& o) const;
   void resetRunState();
+
+  struct DebugRun {
+    bool active = false;
+    int client = 0;
+    std::size_t start = 0;  // index of the starting instruction
+    int startStep = 0;
+    int endStep = -1;     // stop on arriving here (-1: no end)
+    int scansLeft = -1;   // scans until the stop at the start step (-1: unlimited)
+    bool stepOnce = false;
+    bool exitFunc = false;
+    bool first = true;
+    bool wrapped = false;
+  };
+  std::vector<QByteArray> answerDebug(int code, int seq, const QByteArray& payload);
+  // One instruction of the run: true when the run stopped (at pc_).
+  bool debugStep(DebugRun& run);
+  // Runs until it stops; a run that never stops ends after a bound.
+  void runToStop(DebugRun& run);
+  std::size_t indexOfStep(int step) const;
+  void stopAsyncRun();
   void programChanged();  // parses the forms again
   int check(int code) const;  // 0 or a refusal error for the current mode
   void writeWord(int address, quint16 value);
@@ -206,6 +238,14 @@ class SimController {
   std::map<std::size_t, bool> timing_;   // an off-delay timer is counting
   std::vector<payload::ExecForm> forms_;  // parsed forms, one per instruction
   std::vector<bool> runnable_;
+
+  std::size_t pc_ = 0;
+  int armedScans_ = -1;
+  bool scanEnded_ = false;
+  DebugRun async_;
+  std::map<int, std::function<void(const QByteArray&)>> listeners_;
+  int nextClient_ = 1;
+  int handlingClient_ = 0;
 
   std::mutex clockMutex_;
   std::condition_variable clockCv_;

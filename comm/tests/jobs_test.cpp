@@ -384,6 +384,122 @@ TEST_P(Jobs, MonitoringCollectsReadsAndWritesTheValues) {
   EXPECT_EQ(w().messages.back(), kv::UM_MONITOR_ADDRESSES);
 }
 
+// ---------------------------------------------------------------------------
+// Debug runs over LOAD X0000, OUT Y0000, LOAD X0001, OUT Y0001, END.
+
+class Debug : public Jobs {
+ protected:
+  void SetUp() override {
+    p.download({"LOAD X0000", "OUT Y0000", "LOAD X0001", "OUT Y0001", "END"});
+    w().got.clear();
+    p.sim->setMode(34);
+  }
+  CVRKOnline* on() { return p.manager->GetClassOnline(); }
+  // Sends the chain with flag 0 and returns the analyses of the answers of
+  // its last item.
+  std::vector<CVRKCommAnal> send(CVRKMakeCommEx* chain) {
+    const std::size_t before = w().got.size();
+    EXPECT_EQ(on()->WriteComm(chain, 0), 1);
+    p.settle();
+    std::vector<CVRKCommAnal> out;
+    if (w().got.size() <= before) return out;
+    const CVRKMakeCommEx* c = w().got[before].chain.get();
+    const CVRKCommData* last = c->GetCommData(c->GetCommDataSize() - 1);
+    for (const QString& a : last->GetRecvDataArray()) {
+      CVRKCommAnal anal;
+      anal.Anal(a);
+      out.push_back(anal);
+    }
+    return out;
+  }
+  // The step of an [ACK, stop] answer; -1 for another answer.
+  int stopAt(const std::vector<CVRKCommAnal>& a) {
+    if (a.size() != 2 || a[0].GetAnalCode() != 6 || a[1].GetAnalCode() != 90) return -1;
+    return a[1].GetStepNo();
+  }
+};
+
+TEST_P(Debug, RunsStopWhereTheyShould) {
+  QObject* win = &w();
+  const unsigned id = 1114;
+  EXPECT_EQ(stopAt(send(on()->Go1Scan(nullptr, nullptr, 0, id))), 0);
+  EXPECT_EQ(stopAt(send(on()->GoStartEnd(nullptr, nullptr, 0, 3, id))), 3);
+  EXPECT_EQ(stopAt(send(on()->GoStartEnd(nullptr, nullptr, 0, 1, id))), 1);
+  EXPECT_EQ(stopAt(send(on()->StepGo(nullptr, nullptr, id))), 2);
+  EXPECT_EQ(stopAt(send(on()->GoEnd(nullptr, nullptr, 4, id))), 4);
+  EXPECT_EQ(stopAt(send(on()->GoStartEnd(nullptr, nullptr, 2, 0, id))), 0);  // through END to 0
+  EXPECT_EQ(stopAt(send(on()->GoExitFunc(nullptr, nullptr, id))), 1);         // no RET: as StepGo
+  EXPECT_EQ(stopAt(send(on()->Stop(nullptr, nullptr, id))), 1);
+  // The run executes what it passes.
+  p.setBit("X0000", true);
+  EXPECT_EQ(stopAt(send(on()->GoStartEnd(nullptr, nullptr, 0, 2, id))), 2);
+  EXPECT_TRUE(p.bit("Y0000"));
+  p.setBit("X0000", false);
+
+  // A step break at 3 with GoStart(0): [ACK], then one unsolicited stop.
+  ASSERT_EQ(send(on()->SetBreakPointStep(nullptr, nullptr, 3, 1115)).size(), 1u);
+  std::vector<CVRKCommAnal> a = send(on()->GoStart(nullptr, nullptr, 0, id));
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].GetAnalCode(), 6);
+  const std::size_t before = w().got.size();
+  p.sim->advanceSteps(10);
+  p.settle();
+  if (GetParam() == Mode::Threaded) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().got.size() > before; }, 3000));
+  }
+  ASSERT_EQ(w().got.size(), before + 1);
+  const Delivered& stop = w().got[before];
+  EXPECT_EQ(stop.message, kv::UM_COMM_REPLY);
+  EXPECT_EQ(stop.wParam, 90);
+  EXPECT_EQ(stop.chain->GetReceiveWindow(), win);
+  EXPECT_EQ(stop.chain->GetFirstReplyID(), 1064);
+  ASSERT_EQ(stop.chain->GetCommDataSize(), 1);
+  CVRKCommAnal s90;
+  ASSERT_GE(s90.Anal(stop.chain.get()), 1);
+  EXPECT_EQ(s90.GetAnalCode(), 90);
+  EXPECT_EQ(s90.GetStepNo(), 3);
+  ASSERT_EQ(send(on()->ResetBreakPointStep(nullptr, nullptr, 3, 1116)).size(), 1u);
+
+  // ScanGo(2) + Go stops after two scans, at the start step.
+  CVRKMakeCommEx* chain = on()->ScanGo(nullptr, nullptr, 2, id);
+  on()->GoStart(chain, nullptr, 0, id);
+  send(chain);
+  const std::size_t beforeScans = w().got.size();
+  p.sim->advanceScans(1);
+  p.settle();
+  EXPECT_EQ(w().got.size(), beforeScans);
+  p.sim->advanceScans(1);
+  p.settle();
+  if (GetParam() == Mode::Threaded) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().got.size() > beforeScans; }, 3000));
+  }
+  ASSERT_EQ(w().got.size(), beforeScans + 1);
+  CVRKCommAnal scans;
+  scans.Anal(w().got[beforeScans].chain.get());
+  EXPECT_EQ(scans.GetStepNo(), 0);
+
+  // A bit break on Y0001 stops at 0 once it holds at the end of a scan.
+  CObArray devices;
+  devices.Add(p.devices.map.GetDeviceEntity(QStringLiteral("Y0001"), 1));
+  ASSERT_EQ(send(on()->SetBreakPointBitDevice(nullptr, nullptr, &devices, 1, 1134)).size(), 1u);
+  EXPECT_EQ(stopAt(send(on()->Go1Scan(nullptr, nullptr, 2, id))), 2);
+  p.setBit("X0001", true);
+  EXPECT_EQ(stopAt(send(on()->Go1Scan(nullptr, nullptr, 2, id))), 0);
+
+  // Leaving DEBUG ends a run silently; STOP refuses every run.
+  send(on()->Go(nullptr, nullptr, id));
+  p.sim->setMode(32);
+  const std::size_t quiet = w().got.size();
+  p.sim->advanceSteps(20);
+  p.settle();
+  EXPECT_EQ(w().got.size(), quiet);
+  a = send(on()->Go1Scan(nullptr, nullptr, 0, id));
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].GetErrorCode(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Debug, ::testing::Values(Mode::Manual, Mode::Threaded), modeName);
+
 INSTANTIATE_TEST_SUITE_P(Both, Jobs, ::testing::Values(Mode::Manual, Mode::Threaded), modeName);
 
 // ---------------------------------------------------------------------------
