@@ -10,6 +10,8 @@
 #include "comm/engine.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
+#include "comm/tcp_link.h"
+#include "platform/settings.h"
 #include "platform/window_messages.h"
 
 namespace kv::comm {
@@ -62,12 +64,27 @@ int CVRKCommManager::Create(QObject* window) {
 }
 
 void CVRKCommManager::SetLink(std::unique_ptr<kv::comm::Link> link) {
-  if (!m_pEngine) m_pLink = std::move(link);
+  if (m_pEngine) return;
+  m_pLink = std::move(link);
+  m_bLinkInjected = m_pLink != nullptr;
 }
 
 int CVRKCommManager::Connect() {
   if (m_pEngine) return 1;
   if (!m_pProxy) return 0;
+  if (!m_bLinkInjected) {
+    // The profile chooses: ETHERNET reaches a controller (kvsim) over TCP;
+    // anything else is the process-wide simulated controller.
+    const kv::Profile profile = kv::Profile::application();
+    const QString section = QStringLiteral("COMMUNICATION_SETUP");
+    if (profile.readString(section, QStringLiteral("COMM_KIND")).trimmed().toUpper() == QLatin1String("ETHERNET")) {
+      m_pLink = std::make_unique<kv::comm::TcpLink>(
+          profile.readString(section, QStringLiteral("ETHERNET"), QStringLiteral("127.0.0.1")).trimmed(),
+          profile.readInt(section, QStringLiteral("ETHERNET_PORT"), 10000));
+    } else {
+      m_pLink.reset();
+    }
+  }
   if (!m_pLink) {
     std::shared_ptr<kv::comm::SimController> controller = kv::comm::SimController::processDefault();
     if (m_pOrvane != nullptr) controller->adoptIdentity(m_pOrvane->m_nSeriesCode, m_pOrvane->m_nTypeCode);

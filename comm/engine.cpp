@@ -318,6 +318,10 @@ int Engine::exchangeItem(CVRKCommData& item, int seq) {
     linkLost_ = true;
     return kLinkLost;
   }
+  if (r == Link::Result::Bad) {
+    linkLost_ = true;
+    return kUnreadable;
+  }
   if (r == Link::Result::Timeout) return kNoAnswer;
   for (const QByteArray& a : answers) {
     item.appendRecvData(fromCodePage(a));

@@ -18,7 +18,8 @@ class SimController;
 
 class Link {
  public:
-  enum class Result { Ok, Timeout, Lost };
+  // Bad: the peer sent what cannot be read; the link is closed.
+  enum class Result { Ok, Timeout, Lost, Bad };
 
   virtual ~Link() = default;
   // 1 when the link is open within the time.
