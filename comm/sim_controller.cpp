@@ -83,9 +83,9 @@ void SimController::resetRunState() {
   stack_.clear();
   branch_.clear();
   afterOutput_ = false;
-  last_.clear();
-  elapsed_.clear();
-  timing_.clear();
+  last_.assign(program_.size() * 2, 0);
+  elapsed_.assign(program_.size(), 0);
+  timing_.assign(program_.size(), 0);
 }
 
 bool SimController::acceptConnect() {
@@ -1100,11 +1100,11 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
     bool c = v;
     switch (id & 0x3) {
       case 1: c = !v; break;
-      case 2: c = v && !last_[index]; break;
-      case 3: c = !v && last_[index]; break;
+      case 2: c = v && !last_[index * 2]; break;
+      case 3: c = !v && last_[index * 2]; break;
       default: break;
     }
-    last_[index] = v;
+    last_[index * 2] = v;
     if (isLoad(id)) {
       if (afterOutput_) {
         stack_.clear();
@@ -1145,8 +1145,8 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
     case 0x40: setBit(op0.word, op0.bit, on); break;
     case 0x41:
     case 0x42: {
-      const bool before = last_[index];
-      last_[index] = on;
+      const bool before = last_[index * 2];
+      last_[index * 2] = on;
       setBit(op0.word, op0.bit, id == 0x41 ? (on && !before) : (!on && before));
       break;
     }
@@ -1160,8 +1160,8 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
           setBit(f.contactWord, f.contactBit, false);
           for (std::size_t i = 0; i < forms_.size(); ++i) {
             if (!forms_[i].operands.empty() && forms_[i].operands[0].word == op0.word) {
-              elapsed_.erase(i);
-              timing_.erase(i);
+              elapsed_[i] = 0;
+              timing_[i] = 0;
             }
           }
         } else {
@@ -1184,17 +1184,17 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
     }
     case 0x881: {  // TOFF
       int& ms = elapsed_[index];
-      bool& counting = timing_[index];
+      std::uint8_t& counting = timing_[index];
       bool contact = f.hasContact && bitAt(f.contactWord, f.contactBit);
       if (on) {
         ms = 0;
-        counting = true;
+        counting = 1;
         contact = true;
       } else if (counting) {
         ms = std::min(ms + scanMs_, 100 * 0xFFFF);
         if (ms / 100 >= valueOf(op1)) {
           contact = false;
-          counting = false;
+          counting = 0;
         }
       }
       writeWord(op0.word, static_cast<quint16>(ms / 100));
@@ -1208,10 +1208,10 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
       const bool reset = input(n - 1, n);
       const bool up = input(0, n);
       const bool down = id == 0x802 && input(1, n);
-      const bool upBefore = last_[index];
-      const bool downBefore = last_[index + (std::size_t{1} << 40)];
-      last_[index] = up;
-      last_[index + (std::size_t{1} << 40)] = down;
+      const bool upBefore = last_[index * 2];
+      const bool downBefore = last_[index * 2 + 1];
+      last_[index * 2] = up;
+      last_[index * 2 + 1] = down;
       const qint32 set = valueOf(op1);
       qint32 value = valueOf({false, op0.word, 0, 0});
       if (reset) {

@@ -233,9 +233,11 @@ class SimController {
   std::vector<bool> stack_;
   std::vector<bool> branch_;
   bool afterOutput_ = false;
-  std::map<std::size_t, bool> last_;     // edges seen by an instruction
-  std::map<std::size_t, int> elapsed_;   // timer time in ms
-  std::map<std::size_t, bool> timing_;   // an off-delay timer is counting
+  // Per instruction: two edge memories, timer time in ms, and whether an
+  // off-delay timer is counting.
+  std::vector<std::uint8_t> last_;
+  std::vector<int> elapsed_;
+  std::vector<std::uint8_t> timing_;
   std::vector<payload::ExecForm> forms_;  // parsed forms, one per instruction
   std::vector<bool> runnable_;
 
