@@ -77,6 +77,20 @@ QByteArray formOf(CVRKAppCommand& catalogue, CVRKDeviceContainer* map) {
   return payload::execForm(f);
 }
 
+// Where the address fields of the step-relay operands lie in the text, in
+// the download layout (bit field first); the catalogue reads the upload
+// layout (word field first), into which the controller turns them. Operand
+// fields follow the instruction id, each a code, a flag digit and the
+// address field; a field of code 32 is taken when the text then reads.
+std::vector<int> relayFields(const QByteArray& text, int width) {
+  std::vector<int> out;
+  const int operand = 3 + width;
+  for (qsizetype at = 4; at + operand <= text.size() && at + 3 <= 0xFFFF; at += operand) {
+    if (text.mid(at, 2) == "20") out.push_back(static_cast<int>(at + 3));
+  }
+  return out;
+}
+
 // The program entries with their steps, counted from `from`.
 std::vector<payload::ProgramEntry> programEntries(const QStringList& texts, int from, CVRKAppCommand* catalogue,
                                                   CVRKDeviceContainer* map) {
@@ -87,10 +101,15 @@ std::vector<payload::ProgramEntry> programEntries(const QStringList& texts, int 
     e.step = step;
     e.text = text.toLatin1();
     if (catalogue != nullptr) {
-      const QByteArray terminated = e.text + '\0';
+      const int width = map != nullptr && map->IsWideSeries() ? 9 : 5;
+      const std::vector<int> relays = relayFields(e.text, width);
+      const QByteArray upload = relays.empty() ? e.text : payload::uploadLayout(e.text, width, relays);
+      const QByteArray terminated = upload + '\0';
       if (catalogue->ParsingProgram(terminated.constData()) > 0 && catalogue->GetStepCount() > 0) {
         e.steps = std::min(catalogue->GetStepCount(), 0xFF);
         e.form = formOf(*catalogue, map);
+        e.relays = relays;
+        e.relayWidth = relays.empty() ? 0 : width;
       }
     }
     step += e.steps;
@@ -492,7 +511,7 @@ int CVRKCommManager::StartCompare(QObject*, int program, int parameter, int from
     int error = 0;
     const int from = std::clamp(fromStep, 0, 0xFFFF);
     const int to = std::clamp(toStep, 0, 0xFFFF);
-    if (program) error = readArea(engine, *chain, 1064, 1, from, to, controllerProgram);
+    if (program) error = readArea(engine, *chain, 1064, 9, from, to, controllerProgram);
     if (error == 0 && parameter) error = readArea(engine, *chain, 1064, 8, 0, 0xFFFF, controllerParams);
     if (engine.ending()) return;
     if (error != 0) {

@@ -412,6 +412,10 @@ bool readExecForm(const QByteArray& data, ExecForm& f) {
 QByteArray programEntry(const ProgramEntry& e) {
   PayloadWriter w;
   w.hex(static_cast<quint32>(e.step), 4).hex(static_cast<quint32>(e.steps), 2).raw(e.text).raw(QByteArray(1, kCr)).raw(e.form);
+  if (!e.relays.empty()) {
+    w.raw(QByteArray(1, kCr)).hex(static_cast<quint32>(e.relayWidth), 1);
+    for (int at : e.relays) w.hex(static_cast<quint32>(at), 4);
+  }
   return w.data();
 }
 
@@ -420,8 +424,41 @@ bool readProgramEntry(const QByteArray& data, ProgramEntry& e) {
   e.step = static_cast<int>(r.hex(4));
   e.steps = static_cast<int>(r.hex(2));
   e.text = r.untilCr();
-  e.form = r.rest();
-  return !r.fail() && !e.text.contains(kCr);
+  QByteArray rest = r.rest();
+  if (r.fail()) return false;
+  e.relays.clear();
+  e.relayWidth = 0;
+  const qsizetype cr = rest.indexOf(kCr);
+  e.form = cr < 0 ? rest : rest.left(cr);
+  if (cr >= 0) {
+    const QByteArray relays = rest.mid(cr + 1);
+    PayloadReader rr(relays);
+    e.relayWidth = static_cast<int>(rr.hex(1));
+    while (!rr.atEnd() && !rr.fail()) e.relays.push_back(static_cast<int>(rr.hex(4)));
+    if (rr.fail() || e.relays.empty() || (e.relayWidth != 5 && e.relayWidth != 9)) return false;
+    for (int at : e.relays) {
+      if (at < 0 || at + e.relayWidth > e.text.size()) return false;
+    }
+  }
+  return true;
+}
+
+QByteArray uploadLayout(const QByteArray& text, int width, const std::vector<int>& relays) {
+  QByteArray out = text;
+  const int bitDigits = width == 9 ? 2 : 3;
+  const int wordDigits = width - bitDigits;
+  for (int at : relays) {
+    if (at < 0 || at + width > out.size()) continue;
+    quint64 bit = 0;
+    quint64 word = 0;
+    if (!readNumber(out.mid(at, bitDigits), bitDigits, bit) || !readNumber(out.mid(at + bitDigits, width - bitDigits), wordDigits, word)) {
+      continue;
+    }
+    // Word field first, then the bit field (two digits).
+    const QByteArray field = PayloadWriter().hex(word, width - 2).hex(bit, 2).data();
+    out.replace(at, width, field);
+  }
+  return out;
 }
 
 QByteArray downloadBegin(const DownloadBegin& b) {

@@ -174,12 +174,16 @@ QByteArray execForm(const ExecForm& f);
 bool readExecForm(const QByteArray& data, ExecForm& f);
 
 // One program entry of a download: "%04X" step, "%02X" steps, the text,
-// CR, then the execution form (none when the library had no catalogue).
+// CR, the execution form (none when the library had no catalogue), and,
+// when the text holds step-relay operands, CR and where their address
+// fields lie: "%1X" width, then "%04X" per field.
 struct ProgramEntry {
   int step = 0;
   int steps = 1;
   QByteArray text;
   QByteArray form;
+  int relayWidth = 0;
+  std::vector<int> relays;
 };
 QByteArray programEntry(const ProgramEntry& e);
 bool readProgramEntry(const QByteArray& data, ProgramEntry& e);
@@ -195,7 +199,14 @@ struct DownloadBegin {
 QByteArray downloadBegin(const DownloadBegin& b);
 bool readDownloadBegin(const QByteArray& data, DownloadBegin& b);
 
-// Area read: "%1X" kind, "%04X" from and to step, "%08X" chunk.
+// The text of an instruction as the controller hands it back: the address
+// fields of step-relay operands go from the download layout (bit field
+// first) to the upload layout (word field first).
+QByteArray uploadLayout(const QByteArray& text, int width, const std::vector<int>& relays);
+
+// Area read: "%1X" kind, "%04X" from and to step, "%08X" chunk. Kinds 1 to
+// 8 are the upload's (1 the program in the upload layout, 8 the
+// parameters); 9 is the program as downloaded, for the compare.
 // Answer: "%1X" more-flag, then texts.
 struct AreaRead {
   int kind = 0;

@@ -667,7 +667,7 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
   }
   if (code == kReadArea) {
     payload::AreaRead r;
-    if (!payload::readAreaRead(data, r) || r.kind < 1 || r.kind > 8 || r.to < r.from) return refuse(kBadArgument);
+    if (!payload::readAreaRead(data, r) || r.kind < 1 || r.kind > 9 || r.to < r.from) return refuse(kBadArgument);
     const auto groups = payload::chunks(area(r.kind, r.from, r.to), 16000);
     if (r.chunk >= static_cast<int>(groups.size())) return reply(payload::areaAnswer(false, {}));
     return reply(payload::areaAnswer(r.chunk + 1 < static_cast<int>(groups.size()),
@@ -688,7 +688,8 @@ bool SimController::commitDownload() {
     for (const QByteArray& t : download_.program) {
       payload::ProgramEntry e;
       if (!payload::readProgramEntry(t, e) || e.steps <= 0 || e.text.isEmpty()) return false;
-      program.push_back({steps, e.steps, e.text, e.form});
+      program.push_back({steps, e.steps, e.text, e.form,
+                         e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
       steps += e.steps;
       if (steps > kMemoryWords) return false;  // steps travel as four hex digits
     }
@@ -757,9 +758,11 @@ std::vector<QByteArray> SimController::area(int kind, int from, int to) const {
   std::vector<QByteArray> out;
   switch (kind) {
     case 1:
+    case 9:
       for (const Instruction& i : program_) {
         if (i.step >= from && i.step <= to) {
-          out.push_back(PayloadWriter().hex(static_cast<quint32>(i.step), 4).hex(static_cast<quint32>(i.steps), 2).raw(i.text).data());
+          const QByteArray& text = kind == 1 && !i.upload.isEmpty() ? i.upload : i.text;
+          out.push_back(PayloadWriter().hex(static_cast<quint32>(i.step), 4).hex(static_cast<quint32>(i.steps), 2).raw(text).data());
         }
       }
       break;

@@ -45,14 +45,16 @@ class SimController {
 
   struct Instruction {
     Instruction() = default;
-    Instruction(int s, int n, QByteArray t, QByteArray f = {})
-        : step(s), steps(n), text(std::move(t)), form(std::move(f)) {}
+    Instruction(int s, int n, QByteArray t, QByteArray f = {}, QByteArray u = {})
+        : step(s), steps(n), text(std::move(t)), form(std::move(f)), upload(std::move(u)) {}
     int step = 0;
     int steps = 1;
     QByteArray text;
     // The execution form the library sent with it; without one the
     // instruction is passed over when the program runs.
     QByteArray form;
+    // The text an upload reads when it differs from `text` (step relays).
+    QByteArray upload;
   };
 
   struct Variable {

@@ -430,6 +430,30 @@ TEST(SimLogic, TimersCountersMovesEdgesAndForcedBits) {
   EXPECT_FALSE((p.sim->memory(w + b / 16) >> (b % 16)) & 1u);
 }
 
+TEST(StepRelays, WriteReadAndCompareAgreeAndTheReadProgramShowsTheSameDevices) {
+  const struct {
+    int series;
+    std::vector<const char*> lines;
+  } cases[] = {{130, {"LOAD S005.00", "OUT S127.99", "END"}}, {138, {"LOAD S0005.00", "END"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.series);
+    Project p(Mode::Manual, c.series, 'A');
+    p.download(c.lines);
+    CVRKCommUpload* up = p.manager->GetClassUpload();
+    ASSERT_EQ(up->DoUpload(&p.window, 1), 1);
+    ASSERT_EQ(up->m_arrProgram.size(), static_cast<qsizetype>(c.lines.size()));
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const QByteArray text = up->m_arrProgram[static_cast<qsizetype>(i)].toLatin1() + '\0';
+      ASSERT_GT(p.catalogue.ParsingProgram(text.constData()), 0) << c.lines[i] << " read as " << text.constData();
+      EXPECT_EQ(p.catalogue.GetNmemonicCode(), QString::fromLatin1(c.lines[i]));
+    }
+    EXPECT_NE(up->m_arrProgram, p.window.program);  // the controller's two layouts
+    ASSERT_EQ(p.manager->GetClassCompare()->DoCompare(&p.window, 1, 0, 0, 99999), 1);
+    p.settle();
+    EXPECT_EQ(p.window.output.back(), QStringLiteral("Program consistent (steps 0-99999)."));
+  }
+}
+
 TEST(SimIdentity, TheProcessControllerTakesTheFirstProjectsTypeAndKeepsIt) {
   std::shared_ptr<SimController> shared = SimController::processDefault();
   if (shared->program().size() != 1) GTEST_SKIP() << "the process controller holds a program";
