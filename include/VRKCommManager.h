@@ -199,7 +199,9 @@ class CVRKCommManager : public CObject {
   virtual int IsWriteCommThread() const;
 
   // ---- Transport (set before Connect) ----
-  // The link to use; without one Connect talks to the process-wide
+  // The link to use. Without one, Connect reads COMMUNICATION_SETUP/
+  // COMM_KIND of the application profile: "ETHERNET" opens a TCP link to
+  // ETHERNET:ETHERNET_PORT (kvsim), anything else talks to the process-wide
   // simulated controller.
   void SetLink(std::unique_ptr<kv::comm::Link> link);
   // Manual mode runs the same engine without a thread: chains are sent and
@@ -254,6 +256,7 @@ class CVRKCommManager : public CObject {
   int m_bDebugMode = 0;
   int m_bMonitorMode = 0;
   bool m_bManual = false;
+  bool m_bLinkInjected = false;
   int m_nTimeoutMs = 3000;
 
   std::unique_ptr<CVRKOnline> m_pOnline;

@@ -31,6 +31,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKTovicLadderEditorMessages.h"
 #include "VRKTovicPlcParamFormMessages.h"
 #include "WordArray.h"
 #include "platform/paths.h"
@@ -59,6 +60,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKFileManager", VRKFileManagerMessages::kAll);
   add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   return libraries;
 }
 
