@@ -176,6 +176,38 @@ TEST_P(Jobs, CompareReportsConsistencyOrTheFirstDifference) {
   p.settle();
   EXPECT_EQ(w().output,
             (QStringList{QStringLiteral("Program differs at step 1."), QStringLiteral("Parameters differ.")}));
+
+  // A link error comes back with the job's chain.
+  w().got.clear();
+  p.sim->inject(kv::comm::kReadArea, Fault::LinkDrop);
+  ASSERT_EQ(p.manager->GetClassCompare()->DoCompare(&w(), 1, 0, 0, 99999), 1);
+  p.settle();
+  ASSERT_EQ(w().got.size(), 1u);
+  EXPECT_EQ(w().got[0].message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(w().got[0].wParam, -2);
+  EXPECT_EQ(w().got[0].chain->GetReceiveWindow(), nullptr);
+  EXPECT_EQ(w().got[0].chain->GetFirstReplyID(), 1064);
+}
+
+TEST_P(Jobs, AProgramOverSixtyFiveThousandStepsIsRefused) {
+  // Without a catalogue every entry counts one step.
+  CVRKCommManager plain(3, nullptr, nullptr, nullptr);
+  plain.SetManualMode(GetParam() == Mode::Manual);
+  plain.SetLink(std::make_unique<kv::comm::InProcessLink>(p.sim));
+  JobWindow window;
+  window.manager = &plain;
+  ASSERT_EQ(plain.Create(&window), 1);
+  ASSERT_EQ(plain.Connect(), 1);
+  window.program = QStringList(65536, QStringLiteral("0000"));
+  window.program << QStringLiteral("FFFF");
+  ASSERT_EQ(plain.GetClassDownload()->DoDownload(&window, 1), 1);
+  if (GetParam() == Mode::Manual) {
+    plain.pump();
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.output.isEmpty(); }, 20000));
+  }
+  EXPECT_EQ(window.output, QStringList{QStringLiteral("The download has been refused by the PLC.")});
+  EXPECT_EQ(p.sim->program().size(), 1u);
 }
 
 TEST_P(Jobs, MonitoringCollectsReadsAndWritesTheValues) {
@@ -201,6 +233,21 @@ TEST_P(Jobs, MonitoringCollectsReadsAndWritesTheValues) {
   EXPECT_EQ(w().valuesProject[0], 7);
   EXPECT_EQ(p.devices.map.GetCurrWordValue(d0), 100);
   EXPECT_EQ(p.manager->IsWriteCommThread(), 0);  // the poll never counts
+
+  // A may-poll of 0 keeps the set and still reads.
+  const std::size_t cycles = w().valuesProject.size();
+  w().messages.clear();
+  p.sim->poke(d0, 7);  // STOP: the program does not overwrite it
+  p.sim->setMode(32);
+  if (GetParam() == Mode::Manual) {
+    p.manager->pump();
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().valuesProject.size() > cycles + 1; }, 3000));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(w().messages.begin(), w().messages.end(), kv::UM_MONITOR_ADDRESSES), 0);
+  EXPECT_EQ(std::count(w().messages.begin(), w().messages.end(), kv::UM_MONITOR_DEVICES), 0);
+  EXPECT_EQ(p.devices.map.GetCurrWordValue(d0), 7);
 
   // A failed read.
   p.sim->inject(kv::comm::kMonitorRead, Fault::NoAnswer);

@@ -125,6 +125,24 @@ TEST(Kvsim, BadOptionsExitTwo) {
   }
 }
 
+TEST(Kvsim, EndsCleanlyOnASignalAndFailsOnABusyPort) {
+  QProcess first;
+  first.start(kv::testing::KvsimProcess::program(), {QStringLiteral("--port"), QStringLiteral("0")});
+  ASSERT_TRUE(first.waitForReadyRead(5000));
+  const QByteArray line = first.readLine();
+  ASSERT_TRUE(line.startsWith("kvsim listening on 127.0.0.1:"));
+  const QString port = QString::fromLatin1(line.mid(line.lastIndexOf(':') + 1).trimmed());
+  QProcess second;
+  second.start(kv::testing::KvsimProcess::program(), {QStringLiteral("--port"), port});
+  ASSERT_TRUE(second.waitForFinished(5000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().count('\n'), 1);
+  first.terminate();  // SIGTERM
+  ASSERT_TRUE(first.waitForFinished(5000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
 TEST(Kvsim, EthernetReachesKvsimAndUsbStaysInProcess) {
   kv::testing::KvsimProcess sim({QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"), QStringLiteral("B")});
   ASSERT_TRUE(sim.started());
