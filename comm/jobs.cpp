@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 
 #include "ObArray.h"
 #include "VRKAppCommand.h"
@@ -17,6 +18,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
 #include "VRKUsedDeviceEntity.h"
+#include "comm/analysis.h"
 #include "comm/engine.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
@@ -91,7 +93,33 @@ std::vector<int> relayFields(const QByteArray& text, int width) {
   return out;
 }
 
-// The program entries with their steps, counted from `from`.
+}  // namespace
+
+bool kv::comm::analyseInstruction(CVRKAppCommand* catalogue, CVRKDeviceContainer* map, payload::ProgramEntry& e) {
+  e.steps = 1;
+  e.form.clear();
+  e.relays.clear();
+  e.relayWidth = 0;
+  if (catalogue == nullptr) return true;
+  const int width = map != nullptr && map->IsWideSeries() ? 9 : 5;
+  const std::vector<int> relays = relayFields(e.text, width);
+  const QByteArray upload = relays.empty() ? e.text : payload::uploadLayout(e.text, width, relays);
+  const QByteArray terminated = upload + '\0';
+  if (catalogue->ParsingProgram(terminated.constData()) <= 0 || catalogue->GetStepCount() <= 0) {
+    e.steps = 0;
+    return false;
+  }
+  e.steps = catalogue->GetStepCount();
+  e.form = formOf(*catalogue, map);
+  e.relays = relays;
+  e.relayWidth = relays.empty() ? 0 : width;
+  return true;
+}
+
+namespace {
+
+// The program entries with their steps, counted from `from`. A text the
+// catalogue cannot read counts one step and carries no form.
 std::vector<payload::ProgramEntry> programEntries(const QStringList& texts, int from, CVRKAppCommand* catalogue,
                                                   CVRKDeviceContainer* map) {
   std::vector<payload::ProgramEntry> out;
@@ -100,18 +128,8 @@ std::vector<payload::ProgramEntry> programEntries(const QStringList& texts, int 
     payload::ProgramEntry e;
     e.step = step;
     e.text = text.toLatin1();
-    if (catalogue != nullptr) {
-      const int width = map != nullptr && map->IsWideSeries() ? 9 : 5;
-      const std::vector<int> relays = relayFields(e.text, width);
-      const QByteArray upload = relays.empty() ? e.text : payload::uploadLayout(e.text, width, relays);
-      const QByteArray terminated = upload + '\0';
-      if (catalogue->ParsingProgram(terminated.constData()) > 0 && catalogue->GetStepCount() > 0) {
-        e.steps = std::min(catalogue->GetStepCount(), 0xFF);
-        e.form = formOf(*catalogue, map);
-        e.relays = relays;
-        e.relayWidth = relays.empty() ? 0 : width;
-      }
-    }
+    if (!analyseInstruction(catalogue, map, e)) e.steps = 1;
+    e.steps = std::min(e.steps, 0xFF);
     step += e.steps;
     out.push_back(std::move(e));
   }
@@ -403,7 +421,7 @@ int CVRKCommManager::StartDownload(QObject* window, int flag) {
 namespace {
 
 struct UploadState {
-  bool done = false;
+  std::atomic<bool> done{false};  // set last, by the sending thread
   bool ok = false;
   payload::UploadHeader header;
   std::vector<QByteArray> areas[9];
@@ -444,7 +462,7 @@ int CVRKCommManager::RunUpload(CVRKCommUpload* upload) {
   });
   ++m_nRunDepth;
   kv::comm::Engine* engine = m_pEngine.get();
-  const bool finished = engine->waitFor([state] { return state->done; });
+  const bool finished = engine->waitFor([state] { return state->done.load(); });
   if (--m_nRunDepth == 0) m_retired.clear();
   if (!finished || !state->ok) return 0;
   upload->m_nSeriesCode = state->header.series;

@@ -169,7 +169,7 @@ bool readTexts(const QByteArray& data, std::vector<QByteArray>& items) {
 QByteArray patch(const Patch& p) {
   PayloadWriter w;
   w.hex(static_cast<quint32>(p.from), 4).hex(static_cast<quint32>(p.to), 4).hex(p.texts.size(), kLengthDigits);
-  for (const PatchText& t : p.texts) w.hex(static_cast<quint32>(t.steps), 2).bytes(t.text);
+  for (const PatchText& t : p.texts) w.hex(static_cast<quint32>(t.steps), 2).bytes(t.text).bytes(t.tail);
   return w.data();
 }
 
@@ -178,12 +178,13 @@ bool readPatch(const QByteArray& data, Patch& p) {
   p.from = static_cast<int>(r.hex(4));
   p.to = static_cast<int>(r.hex(4));
   int n = 0;
-  if (!readCount(r, kLengthDigits, 2 + kLengthDigits, data.size(), n)) return false;
+  if (!readCount(r, kLengthDigits, 2 + 2 * kLengthDigits, data.size(), n)) return false;
   p.texts.clear();
   for (int i = 0; i < n && !r.fail(); ++i) {
     PatchText t;
     t.steps = static_cast<int>(r.hex(2));
     t.text = r.bytes();
+    t.tail = r.bytes();
     p.texts.push_back(std::move(t));
   }
   return r.done();
@@ -409,13 +410,37 @@ bool readExecForm(const QByteArray& data, ExecForm& f) {
   return true;
 }
 
-QByteArray programEntry(const ProgramEntry& e) {
+QByteArray entryTail(const ProgramEntry& e) {
   PayloadWriter w;
-  w.hex(static_cast<quint32>(e.step), 4).hex(static_cast<quint32>(e.steps), 2).raw(e.text).raw(QByteArray(1, kCr)).raw(e.form);
+  w.raw(e.form);
   if (!e.relays.empty()) {
     w.raw(QByteArray(1, kCr)).hex(static_cast<quint32>(e.relayWidth), 1);
     for (int at : e.relays) w.hex(static_cast<quint32>(at), 4);
   }
+  return w.data();
+}
+
+bool readEntryTail(const QByteArray& tail, ProgramEntry& e) {
+  e.relays.clear();
+  e.relayWidth = 0;
+  const qsizetype cr = tail.indexOf(kCr);
+  e.form = cr < 0 ? tail : tail.left(cr);
+  if (cr < 0) return true;
+  const QByteArray relays = tail.mid(cr + 1);
+  PayloadReader r(relays);
+  e.relayWidth = static_cast<int>(r.hex(1));
+  while (!r.atEnd() && !r.fail()) e.relays.push_back(static_cast<int>(r.hex(4)));
+  if (r.fail() || e.relays.empty() || (e.relayWidth != 5 && e.relayWidth != 9)) return false;
+  for (int at : e.relays) {
+    if (at < 0 || at + e.relayWidth > e.text.size()) return false;
+  }
+  return true;
+}
+
+QByteArray programEntry(const ProgramEntry& e) {
+  PayloadWriter w;
+  w.hex(static_cast<quint32>(e.step), 4).hex(static_cast<quint32>(e.steps), 2).raw(e.text).raw(QByteArray(1, kCr));
+  w.raw(entryTail(e));
   return w.data();
 }
 
@@ -424,23 +449,8 @@ bool readProgramEntry(const QByteArray& data, ProgramEntry& e) {
   e.step = static_cast<int>(r.hex(4));
   e.steps = static_cast<int>(r.hex(2));
   e.text = r.untilCr();
-  QByteArray rest = r.rest();
-  if (r.fail()) return false;
-  e.relays.clear();
-  e.relayWidth = 0;
-  const qsizetype cr = rest.indexOf(kCr);
-  e.form = cr < 0 ? rest : rest.left(cr);
-  if (cr >= 0) {
-    const QByteArray relays = rest.mid(cr + 1);
-    PayloadReader rr(relays);
-    e.relayWidth = static_cast<int>(rr.hex(1));
-    while (!rr.atEnd() && !rr.fail()) e.relays.push_back(static_cast<int>(rr.hex(4)));
-    if (rr.fail() || e.relays.empty() || (e.relayWidth != 5 && e.relayWidth != 9)) return false;
-    for (int at : e.relays) {
-      if (at < 0 || at + e.relayWidth > e.text.size()) return false;
-    }
-  }
-  return true;
+  const QByteArray tail = r.rest();
+  return !r.fail() && readEntryTail(tail, e);
 }
 
 QByteArray uploadLayout(const QByteArray& text, int width, const std::vector<int>& relays) {

@@ -14,7 +14,8 @@
 //   monitor read            count, address per entry    answer: "%04X" per word
 //   device clear            "%02X" ranges, per range "%05X" start "%05X" count
 //   texts                   "%08X" count, bytes per text
-//   program patch           "%04X" from "%04X" to, "%08X" count, per text "%02X" steps + bytes
+//   program patch           "%04X" from "%04X" to, "%08X" count, per text "%02X" steps,
+//                           bytes text, bytes tail (execution form and step relays)
 //   variables               "%08X" count, per entry code "%04X" address "%08X"
 //                           bit "%1X", name hex + CR, comment hex + CR
 //   number range            "%04X" from "%04X" to
@@ -87,6 +88,9 @@ bool readTexts(const QByteArray& data, std::vector<QByteArray>& items);
 struct PatchText {
   int steps = 0;
   QByteArray text;
+  // The execution form, and where step-relay fields lie, as in a program
+  // entry of a download (empty without a catalogue).
+  QByteArray tail;
 };
 struct Patch {
   int from = 0;
@@ -187,6 +191,9 @@ struct ProgramEntry {
 };
 QByteArray programEntry(const ProgramEntry& e);
 bool readProgramEntry(const QByteArray& data, ProgramEntry& e);
+// What follows the text's CR: the form, then CR and the step-relay fields.
+QByteArray entryTail(const ProgramEntry& e);
+bool readEntryTail(const QByteArray& tail, ProgramEntry& e);
 
 // Download begin: "%1X" parts (1 program, 2 parameters), "%04X" from and
 // to step, "%08X" project id.

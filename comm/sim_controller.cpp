@@ -333,11 +333,15 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
       }
       int step = p.from;
       for (const payload::PatchText& t : p.texts) {
-        out.push_back({step, t.steps, t.text, {}});
+        payload::ProgramEntry e;
+        e.text = t.text;
+        if (!payload::readEntryTail(t.tail, e)) return refuse(kBadArgument);
+        out.push_back({step, t.steps, t.text, e.form,
+                       e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
         step += t.steps;
       }
       for (const Instruction& i : program_) {
-        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form});
+        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form, i.upload});
       }
       program_ = std::move(out);
       programChanged();

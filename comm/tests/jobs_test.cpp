@@ -475,6 +475,23 @@ TEST(SimLogic, TimersCountersMovesEdgesAndForcedBits) {
   ASSERT_EQ(p.sim->effectIO().size(), 1u);
   p.sim->advanceScans(2);
   EXPECT_FALSE((p.sim->memory(w + b / 16) >> (b % 16)) & 1u);
+
+  // An online patch carries the form too: the patched rung runs.
+  QStringList patch;
+  for (const char* line : {"LOAD X0001", "OUT Y0001"}) {
+    ASSERT_EQ(p.catalogue.AppCommandAnal(QString::fromLatin1(line)), 1);
+    patch << p.catalogue.GetDownloadCode();
+  }
+  chain = p.manager->GetClassOnline()->ProgramPatch(nullptr, &p.window, 0, 0, patch, 1125);
+  ASSERT_EQ(p.manager->GetClassOnline()->WriteComm(chain, 1), 1);
+  p.settle();
+  ASSERT_EQ(p.sim->program().size(), 5u);
+  p.setBit("X0001", true);
+  p.sim->advanceScans(1);
+  EXPECT_TRUE(p.bit("Y0001"));
+  p.setBit("X0001", false);
+  p.sim->advanceScans(1);
+  EXPECT_FALSE(p.bit("Y0001"));
 }
 
 TEST(StepRelays, WriteReadAndCompareAgreeAndTheReadProgramShowsTheSameDevices) {
