@@ -142,9 +142,9 @@ void BM_WallTime(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(seconds());
 }
 
-BENCHMARK(BM_MonitorCpuInProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonitorCpuKvsim)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WallTime)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorCpuInProcess)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorCpuKvsim)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallTime)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
