@@ -70,7 +70,7 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   CVRKLadderLabelManager* GetLadderLabelManager() const { return m_pLabelManager; }
   // The setters of owned managers take ownership and delete the old one.
   void SetUserFuncManager(std::unique_ptr<CVRKUserFuncManager> manager);
-  CVRKUserFuncManager* GetUserFuncManager() const { return m_pUserFuncManager.get(); }
+  CVRKUserFuncManager* GetUserFuncManager() override { return m_pUserFuncManager.get(); }
   void SetLadderCmtManager(std::unique_ptr<CVRKLadderCmtManager> grid);
   CVRKLadderCmtManager* GetLadderCmtManager() override { return m_pGrid.get(); }
   CVRKLadderCmtManager* GetDataCmt() { return m_pGrid.get(); }
