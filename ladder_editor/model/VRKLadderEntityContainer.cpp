@@ -112,9 +112,13 @@ void CVRKLadderEntityContainer::SetParamData(const unsigned char* block, int siz
   std::memcpy(version, block + kHeader, kVersionBytes);
   m_strParamVersion = WideFromMultiByte(QByteArray(version));
   m_nSeriesCode = seriesCode;
-  bool ok = false;
-  const int number = m_strParamVersion.trimmed().toInt(&ok);
-  if (!ok || number < 2) return;
+  // The version's leading decimal digits, as "2.1" reads 2.
+  const QString digits = m_strParamVersion.trimmed();
+  int number = 0;
+  for (int i = 0; i < digits.size() && digits[i].isDigit() && number < 1000; ++i) {
+    number = number * 10 + digits[i].digitValue();
+  }
+  if (number < 2) return;
   // The phases are read only when both lie inside the block.
   if (raw < 40 || raw > static_cast<quint32>(size)) return;
   const int length = static_cast<int>(raw);

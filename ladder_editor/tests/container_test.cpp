@@ -237,6 +237,8 @@ TEST(ContainerTest, ParamDataReadsPhasesOnlyWhereTheyAre) {
   const Case cases[] = {
       {"version 1 keeps", 64, 64, "1", 3, 3},
       {"version 2 reads signed", 64, 64, "2", -2, 7},
+      {"version 2.1 reads", 64, 64, "2.1", -2, 7},
+      {"version text keeps", 64, 64, "V2", 3, 3},
       {"length 30 keeps", 64, 30, "2", 3, 3},
       {"length past the block keeps", 64, 200, "2", 3, 3},
   };
