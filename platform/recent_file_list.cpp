@@ -25,7 +25,8 @@ bool RecentFileList::add(const QString& path) {
   entries.removeAll(path);
   entries.prepend(path);
   bool written = true;
-  for (int i = 0; i < kMaxEntries; ++i) written = profile_.writeString(kSection, keyOf(i), entries.value(i)) && written;
+  for (int i = 0; i < kMaxEntries; ++i)
+    written = profile_.writeString(kSection, keyOf(i), entries.value(i)) && written;
   return written;
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 #include "platform/paths.h"
 #include "platform/plugin_library.h"
 
@@ -18,7 +17,8 @@ using Name = const char* (*)();
 // A text file with the library suffix in the program directory, removed with the object.
 class FakeLibraryFile {
  public:
-  explicit FakeLibraryFile(const QString& fileName) : path_(kv::executableDirectory() + QLatin1Char('/') + fileName) {
+  explicit FakeLibraryFile(const QString& fileName)
+      : path_(kv::executableDirectory() + QLatin1Char('/') + fileName) {
     QFile f(path_);
     if (f.open(QIODevice::WriteOnly)) f.write("this is no library\n");
   }

@@ -30,7 +30,8 @@ TEST_F(RecentFileListTest, MostRecentFirstKeepsFourAndMovesRepeatsToTheTop) {
   EXPECT_EQ(recent.count(), 0);
   EXPECT_TRUE(recent.path(0).isEmpty());
 
-  for (const char* p : {"C:\\Work\\A.kvp", "C:\\Work\\B.kvp", "C:\\Work\\C.kvp", "C:\\Work\\D.kvp", "C:\\Work\\E.kvp"})
+  for (const char* p :
+       {"C:\\Work\\A.kvp", "C:\\Work\\B.kvp", "C:\\Work\\C.kvp", "C:\\Work\\D.kvp", "C:\\Work\\E.kvp"})
     ASSERT_TRUE(recent.add(QString::fromUtf8(p)));
   EXPECT_EQ(recent.paths(), list({"C:\\Work\\E.kvp", "C:\\Work\\D.kvp", "C:\\Work\\C.kvp", "C:\\Work\\B.kvp"}));
 
@@ -48,8 +49,10 @@ TEST_F(RecentFileListTest, MostRecentFirstKeepsFourAndMovesRepeatsToTheTop) {
   EXPECT_TRUE(again.path(4).isEmpty());
   EXPECT_TRUE(again.path(-1).isEmpty());
   const kv::Profile app = kv::Profile::application();
-  EXPECT_EQ(app.readString(QStringLiteral("Recent File List"), QStringLiteral("File1")), QStringLiteral("C:\\Work\\C.kvp"));
-  EXPECT_EQ(app.readString(QStringLiteral("Recent File List"), QStringLiteral("File4")), QStringLiteral("C:\\Work\\B.kvp"));
+  EXPECT_EQ(app.readString(QStringLiteral("Recent File List"), QStringLiteral("File1")),
+            QStringLiteral("C:\\Work\\C.kvp"));
+  EXPECT_EQ(app.readString(QStringLiteral("Recent File List"), QStringLiteral("File4")),
+            QStringLiteral("C:\\Work\\B.kvp"));
 }
 
 TEST_F(RecentFileListTest, FewerThanFourAndEmptyPaths) {
@@ -57,7 +60,8 @@ TEST_F(RecentFileListTest, FewerThanFourAndEmptyPaths) {
   ASSERT_TRUE(recent.add(QStringLiteral("/home/kim/프로젝트/첫째.kvp")));
   ASSERT_TRUE(recent.add(QString()));
   ASSERT_TRUE(recent.add(QStringLiteral("/home/kim/second.kvp")));
-  EXPECT_EQ(recent.paths(), QStringList({QStringLiteral("/home/kim/second.kvp"), QStringLiteral("/home/kim/프로젝트/첫째.kvp")}));
+  EXPECT_EQ(recent.paths(),
+            QStringList({QStringLiteral("/home/kim/second.kvp"), QStringLiteral("/home/kim/프로젝트/첫째.kvp")}));
   EXPECT_TRUE(recent.path(2).isEmpty());
 }
 

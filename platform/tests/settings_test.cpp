@@ -40,7 +40,8 @@ TEST_F(SettingsTest, IntegersReadLikeTheCRuntime) {
 
 TEST_F(SettingsTest, ValuesAreReadWhole) {
   // Files as another program writes them: no value is cut to a fixed length.
-  const QString longPath = QStringLiteral("/opt/tools/") + QString(580, QLatin1Char('p')) + QStringLiteral("/run.sh");
+  const QString longPath =
+      QStringLiteral("/opt/tools/") + QString(580, QLatin1Char('p')) + QStringLiteral("/run.sh");
   ASSERT_EQ(longPath.size(), 598);
   {
     QFile win(kv::Profile::windows().filePath());
