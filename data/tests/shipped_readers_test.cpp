@@ -30,6 +30,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKTovicPlcParamFormMessages.h"
 #include "WordArray.h"
 #include "platform/paths.h"
 #include "platform/testing/test_support.h"
@@ -55,6 +56,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   };
   add("VRKMessage", VRKMessageMessages::kAll);
   add("VRKFileManager", VRKFileManagerMessages::kAll);
+  add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   return libraries;
 }
 
