@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VRKAppCommand.h"
+#include "VRKAppCommandMessages.h"
 #include "VRKAppCommandTable.h"
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
@@ -56,6 +57,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   };
   add("VRKMessage", VRKMessageMessages::kAll);
   add("VRKFileManager", VRKFileManagerMessages::kAll);
+  add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   return libraries;
 }
