@@ -31,6 +31,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKTovicLadderEditorMessages.h"
 #include "VRKTovicPlcParamFormMessages.h"
 #include "WordArray.h"
 #include "platform/paths.h"
@@ -59,12 +60,15 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKFileManager", VRKFileManagerMessages::kAll);
   add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   return libraries;
 }
 
 // Messages that a library fills in with values, and how many.
 const QMap<int, int>& FormatArguments() {
-  static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1}};
+  static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
+                                        {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
+                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1}};
   return arguments;
 }
 
