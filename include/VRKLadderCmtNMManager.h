@@ -20,6 +20,8 @@
 // constant radix changes and the online edit answer neutrally (0, -1, null or
 // nothing) here.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -223,6 +225,25 @@ class CVRKLadderCmtNMManager : public CObject {
   // last block was met, else 0.
   virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last);
 
+  // ---- Download texts, checksum and the program image ----
+  // The list's download texts of a step range; the count.
+  virtual int GetDownloadData(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadLineComment(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadRungComment(int fromStep, int toStep, QStringList* texts);
+  // Widens the operand codes of a step range (controller series 130 to 138).
+  virtual void RemakeDownloadCode(int fromStep, int toStep);
+  virtual quint32 GetProgramCRC() const;
+  // The program image in the project file: the array becomes the image
+  // (its length, no limit of its own); read in place of the list (the bytes
+  // read; a damaged image leaves the list empty and gives 0).
+  int MakeBin(QByteArray& out) const;
+  int ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices);
+  // After a project load: binds every instruction that has a grid place to
+  // the cells of its rectangle in the grid, so that both share the cells'
+  // operand records. After a refused image the list is rebuilt from the
+  // loaded ladder instead.
+  virtual void BuildDiagramEntityBeforeFileLoad();
+
   // ---- Comments and labels ----
   virtual int AddRungComment(int line, const QString& text, int mode);
   virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out);
@@ -421,4 +442,6 @@ class CVRKLadderCmtNMManager : public CObject {
   int m_nLabelChanged = 0;
   VRKRungBounds* m_pRungBounds = nullptr;
   VRKDebugCursor* m_pDebugCursor = nullptr;
+  // The last image read was refused.
+  int m_nImageRefused = 0;
 };
