@@ -25,7 +25,7 @@ KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_un
   process_->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
   process_->setProcessChannelMode(QProcess::SeparateChannels);
   process_->start();
-  if (!process_->waitForStarted(5000)) return;
+  if (!process_->waitForStarted(30000)) return;
   QElapsedTimer timer;
   timer.start();
   QByteArray line;
@@ -58,7 +58,7 @@ KvsimProcess::~KvsimProcess() {
 void KvsimProcess::kill() {
   if (!process_ || process_->state() == QProcess::NotRunning) return;
   process_->kill();
-  process_->waitForFinished(5000);
+  process_->waitForFinished(30000);
 }
 
 void KvsimProcess::restoreProfile() {
