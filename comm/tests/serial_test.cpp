@@ -353,8 +353,8 @@ TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
   EXPECT_EQ(bad.message, kv::UM_COMM_ERROR);
   EXPECT_EQ(bad.wParam, -3);
   controller->shape = PtyController::Shape::Whole;
-  Delivered& later = ask(enq());
-  EXPECT_EQ(later.wParam, -2);
+  // The link stays closed: later chains are not sent.
+  EXPECT_EQ(ask(enq()).chain->IsSendedPackitOK(), 0);
 
   // A fresh link; then the cable is pulled out.
   rig.manager->DisConnect();
@@ -363,8 +363,10 @@ TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
   EXPECT_EQ(ask(enq()).message, kv::UM_COMM_REPLY);
   controller->closeMaster();
   QTest::qWait(50);
-  EXPECT_EQ(ask(enq()).wParam, -2);
-  EXPECT_EQ(ask(enq()).wParam, -2);
+  Delivered& lost = ask(enq());
+  EXPECT_EQ(lost.message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(lost.wParam, -2);
+  EXPECT_EQ(ask(enq()).chain->IsSendedPackitOK(), 0);
 }
 
 TEST_P(Serial, KoreanVariableNamesAndAnUnsolicitedStop) {
@@ -454,6 +456,107 @@ TEST(SerialPort, CommKindChoosesTheLink) {
     EXPECT_EQ(link, QString::fromLatin1(c.link)) << (c.kind ? c.kind : "absent");
     EXPECT_TRUE(con.window.output.isEmpty());
   }
+}
+
+TEST(Kvsim, ServesThePseudoTerminalAsASerialPort) {
+  kv::testing::KvsimProcess sim({QStringLiteral("--serial-pty")});
+  ASSERT_TRUE(sim.started());
+  const QString path = sim.waitForLine("kvsim serial port ");
+  ASSERT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
+  EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+  sim.useSerialPort(path);
+  Project p(Mode::Threaded, 130, 'A', true);
+  ASSERT_TRUE(p.connected);
+  p.manager->SetReplyTimeout(3000);
+  CVRKOnline* on = p.manager->GetClassOnline();
+  QObject* w = &p.window;
+  const auto run = [&](CVRKMakeCommEx* chain, int flag = 1) -> Delivered& {
+    const std::size_t before = p.window.got.size();
+    EXPECT_EQ(on->WriteComm(chain, flag), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.got.size() > before; }, 5000));
+    static Delivered none;
+    return p.window.got.size() > before ? p.window.got[before] : none;
+  };
+  const auto connectChain = [&] {
+    CVRKMakeCommEx* chain = on->ENQ(nullptr, w, 1084);
+    on->ReadVersion(chain, w, 2, 1084);
+    on->ReadVersion(chain, w, 1, 1084);
+    on->ModeRead(chain, w, 1084);
+    Delivered& c = run(chain);
+    EXPECT_EQ(c.message, kv::UM_COMM_REPLY);
+    return c.message == kv::UM_COMM_REPLY ? analOf(c, 3).GetPLCMode() : -1;
+  };
+  EXPECT_EQ(connectChain(), 32);
+
+  // Download and an equal upload.
+  p.window.program = {QStringLiteral("001010000000"), QStringLiteral("004014000000"), QStringLiteral("FFFF")};
+  p.window.params = {QStringLiteral("0011")};
+  ASSERT_EQ(p.manager->GetClassDownload()->DoDownload(w, 0), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.output.isEmpty(); }, 10000));
+  EXPECT_EQ(p.window.output.front(), QStringLiteral("The download has been completed."));
+  CVRKCommUpload* up = p.manager->GetClassUpload();
+  ASSERT_EQ(up->DoUpload(w, 1), 1);
+  EXPECT_EQ(up->m_arrProgram, p.window.program);
+  EXPECT_EQ(up->m_arrParameter, p.window.params);
+
+  // Forced I/O written and read back.
+  CVRKDeviceEntity* y = p.devices.map.GetDeviceEntity(QStringLiteral("Y0000"), 1);
+  ASSERT_NE(y, nullptr);
+  const QString forced = QStringLiteral("01%1%2%3%4")
+                             .arg(y->GetCode(), 2, 16, QLatin1Char('0'))
+                             .arg(y->GetWordAddr(), 4, 16, QLatin1Char('0'))
+                             .arg(y->GetBitAddr(), 1, 16)
+                             .arg(1)
+                             .toUpper();
+  EXPECT_EQ(analOf(run(on->SetEffectIO(nullptr, w, forced, 1064))).GetAnalCode(), 6);
+  EXPECT_EQ(analOf(run(on->ReadEffectIO(nullptr, w, 1064))).GetEffectIOCount(), 1);
+
+  // RUN: the forced output shows in the monitored values.
+  EXPECT_EQ(analOf(run(on->ModeRun(nullptr, w, 1064))).GetAnalCode(), 6);
+  const int yWord = y->GetDirectAddr();
+  p.window.addresses = {static_cast<quint32>(yWord)};
+  p.manager->MonitorStart(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.valuesProject.empty(); }, 5000));
+  p.manager->MonitorStart(0);
+  EXPECT_NE(p.devices.map.GetCurrWordValue(yWord) & (1u << (y->GetBitAddr() % 16)), 0u);
+
+  // DEBUG: one scan stops at 0.
+  EXPECT_EQ(analOf(run(on->ModeDebug(nullptr, w, 1064))).GetAnalCode(), 6);
+  Delivered& scan = run(on->Go1Scan(nullptr, nullptr, 0, 1114), 0);
+  ASSERT_EQ(scan.chain->GetCommData(0)->GetRecvDataArray().size(), 2);
+  CVRKCommAnal stop;
+  stop.Anal(scan.chain->GetCommData(0)->GetRecvDataArray()[1]);
+  EXPECT_EQ(stop.GetAnalCode(), 90);
+  EXPECT_EQ(stop.GetStepNo(), 0);
+
+  // Disconnect and connect again: the port opens anew.
+  p.manager->DisConnect();
+  ASSERT_EQ(p.manager->Connect(), 1);
+  EXPECT_EQ(connectChain(), 34);
+
+  // A word written over TCP reads back over the serial port.
+  CVRKDeviceEntity* d5 = p.devices.map.GetDeviceEntity(QStringLiteral("D0005"), 0);
+  ASSERT_NE(d5, nullptr);
+  sim.useTcp();
+  {
+    Window tcpWindow;
+    CVRKCommManager tcp(2, nullptr, &p.devices.map, nullptr);
+    ASSERT_EQ(tcp.Create(&tcpWindow), 1);
+    ASSERT_EQ(tcp.Connect(), 1);
+    ASSERT_EQ(tcp.GetClassOnline()->WriteComm(tcp.GetClassOnline()->WriteWordDeviceValue(nullptr, &tcpWindow, d5, 1, 0x1234u, 1124), 1), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tcpWindow.got.empty(); }, 5000));
+    EXPECT_EQ(analOf(tcpWindow.got[0]).GetAnalCode(), 6);
+  }
+  const CVRKCommAnal read = analOf(run(on->ReadWordDeviceValue(nullptr, w, d5, 1, 1064)));
+  ASSERT_EQ(read.GetDWordArray().size(), 1u);
+  EXPECT_EQ(read.GetDWordArray()[0] & 0xFFFFu, 0x1234u);
+
+  // Killing kvsim: the port is gone.
+  sim.kill();
+  Delivered& lost = run(on->ModeRead(nullptr, w, 1064));
+  EXPECT_EQ(lost.message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(lost.wParam, -2);
 }
 
 }  // namespace
