@@ -4,6 +4,8 @@
 // leave or arrive.
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
@@ -605,8 +607,13 @@ int CVRKLadderCmtManager::CheckInsertColOK(CVRKLadderCmtViewManager* views, CVRK
 
 int CVRKLadderCmtManager::DelCol(CVRKLadderCmtLine* line, CObArray& cols, CObArray&) {
   if (line == nullptr) return 0;
-  for (int i = cols.GetSize() - 1; i >= 0; --i) {
-    const int col = static_cast<const CVRKColumnNo*>(cols.GetAt(i))->m_nCol;
+  // Highest column first, so that every listed column is still where it
+  // was listed when its slot goes (the list is not always in order).
+  std::vector<int> order;
+  for (CObject* o : cols) order.push_back(static_cast<const CVRKColumnNo*>(o)->m_nCol);
+  std::sort(order.begin(), order.end(), std::greater<>());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  for (int col : order) {
     if (col >= 0 && col < line->GetSize()) line->RemoveAt(col);
   }
   return cols.GetSize();
@@ -647,8 +654,9 @@ int CVRKLadderCmtManager::DelInsOutLadderBeforeVHLineEx(CVRKLadderCmtViewManager
     CObArray cols;
     CObArray cells;
     if (CheckDelColInfo(firstCol, 0, cmt, image, i, startCol, need, cols, cells, sameLine) == 1) {
+      const int before = cmt->GetSize();
       DelCol(cmt, cols, cells);
-      const int removed = cols.GetSize();
+      const int removed = before - cmt->GetSize();
       // The slots given up held only wire or nothing: their links go.
       for (CObject* o : cells) {
         if (o == nullptr) continue;
