@@ -385,3 +385,130 @@ TEST(FreeColumns, DelColRemovesEveryListedColumnWhateverTheOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InsertChecks, PositionsOfAnchoredCells) {
+  auto grid = SmallGrid();
+  CVRKLadderCmtViewManager views;
+  const CVRKLadderCmtLine* line = grid->GetCmtLine(0);
+  std::vector<std::unique_ptr<CDiagramEntity>> keep;
+  struct Case {
+    CDiagramEntity* cell;
+    int col;
+    int expected;
+  };
+  const Case cases[] = {
+      {BoxPiece(3, 1, 0, 0, 1), 0, 1},  // left box at the line start
+      {BoxPiece(3, 1, 0, 0, 1), 2, 0},  // left box elsewhere
+      {BoxPiece(3, 1, 1, 0, 1), 1, 1},  // its second cell in column 1
+      {BoxPiece(4, 1, 4, 0, 2), 39, 0}, // output offset past its box
+      {BoxPiece(4, 1, 3, 0, 2), 39, 1},
+      {Contact(), 7, 1},
+  };
+  for (const Case& k : cases) {
+    CVRKSelectObjArray sel;
+    sel.Add(new CVRKSelectObj(1, Selected(keep, k.cell, 3, k.col, 3)));
+    EXPECT_EQ(line->GetInsertOKLadder(views, sel, 0, 0, 0), k.expected) << k.col;
+  }
+  // The view form reads the view column in the row.
+  CVRKCurrentWorkArea row;
+  row.m_nFirstCol = 0;
+  row.m_nLeadingMarker = 1;
+  CVRKSelectObjArray sel;
+  CDiagramEntity* left = Selected(keep, BoxPiece(3, 1, 0, 0, 1), 3, 5, 3);
+  left->SetWAColNo(1);
+  sel.Add(new CVRKSelectObj(1, left));
+  EXPECT_EQ(line->GetInsertOKWALadder(views, &row, sel, 0, 0, 0), 1);
+  row.m_nFirstCol = 8;
+  EXPECT_EQ(line->GetInsertOKWALadder(views, &row, sel, 0, 0, 0), 0);
+  ExpectFortySlots(*grid);
+}
+
+TEST(InsertChecks, ShiftingTheLineRightKeepsItInside) {
+  auto grid = SmallGrid();
+  Put(*grid, 0, 30, Contact());
+  Put(*grid, 0, 39, Coil());
+  CVRKLadderCmtViewManager views;
+  CVRKSelectObjArray sel;
+  const CVRKLadderCmtLine* line = grid->GetCmtLine(0);
+  struct Case {
+    int shift, width, strict, ignore, expected;
+  };
+  const Case cases[] = {
+      {5, 2, 1, 0, 0},   // the coil would leave the line
+      {5, 2, 0, 0, 1},   // lenient: the span still fits
+      {38, 2, 0, 0, 0},  // lenient, span too wide
+      {9, 0, 1, 0, 0},   // strict: the contact would reach the last column
+      {9, 0, 0, 1, 1},   // lenient, contacts ignored
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(line->GetInsertOKLadderAfter(views, sel, 0, 0, k.shift, k.width, k.strict, k.ignore), k.expected)
+        << k.shift << " " << k.width << " " << k.strict;
+  }
+  CVRKCurrentWorkArea row;
+  EXPECT_EQ(line->GetInsertOKWALadderAfter(views, &row, sel, 0, 0, 5, 2, 2, 0), 1);
+  EXPECT_EQ(line->GetInsertOKWALadderAfter(views, &row, sel, 0, 0, 5, 2, 1, 0), 0);
+  ExpectFortySlots(*grid);
+}
+
+TEST_F(InsertRoom, CheckInsertColAsksEveryLineAndChangesNothing) {
+  Select(7);
+  const std::vector<CDiagramEntity*> before = Snapshot();
+  EXPECT_EQ(grid->CheckInsertCol(nullptr, selection, 0, 1, 0, 5, 2, 0, 3, 0), 1);
+  EXPECT_EQ(grid->CheckInsertColOK(nullptr, selection, 0, 0, 0, 5), 1);
+  EXPECT_EQ(Snapshot(), before);
+
+  // A blocking cell near the end of the other line leaves no room there.
+  Put(*grid, 1, 37, Contact());
+  EXPECT_EQ(grid->CheckInsertCol(nullptr, selection, 0, 1, 0, 5, 2, 0, 3, 0), 0);
+  // No free column on the target line.
+  for (int c = 1; c < 39; ++c) grid->GetEntity(0, c)->SetHLadderFlag(0);
+  EXPECT_EQ(grid->CheckInsertColOK(nullptr, selection, 0, 0, 0, 5), 0);
+  ExpectFortySlots(*grid);
+}
+
+TEST(WireRepair, OutputBlockRemovalAndRefillRoundTrip) {
+  auto grid = SmallGrid();
+  PutLineA(*grid, 0);
+  CDiagramEntity* coil = grid->GetEntity(0, 39);
+  coil->SetWALineNo(0);
+  coil->SetWAColNo(31);
+  CVRKLadderCmtViewManager views;
+  CVRKSelectObjArray sel;
+  for (int c = 35; c < 40; ++c) sel.Add(new CVRKSelectObj(1, grid->GetEntity(0, c)));
+
+  grid->LineBlockDelOutLadder(views, sel, 0, 1);
+  for (int c = 1; c < 39; ++c) EXPECT_EQ(grid->GetEntity(0, c), nullptr) << c;
+  ASSERT_EQ(sel.GetSize(), 1);  // only the coil's record is left
+  EXPECT_EQ(sel.GetRecord(0)->m_entity, coil);
+  EXPECT_EQ(grid->GetDelVHLineObjArray().GetSize(), 38);
+
+  grid->LineBlockInsertOutLadder(views, sel, 0, 1);
+  for (int c = 1; c < 39; ++c) {
+    const CDiagramEntity* link = grid->GetEntity(0, c);
+    ASSERT_NE(link, nullptr) << c;
+    EXPECT_EQ(link->GetColNo(), c);
+    EXPECT_EQ(link->GetWALineNo(), 0);
+    EXPECT_EQ(link->GetWAColNo(), std::max(31 - (39 - c), 0));
+  }
+  EXPECT_EQ(grid->GetEntity(0, 39), coil);
+  ExpectFortySlots(*grid);
+}
+
+TEST(WireRepair, LeftBoxWireIsRemovedAndRefilled) {
+  auto grid = SmallGrid();
+  for (int k = 0; k < 2; ++k) Put(*grid, 0, k, BoxPiece(2, 1, k, 0, 1));
+  for (int c = 2; c < 6; ++c) Put(*grid, 0, c, Link(1, 0));
+  Put(*grid, 0, 6, Contact());
+  CObArray removed;
+  grid->ReSetOriginLeftLadder(removed, 0);
+  EXPECT_EQ(removed.GetSize(), 4);
+  for (CObject* o : removed) delete o;
+  EXPECT_NE(grid->GetEntity(0, 6), nullptr);
+  grid->ReSetNewLineLeftLadderReal(0);
+  for (int c = 2; c < 6; ++c) EXPECT_NE(grid->GetEntity(0, c), nullptr) << c;
+  ExpectFortySlots(*grid);
+}
+
+}  // namespace

@@ -290,3 +290,80 @@ TEST_F(SelectByLine, EditMarksAndOriginChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectByLine, ColumnImagesOfOneLine) {
+  CVRKSelectObjArray sel;
+  Add(sel, 1, Cell(Contact(), 3, 2));
+  Add(sel, 1, Cell(Contact(), 3, 9));  // right of the image: passed
+  CDiagramEntity* moved = Cell(Contact(), 3, 4);
+  moved->SetOrgLineNo(8);
+  moved->SetOrgColNo(1);
+  Add(sel, 1, moved);
+  Add(sel, 1, Cell(Contact(), 4, 2));
+  sel.Add(nullptr);
+
+  CVRKSelectObjArray image;
+  int kinds = 0;
+  int orgLine = 0;
+  EXPECT_EQ(grid.GetSelObjsByLine(views, image, sel, kinds, orgLine, 3, 5, 0, 1), 4);
+  ASSERT_EQ(image.GetSize(), 5);
+  EXPECT_EQ(image.GetRecord(1)->m_entity, sel.GetRecord(0)->m_entity);
+  EXPECT_EQ(image.GetRecord(3)->m_entity, moved);
+  EXPECT_EQ(image.GetRecord(0), nullptr);
+  EXPECT_EQ(kinds, 1);
+  EXPECT_EQ(orgLine, 8);
+
+  CVRKSelectObjArray byOrigin;
+  kinds = 0;
+  EXPECT_EQ(grid.GetSelObjsByLineForCmtLineBlock(views, byOrigin, sel, kinds, orgLine, 8, 5, 0, 1), 1);
+  ASSERT_EQ(byOrigin.GetSize(), 6);
+  EXPECT_EQ(byOrigin.GetRecord(0)->m_entity, moved);
+  EXPECT_EQ(orgLine, 8);
+}
+
+TEST_F(SelectByLine, ViewRowQueries) {
+  AddRow(2);
+  AddRow(2);
+  AddRow(3);
+  CVRKSelectObjArray sel;
+  Rec* a = Add(sel, 1, Cell(Contact(), 2, 33, 1));
+  Add(sel, 1, Cell(Coil(), 2, 39, 1));
+  Add(sel, 1, Cell(Contact(), 3, 5, 2));
+  CVRKSelectObjArray cellsOut, outputs, rungs, comments;
+  EXPECT_EQ(grid.GetSelObjsByWALine(views, cellsOut, outputs, rungs, comments, sel, 1), 2);
+  EXPECT_EQ(cellsOut.GetSize(), 1);
+  EXPECT_EQ(outputs.GetSize(), 1);
+  EXPECT_EQ(grid.GetWALineCount(views, sel, 1), 1);
+  EXPECT_EQ(grid.GetWALineCount(views, sel, 0), 0);
+  EXPECT_EQ(grid.GetInsertColCount(views, cellsOut, outputs, rungs, comments, 1, 3), 3 + 1);
+  EXPECT_EQ(grid.GetInsertStartCol(views, sel, 0, 2), 5);
+  EXPECT_EQ(grid.GetInsertStartCol(views, sel, 0, 0), -1);
+  cellsOut.RemoveAll();
+  outputs.RemoveAll();
+
+  CVRKSelectObjArray image;
+  int kinds = 0;
+  int orgRow = 0;
+  int rowOut = 0;
+  EXPECT_EQ(grid.GetSelWAObjsByLine(views, image, sel, kinds, orgRow, rowOut, 1, 4, 0, 32), 1);
+  EXPECT_EQ(image.GetRecord(1)->m_entity, a->m_entity);
+  EXPECT_EQ(rowOut, 1);
+  EXPECT_EQ(kinds, 1);
+
+  int min = 0, max = 0, minOrg = 0, maxOrg = 0;
+  EXPECT_EQ(grid.GetMinColAndCount(views, sel, min, max, minOrg, maxOrg), 33 - 5 + 1);
+  EXPECT_EQ(grid.GetWALineCount(&views, sel, min, max), 2);
+  int lineMin = 0, lineMax = 0;
+  EXPECT_EQ(grid.GetInsertWALadderMaxLineCount(views, sel, lineMin, lineMax), 2);
+
+  // Rows 0 and 1 show line 2: the block image gathers both rows' cells.
+  CVRKSelectObjArray block;
+  kinds = 0;
+  int orgLine = 0;
+  EXPECT_EQ(grid.GetSelObjsByLineForLineBlock(views, block, sel, kinds, orgLine, 0, 40, 0, 0), 2);
+  EXPECT_EQ(orgLine, 2);
+}
+
+}  // namespace
