@@ -299,8 +299,8 @@ class CVRKLadderCmtManager : public CObject {
                                          CVRKSelectObjArray& selection, int& kinds, int& orgLine, int line,
                                          int count, int, int firstCol) const;
   int GetSelObjsByLineForLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image,
-                                   CVRKSelectObjArray& selection, int& kinds, int& orgLine, int row, int count, int,
-                                   int firstCol) const;
+                                   CVRKSelectObjArray& selection, int& kinds, int& orgLine, int row, int count,
+                                   int, int firstCol) const;
   int GetSelWAObjsByLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image, CVRKSelectObjArray& selection,
                          int& kinds, int& orgRow, int& rowOut, int row, int count, int, int firstWACol) const;
   int GetInsertLadderArraye(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& image, int row, int maxCol,

@@ -137,7 +137,8 @@ int CVRKLadderCmtLine::GetInsertOKWACellCount(CVRKLadderCmtViewManager&, CVRKCur
   const int taken = m_nTmpInsertColSize;
   const int top = size - taken - 1;
   const int bottom = row->m_nFirstCol + fromWACol - row->m_nLeadingMarker;
-  const int n = CountFree(*this, false, top, bottom, top, size - taken - reserved, pos, need, stopAtBlock, reserved);
+  const int n =
+      CountFree(*this, false, top, bottom, top, size - taken - reserved, pos, need, stopAtBlock, reserved);
   SetTmpInsertColSize(taken + n);
   return n;
 }
@@ -571,8 +572,8 @@ int CVRKLadderCmtManager::CheckInsertCol(CVRKLadderCmtViewManager* views, CVRKSe
   return ok;
 }
 
-int CVRKLadderCmtManager::CheckInsertColOK(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int line,
-                                           int, int, int fromCol) const {
+int CVRKLadderCmtManager::CheckInsertColOK(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection,
+                                           int line, int, int, int fromCol) const {
   int maxCol = -1;
   int minCol = -1;
   GetInsertLadderMaxColCount(selection, maxCol, minCol);
@@ -732,7 +733,8 @@ void CVRKLadderCmtManager::ReSetNewLineOutLadderEx(CVRKSelectObjArray& selection
 
 void CVRKLadderCmtManager::ReSetNewLineLeftLadderEx(CVRKSelectObjArray& selection, int lineNo, int waLine,
                                                     int waCol) {
-  if (CVRKLadderCmtLine* line = GetCmtLine(lineNo)) line->ReSetNewLineLeftLadderEx(selection, lineNo, waLine, waCol);
+  if (CVRKLadderCmtLine* line = GetCmtLine(lineNo))
+    line->ReSetNewLineLeftLadderEx(selection, lineNo, waLine, waCol);
 }
 
 namespace {
@@ -741,8 +743,8 @@ bool IsLastBoxCell(const CDiagramEntity* c) { return c->GetColOffsetNo() == c->G
 
 }  // namespace
 
-void CVRKLadderCmtManager::ResetNewLineOutLadderCurCmtLine(CVRKLadderCmtViewManager&, CVRKSelectObjArray& selection,
-                                                           int line) {
+void CVRKLadderCmtManager::ResetNewLineOutLadderCurCmtLine(CVRKLadderCmtViewManager&,
+                                                           CVRKSelectObjArray& selection, int line) {
   for (int i = 0; i < selection.GetSize(); ++i) {
     const CVRKSelectObj* r = selection.GetRecord(i);
     if (r == nullptr || r->m_kind != CVRKSelectObj::kCell || r->m_entity == nullptr) continue;
@@ -783,14 +785,16 @@ std::vector<int> LastBoxCells(const CVRKLadderCmtLine* line, int anchor) {
 void CVRKLadderCmtManager::LineBlockDelOutLadder(CVRKLadderCmtViewManager&, CVRKSelectObjArray& selection,
                                                  int start, int count) {
   for (int l = start; l < start + count; ++l) {
-    for (int org : LastBoxCells(GetCmtLine(l), kAnchorOutput)) ReSetOriginOutLadderEx(selection, m_removedLinks, org);
+    for (int org : LastBoxCells(GetCmtLine(l), kAnchorOutput))
+      ReSetOriginOutLadderEx(selection, m_removedLinks, org);
   }
 }
 
 void CVRKLadderCmtManager::LineBlockDelLeftLadder(CVRKLadderCmtViewManager&, CVRKSelectObjArray& selection,
                                                   int start, int count) {
   for (int l = start; l < start + count; ++l) {
-    for (int org : LastBoxCells(GetCmtLine(l), kAnchorLeft)) ReSetOriginLeftLadderEx(selection, m_removedLinks, org);
+    for (int org : LastBoxCells(GetCmtLine(l), kAnchorLeft))
+      ReSetOriginLeftLadderEx(selection, m_removedLinks, org);
   }
 }
 
@@ -802,8 +806,8 @@ void CVRKLadderCmtManager::LineBlockInsertOutLadder(CVRKLadderCmtViewManager& vi
   }
 }
 
-void CVRKLadderCmtManager::LineBlockInsertLeftLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection,
-                                                     int start, int count) {
+void CVRKLadderCmtManager::LineBlockInsertLeftLadder(CVRKLadderCmtViewManager& views,
+                                                     CVRKSelectObjArray& selection, int start, int count) {
   for (int l = start; l < start + count; ++l) {
     const std::size_t n = LastBoxCells(GetCmtLine(l), kAnchorLeft).size();
     for (std::size_t k = 0; k < n; ++k) ResetNewLineLeftLadderCurCmtLine(views, selection, l);

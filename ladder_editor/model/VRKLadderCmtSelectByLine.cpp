@@ -40,11 +40,11 @@ Place PlaceOf(const Rec* r, int view) {
   if (r == nullptr) return p;
   const CDiagramEntity* c = r->m_entity;
   if (r->m_kind == Rec::kCell && c != nullptr) {
-    p = {c->GetLineNo(), c->GetOrgLineNo(), c->GetColNo(), c->GetOrgColNo(),
+    p = {c->GetLineNo(),   c->GetOrgLineNo(),   c->GetColNo(),   c->GetOrgColNo(),
          c->GetWALineNo(), c->GetWAOrgLineNo(), c->GetWAColNo(), c->GetWAOrgColNo()};
   } else if (r->m_kind == Rec::kLineComment && c != nullptr) {
-    p = {c->GetLineCommentLineNo(),   c->GetOrgLineCommentLineNo(),   c->GetLineCommentColNo(),
-         c->GetOrgLineCommentColNo(), c->GetWALineCommentLineNo(),    c->GetWAOrgLineCommentLineNo(),
+    p = {c->GetLineCommentLineNo(),   c->GetOrgLineCommentLineNo(), c->GetLineCommentColNo(),
+         c->GetOrgLineCommentColNo(), c->GetWALineCommentLineNo(),  c->GetWAOrgLineCommentLineNo(),
          c->GetWALineCommentColNo(),  c->GetWAOrgLineCommentColNo()};
   } else if (r->m_kind == Rec::kRungComment && r->m_cmtLine != nullptr) {
     const CVRKLadderCmtLine* l = r->m_cmtLine;
@@ -139,7 +139,8 @@ int CVRKLadderCmtManager::GetModeLineBlockEx(CVRKSelectObjArrayEx& selection) co
   return found;
 }
 
-int CVRKLadderCmtManager::CheckEqualLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection) const {
+int CVRKLadderCmtManager::CheckEqualLineBlock(CVRKLadderCmtViewManager& views,
+                                              CVRKSelectObjArray& selection) const {
   const int view = ViewIndex(&views);
   for (int i = 0; i < selection.GetSize(); ++i) {
     const Rec* r = selection.GetRecord(i);
@@ -199,7 +200,8 @@ int CVRKLadderCmtManager::CheckLadderOverIndex(CVRKLadderCmtViewManager& views,
     if ((r->m_kind == Rec::kCell || r->m_kind == Rec::kLineComment) && r->m_entity != nullptr) {
       if (r->m_entity->GetWALineNo() < 0 || r->m_entity->GetWAColNo() < 0) return 0;
     } else if (r->m_kind == Rec::kRungComment && r->m_cmtLine != nullptr) {
-      if (r->m_cmtLine->GetWARungCommentLineNo(view) < 0 || r->m_cmtLine->GetWARungCommentColNo(view) < 0) return 0;
+      if (r->m_cmtLine->GetWARungCommentLineNo(view) < 0 || r->m_cmtLine->GetWARungCommentColNo(view) < 0)
+        return 0;
     }
   }
   return 1;
@@ -423,14 +425,10 @@ namespace {
 
 int KindBit(const Rec* r) {
   switch (r->m_kind) {
-    case Rec::kCell:
-      return 1;
-    case Rec::kLineComment:
-      return 2;
-    case Rec::kRungComment:
-      return 4;
-    default:
-      return 0;
+    case Rec::kCell: return 1;
+    case Rec::kLineComment: return 2;
+    case Rec::kRungComment: return 4;
+    default: return 0;
   }
 }
 
@@ -488,8 +486,9 @@ int CVRKLadderCmtManager::GetSelObjsByLineForCmtLineBlock(CVRKLadderCmtViewManag
 }
 
 int CVRKLadderCmtManager::GetSelObjsByNewLineForCmtLineBlock(CVRKLadderCmtViewManager& views,
-                                                             CVRKSelectObjArray& image, CVRKSelectObjArray& selection,
-                                                             int& kinds, int& orgLine, int line, int count, int,
+                                                             CVRKSelectObjArray& image,
+                                                             CVRKSelectObjArray& selection, int& kinds,
+                                                             int& orgLine, int line, int count, int,
                                                              int firstCol) const {
   const int view = ViewIndex(&views);
   AppendNulls(image, count + 1);
@@ -560,8 +559,9 @@ int CVRKLadderCmtManager::GetSelWAObjsByLine(CVRKLadderCmtViewManager& views, CV
   return placed;
 }
 
-int CVRKLadderCmtManager::GetInsertLadderArraye(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& image, int row,
-                                                int maxCol, int minCol, CVRKSelectObjArray& selection) const {
+int CVRKLadderCmtManager::GetInsertLadderArraye(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& image,
+                                                int row, int maxCol, int minCol,
+                                                CVRKSelectObjArray& selection) const {
   if (selection.GetSize() == 0) return 0;
   int minLine = -1;
   int maxLine = -1;

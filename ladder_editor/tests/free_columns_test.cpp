@@ -55,8 +55,8 @@ void FreeColumns(CObArray& cols, CObArray& cells) {
 }
 
 // A selected cell outside the grid, as the clipboard gives it.
-CDiagramEntity* Selected(std::vector<std::unique_ptr<CDiagramEntity>>& keep, CDiagramEntity* cell, int line, int col,
-                         int orgLine) {
+CDiagramEntity* Selected(std::vector<std::unique_ptr<CDiagramEntity>>& keep, CDiagramEntity* cell, int line,
+                         int col, int orgLine) {
   keep.emplace_back(cell);
   cell->SetLineNo(line);
   cell->SetColNo(col);
@@ -172,8 +172,8 @@ TEST(FreeColumns, LastColumnQueries) {
   auto grid = SmallGrid();
   Put(*grid, 0, 0, Contact());
   for (int k = 0; k < 4; ++k) Put(*grid, 0, 36 + k, BoxPiece(4, 1, k, 0, 2));  // output box
-  Put(*grid, 1, 0, Contact());                                              // last slot empty
-  Put(*grid, 2, kCols - 1, Contact());                                      // ordinary last cell
+  Put(*grid, 1, 0, Contact());                                                 // last slot empty
+  Put(*grid, 2, kCols - 1, Contact());                                         // ordinary last cell
   PutLineA(*grid, 3);
   Put(*grid, 4, 10, Link(0, 1));
   Put(*grid, 4, 20, Link(1, 0));
@@ -399,12 +399,11 @@ TEST(InsertChecks, PositionsOfAnchoredCells) {
     int expected;
   };
   const Case cases[] = {
-      {BoxPiece(3, 1, 0, 0, 1), 0, 1},  // left box at the line start
-      {BoxPiece(3, 1, 0, 0, 1), 2, 0},  // left box elsewhere
-      {BoxPiece(3, 1, 1, 0, 1), 1, 1},  // its second cell in column 1
-      {BoxPiece(4, 1, 4, 0, 2), 39, 0}, // output offset past its box
-      {BoxPiece(4, 1, 3, 0, 2), 39, 1},
-      {Contact(), 7, 1},
+      {BoxPiece(3, 1, 0, 0, 1), 0, 1},   // left box at the line start
+      {BoxPiece(3, 1, 0, 0, 1), 2, 0},   // left box elsewhere
+      {BoxPiece(3, 1, 1, 0, 1), 1, 1},   // its second cell in column 1
+      {BoxPiece(4, 1, 4, 0, 2), 39, 0},  // output offset past its box
+      {BoxPiece(4, 1, 3, 0, 2), 39, 1}, {Contact(), 7, 1},
   };
   for (const Case& k : cases) {
     CVRKSelectObjArray sel;
