@@ -202,6 +202,7 @@ TEST(FreeColumns, StreamsAndReservedRows) {
   Put(*grid, 0, 4, Link(1, 0));
   for (int c = 0; c < kCols; ++c) Put(*grid, 1, c, Contact());
   const CVRKLadderCmtLine* l0 = grid->GetCmtLine(0);
+  CVRKLadderCmtViewManager views0;
 
   int runStart = 0;
   EXPECT_EQ(l0->GetInsertOKCellCountStream(1, runStart, 3, 0, 0), 3);
@@ -212,6 +213,12 @@ TEST(FreeColumns, StreamsAndReservedRows) {
   EXPECT_EQ(runStart, -1);
   EXPECT_EQ(l0->GetInsertOKCellCountStream(-1, runStart, 3, 0, 0), 0);
   EXPECT_EQ(runStart, -1);
+  CVRKLadderCmtLine comment;
+  comment.SetLineKind(1);
+  comment.SetSize(kCols);
+  int pos = 0;
+  EXPECT_EQ(comment.GetInsertCellCount(views0, 0, pos, 3, 0, 0), 0);
+  EXPECT_EQ(comment.GetInsertOKCellCountStream(0, runStart, 3, 0, 0), 0);
 
   // Two rows of one insertion: the second scans below what the first took.
   Put(*grid, 2, 0, Contact());
@@ -221,7 +228,6 @@ TEST(FreeColumns, StreamsAndReservedRows) {
   CVRKLadderCmtLine* l2 = grid->GetCmtLine(2);
   CVRKLadderCmtViewManager views;
   CVRKCurrentWorkArea row;
-  int pos = 0;
   EXPECT_EQ(l2->GetInsertOKWACellCount(views, &row, 1, pos, 3, 1, 0), 8);
   EXPECT_EQ(pos, 31);
   EXPECT_EQ(l2->GetTmpInsertColSize(), 8);
