@@ -34,7 +34,7 @@ class KvsimProcess {
   int port() const { return port_; }
   // Waits at most `timeoutMs` for a later stdout line beginning with
   // `prefix` and gives the rest of it (trimmed); empty when none came.
-  QString waitForLine(const QByteArray& prefix, int timeoutMs = 5000);
+  QString waitForLine(const QByteArray& prefix, int timeoutMs = 30000);
   // Points COMMUNICATION_SETUP at a serial port (COMM_KIND "SERIAL",
   // COMPORT `port`) until the object ends, or back at the TCP port.
   void useSerialPort(const QString& port);

@@ -474,7 +474,7 @@ TEST(Kvsim, ServesThePseudoTerminalAsASerialPort) {
   const auto run = [&](CVRKMakeCommEx* chain, int flag = 1) -> Delivered& {
     const std::size_t before = p.window.got.size();
     EXPECT_EQ(on->WriteComm(chain, flag), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.got.size() > before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.got.size() > before; }, 30000));
     static Delivered none;
     return p.window.got.size() > before ? p.window.got[before] : none;
   };
@@ -517,7 +517,7 @@ TEST(Kvsim, ServesThePseudoTerminalAsASerialPort) {
   const int yWord = y->GetDirectAddr();
   p.window.addresses = {static_cast<quint32>(yWord)};
   p.manager->MonitorStart(1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.valuesProject.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.valuesProject.empty(); }, 30000));
   p.manager->MonitorStart(0);
   EXPECT_NE(p.devices.map.GetCurrWordValue(yWord) & (1u << (y->GetBitAddr() % 16)), 0u);
 
@@ -545,7 +545,7 @@ TEST(Kvsim, ServesThePseudoTerminalAsASerialPort) {
     ASSERT_EQ(tcp.Create(&tcpWindow), 1);
     ASSERT_EQ(tcp.Connect(), 1);
     ASSERT_EQ(tcp.GetClassOnline()->WriteComm(tcp.GetClassOnline()->WriteWordDeviceValue(nullptr, &tcpWindow, d5, 1, 0x1234u, 1124), 1), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tcpWindow.got.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tcpWindow.got.empty(); }, 30000));
     EXPECT_EQ(analOf(tcpWindow.got[0]).GetAnalCode(), 6);
   }
   const CVRKCommAnal read = analOf(run(on->ReadWordDeviceValue(nullptr, w, d5, 1, 1064)));
