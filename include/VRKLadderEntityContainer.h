@@ -220,6 +220,10 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int CheckOutLadderForLineComment(int line, int from, int to) const;
   int CheckOutLadder(CVRKSelectObjArray& selection) const { return CheckAnchor(selection, 2); }
   int CheckLeftLadder(CVRKSelectObjArray& selection) const { return CheckAnchor(selection, 1); }
+  // The grid's selection queries; null without the grid.
+  CDiagramEntity* GetOutLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  CDiagramEntity* GetLeftLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  CVRKSelectObj* GetDeletedEntity(CVRKSelectObjArray& selection, CDiagramEntity* cell) const;
   int SearchEndLineNo() const;
   int SetSearchEndLineNo(int from, int to);
   int SetSearchEndLineNo();

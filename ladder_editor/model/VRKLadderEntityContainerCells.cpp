@@ -183,6 +183,21 @@ int CVRKLadderEntityContainer::CheckAnchor(CVRKSelectObjArray& selection, int an
   return 0;
 }
 
+CDiagramEntity* CVRKLadderEntityContainer::GetOutLadderInPasteLadder(CVRKSelectObjArray& selection,
+                                                                     int viewRow) const {
+  return m_pGrid ? m_pGrid->GetOutLadderInPasteLadder(selection, viewRow) : nullptr;
+}
+
+CDiagramEntity* CVRKLadderEntityContainer::GetLeftLadderInPasteLadder(CVRKSelectObjArray& selection,
+                                                                      int viewRow) const {
+  return m_pGrid ? m_pGrid->GetLeftLadderInPasteLadder(selection, viewRow) : nullptr;
+}
+
+CVRKSelectObj* CVRKLadderEntityContainer::GetDeletedEntity(CVRKSelectObjArray& selection,
+                                                           CDiagramEntity* cell) const {
+  return m_pGrid ? m_pGrid->GetDeletedEntity(selection, cell) : nullptr;
+}
+
 int CVRKLadderEntityContainer::SearchEndLineNo() const { return m_pGrid ? m_pGrid->GetEndLadderLineNo() : -1; }
 
 int CVRKLadderEntityContainer::SetSearchEndLineNo(int from, int to) {

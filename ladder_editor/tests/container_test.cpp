@@ -418,6 +418,10 @@ TEST(ContainerTest, SettersOfOwnedManagersAndNeutralAnswersWithoutThem) {
   EXPECT_EQ(f.box.SearchEndLineNo(), -1);
   EXPECT_EQ(f.box.GetRungCommentIndex(0), -1);
   EXPECT_EQ(f.box.GetString(), QStringLiteral("paper:0,0;"));
+  CVRKSelectObjArray selection;
+  EXPECT_EQ(f.box.GetOutLadderInPasteLadder(selection, 0), nullptr);
+  EXPECT_EQ(f.box.GetLeftLadderInPasteLadder(selection, 0), nullptr);
+  EXPECT_EQ(f.box.GetDeletedEntity(selection, nullptr), nullptr);
   f.box.AddCmt(Contact(), 0, 0);  // no grid: the cell must not leak
 }
 
