@@ -125,4 +125,68 @@ TEST(ConverterRun, ConvertsRungsInProgramOrder) {
   }
 }
 
+// ---------------------------------------------------------------- the tree
+
+TEST(ConverterTree, ParallelBranchesAndGroups) {
+  const struct {
+    std::vector<QString> lines;
+    const char* texts;
+  } cases[] = {
+      // A one-contact branch is ORed directly; a two-contact branch is
+      // loaded and ORed as a block; the parallel part is ANDed on.
+      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "|^ C:X0004 C:X0005^", "|^ C:X0006 -^"},
+       "LOAD X0001,LOAD X0002,AND X0003,LOAD X0004,AND X0005,ORL,OR X0006,ANDL,OUT Y0001"},
+      {{"C:X0001 C:X0002 ~ O:Y0001", "|^ C:X0004^", "|^ C:X0006^"},
+       "LOAD X0001,LOAD X0002,OR X0004,OR X0006,ANDL,OUT Y0001"},
+      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "|^ C:X0004 C:X0005^", "|^ C:X0006 C:X0007^"},
+       "LOAD X0001,LOAD X0002,AND X0003,LOAD X0004,AND X0005,ORL,LOAD X0006,AND X0007,ORL,ANDL,OUT Y0001"},
+      // Lines 1 and 2 join at column 1 and then line 0 at column 2: a group
+      // of two branches, the second a parallel block.
+      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005 -^", "C:X0006 C:X0007^"},
+       "LOAD X0001,AND X0002,AND X0003,LOAD X0004,AND X0005,LOAD X0006,AND X0007,ORL,ORL,OUT Y0001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts);
+    Program p;
+    p.Draw(c.lines);
+    CVRKLadderNmemonicCvtTool tool(p.grid.get(), &p.nm);
+    ASSERT_EQ(tool.GetTovicArrayNmemonicData(p.texts, p.records, 0, 0, -1, 0, 0, -1), 0);
+    EXPECT_EQ(p.texts, Split(c.texts));
+    EXPECT_EQ(p.records.GetSize(), 0);
+  }
+}
+
+TEST(ConverterTree, GroupNodesCarryBranchCountsAndIndexes) {
+  Program p;
+  p.Draw({"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005 -^", "C:X0006 C:X0007^"});
+  CVRKLadderNmemonicCvtTool tool(p.grid.get(), &p.nm);
+  ASSERT_EQ(tool.BeginRun(0, 0, 0), 1);
+  CVRKCVTNmemonicBlockDataArray array(p.grid.get(), &p.nm, 0, 0);
+  int branch = 1;
+  tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &array, nullptr, 1, -1, 0, 0, -1);
+  array.GetNmemonicTreeBlockListMain(p.texts, p.records);
+
+  using Node = CVRKCVTNmemonicTreeBlock;
+  const auto& list = array.GetTreeList();
+  const struct {
+    int kind;
+    int count;
+    int index;
+  } expected[] = {{Node::kGroup, 0, -1}, {Node::kBranch, 2, 0}, {Node::kLeaf, 2, 0},
+                  {Node::kBranch, 2, 1}, {Node::kLeaf, 2, 1},  {Node::kLeaf, 0, -1}};
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list[i]->kind, expected[i].kind);
+    EXPECT_EQ(list[i]->branchCount, expected[i].count);
+    EXPECT_EQ(list[i]->branchIndex, expected[i].index);
+    EXPECT_EQ(list[i]->emitted, 1);
+  }
+  EXPECT_EQ(list[0]->children, (std::vector<Node*>{list[1], list[3]}));
+  EXPECT_EQ(list[1]->parent, list[0]);
+  EXPECT_EQ(list[2]->parent, list[1]);
+  EXPECT_EQ(list[0]->succ, list[5]);
+  EXPECT_EQ(array.GetEmittedCount(), array.GetTreeNodeCount());
+}
+
 }  // namespace
