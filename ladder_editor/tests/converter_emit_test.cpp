@@ -432,4 +432,16 @@ TEST(ConverterCalls, NoCoderRefusesTheCall) {
   EXPECT_EQ(p.Verdict(), 0);
 }
 
+TEST(ConverterRun, EndLineConvertsToEnd) {
+  Program p;
+  p.Draw({"~ B1x1R:end"}, 4);
+  p.SetBox(4, 39, 1, "END");
+  p.grid->GetEntity(4, 39)->SetCommandID(0xFFFF);
+  p.grid->GetEntity(4, 39)->SetNotInputFlag(1);
+  ASSERT_EQ(p.Run(4), 0);
+  EXPECT_EQ(p.Names(), QStringList{L("END")});
+  EXPECT_EQ(p.Rec(0)->GetCommandID(), 0xFFFF);
+  EXPECT_EQ(p.Verdict(), 1);
+}
+
 }  // namespace
