@@ -30,7 +30,8 @@ struct Setup {
   explicit Setup(int lines) : grid(std::make_unique<CVRKLadderCmtManager>()) {
     CWordArray ids;
     for (const VRK_APP_COMMAND_INFO& row : VRKAppCommandRows()) ids.Add(row.wID);
-    catalogue.SetManyUseManager(std::make_unique<CVRKManyUseManager>(dir.filePath(QStringLiteral("MNUSECMD.BIN"))));
+    catalogue.SetManyUseManager(
+        std::make_unique<CVRKManyUseManager>(dir.filePath(QStringLiteral("MNUSECMD.BIN"))));
     catalogue.Create(&ids, &devices.map);
     nm.SetAppCommand(&catalogue);
     end = kv::bench::FillMixedProgram(*grid, lines);
@@ -79,7 +80,12 @@ void BM_ConvertRungs(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(setup.ConvertAll());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ConvertRungs)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertRungs)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
-

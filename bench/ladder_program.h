@@ -110,7 +110,6 @@ inline int FillProgram(CVRKLadderCmtManager& grid, int lines) {
   return line;
 }
 
-
 // ---- A mixed program (the converter's and the download texts' benchmarks) ----
 //
 // FillMixedProgram repeats six rung shapes over 40 columns: a series rung
@@ -121,7 +120,8 @@ inline int FillProgram(CVRKLadderCmtManager& grid, int lines) {
 // every coil has a line comment, every tenth rung a rung comment; the END
 // line follows the last rung. BindDevices binds the named devices.
 
-inline void PutCell(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell, const QString& device = {}) {
+inline void PutCell(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell,
+                    const QString& device = {}) {
   if (!device.isEmpty()) cell->SetName(device);
   delete grid.GetEntity(line, col);
   grid.SetEntity(Placed(cell, line, col), line, col);
@@ -139,7 +139,9 @@ inline CDiagramEntity* MixedCoil(int n) {
   return c;
 }
 
-inline QString MixedDevice(char kind, int n) { return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n % 1024, 4, 16, QLatin1Char('0')).toUpper(); }
+inline QString MixedDevice(char kind, int n) {
+  return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n % 1024, 4, 16, QLatin1Char('0')).toUpper();
+}
 
 // A box of `width` columns on one line at `col`: a MOV anchored right, or
 // a comparison of the input type anchored nowhere.
@@ -157,7 +159,10 @@ inline void MixedBox(CVRKLadderCmtManager& grid, int line, int col, int width, b
     piece->SetFirstCellFlag(dx == 0 ? 1 : 0);
     piece->SetStartPosFlag(compare ? 0 : 2);
     piece->SetCmdString(compare ? QStringLiteral("LOAD= D0000 D0001") : QStringLiteral("MOV D0000 D0001"));
-    PutCell(grid, line, col + dx, piece, dx == 1 ? QStringLiteral("D0000") : dx == 2 ? QStringLiteral("D0001") : QString());
+    PutCell(grid, line, col + dx, piece,
+            dx == 1   ? QStringLiteral("D0000")
+            : dx == 2 ? QStringLiteral("D0001")
+                      : QString());
   }
 }
 

@@ -124,7 +124,8 @@ void CVRKCVTNmemonicBlockDataArray::GetLineTreeBlockMaxRect(const Node* node, No
   out.right = node->right;
   out.bottom = node->bottom;
   int guard = 0;
-  for (const Node* s = node->succ; s != nullptr && guard < static_cast<int>(m_nodes.size()); s = s->succ, ++guard) {
+  for (const Node* s = node->succ; s != nullptr && guard < static_cast<int>(m_nodes.size());
+       s = s->succ, ++guard) {
     out.right = std::max(out.right, s->right);
     out.bottom = std::max(out.bottom, s->bottom);
   }
@@ -586,9 +587,7 @@ int CVRKCVTNmemonicBlockDataArray::GetNmemonicString(QString& text, CDiagramEnti
                                                          : catalogue->GetCommandString(cell->GetCmdString());
       return text.isEmpty() ? 0 : 1;
     }
-    case kLadderUserFunction:
-      text = UserFunctionCode(cell);
-      return text.isEmpty() ? 0 : 1;
+    case kLadderUserFunction: text = UserFunctionCode(cell); return text.isEmpty() ? 0 : 1;
     default: return 0;
   }
 }

@@ -50,8 +50,8 @@ struct Program {
   }
   // The box whose top-left cell is at (line, col): every cell gets the
   // statement; cells at the given columns get the devices.
-  void SetBox(int line, int col, int width, const char* statement, std::vector<std::pair<int, const char*>> ops = {},
-              int code = 0) {
+  void SetBox(int line, int col, int width, const char* statement,
+              std::vector<std::pair<int, const char*>> ops = {}, int code = 0) {
     for (int c = col; c < col + width; ++c) {
       CDiagramEntity* cell = grid->GetEntity(line, c);
       ASSERT_NE(cell, nullptr);
@@ -173,7 +173,7 @@ TEST(ConverterTree, GroupNodesCarryBranchCountsAndIndexes) {
     int count;
     int index;
   } expected[] = {{Node::kGroup, 0, -1}, {Node::kBranch, 2, 0}, {Node::kLeaf, 2, 0},
-                  {Node::kBranch, 2, 1}, {Node::kLeaf, 2, 1},  {Node::kLeaf, 0, -1}};
+                  {Node::kBranch, 2, 1}, {Node::kLeaf, 2, 1},   {Node::kLeaf, 0, -1}};
   ASSERT_EQ(list.size(), std::size(expected));
   for (std::size_t i = 0; i < list.size(); ++i) {
     SCOPED_TRACE(i);
@@ -280,7 +280,9 @@ TEST(ConverterRecords, InputBoxTakesTheFormOfItsPlace) {
   } cases[] = {
       {{"B3x1:box = = ~ O:Y0001"}, 0, 0, "LOAD= D0000 D0001,OUT Y0001"},
       {{"C:X0001 B3x1:box = = ~ O:Y0001"}, 0, 1, "LOAD X0001,AND= D0000 D0001,OUT Y0001"},
-      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "B3x1:box = = -^"}, 1, 0,
+      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "B3x1:box = = -^"},
+       1,
+       0,
        "LOAD X0001,AND X0002,AND X0003,OR= D0000 D0001,OUT Y0001"},
   };
   for (const auto& c : cases) {
