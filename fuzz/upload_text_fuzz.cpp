@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   catalogue.labels.DeleteAll();
   constexpr int kinds[] = {1, 3, 4, 5, 6};
   const int kind = kinds[data[0] % 5];
-  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+  const QString text =
+      QString::fromLatin1(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
 
   CVRKLadderCmtManager grid;
   grid.AddLineObArray(199);

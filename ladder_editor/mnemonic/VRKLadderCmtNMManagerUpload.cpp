@@ -95,10 +95,18 @@ QByteArray HexBytes(const QString& digits) {
 // The temporary cell of a basic instruction; null for ids without one.
 std::unique_ptr<CDiagramEntity> BasicCell(int id) {
   switch (id) {
-    case 0x10: case 0x20: case 0x30: return std::make_unique<CVRKLadderEntityOpen>();
-    case 0x11: case 0x21: case 0x31: return std::make_unique<CVRKLadderEntityNOpen>();
-    case 0x12: case 0x22: case 0x32: return std::make_unique<CVRKLadderEntityUpPulse>();
-    case 0x13: case 0x23: case 0x33: return std::make_unique<CVRKLadderEntityDownPulse>();
+    case 0x10:
+    case 0x20:
+    case 0x30: return std::make_unique<CVRKLadderEntityOpen>();
+    case 0x11:
+    case 0x21:
+    case 0x31: return std::make_unique<CVRKLadderEntityNOpen>();
+    case 0x12:
+    case 0x22:
+    case 0x32: return std::make_unique<CVRKLadderEntityUpPulse>();
+    case 0x13:
+    case 0x23:
+    case 0x33: return std::make_unique<CVRKLadderEntityDownPulse>();
     case 0x40: return std::make_unique<CVRKLadderEntityCoil>();
     case 0x41: return std::make_unique<CVRKLadderEntityCoilP>();
     case 0x42: return std::make_unique<CVRKLadderEntityCoilF>();
@@ -195,8 +203,10 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
         m_pAppCommand->MakeAttrIOPoint(model->GetLadderCode(), nullptr, model.get(), cells);
     } else if (type != 0) {
       std::unique_ptr<CDiagramEntity> model;
-      if (id == 0xA06) model = std::make_unique<CVRKLadderEntityReverse>();
-      else model = std::make_unique<CVRKLadderEntityAppCmd>();
+      if (id == 0xA06)
+        model = std::make_unique<CVRKLadderEntityReverse>();
+      else
+        model = std::make_unique<CVRKLadderEntityAppCmd>();
       m_pAppCommand->MakeAttrCommand(model.get(), cells);
     }
     if (cells.GetSize() > 0) {
@@ -222,8 +232,10 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
       const int v = own.mid(at, 4).toInt(&ok, 16);
       if (own.size() >= at + 4 && ok) rec->SetReferenceNo(v);
     };
-    if (id >= 0x900 && id <= 0x905) refAt(8);
-    else if (id == 0x920) refAt(16);
+    if (id >= 0x900 && id <= 0x905)
+      refAt(8);
+    else if (id == 0x920)
+      refAt(16);
     parsed.Add(rec.release());
     pos += used;
   }
@@ -318,8 +330,10 @@ int CVRKLadderCmtNMManager::ParsingRungComment(QObject* /*progress*/, const QStr
     int line = 0;
     if (at >= 0) {
       const CVRKBlockNmemonicData* block = m_list.GetBlockNmemonicDataFromIndex(at);
-      if (block->GetBlockKind() != CVRKBlockNmemonicData::kKindPlain) line = block->GetBlockStartLineNo();
-      else line = std::max(lineAfterRungBefore(at), 0);
+      if (block->GetBlockKind() != CVRKBlockNmemonicData::kKindPlain)
+        line = block->GetBlockStartLineNo();
+      else
+        line = std::max(lineAfterRungBefore(at), 0);
     } else {
       at = count;
       line = lineAfterRungBefore(count);

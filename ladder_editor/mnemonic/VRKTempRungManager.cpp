@@ -242,7 +242,8 @@ void CTempRungManager::PutCells(CVRKRealNmemonicData* rec, int line, int col) {
     CDiagramEntity* c = rec->GetAtDiagramEntity(i);
     if (c == nullptr) continue;
     c->SetVLadderFlag(0);
-    if (m_table.SetAt(line + c->GetLineOffsetNo(), col + c->GetColOffsetNo(), c) == 0) rec->SetDiagramEntity(i, nullptr);
+    if (m_table.SetAt(line + c->GetLineOffsetNo(), col + c->GetColOffsetNo(), c) == 0)
+      rec->SetDiagramEntity(i, nullptr);
   }
   rec->SetLadderLineNo(line);
   rec->SetLadderColNo(col);
@@ -468,7 +469,8 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
   for (int l = first; l <= end; ++l) {
     const auto& row = moved[static_cast<std::size_t>(l - first)];
     for (int c = 0; c + joinCol < m_nColCount; ++c)
-      if (row[static_cast<std::size_t>(c)] != nullptr) m_table.SetAt(l + dl, c + joinCol, row[static_cast<std::size_t>(c)]);
+      if (row[static_cast<std::size_t>(c)] != nullptr)
+        m_table.SetAt(l + dl, c + joinCol, row[static_cast<std::size_t>(c)]);
     if (l > first && row[0] != nullptr) VLinks(joinCol - 1, l + dl - 1, l + dl);
   }
   if (afterOutput) VLinks(joinCol - 1, pLast->GetLadderLineNo(), joinLine);
@@ -566,8 +568,10 @@ bool CTempRungManager::PlaceBranchRow(std::unique_ptr<CVRKRealNmemonicData>& rec
     if (r->IsMPop() != 0) {
       --count;
     } else if (r->IsMPush() != 0 || r->IsMLoad() != 0) {
-      if (count >= 0) point = r;
-      else if (r->IsMPush() != 0) ++count;
+      if (count >= 0)
+        point = r;
+      else if (r->IsMPush() != 0)
+        ++count;
     }
   }
   if (point == nullptr) return false;
@@ -620,7 +624,8 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
     PutCells(rec.get(), top, col);
     std::size_t at = 0;
     while (at < m_blocks.size() && m_blocks[at].get() != ops.front()) ++at;
-    for (std::size_t i = at + 1; i < m_blocks.size(); ++i) m_blocks[i]->block->MoveArray(0, ops.front()->block.get());
+    for (std::size_t i = at + 1; i < m_blocks.size(); ++i)
+      m_blocks[i]->block->MoveArray(0, ops.front()->block.get());
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());
     Join(ops.front(), std::move(rec));
     ops.front()->block->CompileGoodRung();

@@ -67,7 +67,9 @@ struct Upload {
   CVRKLadderCmtNMManager m;
 };
 
-bool IsHLink(const CDiagramEntity* c) { return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1; }
+bool IsHLink(const CDiagramEntity* c) {
+  return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1;
+}
 
 // ---------------------------------------------------------------- placements
 
@@ -121,6 +123,63 @@ TEST(Rebuild, BranchRowsOfMPushAndMPop) {
   EXPECT_EQ(pop->GetLadderLineNo(), 1);
   EXPECT_EQ(pop->GetLadderColNo(), 1);
   EXPECT_EQ(u.m.GetBlockCount(), 1);
+}
+
+TEST(Rebuild, NotAndInstructionsAfterAnOutput) {
+  struct Cell {
+    int line;
+    int col;  // -1: the last column
+    int code;
+    int vflag;
+  };
+  const struct {
+    const char* name;
+    std::initializer_list<const char*> lines;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"NOT in series",
+       {"LOAD X0", "NOT", "OUT Y0"},
+       {{0, 0, 80, 0}, {0, 1, 97, 0}, {0, 2, 32, 0}, {0, -1, 112, 0}}},
+      {"parallel outputs",
+       {"LOAD X0", "OUT Y0", "OUT Y1"},
+       {{0, -1, 112, 0}, {1, 0, 32, 1}, {1, 1, 32, 0}, {1, -1, 112, 0}}},
+      {"a contact after an output",
+       {"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"},
+       {{1, 0, 32, 1}, {1, 1, 80, 0}, {1, 2, 32, 0}, {1, -1, 112, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Upload u;
+    ASSERT_EQ(u.Program(c.lines), 1);
+    EXPECT_EQ(u.m.GetBlockCount(), 1);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->GetBlockError(), 0);
+    for (const Cell& cell : c.cells) {
+      const CDiagramEntity* e = u.At(cell.line, cell.col < 0 ? u.Columns() - 1 : cell.col);
+      ASSERT_NE(e, nullptr) << cell.line << "," << cell.col;
+      EXPECT_EQ(e->GetLadderCode(), cell.code) << cell.line << "," << cell.col;
+      EXPECT_EQ(e->GetVLadderFlag(), cell.vflag) << cell.line << "," << cell.col;
+    }
+  }
+}
+
+TEST(Rebuild, RelocationMovesBlocksCellsAndInstructions) {
+  Upload u;
+  CTempRungManager r;
+  r.SetColumnCount(u.Columns());
+  auto load = std::make_unique<CVRKRealNmemonicData>();
+  load->SetCommandID(0x10);
+  CObArray cells;
+  cells.Add(new CVRKLadderEntityOpen);
+  load->SetDiagramEntity(cells);
+  load->SetDeleteDiagramEntity(1);
+  ASSERT_EQ(r.AddCommand(0, load.get(), 1), 1);
+  r.RelocateToLine(5);
+  EXPECT_EQ(r.GetBlock(0)->GetBlockStartLineNo(), 5);
+  EXPECT_EQ(r.GetBlock(0)->GetAtData(0)->GetLadderLineNo(), 5);
+  EXPECT_EQ(r.GetTable().GetAt(0, 0)->GetLineNo(), 5);
+  EXPECT_EQ(r.ReplaceLadderLines(5, 1, u.grid.get()), 1);
+  EXPECT_EQ(u.At(5, 0)->GetLadderCode(), 80);
+  EXPECT_EQ(r.GetUsedLineCount(), 0);
 }
 
 TEST(Rebuild, AndLoadMovesTheSecondBlockUpOntoTheFirst) {
@@ -409,11 +468,10 @@ TEST(UploadLabels, EntriesAndFailures) {
     const char* text;
     int message;
   } failures[] = {
-      {"0502021FN\r", 7534},  // operand flag "2"
-      {"0300", 7535},          // the text ends before the name
-      {"0502", 7535},
-      {"8000BIG\r", 7534},     // number 128
-      {"0300A\r0300B\r", 7534},  // number already held
+      {"0502021FN\r", 7534},                          // operand flag "2"
+      {"0300", 7535},                                 // the text ends before the name
+      {"0502", 7535},           {"8000BIG\r", 7534},  // number 128
+      {"0300A\r0300B\r", 7534},                       // number already held
   };
   for (const auto& f : failures) {
     SCOPED_TRACE(f.text);
