@@ -110,4 +110,128 @@ inline int FillProgram(CVRKLadderCmtManager& grid, int lines) {
   return line;
 }
 
+// ---- A mixed program (the converter's and the download texts' benchmarks) ----
+//
+// FillMixedProgram repeats six rung shapes over 40 columns: a series rung
+// (two contacts and a coil), a parallel branch (a contact under the second
+// contact), two and three coils behind one contact, a contact and a MOV box
+// anchored right, a comparison box (input type) and a coil. Contacts are
+// X0000.., coils Y0000.. (by rung, wrapping), box operands D0000 and D0001;
+// every coil has a line comment, every tenth rung a rung comment; the END
+// line follows the last rung. BindDevices binds the named devices.
+
+inline void PutCell(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell,
+                    const QString& device = {}) {
+  if (!device.isEmpty()) cell->SetName(device);
+  delete grid.GetEntity(line, col);
+  grid.SetEntity(Placed(cell, line, col), line, col);
+}
+
+inline CDiagramEntity* MixedContact() {
+  auto* c = new CVRKLadderEntityOpen;
+  c->SetFirstCellFlag(1);
+  return c;
+}
+
+inline CDiagramEntity* MixedCoil(int n) {
+  auto* c = ProgramOutput(std::make_unique<CVRKLadderEntityCoil>(), 0);
+  c->SetLineComment(QStringLiteral("output %1").arg(n));
+  return c;
+}
+
+inline QString MixedDevice(char kind, int n) {
+  return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n % 1024, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// A box of `width` columns on one line at `col`: a MOV anchored right, or
+// a comparison of the input type anchored nowhere.
+inline void MixedBox(CVRKLadderCmtManager& grid, int line, int col, int width, bool compare) {
+  for (int dx = 0; dx < width; ++dx) {
+    CDiagramEntity* piece = nullptr;
+    if (compare)
+      piece = new CVRKLadderEntityAppCmdInput;
+    else
+      piece = new CVRKLadderEntityAppCmd;
+    piece->SetColCnt(width);
+    piece->SetLineCnt(1);
+    piece->SetColOffsetNo(dx);
+    piece->SetLineOffsetNo(0);
+    piece->SetFirstCellFlag(dx == 0 ? 1 : 0);
+    piece->SetStartPosFlag(compare ? 0 : 2);
+    piece->SetCmdString(compare ? QStringLiteral("LOAD= D0000 D0001") : QStringLiteral("MOV D0000 D0001"));
+    PutCell(grid, line, col + dx, piece,
+            dx == 1   ? QStringLiteral("D0000")
+            : dx == 2 ? QStringLiteral("D0001")
+                      : QString());
+  }
+}
+
+inline void MixedWire(CVRKLadderCmtManager& grid, int line, int from, int to) {
+  for (int c = from; c <= to; ++c) PutCell(grid, line, c, ProgramLink(1, 0));
+}
+
+// One rung of shape `shape` (0..5) at `at`; returns its line count.
+inline int AddMixedRung(CVRKLadderCmtManager& grid, int at, int shape, int n) {
+  constexpr int last = 39;
+  switch (shape) {
+    case 0:
+    case 1:
+      PutCell(grid, at, 0, MixedContact(), MixedDevice('X', n));
+      PutCell(grid, at, 1, MixedContact(), MixedDevice('X', n + 1));
+      MixedWire(grid, at, 2, last - 1);
+      PutCell(grid, at, last, MixedCoil(n), MixedDevice('Y', n));
+      if (shape == 0) return 1;
+      PutCell(grid, at + 1, 0, ProgramLink(0, 1));
+      {
+        CDiagramEntity* c = MixedContact();
+        c->SetVLadderFlag(1);
+        PutCell(grid, at + 1, 1, c, MixedDevice('X', n + 2));
+      }
+      return 2;
+    case 2:
+    case 3: {
+      const int coils = shape == 2 ? 2 : 3;
+      PutCell(grid, at, 0, MixedContact(), MixedDevice('X', n));
+      for (int k = 0; k < coils; ++k) {
+        if (k > 0) PutCell(grid, at + k, 0, ProgramLink(0, 1));
+        MixedWire(grid, at + k, 1, last - 1);
+        PutCell(grid, at + k, last, MixedCoil(n + k), MixedDevice('Y', n + k));
+      }
+      return coils;
+    }
+    case 4:
+      PutCell(grid, at, 0, MixedContact(), MixedDevice('X', n));
+      MixedWire(grid, at, 1, last - 3);
+      MixedBox(grid, at, last - 2, 3, false);
+      return 1;
+    default:
+      MixedBox(grid, at, 0, 3, true);
+      MixedWire(grid, at, 3, last - 1);
+      PutCell(grid, at, last, MixedCoil(n), MixedDevice('Y', n));
+      return 1;
+  }
+}
+
+// Fills a grid of `lines` lines; returns the END line.
+inline int FillMixedProgram(CVRKLadderCmtManager& grid, int lines) {
+  constexpr int kColumns = 40;
+  grid.SetCmtSize(QSize(kColumns, lines));
+  grid.AddLineObArray(lines - 1);
+  int line = 0;
+  int rung = 0;
+  while (line + 6 <= lines) {
+    if (rung % 10 == 0) {
+      grid.AddRungComment(line, QStringLiteral("rung %1").arg(rung), 1);
+      ++line;
+    }
+    line += AddMixedRung(grid, line, rung % 6, rung);
+    ++rung;
+  }
+  AddEnd(grid, line, kColumns);
+  CDiagramEntity* end = grid.GetEntity(line, kColumns - 1);
+  end->SetCmdString(QStringLiteral("END"));
+  end->SetNotInputFlag(1);
+  return line;
+}
+
 }  // namespace kv::bench

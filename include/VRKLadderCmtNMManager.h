@@ -34,6 +34,7 @@
 class CDiagramEntity;
 class CDiagramEntityContainer;
 class CVRKAppCommand;
+class VRKUserFunctionCallHook;
 class CVRKBlockNmemonicData;
 class CVRKCommManager;
 class CVRKDataArray;
@@ -100,6 +101,10 @@ class CVRKLadderCmtNMManager : public CObject {
   CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
   virtual void SetAppCommand(CVRKAppCommand* catalogue);
   virtual CVRKAppCommand* GetAppCommand() const { return m_pAppCommand; }
+  // The coder of user-function calls the converter asks for cells of
+  // ladder code 2432 (a link; null: such calls are refused).
+  void SetUserFunctionCallHook(VRKUserFunctionCallHook* hook) { m_pUserFunctionHook = hook; }
+  VRKUserFunctionCallHook* GetUserFunctionCallHook() const { return m_pUserFunctionHook; }
   virtual void SetDeviceContainer(CVRKDeviceContainer* deviceMap);
   virtual CVRKDeviceContainer* GetDeviceContainer() const { return m_pDeviceMap; }
   virtual void SetCommManager(CVRKCommManager* comm);
@@ -442,6 +447,7 @@ class CVRKLadderCmtNMManager : public CObject {
   CVRKLadderCmtManager* m_pGrid = nullptr;
   CVRKDeviceContainer* m_pDeviceMap = nullptr;
   CVRKAppCommand* m_pAppCommand = nullptr;
+  VRKUserFunctionCallHook* m_pUserFunctionHook = nullptr;
   int m_nCmtLine = -1;
   int m_nCmtColumn = -1;
   int m_nCmtBlockFirstLine = -1;

@@ -6,6 +6,7 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKRealNmemonicData.h"
 
 namespace {
 
@@ -814,4 +815,161 @@ int CVRKLadderNmemonicCvtTool::CheckMultiLineVFlag(int line, int& multi) const {
     if (!IsLink(cell) && !(IsBox(cell) && cell->GetStartPosFlag() == 2)) ++devices;
   }
   return refused || (multi == 1 && devices == 0) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- a run
+
+namespace {
+
+void DeleteRecords(CObArray& records) {
+  for (int i = 0; i < records.GetSize(); ++i) delete records.GetAt(i);
+  records.RemoveAll();
+}
+
+void AppendRecords(CObArray& to, CObArray& from) {
+  for (int i = 0; i < from.GetSize(); ++i) to.Add(from.GetAt(i));
+  from.RemoveAll();
+}
+
+}  // namespace
+
+void CVRKLadderNmemonicCvtTool::ConvertArray(CVRKCVTNmemonicBlockDataArray* array, QStringList& texts,
+                                             CObArray& records, int& ok) {
+  array->GetNmemonicTreeBlockListMain(texts, records);
+  if (array->GetArrayOK() == 0 || m_nStructureOK == 0)
+    ok = 0;
+  else if (ok == 1)
+    ok = CheckLadderReverse(array);
+  if (array->GetEmittedCount() != array->GetTreeNodeCount()) {
+    ok = 0;
+    // Each pass emits at least the node it starts from.
+    while (CVRKCVTNmemonicTreeBlock* node = array->RestartTreeBlockPtr())
+      array->CreateNmemonicTreeBlockCode(node, 1, texts, records);
+  }
+}
+
+int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, CObArray& records, int outForm,
+                                                         int outKind, int, int line, int fromCol, int toCol) {
+  if (BeginRun(line, outForm, outKind) == 0) return -1;
+  const int last = toCol < 0 ? ColumnCount() - 1 : toCol;
+  const int from = std::max(fromCol, 0);
+  int ok = 1;
+  ArrayList run;
+  const bool wantRecords = outKind == 1;
+
+  for (int t = m_nStartLine; t <= m_nEndLine; ++t) {
+    int c = from;
+    while (c <= last) {
+      auto array = std::make_unique<CVRKCVTNmemonicBlockDataArray>(m_pGrid, m_pNMManager, outForm, outKind);
+      int branch = 1;
+      const int stop = GetTovicBlockArrayNmemonicData(0, 0, branch, array.get(), nullptr, 1, -1, t, c, last);
+      if (stop < 0) break;
+      if (array->GetSize() == 0) {
+        c = std::max(stop, c) + 1;
+        continue;
+      }
+      ConvertArray(array.get(), texts, records, ok);
+      CVRKCVTNmemonicBlockDataArray* done = array.get();
+      run.push_back(std::move(array));
+
+      // The outputs found below an output, last one first, each after the
+      // lines below it.
+      const auto& others = done->GetOtherOutBlocks();
+      for (auto it = others.rbegin(); it != others.rend(); ++it) {
+        CVRKCVTNmemonicBlockData* block = *it;
+        const CellRect rect = block->GetRect();
+        for (int l = t + 1; l <= rect.bottom && l <= m_nEndLine; ++l) {
+          int cc = from;
+          while (cc <= last) {
+            auto sub = std::make_unique<CVRKCVTNmemonicBlockDataArray>(m_pGrid, m_pNMManager, outForm, outKind);
+            int subBranch = 1;
+            const int subStop =
+                GetTovicBlockArrayNmemonicData(0, 0, subBranch, sub.get(), nullptr, 1, rect.bottom, l, cc, last);
+            if (subStop < 0) break;
+            if (sub->GetSize() == 0) {
+              cc = std::max(subStop, cc) + 1;
+              continue;
+            }
+            QStringList subTexts;
+            CObArray subRecords;
+            ConvertArray(sub.get(), subTexts, subRecords, ok);
+            run.push_back(std::move(sub));
+            if (subStop + 1 <= last) {
+              texts.append(subTexts);
+              AppendRecords(records, subRecords);
+              t = std::max(t, rect.bottom);
+              cc = subStop + 1;
+              continue;
+            }
+            DeleteRecords(subRecords);
+            break;
+          }
+        }
+        if (wantRecords)
+          AppendRecords(records, block->GetRecords());
+        else
+          texts.append(block->GetTexts());
+      }
+      if (stop + 1 > last) break;
+      c = stop + 1;
+    }
+  }
+
+  // The verdict.
+  int f = m_nStructureOK == 1 && run.size() < 2 ? ok : 0;
+  if (f == 1) {
+    bool allNull = true;
+    for (int l = m_nStartLine; l <= m_nEndLine; ++l) {
+      const CVRKLadderCmtLine* cmt = m_pGrid->GetCmtLine(l);
+      if (cmt != nullptr && cmt->IsLadderNull() == 0) allNull = false;
+      if (CheckRungLine(l) == 0) {
+        f = 0;
+        break;
+      }
+    }
+    if (allNull) f = 0;
+  }
+  if (m_nTagOK == 0) {
+    ClearPushLoadPopTag();
+    f = 0;
+  }
+  for (int i = 0; i < records.GetSize(); ++i)
+    if (auto* r = dynamic_cast<CVRKRealNmemonicData*>(records.GetAt(i)); r != nullptr) r->SetRungOK(f);
+  return 0;
+}
+
+int CVRKLadderNmemonicCvtTool::CheckRungLine(int line) const {
+  if (CheckLeftRightLadderPosition(line) == 0) return 0;
+  const int columns = ColumnCount();
+  if (CheckLadderColRange(m_nStartLine, m_nEndLine, line, 0, columns - 1) == 0) return 0;
+  if (line == 0) {
+    for (int i = 0; i < columns; ++i)
+      if (HasV(Cell(line, i))) return 0;
+  }
+  int multi = 0;
+  if (CheckMultiLineVFlag(line, multi) != 0) return 0;
+  // An output box needs something in front of it.
+  int count = 0;
+  for (int i = 0; i < columns; ++i) {
+    const CDiagramEntity* c = Cell(line, i);
+    if (c == nullptr) continue;
+    if (c->GetStartPosFlag() == 2 && c->GetNotInputFlag() == 0) {
+      if (count == 0) return 0;
+      break;
+    }
+    if (!IsLink(c) || HasV(c)) ++count;
+  }
+  // A left-end box needs a device after it, unless it has no output.
+  const CDiagramEntity* first = Cell(line, 0);
+  if (first != nullptr && first->GetStartPosFlag() == 1) {
+    bool device = false;
+    for (int i = columns - 1; i >= 0; --i) {
+      const CDiagramEntity* c = Cell(line, i);
+      if (c == nullptr) return 0;
+      if (IsBox(c) && c->GetStartPosFlag() == 1) break;
+      if (!IsLink(c)) device = true;
+    }
+    if (!device && first->GetNotOutputFlag() != 1) return 0;
+  }
+  return 1;
 }

@@ -129,7 +129,43 @@ class CVRKCVTNmemonicBlockData : public CObject {
   CObArray m_records;  // links; the emission hands them on
 };
 
-// The blocks of one scan, in order; owns them.
+// One node of the block tree of a block array: a leaf holds a block, a
+// branch is one member of a parallel group, a group holds its branches.
+// The array owns every node; the links between nodes do not own.
+class CVRKCVTNmemonicTreeBlock {
+ public:
+  enum Kind { kLeaf = 0, kBranch = 1, kGroup = 2 };
+
+  int emitted = 0;
+  int nodeOK = 1;
+  int insertCount = 0;
+  int kind = kLeaf;
+  int branchCount = 0;
+  int branchIndex = -1;
+  // left column, top line, right column, bottom line (all inside).
+  int left = -1;
+  int top = -1;
+  int right = -1;
+  int bottom = -1;
+  CVRKCVTNmemonicBlockData* block = nullptr;
+  CVRKCVTNmemonicBlockData* otherOutBlock = nullptr;
+  CVRKCVTNmemonicTreeBlock* parent = nullptr;
+  CVRKCVTNmemonicTreeBlock* pred = nullptr;
+  CVRKCVTNmemonicTreeBlock* succ = nullptr;
+  std::vector<CVRKCVTNmemonicTreeBlock*> children;
+  CVRKCVTNmemonicTreeBlock* chainHead = nullptr;
+  std::vector<CVRKCVTNmemonicTreeBlock*> otherOut;
+
+  bool Contains(const CVRKCVTNmemonicTreeBlock& o) const {
+    return o.left >= left && o.right <= right && o.top >= top && o.bottom <= bottom;
+  }
+};
+
+class CVRKAppCommand;
+class CVRKRealNmemonicData;
+
+// The blocks of one scan, in order; owns them, and the block tree built
+// over them.
 class CVRKCVTNmemonicBlockDataArray : public CObject {
  public:
   CVRKCVTNmemonicBlockDataArray(CVRKLadderCmtManager* grid, CVRKLadderCmtNMManager* nm, int outForm, int outKind)
@@ -163,6 +199,51 @@ class CVRKCVTNmemonicBlockDataArray : public CObject {
   const std::vector<CVRKCVTNmemonicBlockData*>& GetOtherOutBlocks() const { return m_otherOut; }
   void AddOtherOutBlock(CVRKCVTNmemonicBlockData* block) { m_otherOut.push_back(block); }
 
+  // ---- Block tree and emission ----
+  using Node = CVRKCVTNmemonicTreeBlock;
+  // Builds the tree over the blocks and emits it from its first node into
+  // the texts (output kind 0) or the records (kind 1, owned by the caller).
+  void GetNmemonicTreeBlockListMain(QStringList& texts, CObArray& records);
+  void GetNmemonicTreeBlockList(Node* root);
+  void CreateNmemonicTreeBlockCode(Node* node, int depth, QStringList& texts, CObArray& records);
+  // The first node of the tree-node list not emitted yet; null when none.
+  Node* RestartTreeBlockPtr() const;
+  int GetTreeNodeCount() const { return static_cast<int>(m_treeList.size()); }
+  const std::vector<Node*>& GetTreeList() const { return m_treeList; }
+  // The text of an element's cell (none: the block and stack instructions
+  // by mode 1 ORL, 2 ANDL, 10 MPUSH, 11 MLOAD, 12 MPOP); 0 and an empty text
+  // when there is none.
+  int GetNmemonicString(QString& text, CDiagramEntity* cell, int mode);
+  // Appends the record of the text (and the element's cell, when given).
+  int AddArrayNmemonicData(CObArray& records, const CVRKCVTNmemonicData* element, const QString& text);
+  int CheckOrLoad(const Node* node) const;
+
+ private:
+  Node* NewNode(int kind);
+  void SetRectOfBlock(Node* n, const CVRKCVTNmemonicBlockData* block) const;
+  int GetRootTreeBlockData(const Node* leaf, Node*& found) const;
+  Node* GetRootStartTreeBlockData(Node* node, const Node* rect) const;
+  void VRTB_Root_Insert(Node* a, Node* b);
+  void GetBlockMaxRect(const CVRKCVTNmemonicBlockData* block, int left, int right, int flag, Node& out) const;
+  void GetLineTreeBlockMaxRect(const Node* node, Node& out) const;
+  Node* GetTreeBlockData(int from, int left) const;
+  int GetTreeBlockIndex(const Node* node) const;
+  int GetBlockIndex(const CVRKCVTNmemonicBlockData* block) const;
+  void InsertIntoList(int at, Node* node);
+  void CreateNmemonicTreeBlockList(Node* node, CVRKCVTNmemonicBlockData* block, int depth, QStringList& texts,
+                                   CObArray& records);
+  // Emits one text: appends it, or its record; a refused text clears the
+  // array-OK flag.
+  void Emit(QStringList& texts, CObArray& records, const CVRKCVTNmemonicData* element, const QString& text);
+  void EmitElement(QStringList& texts, CObArray& records, const CVRKCVTNmemonicData* element, int mode);
+  void EmitPlain(QStringList& texts, CObArray& records, int mode);
+  // The user-function cell's download code; empty when refused.
+  QString UserFunctionCode(const CDiagramEntity* cell) const;
+  CVRKAppCommand* Catalogue() const;
+
+  std::vector<std::unique_ptr<Node>> m_nodes;
+  std::vector<Node*> m_treeList;
+
  private:
   std::vector<std::unique_ptr<CVRKCVTNmemonicBlockData>> m_items;
   std::vector<CVRKCVTNmemonicBlockData*> m_otherOut;
@@ -188,6 +269,15 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   CVRKLadderNmemonicCvtTool& operator=(const CVRKLadderNmemonicCvtTool&) = delete;
 
   using ArrayList = std::vector<std::unique_ptr<CVRKCVTNmemonicBlockDataArray>>;
+
+  // ---- A run ----
+  // Converts the rung holding the line into instruction texts (output kind
+  // 0) or records (kind 1; they belong to the caller), every record stamped
+  // with the rung's verdict. -1 when the line has no rung, else 0. The third
+  // int argument has no effect; toCol -1 is the last column.
+  int GetTovicArrayNmemonicData(QStringList& texts, CObArray& records, int outForm, int outKind, int unused,
+                                int line, int fromCol, int toCol);
+  int GetTovicNmemonicData() { return 0; }
 
   // ---- State ----
   void CvtInit();
@@ -284,6 +374,11 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   // The start column for the line below an output (b may move down); 0
   // when the search ends.
   int OtherOutStart(CVRKCVTNmemonicBlockDataArray* array, int& b, int col, int& d);
+  // Steps 3.1 to 3.5 of a run for one block array: emit, judge, and emit
+  // what the walk missed.
+  void ConvertArray(CVRKCVTNmemonicBlockDataArray* array, QStringList& texts, CObArray& records, int& ok);
+  // The line checks of the verdict; 1 when the line passes.
+  int CheckRungLine(int line) const;
   int ColRangeWalk(int first, int last, int line, int from, int to, bool startLine) const;
   // Branch tagging walks every line below a branch point for every branch
   // point above it; within a run (the grid does not change) the answers per
