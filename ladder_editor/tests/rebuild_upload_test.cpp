@@ -20,6 +20,7 @@
 #include "VRKLadderLabelData.h"
 #include "VRKRealNmemonicData.h"
 #include "foundation/app_command/tests/catalogue_fixture.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKTempRungManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/codepage.h"
@@ -332,6 +333,37 @@ TEST(Rebuild, LeadingNopsMakeOnePlainBlock) {
   EXPECT_EQ(nops->GetBlockStartLineNo(), -1);
   EXPECT_EQ(nops->GetBlockEndLineNo(), -1);
   EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(1)->GetBlockStartLineNo(), 0);
+}
+
+TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
+  const std::vector<std::vector<const char*>> programs = {
+      {"LOAD X0", "AND X1", "OUT Y0"},
+      {"LOAD X0", "OR X2", "OUT Y0"},
+      {"LOAD X0", "NOT", "OUT Y0"},
+      {"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"},
+  };
+  // Parallel outputs drawn as a branch come back in the converter's branch
+  // form (MPUSH, MPOP), the same program in other words: not in this table.
+  for (const auto& lines : programs) {
+    Upload u;
+    QString text;
+    for (const char* line : lines) text += u.Code(line);
+    ASSERT_EQ(u.Kind(1, text), 1);
+    QStringList want;
+    for (int i = 0; i < u.m.GetBlockNmemonicDataFromIndex(0)->GetDataCount(); ++i)
+      want << u.Instr(0, i)->GetNmemonicCode();
+    SCOPED_TRACE(want.join(QLatin1Char(',')).toStdString());
+    CVRKLadderNmemonicCvtTool tool(u.grid.get(), &u.m);
+    QStringList texts;
+    CObArray records;
+    tool.GetTovicArrayNmemonicData(texts, records, 0, 1, -1, 0, 0, -1);
+    QStringList got;
+    for (CObject* o : records) {
+      got << static_cast<CVRKRealNmemonicData*>(o)->GetNMemonicName();
+      delete o;
+    }
+    EXPECT_EQ(got, want);
+  }
 }
 
 // ---------------------------------------------------------------- program
