@@ -68,7 +68,8 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
 const QMap<int, int>& FormatArguments() {
   static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
-                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1}};
+                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
+                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1}};
   return arguments;
 }
 
