@@ -31,6 +31,7 @@
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
 #include "WordArray.h"
+#include "file_manager/testing/project_device_map.h"
 #include "platform/paths.h"
 #include "platform/testing/test_support.h"
 #include "shipped_files.h"
@@ -273,53 +274,7 @@ TEST(ShippedReaders, EveryListedTypesDescriptionLoadsCompletely) {
 // ---------------------------------------------------------------------------
 // Device maps
 
-// A project's device map, built from a loaded description as the main
-// program builds it: the nine special codes, one group per definition, the
-// UW/UB ranges, the symbol list, then the special devices.
-class ShippedDeviceMap {
- public:
-  ShippedDeviceMap(const CVRKDeviceConfig& config, int seriesCode, int typeCode) : map(1, seriesCode) {
-    map.m_nTypeCode = typeCode;
-    map.SetArrayEffectIODevice(&forcedIo);
-    map.SetVirtualBitDeviceID(static_cast<unsigned short>(config.virtualBitCode));
-    map.SetVirtualWordDeviceID(static_cast<unsigned short>(config.virtualWordCode));
-    map.SetUnknownBitDeviceID(static_cast<unsigned short>(config.unknownBitCode));
-    map.SetUnknownWordDeviceID(static_cast<unsigned short>(config.unknownWordCode));
-    map.SetIndexRegisterDeviceID(static_cast<unsigned short>(config.indexRegisterCode));
-    map.SetSpecialFlagBitDeviceID(static_cast<unsigned short>(config.specialFlagBitCode));
-    map.SetSpecialFlagWordDeviceID(static_cast<unsigned short>(config.specialFlagWordCode));
-    map.SetGpUBDeviceID(static_cast<unsigned short>(config.gpUBCode));
-    map.SetGpUWDeviceID(static_cast<unsigned short>(config.gpUWCode));
-    for (const auto& d : config.deviceDefinitions) {
-      map.Create(d->wordUsed, d->wordCode, d->wordSymbol, d->bitUsed, d->bitCode, d->bitSymbol, d->gpdevice,
-                 d->tcDevice, d->plcdevice, d->showUsedDevice, d->usedDeviceName, d->comment, d->highLen,
-                 d->highMath, d->lowLen, d->lowMath, d->dotSymbol, d->startAddr, d->endAddr, d->startUWAddr,
-                 d->endUWAddr, d->startUBAddr, d->endUBAddr, d->directWordAddr, d->directBitAddr, d->changeUBUW,
-                 d->showMonitorSType);
-    }
-    for (const auto& range : config.ubuwRanges) {
-      map.SetDeviceRange(range->startAddr, range->endAddr, static_cast<unsigned short>(range->firstCode),
-                         static_cast<unsigned short>(range->secondCode));
-    }
-    for (const auto& symbol : config.deviceSymbols) symbols.Add(symbol.get());
-    map.AddSymbol(&symbols);
-    map.SetArrayVariable(&variables);
-    for (const auto& special : config.specialDevices) {
-      if (special->code < 0) continue;
-      CVRKDeviceEntity* entity = map.GetDeviceEntity(special->code, special->address);
-      if (entity == nullptr) continue;
-      entity->SetSpecialDeviceEntity(1);
-      entity->SetVariable(special->variable);
-      entity->SetComment(special->comment);
-      map.AddSpecialDevice(entity);
-    }
-  }
-
-  CObArray forcedIo;
-  CObArray variables;
-  CObArray symbols;
-  CVRKDeviceContainer map;
-};
+using ShippedDeviceMap = kv::testing::ProjectDeviceMap;
 
 // Address texts of one device kind, made from its definition alone.
 class AddressShape {
