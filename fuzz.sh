@@ -34,10 +34,10 @@ mkdir -p "$KV_FUZZ_DIR/logs"
 run_one() {
   local t=$1 seconds=$2
   mkdir -p "$KV_FUZZ_DIR/corpus/$t" "fuzz/crashes/$t" "fuzz/corpus/$t"
-  local start=$SECONDS
+  local start=$SECONDS root=$PWD
   if (cd "$KV_FUZZ_DIR/bin" && "./${t}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix="$PWD/fuzz/crashes/$t/" \
-        "../corpus/$t" "$PWD/fuzz/corpus/$t") >"$KV_FUZZ_DIR/logs/$t.log" 2>&1; then
+        -print_final_stats=1 -artifact_prefix="$root/fuzz/crashes/$t/" \
+        "../corpus/$t" "$root/fuzz/corpus/$t") >"$KV_FUZZ_DIR/logs/$t.log" 2>&1; then
     echo "$t: no fault in $((SECONDS - start))s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' \
       "$KV_FUZZ_DIR/logs/$t.log" | grep -o '[0-9]*$' || echo '?') runs)"
   else

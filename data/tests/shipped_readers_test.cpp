@@ -30,6 +30,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
 #include "file_manager/testing/project_device_map.h"
 #include "platform/paths.h"
@@ -514,3 +515,45 @@ TEST(ShippedCatalogues, EveryTypeBuildsItsCatalogueAndAnalysesTypicalLines) {
 }
 
 }  // namespace
+
+// A stored or reloaded instruction-list line keeps its devices: the text
+// written for each operand analyses back to the same device, and the upload
+// parser reads the download code back to itself.
+TEST(ShippedCatalogues, WrittenLinesNameTheDevicesTheyWereWrittenFor) {
+  kv::testing::ProgramTempDir tmp;
+  for (const ListedType& type : ReadControllerList()) {
+    if (type.type != 0x41) continue;  // type A of each series
+    SCOPED_TRACE(type.folder().toStdString());
+    const std::unique_ptr<CVRKProjectInfo> info = LoadDescription(type);
+    ShippedDeviceMap built(*info->deviceConfig, type.series, type.type);
+    CWordArray ids;
+    for (quint16 id : info->appCommands) ids.Add(id);
+    CVRKAppCommand catalogue;
+    catalogue.SetManyUseManager(
+        std::make_unique<CVRKManyUseManager>(tmp.filePath(QStringLiteral("MNUSECMD.BIN"))));
+    catalogue.Create(&ids, &built.map);
+
+    for (const char* line : {"LOAD= H0 Y5H", "ADD F11H FF F2", "LOAD= H0 Y00050", "MOV Y0050 D0"}) {
+      SCOPED_TRACE(line);
+      ASSERT_EQ(catalogue.AppCommandAnal(QString::fromLatin1(line)), 1) << catalogue.GetLastError().toStdString();
+      std::vector<std::pair<int, int>> devices;
+      for (int i = 0; i < catalogue.GetOperandCount(); ++i) {
+        devices.emplace_back(catalogue.GetUsedDeviceEntity(i)->GetDeviceCode(),
+                             catalogue.GetUsedDeviceEntity(i)->GetDeviceAddr());
+      }
+      const QString download = catalogue.GetDownloadCode();
+      const QString written = catalogue.GetNmemonicCode();
+
+      ASSERT_EQ(catalogue.AppCommandAnal(written), 1) << written.toStdString();
+      EXPECT_EQ(catalogue.GetDownloadCode(), download) << written.toStdString();
+      for (int i = 0; i < catalogue.GetOperandCount(); ++i) {
+        EXPECT_EQ(catalogue.GetUsedDeviceEntity(i)->GetDeviceCode(), devices[i].first) << written.toStdString();
+        EXPECT_EQ(catalogue.GetUsedDeviceEntity(i)->GetDeviceAddr(), devices[i].second) << written.toStdString();
+      }
+
+      const QByteArray text = download.toLatin1();
+      EXPECT_EQ(catalogue.ParsingProgram(text.constData()), text.size()) << catalogue.GetLastError().toStdString();
+      EXPECT_EQ(catalogue.GetDownloadCode(), download);
+    }
+  }
+}
