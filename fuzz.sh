@@ -2,26 +2,28 @@
 # Builds the libFuzzer targets of fuzz/ with clang and runs each of them for
 # the given time (seconds, default 60), starting from its seed corpus.
 #   ./fuzz.sh [seconds] [target...]      KV_FUZZ_JOBS=4 runs that many at once
-# New inputs go to build-fuzz/corpus/<target>/ (KV_FUZZ_DIR names another build folder); an input that crashes a target
-# is saved in fuzz/crashes/<target>/ (keep it: the test build replays it).
+# New inputs go to build-fuzz/corpus/<target>/ (KV_FUZZ_DIR names another
+# build folder); an input that crashes a target is saved in
+# fuzz/crashes/<target>/ (keep it: the test build replays it).
 set -euo pipefail
 cd "$(dirname "$0")"
+KV_SCRIPT=fuzz
+source scripts/common.sh
 
 seconds=${1:-60}
 shift || true
 jobs=${KV_FUZZ_JOBS:-1}
 export KV_FUZZ_DIR=${KV_FUZZ_DIR:-build-fuzz}
 
-echo "== fuzz: set-up"
-./scripts/setup.sh
+phase "set-up"
+./scripts/setup.sh fuzz
 
-echo "== fuzz: configure ($KV_FUZZ_DIR, clang)"
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+phase "configure ($KV_FUZZ_DIR: clang, libFuzzer, sanitizers)"
+# shellcheck disable=SC2046
 cmake -S . -B "$KV_FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DKV_FUZZ=ON "${launcher[@]}"
+      -DKV_FUZZ=ON $(launcher_args)
 
-echo "== fuzz: build"
+phase "build"
 cmake --build "$KV_FUZZ_DIR" -j "${KV_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 targets=("$@")
@@ -29,7 +31,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do t=$(basename "$f" _fuzz.cpp); targets+=("$t"); done
 fi
 
-echo "== fuzz: run ${#targets[@]} targets for ${seconds}s each, ${jobs} at a time"
+phase "run ${#targets[@]} targets for ${seconds}s each, ${jobs} at a time"
 mkdir -p "$KV_FUZZ_DIR/logs"
 run_one() {
   local t=$1 seconds=$2
