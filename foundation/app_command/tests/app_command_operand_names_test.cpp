@@ -66,4 +66,26 @@ TEST(AppCommandOperandNames, NormalisedTextNamesTheSameDevices) {
   }
 }
 
+// Step relays travel in two layouts, both the controller's: the download
+// text writes the bit field first, an uploaded program gives the word field
+// first. Turning one into the other is the controller's work, so the
+// download text of a step relay does not parse back to itself here.
+TEST(AppCommandOperandNames, StepRelayDownloadAndUploadLayoutsStayApart) {
+  Catalogue t;
+  ASSERT_EQ(t.cmd.AppCommandAnal(L("LOAD S005.00")), 1) << t.cmd.GetLastError().toStdString();
+  const QByteArray download = t.cmd.GetDownloadCode().toLatin1();
+  EXPECT_EQ(download, QByteArray("001020000005"));  // bit 000, word 05
+  ASSERT_EQ(t.cmd.ParsingProgram(download.constData()), download.size());
+  EXPECT_EQ(t.cmd.GetNmemonicCode(), L("LOAD S000.05"));  // read word first
+
+  ASSERT_EQ(t.cmd.AppCommandAnal(L("LOAD S127.99")), 1);
+  const QByteArray last = t.cmd.GetDownloadCode().toLatin1();
+  EXPECT_EQ(last, QByteArray("00102000637F"));  // bit 063, word 7F
+  EXPECT_EQ(t.cmd.ParsingProgram(last.constData()), 0);  // read as S099.127: no such step relay
+
+  // The upload layout of S127.99.
+  ASSERT_EQ(t.cmd.ParsingProgram("001020007F63"), 12);
+  EXPECT_EQ(t.cmd.GetNmemonicCode(), L("LOAD S127.99"));
+}
+
 }  // namespace
