@@ -30,11 +30,17 @@
 class CVRKAppCommandEntity;
 class CVRKAppCommandOperand;
 class CVRKDeviceContainer;
+class CVRKDeviceEntity;
+class CVRKDrawAttr;
 class CVRKLadderLabelManager;
 class CVRKManyUseManager;
 class CVRKUsedDeviceEntity;
 class CWordArray;
 struct VRK_APP_COMMAND_INFO;
+
+namespace kv {
+class LayoutCell;
+}
 
 class CVRKAppCommand : public CObject {
  public:
@@ -49,7 +55,8 @@ class CVRKAppCommand : public CObject {
 
   // ---- Building ----
   // Keeps the device map, loads the frequently used instructions (unless a
-  // manager was set before) and builds the catalogue from the table rows
+  // manager was set before), makes the instruction-box layout with its
+  // compiled-in draw table and builds the catalogue from the table rows
   // whose code is in the list, in table order. A second call rebuilds it.
   // Returns 0 in every case.
   int Create(const CWordArray* ids, CVRKDeviceContainer* map);
@@ -135,6 +142,24 @@ class CVRKAppCommand : public CObject {
   // normalised text, else the line is analysed (0 on failure).
   int GetStepCount(const QString& line);
 
+  // ---- Ladder cells of the analysed line (the instruction-box layout) ----
+  // The caller analyses the line first. The cells are clones of the model,
+  // appended to `cells`, which the caller then owns; each returns 0. Nothing
+  // is built before Create, without an analysed instruction or for NOP.
+  // A contact or coil of the ladder code; the device is not used.
+  int MakeAttrIOPoint(int ladderCode, CVRKDeviceEntity* device, kv::LayoutCell* model, CObArray& cells);
+  // The instruction box; the definition and operands given are not used:
+  // the box is the analysed line's.
+  int MakeAttrCommand(CVRKAppCommandEntity* entry, CObArray* operands, kv::LayoutCell* model, CObArray& cells);
+  int MakeAttrCommand(kv::LayoutCell* model, CObArray& cells);
+  // Empties `positions` and fills it with the positions, in the order the
+  // box's cells are built, of the cells that show the operands; returns
+  // their number. Links show none; contacts and coils show their operand
+  // in position 0; boxes as laid out for the analysed line.
+  int GetOperandPos(kv::LayoutCell* cell, CWordArray& positions);
+  // The layout; null before Create.
+  CVRKDrawAttr* GetDrawAttr() const { return m_pDrawAttr.get(); }
+
   // ---- Uploaded program text ----
   // Parses the instruction at the start of the NUL-terminated hex text read
   // from the controller into a mnemonic line and analyses it. Returns the
@@ -172,6 +197,7 @@ class CVRKAppCommand : public CObject {
   CVRKDeviceContainer* m_pDeviceMap = nullptr;
   std::vector<std::unique_ptr<CVRKAppCommandEntity>> m_entries;
   CObArray m_arrayCommand;  // the same definitions, for walking callers
+  std::unique_ptr<CVRKDrawAttr> m_pDrawAttr;
 
   // Analysis state.
   quint16 m_wCommandID = 0;

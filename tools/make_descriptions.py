@@ -25,6 +25,13 @@ How the program reads these files shapes how they are written:
   opened, so every entry element is named KIND and no other line holds that
   word; section elements carry the section word as their name.
 
+Each type's folder also holds its module description "moduleinfo.xml" (the
+extension modules with their versions, the latchable device ranges and the
+default input filters) and the I/O option files its module versions name.
+Their rows are read by position, so each row's attributes come in the order
+the reader takes them, and a line is a section header exactly when it holds
+a section word: no row may hold one.
+
 The device layout is one family-wide map of general-purpose word addresses
 (UW). The UW/UB group itself has direct offset 0, so the device map turns a UW
 address into a place of the 65,536-word value image through its fixed table
@@ -573,6 +580,257 @@ def special_device_file(controller):
 
 
 # --------------------------------------------------------------------------
+# Module descriptions and I/O option files
+
+MODULE_SECTIONS = ["MODULE_DATABASE", "VERSION_DATABASE", "TAG_DATABASE",
+                   "RATCH_DEVICE_RANGE_SETTING", "DEFAULT_FILTER_SETTING"]
+# The option file sections in the order the reader tests them on a line.
+OPTION_SECTIONS = ["FILTER_TAG_NAME", "FILTER_OPTIONS", "INTERRUPT_TAG_NAME", "INTERRUPT_OPTIONS",
+                   "MATRIX_INREG", "MATRIX_OUTREG", "SEVENSEG_OUTCOM", "SEVENSEG_OUTSEG",
+                   "SIO_OUTREG", "ENCODER_INREG", "ENCODER_OUTREG", "COUNTER_INREG",
+                   "PATTERN_OUTREG", "SIO_DATABIT", "SIO_DATACOUNT", "PULSE_OUTREG"]
+# Capability bits and the option sections each one needs.
+CAPABILITY_SECTIONS = {
+    0x01: ["FILTER_TAG_NAME", "FILTER_OPTIONS"],
+    0x02: ["INTERRUPT_TAG_NAME", "INTERRUPT_OPTIONS"],
+    0x04: ["MATRIX_INREG", "MATRIX_OUTREG"],
+    0x08: ["SEVENSEG_OUTCOM", "SEVENSEG_OUTSEG"],
+    0x10: ["SIO_OUTREG", "SIO_DATABIT", "SIO_DATACOUNT"],
+}
+MAX_FILTER_ROWS = 8       # two 4-bit settings for each of four ports
+MAX_INTERRUPT_ROWS = 32   # eight 2-bit settings for each of four ports
+MAX_LATCH_ROWS = 16       # the parameter image keeps 16 latch entries
+MODULE_NAME_BYTES = 16    # the parameter image keeps 16 bytes of a module name
+
+
+def port_range(first, last):
+    """A register row's value: first port in the high half, last in the low."""
+    return (first << 16) | last
+
+
+def point_ranges(letter, points, width):
+    """(name, value) of consecutive groups of `width` points."""
+    return [(f"{letter}{first}-{letter}{first + width - 1}", port_range(first, first + width - 1))
+            for first in range(0, points, width)]
+
+
+FILTER_TIMES = ["1 ms", "3 ms", "5 ms", "10 ms", "20 ms", "50 ms", "70 ms", "100 ms"]
+INTERRUPT_KINDS = ["Not Use", "Rising Edge", "Falling Edge", "Both Edges"]
+
+
+def option_sections(inputs, outputs, capability):
+    """section -> [(code, name, value)] of an option file."""
+    sections = {}
+    if capability & 0x01:
+        sections["FILTER_TAG_NAME"] = [(i, name, 0) for i, (name, _) in
+                                       enumerate(point_ranges("X", inputs, inputs // 4))]
+        sections["FILTER_OPTIONS"] = [(i, name, 0) for i, name in enumerate(FILTER_TIMES)]
+    if capability & 0x02:
+        sections["INTERRUPT_TAG_NAME"] = [(i, f"X{i}", 0) for i in range(inputs)]
+        sections["INTERRUPT_OPTIONS"] = [(i, name, 0) for i, name in enumerate(INTERRUPT_KINDS)]
+    if capability & 0x04:
+        sections["MATRIX_INREG"] = [(i, n, v) for i, (n, v) in enumerate(point_ranges("X", inputs, 4))]
+        sections["MATRIX_OUTREG"] = [(i, n, v) for i, (n, v) in enumerate(point_ranges("Y", outputs, 4))]
+    if capability & 0x08:
+        sections["SEVENSEG_OUTCOM"] = [(i, n, v) for i, (n, v) in enumerate(point_ranges("Y", outputs, 8))]
+        sections["SEVENSEG_OUTSEG"] = [(i, n, v) for i, (n, v) in enumerate(point_ranges("Y", outputs, 8))]
+    if capability & 0x10:
+        sections["SIO_OUTREG"] = [(i, n, v) for i, (n, v) in enumerate(point_ranges("Y", outputs, 4))]
+        sections["SIO_DATABIT"] = [(0, "8 bit", 8), (1, "16 bit", 16)]
+        sections["SIO_DATACOUNT"] = [(i, f"{count} words", count) for i, count in enumerate([1, 2, 4, 8])]
+    return sections
+
+
+@dataclass
+class OptionFile:
+    name: str
+    inputs: int
+    outputs: int
+    capability: int
+
+    def sections(self):
+        return option_sections(self.inputs, self.outputs, self.capability)
+
+
+OPTION_FILES = [
+    OptionFile("in16.xml", 16, 0, 0x0003),
+    OptionFile("out16.xml", 16, 16, 0x000C),
+    OptionFile("sio8.xml", 0, 8, 0x0010),
+    OptionFile("mix32.xml", 32, 32, 0x001F),
+]
+
+
+@dataclass
+class ModuleVersion:
+    word: int
+    capability: int
+    option_file: str
+
+    @property
+    def name(self):
+        return f"V{self.word // 100}.{self.word % 100:02d}"
+
+
+@dataclass
+class Module:
+    code: int
+    name: str
+    versions: list
+
+
+MAIN_MODULE_CODE = 0x40  # the highest code: a new project's slot 0
+
+
+def modules(controller):
+    """The extension modules a type's slots can take. The main unit's own I/O
+    has the highest code, so a new project starts with it in slot 0."""
+    return [
+        Module(0x01, "XD16 Input", [ModuleVersion(100, 0x0003, "in16.xml"),
+                                    ModuleVersion(101, 0x0003, "in16.xml")]),
+        Module(0x02, "XY16 Display", [ModuleVersion(100, 0x000C, "out16.xml")]),
+        Module(0x03, "SIO8 Serial", [ModuleVersion(100, 0x0010, "sio8.xml")]),
+        Module(0x10, "XY32 Mixed", [ModuleVersion(120, 0x001F, "mix32.xml")]),
+        Module(MAIN_MODULE_CODE, f"{controller.name} Main I/O", [ModuleVersion(210, 0x0003, "in16.xml")]),
+    ]
+
+
+# Latchable devices: by default the upper half of each kind's words.
+LATCH_SYMBOLS = ["M", "S", "L", "T", "C", "D"]
+DEFAULT_FILTERS = [(0, "1 ms"), (1, "5 ms"), (2, "10 ms")]
+
+
+def latch_rows(controller):
+    kinds = {k.word_symbol: k for k in device_kinds(controller.sizes) if k.word_symbol}
+    return [(kinds[s].word_code, s, kinds[s].words // 2, kinds[s].words - 1) for s in LATCH_SYMBOLS]
+
+
+def module_description(controller):
+    lines = [HEADER + "<MODULEINFO>", "  <MODULE_DATABASE>"]
+    for module in modules(controller):
+        lines.append("    <ENTRY " + attributes([("code", f"{module.code:02X}"), ("name", module.name)]) + "/>")
+    lines += ["  </MODULE_DATABASE>", "  <VERSION_DATABASE>"]
+    for module in modules(controller):
+        for version in module.versions:
+            lines.append("    <ENTRY " + attributes([
+                ("module", f"{module.code:02X}"), ("version", f"{version.word:04X}"),
+                ("name", version.name), ("function", f"{version.capability:04X}"),
+                ("file", version.option_file)]) + "/>")
+    lines += ["  </VERSION_DATABASE>", "  <RATCH_DEVICE_RANGE_SETTING>"]
+    for code, name, first, last in latch_rows(controller):
+        lines.append("    <ENTRY " + attributes([("code", f"{code:02X}"), ("name", name),
+                                                 ("start", str(first)), ("end", str(last))]) + "/>")
+    lines += ["  </RATCH_DEVICE_RANGE_SETTING>", "  <DEFAULT_FILTER_SETTING>"]
+    for code, name in DEFAULT_FILTERS:
+        lines.append("    <ENTRY " + attributes([("code", f"{code:02X}"), ("name", name)]) + "/>")
+    lines += ["  </DEFAULT_FILTER_SETTING>", "</MODULEINFO>"]
+    return "\n".join(lines) + "\n"
+
+
+def option_file_text(option_file):
+    lines = [HEADER + "<IOOPTIONS>"]
+    sections = option_file.sections()
+    for section in OPTION_SECTIONS:
+        if section not in sections:
+            continue
+        lines.append(f"  <{section}>")
+        for code, name, value in sections[section]:
+            lines.append("    <ITEM " + attributes([("code", f"{code:02X}"), ("name", name),
+                                                    ("value", f"{value:08X}")]) + "/>")
+        lines.append(f"  </{section}>")
+    lines.append("</IOOPTIONS>")
+    return "\n".join(lines) + "\n"
+
+
+def read_rows(text, section_words):
+    """The rows of a file as the program's readers see them: section word ->
+    list of value lists, each value taken by position."""
+    rows, section = {}, None
+    for line in flattened_lines(text):
+        word = next((w for w in section_words if w in line), None)
+        if word is not None:
+            section = word
+            rows.setdefault(section, [])
+            continue
+        if section is None:
+            continue
+        values, position = [], 0
+        while True:
+            found = quoted(line, position)
+            if found is None:
+                break
+            value, position = found
+            values.append(value)
+        rows[section].append(values)
+    return rows
+
+
+def check_modules(controller, description, option_texts):
+    """Fails when a type's module description or option files would not read
+    back as meant."""
+    where = f"{controller.folder}/moduleinfo.xml"
+    kinds = {k.word_code: k for k in device_kinds(controller.sizes) if k.word_code >= 0}
+    rows = read_rows(description, MODULE_SECTIONS)
+    listed = modules(controller)
+
+    # Modules as written, names fitting the image.
+    assert [(int(c, 16), n) for c, n in rows["MODULE_DATABASE"]] == [(m.code, m.name) for m in listed], where
+    codes = [m.code for m in listed]
+    assert len(codes) == len(set(codes)), f"{where}: a module code twice"
+    for module in listed:
+        assert len(module.name.encode("cp949")) <= MODULE_NAME_BYTES, f"{where}: name {module.name}"
+    with_versions = [m for m in listed if m.versions]
+    assert len(with_versions) >= 3 and any(len(m.versions) >= 2 for m in listed), where
+    assert max(with_versions, key=lambda m: m.code).code == MAIN_MODULE_CODE, where
+
+    # Versions: read back, every bit used, 001F on one, files bare and present.
+    read_versions = rows["VERSION_DATABASE"]
+    meant = [(m.code, v) for m in listed for v in m.versions]
+    assert len(read_versions) == len(meant), where
+    capabilities = 0
+    for values, (code, version) in zip(read_versions, meant):
+        assert values == [f"{code:02X}", f"{version.word:04X}", version.name,
+                          f"{version.capability:04X}", version.option_file], f"{where}: {values}"
+        assert version.name == f"V{version.word // 100}.{version.word % 100:02d}", where
+        assert re.fullmatch(r"[A-Za-z0-9_.-]+", version.option_file) and ".." not in version.option_file
+        assert version.option_file in option_texts, f"{where}: no {version.option_file}"
+        capabilities |= version.capability
+        option_rows = read_rows(option_texts[version.option_file], OPTION_SECTIONS)
+        for bit, sections in CAPABILITY_SECTIONS.items():
+            if version.capability & bit:
+                for section in sections:
+                    assert option_rows.get(section), f"{version.option_file}: no rows of {section}"
+    assert capabilities == 0x1F, f"{where}: capability bits {capabilities:02X}"
+    assert any(v.capability == 0x1F for _, v in meant), f"{where}: no version with every function"
+
+    # Latch rows name word kinds of the type with ranges inside them.
+    latches = rows["RATCH_DEVICE_RANGE_SETTING"]
+    assert 1 <= len(latches) <= MAX_LATCH_ROWS, where
+    for code, name, first, last in latches:
+        kind = kinds.get(int(code, 16))
+        assert kind is not None, f"{where}: latch code {code}"
+        assert 0 <= int(first) <= int(last) < kind.words, f"{where}: latch range of {name}"
+    assert 2 <= len(rows["DEFAULT_FILTER_SETTING"]) <= 4, where
+    assert all(len(values) == 2 for values in rows["DEFAULT_FILTER_SETTING"]), where
+    assert "TAG_DATABASE" not in rows or not rows["TAG_DATABASE"], where
+
+
+def check_option_file(name, text):
+    rows = read_rows(text, OPTION_SECTIONS)
+    for section, values in rows.items():
+        assert all(len(v) == 3 for v in values), f"{name}: {section} row without three values"
+        codes = [int(v[0], 16) for v in values]
+        assert len(codes) == len(set(codes)), f"{name}: a code twice in {section}"
+    assert len(rows.get("FILTER_TAG_NAME", [])) <= MAX_FILTER_ROWS, name
+    assert len(rows.get("INTERRUPT_TAG_NAME", [])) <= MAX_INTERRUPT_ROWS, name
+    assert all(0 <= int(v[0], 16) <= 3 for v in rows.get("INTERRUPT_OPTIONS", [])), name
+    assert all(int(v[0], 16) <= 15 for v in rows.get("FILTER_OPTIONS", [])), name
+    for section in ("MATRIX_INREG", "MATRIX_OUTREG", "SEVENSEG_OUTCOM", "SEVENSEG_OUTSEG", "SIO_OUTREG"):
+        for _, row_name, value in rows.get(section, []):
+            first, last = int(value, 16) >> 16, int(value, 16) & 0xFFFF
+            assert first <= last, f"{name}: port range of {row_name}"
+
+
+# --------------------------------------------------------------------------
 # Checks
 
 
@@ -812,6 +1070,13 @@ def outputs():
             files[os.path.join(controller.folder, "deviceinfo.xml")] = info
             files[os.path.join(controller.folder, "appcmd.xml")] = app_commands(controller, table)
             files[os.path.join(controller.folder, "spdevices.xml")] = special_device_file(controller)
+            option_texts = {f.name: option_file_text(f) for f in OPTION_FILES}
+            for name, text in option_texts.items():
+                check_option_file(name, text)
+                files[os.path.join(controller.folder, name)] = text
+            description = module_description(controller)
+            check_modules(controller, description, option_texts)
+            files[os.path.join(controller.folder, "moduleinfo.xml")] = description
     check_controller_list(files[os.path.join("XML", "VRKLIST.XML")])
     for name, text in files.items():
         check_lines(text, name)

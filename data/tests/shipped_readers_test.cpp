@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VRKAppCommand.h"
+#include "VRKAppCommandMessages.h"
 #include "VRKAppCommandTable.h"
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
@@ -30,6 +31,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKTovicPlcParamFormMessages.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
 #include "file_manager/testing/project_device_map.h"
@@ -57,6 +59,8 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   };
   add("VRKMessage", VRKMessageMessages::kAll);
   add("VRKFileManager", VRKFileManagerMessages::kAll);
+  add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
+  add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   return libraries;
 }
 

@@ -3,6 +3,7 @@
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandOperand.h"
 #include "VRKAppCommandTable.h"
+#include "VRKDrawAttr.h"
 #include "VRKInstructionCode.h"
 #include "VRKManyUseManager.h"
 #include "WordArray.h"
@@ -39,6 +40,8 @@ int CVRKAppCommand::Create(const CWordArray* ids, CVRKDeviceContainer* map) {
     m_pManyUse = std::make_unique<CVRKManyUseManager>();
     m_pManyUse->Load();
   }
+  m_pDrawAttr = std::make_unique<CVRKDrawAttr>(this);
+  m_pDrawAttr->Create(QString());
   // The analysis state may point at definitions of an earlier build.
   ClearCheckData();
   ClearEntries();

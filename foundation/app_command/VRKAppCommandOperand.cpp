@@ -98,9 +98,13 @@ int CVRKAppCommandOperand::AnalOperand(int index, int type, QString& text, CVRKA
     text.remove(0, 1);
   }
 
-  // 5. Index register, searched from the third character on.
+  // 5. Index register, searched from the third character on (a device
+  // symbol may hold the register's letter). A decimal constant holds no
+  // symbol and may be a single digit, as the normalised text writes it
+  // ("5Z1"): there the search starts at the second character.
   const QString indexSymbol = m_pDeviceMap ? m_pDeviceMap->GetIndexRegisterSymbol() : QString();
-  const qsizetype p = indexSymbol.isEmpty() ? -1 : text.indexOf(indexSymbol, 2, Qt::CaseInsensitive);
+  const bool digitFirst = !text.isEmpty() && text.front() >= QLatin1Char('0') && text.front() <= QLatin1Char('9');
+  const qsizetype p = indexSymbol.isEmpty() ? -1 : text.indexOf(indexSymbol, digitFirst ? 1 : 2, Qt::CaseInsensitive);
   if (p >= 0) {
     m_strDevicePart = text.left(p);
     m_strIndexPart = text.mid(p);

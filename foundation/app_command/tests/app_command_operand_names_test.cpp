@@ -66,6 +66,26 @@ TEST(AppCommandOperandNames, NormalisedTextNamesTheSameDevices) {
   }
 }
 
+// An indexed constant is written with its value as the analysis read it:
+// "00Z1" becomes "0Z1", which must analyse again to the same operand.
+TEST(AppCommandOperandNames, IndexedSingleDigitConstantAnalysesAgain) {
+  Catalogue t;
+  for (const char* line : {"OR< 00z1 D0", "MOV 7Z2 D1", "MOV 10Z3 D1"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(t.cmd.AppCommandAnal(L(line)), 1) << t.cmd.GetLastError().toStdString();
+    const QString written = t.cmd.GetNmemonicCode();
+    const QString download = t.cmd.GetDownloadCode();
+    const int index = t.cmd.GetUsedDeviceEntity(0)->GetIndexDeviceAddr();
+    ASSERT_EQ(t.cmd.AppCommandAnal(written), 1) << written.toStdString() << ": " << t.cmd.GetLastError().toStdString();
+    EXPECT_EQ(t.cmd.GetDownloadCode(), download);
+    EXPECT_EQ(t.cmd.GetUsedDeviceEntity(0)->GetIndexDeviceAddr(), index);
+  }
+  // Device names keep the search from the third character: the index
+  // register itself, and a symbol's own letters, are not an index.
+  ASSERT_EQ(t.cmd.AppCommandAnal(L("MOV Z1 D1")), 1);
+  EXPECT_EQ(t.cmd.GetUsedDeviceEntity(0)->GetIndexDeviceCode(), -1);
+}
+
 // Step relays travel in two layouts, both the controller's: the download
 // text writes the bit field first, an uploaded program gives the word field
 // first. Turning one into the other is the controller's work, so the

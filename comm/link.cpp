@@ -1,0 +1,54 @@
+#include "comm/link.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "comm/sim_controller.h"
+
+namespace kv::comm {
+
+InProcessLink::InProcessLink(std::shared_ptr<SimController> controller) : controller_(std::move(controller)) {}
+
+bool InProcessLink::open(int /*timeoutMs*/) {
+  std::lock_guard lock(mutex_);
+  aborted_ = false;
+  open_ = controller_ != nullptr && controller_->acceptConnect();
+  return open_;
+}
+
+void InProcessLink::close() {
+  std::lock_guard lock(mutex_);
+  open_ = false;
+}
+
+Link::Result InProcessLink::exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) {
+  answers.clear();
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_ || aborted_) return Result::Lost;
+  }
+  SimController::Answer a = controller_->handle(request);
+  std::unique_lock lock(mutex_);
+  if (a.drop) {
+    open_ = false;
+    return Result::Lost;
+  }
+  if (a.delayMs > 0) {
+    // The answer is late: wait for it, or for the time-out, or for abort().
+    const int wait = std::min(a.delayMs, timeoutMs);
+    wake_.wait_for(lock, std::chrono::milliseconds(wait), [this] { return aborted_; });
+    if (aborted_) return Result::Lost;
+    if (a.delayMs > timeoutMs) return Result::Timeout;
+  }
+  if (a.frames.empty()) return Result::Timeout;
+  answers = std::move(a.frames);
+  return Result::Ok;
+}
+
+void InProcessLink::abort() {
+  std::lock_guard lock(mutex_);
+  aborted_ = true;
+  wake_.notify_all();
+}
+
+}  // namespace kv::comm

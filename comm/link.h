@@ -1,0 +1,48 @@
+#pragma once
+// The transport under a connection: it opens, closes and exchanges one
+// request frame for the answer frames. A link is used by one thread at a
+// time, except abort(), which any thread may call to end a waiting
+// exchange at once.
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kv::comm {
+
+class SimController;
+
+class Link {
+ public:
+  enum class Result { Ok, Timeout, Lost };
+
+  virtual ~Link() = default;
+  // 1 when the link is open within the time.
+  virtual bool open(int timeoutMs) = 0;
+  virtual void close() = 0;
+  virtual Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) = 0;
+  virtual void abort() = 0;
+};
+
+// Calls a simulated controller in the caller's thread.
+class InProcessLink : public Link {
+ public:
+  explicit InProcessLink(std::shared_ptr<SimController> controller);
+
+  bool open(int timeoutMs) override;
+  void close() override;
+  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override;
+  void abort() override;
+
+ private:
+  std::shared_ptr<SimController> controller_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool open_ = false;
+  bool aborted_ = false;
+};
+
+}  // namespace kv::comm

@@ -1,0 +1,582 @@
+#include "comm/sim_controller.h"
+
+#include <algorithm>
+
+#include "comm/protocol.h"
+
+namespace kv::comm {
+
+namespace {
+
+constexpr std::size_t kLogLimit = 100000;
+
+bool isModeChange(int code) { return code >= kModeRun && code <= kModeDebug; }
+bool isBreakRequest(int code) { return code >= kSetStepBreak && code <= kClearDeviceBreaks; }
+bool isOnlineEdit(int code) { return code >= kProgramPatch && code <= kDeleteLineComment; }
+bool isDebugRun(int code) { return (code >= kGoStartEnd && code <= kStop) || code == kGo1Scan; }
+
+// The 16-bit values of each complete group of four characters, summed.
+quint32 textChecksum(const QByteArray& text) {
+  quint32 sum = 0;
+  for (qsizetype i = 0; i + 4 <= text.size(); i += 4) {
+    quint32 group = 0;
+    for (qsizetype k = 0; k < 4; ++k) group = group * 16 + static_cast<quint32>(std::max(hexDigit(text[i + k]), 0));
+    sum += group;
+  }
+  return sum;
+}
+
+// A label text in the table form: characters 2-3 give a count KK and KK
+// characters "0"/"1" follow; the name comes after them. Otherwise the text
+// is the single form: number, name, CR.
+bool labelFromText(const QByteArray& text, int& number, QByteArray& name) {
+  if (text.size() < 2) return false;
+  const int hi = hexDigit(text[0]);
+  const int lo = hexDigit(text[1]);
+  if (hi < 0 || lo < 0) return false;
+  number = hi * 16 + lo;
+  qsizetype start = 2;
+  if (text.size() >= 4 && hexDigit(text[2]) >= 0 && hexDigit(text[3]) >= 0) {
+    const int kinds = hexDigit(text[2]) * 16 + hexDigit(text[3]);
+    if (text.size() >= 4 + kinds) {
+      bool table = true;
+      for (qsizetype i = 4; i < 4 + kinds; ++i) table = table && (text[i] == '0' || text[i] == '1');
+      if (table) start = 4 + kinds;
+    }
+  }
+  name = text.mid(start);
+  if (name.endsWith(kCr)) name.chop(1);
+  return true;
+}
+
+}  // namespace
+
+SimController::SimController() : memory_(kMemoryWords, 0) { resetProgram(); }
+
+std::shared_ptr<SimController> SimController::processDefault() {
+  static const std::shared_ptr<SimController> controller = std::make_shared<SimController>();
+  return controller;
+}
+
+void SimController::resetProgram() { program_ = {Instruction{0, 1, QByteArrayLiteral("FFFF")}}; }
+
+bool SimController::acceptConnect() {
+  std::lock_guard lock(mutex_);
+  for (PendingFault& f : faults_) {
+    if (f.fault == Fault::ConnectRefused && f.count > 0) {
+      --f.count;
+      return false;
+    }
+  }
+  return true;
+}
+
+void SimController::inject(int code, Fault fault, int count, int param) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back({code, fault, count, param});
+}
+
+void SimController::clearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+SimController::Answer SimController::handle(const QByteArray& request) {
+  std::lock_guard lock(mutex_);
+  // The log keeps the most recent frames; a long session drops the oldest.
+  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
+  log_.push_back(request);
+  Frame f;
+  if (parseFrame(request, f) != FrameStatus::Ok || f.kind != kEnq) return {};
+
+  const PendingFault* fault = nullptr;
+  for (PendingFault& pf : faults_) {
+    if (pf.fault != Fault::ConnectRefused && pf.count > 0 && (pf.code == 0 || pf.code == f.code)) {
+      --pf.count;
+      fault = &pf;
+      break;
+    }
+  }
+
+  Answer a;
+  if (fault != nullptr) {
+    switch (fault->fault) {
+      case Fault::NoAnswer: return a;
+      case Fault::LinkDrop: a.drop = true; return a;
+      case Fault::Refusal: a.frames.push_back(makeRefusal(f.code, f.seq, fault->param)); return a;
+      case Fault::OtherCode: a.frames.push_back(makeAck(f.code + 1, f.seq)); return a;
+      default: break;
+    }
+  }
+  a.frames = answer(f.code, f.seq, f.payload);
+  if (fault != nullptr && !a.frames.empty()) {
+    QByteArray& first = a.frames.front();
+    if (fault->fault == Fault::Truncated) first.chop(3);
+    if (fault->fault == Fault::BadBcc) first[first.size() - 1] = first[first.size() - 1] == '0' ? '1' : '0';
+    if (fault->fault == Fault::Delay) a.delayMs = fault->param;
+  }
+  return a;
+}
+
+int SimController::check(int code) const {
+  if (isDebugRun(code)) return kNotSupported;
+  if (isModeChange(code) && hardwareStop_) return kWrongMode;
+  if (isBreakRequest(code) && mode_ != kModeDebug) return kWrongMode;
+  if (isOnlineEdit(code) && mode_ != kModeRun && mode_ != kModeStop) return kWrongMode;
+  return 0;
+}
+
+void SimController::writeWord(int address, quint16 value) {
+  if (address < 0 || address >= kMemoryWords) return;
+  quint16 keep = 0;
+  quint16 forced = 0;
+  for (const payload::EffectIO& e : effectIO_) {
+    if (e.state > 1) continue;
+    const int word = e.direct + e.bit / 16;
+    if (word != address) continue;
+    const auto mask = static_cast<quint16>(1u << (e.bit % 16));
+    keep |= mask;
+    if (e.state == 1) forced |= mask;
+  }
+  memory_[static_cast<std::size_t>(address)] = static_cast<quint16>((value & ~keep) | forced);
+}
+
+void SimController::applyForced() {
+  for (const payload::EffectIO& e : effectIO_) {
+    const int word = e.direct + e.bit / 16;
+    if (e.state > 1 || word < 0 || word >= kMemoryWords) continue;
+    const auto mask = static_cast<quint16>(1u << (e.bit % 16));
+    quint16& w = memory_[static_cast<std::size_t>(word)];
+    w = static_cast<quint16>(e.state == 1 ? (w | mask) : (w & ~mask));
+  }
+}
+
+void SimController::clearProgram() {
+  resetProgram();
+  rungComments_.clear();
+  lineComments_.clear();
+  labels_.clear();
+  variables_.clear();
+  stepBreaks_.clear();
+  projectId_ = 0;
+}
+
+std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArray& data) {
+  const auto ack = [&] { return std::vector<QByteArray>{makeAck(code, seq)}; };
+  const auto refuse = [&](int error) { return std::vector<QByteArray>{makeRefusal(code, seq, error)}; };
+  const auto reply = [&](const QByteArray& p) { return std::vector<QByteArray>{makeData(code, seq, p)}; };
+
+  if (const int error = check(code)) return refuse(error);
+
+  switch (code) {
+    case kEnquiry:
+      return data.isEmpty() ? ack() : refuse(kBadArgument);
+    case kReadVersion1:
+      return reply(PayloadWriter().hex(static_cast<quint32>(identity_.series), 4).hex(static_cast<quint32>(identity_.type), 4).data());
+    case kReadVersion2: return reply(toCodePage(identity_.version));
+    case kReadVersion3: return reply(toCodePage(identity_.name));
+    case kReadModule: return reply(payload::modules(identity_.modules));
+    case kModeRead: return reply(payload::number(static_cast<quint32>(hardwareStop_ ? kModeHardwareStop : mode_), 2));
+    case kModeRun:
+    case kModeStop:
+    case kModePause:
+    case kModeDebug:
+      if (!data.isEmpty()) return refuse(kBadArgument);
+      mode_ = code;
+      return ack();
+    case kReadPassword: return reply(payload::number(password_, 16));
+    case kWritePassword: {
+      if (data.size() != 16) return refuse(kBadArgument);
+      for (char ch : data) {
+        if (ch < '0' || ch > '9') return refuse(kBadArgument);
+      }
+      bool ok = false;
+      const quint64 value = data.toULongLong(&ok, 10);
+      if (!ok) return refuse(kBadArgument);
+      password_ = value;
+      return ack();
+    }
+    case kDeletePassword:
+      password_ = kNoPassword;
+      return ack();
+    case kClearProgram: {
+      if (data != "9" && data != "2" && data != "29") return refuse(kBadArgument);
+      if (data.contains('9')) clearProgram();
+      if (data.contains('2')) parametersCleared_ = true;
+      return ack();
+    }
+    case kClearDevice: {
+      std::vector<payload::WordRange> ranges;
+      if (!payload::readWordRanges(data, ranges)) return refuse(kBadArgument);
+      for (const payload::WordRange& r : ranges) {
+        if (r.start < 0 || r.count < 0 || r.start + r.count > kMemoryWords) return refuse(kBadArgument);
+      }
+      for (const payload::WordRange& r : ranges) {
+        std::fill_n(memory_.begin() + r.start, r.count, quint16{0});
+      }
+      applyForced();
+      return ack();
+    }
+    case kReadProgramCRC: {
+      quint32 sum = 0;
+      for (const Instruction& i : program_) sum += textChecksum(i.text);
+      return reply(payload::number(sum, 8));
+    }
+    case kWriteProjectID: {
+      quint64 id = 0;
+      if (!payload::readNumber(data, 8, id)) return refuse(kBadArgument);
+      projectId_ = static_cast<quint32>(id);
+      return ack();
+    }
+    case kReadWordValue: {
+      payload::WordRead r;
+      if (!payload::readWordRead(data, r) || r.count <= 0 || r.address + r.count > kMemoryWords) {
+        return refuse(kBadArgument);
+      }
+      return reply(payload::words({memory_.begin() + r.address, memory_.begin() + r.address + r.count}));
+    }
+    case kMonitorRead: {
+      std::vector<int> addresses;
+      if (!payload::readMonitorRead(data, addresses)) return refuse(kBadArgument);
+      std::vector<quint16> values;
+      values.reserve(addresses.size());
+      for (int a : addresses) {
+        if (a >= kMemoryWords) return refuse(kBadArgument);
+        values.push_back(memory_[static_cast<std::size_t>(a)]);
+      }
+      return reply(payload::words(values));
+    }
+    case kWriteWordValue: {
+      payload::WordWrite w;
+      if (!payload::readWordWrite(data, w) || w.values.empty() ||
+          w.address + static_cast<int>(w.values.size()) > kMemoryWords) {
+        return refuse(kBadArgument);
+      }
+      for (std::size_t i = 0; i < w.values.size(); ++i) writeWord(w.address + static_cast<int>(i), w.values[i]);
+      return ack();
+    }
+    case kWriteBitValue: {
+      payload::BitWrite w;
+      if (!payload::readBitWrite(data, w) || w.bits.isEmpty()) return refuse(kBadArgument);
+      const qsizetype last = w.bit + w.bits.size() - 1;
+      if (w.address + last / 16 >= kMemoryWords) return refuse(kBadArgument);
+      for (qsizetype i = 0; i < w.bits.size(); ++i) {
+        const qsizetype b = w.bit + i;
+        const int word = w.address + static_cast<int>(b / 16);
+        const auto mask = static_cast<quint16>(1u << (b % 16));
+        const quint16 old = memory_[static_cast<std::size_t>(word)];
+        writeWord(word, static_cast<quint16>(w.bits[i] == '1' ? (old | mask) : (old & ~mask)));
+      }
+      return ack();
+    }
+    case kProgramPatch: {
+      payload::Patch p;
+      if (!payload::readPatch(data, p) || p.to < p.from) return refuse(kBadArgument);
+      int newSteps = 0;
+      for (const payload::PatchText& t : p.texts) {
+        if (t.steps <= 0) return refuse(kBadArgument);
+        newSteps += t.steps;
+      }
+      const int shift = p.from + newSteps - p.to;
+      std::vector<Instruction> out;
+      for (const Instruction& i : program_) {
+        if (i.step < p.from) out.push_back(i);
+      }
+      int step = p.from;
+      for (const payload::PatchText& t : p.texts) {
+        out.push_back({step, t.steps, t.text});
+        step += t.steps;
+      }
+      for (const Instruction& i : program_) {
+        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text});
+      }
+      program_ = std::move(out);
+      std::map<int, QByteArray> lines;
+      for (const auto& [s, text] : lineComments_) lines[s >= p.to ? s + shift : s] = text;
+      lineComments_ = std::move(lines);
+      std::map<std::pair<int, int>, QByteArray> rungs;
+      for (const auto& [key, text] : rungComments_) {
+        rungs[{key.first >= p.to ? key.first + shift : key.first, key.second}] = text;
+      }
+      rungComments_ = std::move(rungs);
+      for (int& s : stepBreaks_) {
+        if (s >= p.to) s += shift;
+      }
+      return ack();
+    }
+    case kInsertVariable:
+    case kEditVariable:
+    case kDeleteVariable: {
+      std::vector<payload::Variable> items;
+      if (!payload::readVariables(data, items) || items.empty()) return refuse(kBadArgument);
+      for (const payload::Variable& v : items) {
+        if (code == kDeleteVariable) {
+          variables_.erase({v.code, v.address});
+        } else {
+          variables_[{v.code, v.address}] = Variable{v.isBit, v.name, v.comment};
+        }
+      }
+      return ack();
+    }
+    case kInsertLabel:
+    case kEditLabel: {
+      std::vector<QByteArray> items;
+      if (!payload::readTexts(data, items) || items.empty()) return refuse(kBadArgument);
+      std::map<int, QByteArray> labels = labels_;
+      for (const QByteArray& t : items) {
+        int number = 0;
+        QByteArray name;
+        if (!labelFromText(t, number, name)) return refuse(kBadArgument);
+        labels[number] = name;
+      }
+      labels_ = std::move(labels);
+      return ack();
+    }
+    case kDeleteLabel:
+    case kDeleteLineComment: {
+      int from = 0;
+      int to = 0;
+      if (!payload::readNumberRange(data, from, to) || to < from) return refuse(kBadArgument);
+      auto& table = code == kDeleteLabel ? labels_ : lineComments_;
+      table.erase(table.lower_bound(from), table.upper_bound(to));
+      return ack();
+    }
+    case kInsertRungComment:
+    case kEditRungComment: {
+      std::vector<QByteArray> items;
+      if (!payload::readTexts(data, items) || items.empty()) return refuse(kBadArgument);
+      auto rungs = rungComments_;
+      for (const QByteArray& t : items) {
+        PayloadReader r(t);
+        const int step = static_cast<int>(r.hex(4));
+        const int at = static_cast<int>(r.hex(1));
+        QByteArray text = r.rest();
+        if (r.fail() || !text.endsWith(kCr)) return refuse(kBadArgument);
+        if (code == kInsertRungComment) {
+          std::vector<std::pair<int, QByteArray>> later;
+          for (auto it = rungs.lower_bound({step, at}); it != rungs.end() && it->first.first == step;) {
+            later.emplace_back(it->first.second + 1, it->second);
+            it = rungs.erase(it);
+          }
+          for (auto& [s, moved] : later) {
+            if (s > 15) return refuse(kTableFull);
+            rungs[{step, s}] = moved;
+          }
+        }
+        rungs[{step, at}] = text;
+      }
+      rungComments_ = std::move(rungs);
+      return ack();
+    }
+    case kDeleteRungComment: {
+      payload::RungRange r;
+      if (!payload::readRungRange(data, r)) return refuse(kBadArgument);
+      const std::pair<int, int> from{r.fromStep, r.fromSeq};
+      const std::pair<int, int> to{r.toStep, r.toSeq};
+      if (to < from) return refuse(kBadArgument);
+      rungComments_.erase(rungComments_.lower_bound(from), rungComments_.upper_bound(to));
+      return ack();
+    }
+    case kInsertLineComment: {
+      std::vector<QByteArray> items;
+      if (!payload::readTexts(data, items) || items.empty()) return refuse(kBadArgument);
+      std::map<int, QByteArray> lines = lineComments_;
+      for (const QByteArray& t : items) {
+        PayloadReader r(t);
+        const int step = static_cast<int>(r.hex(4));
+        QByteArray text = r.rest();
+        if (r.fail() || !text.endsWith(kCr)) return refuse(kBadArgument);
+        lines[step] = text;
+      }
+      lineComments_ = std::move(lines);
+      return ack();
+    }
+    case kSetStepBreak:
+    case kResetStepBreak: {
+      std::vector<int> steps;
+      if (!payload::readStepList(data, steps) || steps.empty()) return refuse(kBadArgument);
+      for (int s : steps) {
+        const auto it = std::find(stepBreaks_.begin(), stepBreaks_.end(), s);
+        if (code == kSetStepBreak && it == stepBreaks_.end()) stepBreaks_.push_back(s);
+        if (code == kResetStepBreak && it != stepBreaks_.end()) stepBreaks_.erase(it);
+      }
+      return ack();
+    }
+    case kSetBitBreak:
+    case kSetWordBreak: {
+      const bool word = code == kSetWordBreak;
+      std::vector<payload::DeviceBreak> items;
+      if (!payload::readDeviceBreaks(data, word, items)) return refuse(kBadArgument);
+      auto list = word ? wordBreaks_ : bitBreaks_;
+      for (const payload::DeviceBreak& b : items) {
+        const auto same = std::find_if(list.begin(), list.end(), [&](const payload::DeviceBreak& o) {
+          return o.code == b.code && o.address == b.address;
+        });
+        if (same != list.end()) {
+          *same = b;
+        } else {
+          list.push_back(b);
+        }
+      }
+      if (static_cast<int>(list.size()) > kMaxDeviceBreaks) return refuse(kTableFull);
+      (word ? wordBreaks_ : bitBreaks_) = std::move(list);
+      return ack();
+    }
+    case kReadBitBreaks: return reply(payload::deviceBreaks(bitBreaks_, false));
+    case kReadWordBreaks: return reply(payload::deviceBreaks(wordBreaks_, true));
+    case kClearDeviceBreaks: {
+      quint64 kind = 0;
+      if (!payload::readNumber(data, 1, kind) || kind < 1 || kind > 2) return refuse(kBadArgument);
+      (kind == 1 ? bitBreaks_ : wordBreaks_).clear();
+      return ack();
+    }
+    case kSetEffectIO: {
+      std::vector<payload::EffectIO> items;
+      if (!payload::readEffectIO(data, items)) return refuse(kBadArgument);
+      if (items.empty()) {
+        effectIO_.clear();
+        return ack();
+      }
+      if (static_cast<int>(items.size()) > kMaxEffectIO) return refuse(kTableFull);
+      auto table = effectIO_;
+      for (const payload::EffectIO& e : items) {
+        if (e.state > 3 || e.direct + e.bit / 16 >= kMemoryWords) return refuse(kBadArgument);
+        const auto same = std::find_if(table.begin(), table.end(), [&](const payload::EffectIO& o) {
+          return o.code == e.code && o.address == e.address;
+        });
+        if (e.state == 3) {
+          if (same != table.end()) table.erase(same);
+        } else if (same != table.end()) {
+          *same = e;
+        } else {
+          table.push_back(e);
+        }
+      }
+      if (static_cast<int>(table.size()) > kMaxEffectIO) return refuse(kTableFull);
+      effectIO_ = std::move(table);
+      applyForced();
+      return ack();
+    }
+    case kReadEffectIO: return reply(payload::effectIOAnswer(effectIO_));
+    default:
+      return refuse(kNotSupported);
+  }
+}
+
+SimController::Identity SimController::identity() const {
+  std::lock_guard lock(mutex_);
+  return identity_;
+}
+void SimController::setIdentity(const Identity& id) {
+  std::lock_guard lock(mutex_);
+  identity_ = id;
+}
+int SimController::mode() const {
+  std::lock_guard lock(mutex_);
+  return hardwareStop_ ? kModeHardwareStop : mode_;
+}
+void SimController::setMode(int mode) {
+  std::lock_guard lock(mutex_);
+  mode_ = mode;
+}
+void SimController::setHardwareStop(bool held) {
+  std::lock_guard lock(mutex_);
+  if (hardwareStop_ && !held) mode_ = kModeStop;
+  hardwareStop_ = held;
+}
+quint64 SimController::password() const {
+  std::lock_guard lock(mutex_);
+  return password_;
+}
+void SimController::setPassword(quint64 code) {
+  std::lock_guard lock(mutex_);
+  password_ = code;
+}
+quint32 SimController::projectId() const {
+  std::lock_guard lock(mutex_);
+  return projectId_;
+}
+void SimController::setProjectId(quint32 id) {
+  std::lock_guard lock(mutex_);
+  projectId_ = id;
+}
+std::vector<SimController::Instruction> SimController::program() const {
+  std::lock_guard lock(mutex_);
+  return program_;
+}
+void SimController::setProgram(const std::vector<Instruction>& program) {
+  std::lock_guard lock(mutex_);
+  program_ = program;
+}
+quint32 SimController::checksum() const {
+  std::lock_guard lock(mutex_);
+  quint32 sum = 0;
+  for (const Instruction& i : program_) sum += textChecksum(i.text);
+  return sum;
+}
+std::map<std::pair<int, int>, QByteArray> SimController::rungComments() const {
+  std::lock_guard lock(mutex_);
+  return rungComments_;
+}
+std::map<int, QByteArray> SimController::lineComments() const {
+  std::lock_guard lock(mutex_);
+  return lineComments_;
+}
+std::map<int, QByteArray> SimController::labels() const {
+  std::lock_guard lock(mutex_);
+  return labels_;
+}
+std::map<std::pair<int, quint32>, SimController::Variable> SimController::variables() const {
+  std::lock_guard lock(mutex_);
+  return variables_;
+}
+void SimController::setLineComment(int step, const QByteArray& text) {
+  std::lock_guard lock(mutex_);
+  lineComments_[step] = text;
+}
+void SimController::setRungComment(int step, int seq, const QByteArray& text) {
+  std::lock_guard lock(mutex_);
+  rungComments_[{step, seq}] = text;
+}
+quint16 SimController::memory(int address) const {
+  std::lock_guard lock(mutex_);
+  return address >= 0 && address < kMemoryWords ? memory_[static_cast<std::size_t>(address)] : 0;
+}
+void SimController::poke(int address, quint16 value) {
+  std::lock_guard lock(mutex_);
+  if (address >= 0 && address < kMemoryWords) memory_[static_cast<std::size_t>(address)] = value;
+}
+bool SimController::parametersCleared() const {
+  std::lock_guard lock(mutex_);
+  return parametersCleared_;
+}
+void SimController::setParametersCleared(bool cleared) {
+  std::lock_guard lock(mutex_);
+  parametersCleared_ = cleared;
+}
+std::vector<payload::EffectIO> SimController::effectIO() const {
+  std::lock_guard lock(mutex_);
+  return effectIO_;
+}
+std::vector<int> SimController::stepBreaks() const {
+  std::lock_guard lock(mutex_);
+  return stepBreaks_;
+}
+std::vector<payload::DeviceBreak> SimController::bitBreaks() const {
+  std::lock_guard lock(mutex_);
+  return bitBreaks_;
+}
+std::vector<payload::DeviceBreak> SimController::wordBreaks() const {
+  std::lock_guard lock(mutex_);
+  return wordBreaks_;
+}
+std::vector<QByteArray> SimController::log() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+void SimController::clearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+}  // namespace kv::comm

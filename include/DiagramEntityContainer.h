@@ -1,0 +1,32 @@
+#pragma once
+// The program container as the cells see it. The container of a program
+// holds the grid, the instruction list and the cell list; a cell reaches it
+// through its parent pointer for the commands of the diagram editor, the
+// group selection and the device map its property dialog needs.
+
+#include "ObArray.h"
+
+class CDiagramEntity;
+class CVRKDeviceContainer;
+class QWidget;
+
+class EntityContainer : public CObject {
+ public:
+  ~EntityContainer() override = default;
+};
+
+class CDiagramEntityContainer : public EntityContainer {
+ public:
+  // Hands the command to the cells in order (only selected ones when
+  // selectedOnly is set) until one reports that it handled it.
+  virtual int SendMessageToObjects(int command, int selectedOnly, CDiagramEntity* sender, QWidget* window) = 0;
+  virtual void Cut(CDiagramEntity* cell) = 0;
+  virtual void Copy(CDiagramEntity* cell) = 0;
+  virtual void Duplicate(CDiagramEntity* cell) = 0;
+  virtual void Up(CDiagramEntity* cell) = 0;
+  virtual void Down(CDiagramEntity* cell) = 0;
+  virtual void Front(CDiagramEntity* cell) = 0;
+  virtual void Bottom(CDiagramEntity* cell) = 0;
+  // The project's device map; null when none is bound.
+  virtual CVRKDeviceContainer* GetDeviceContainer() = 0;
+};

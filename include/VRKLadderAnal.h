@@ -1,0 +1,94 @@
+#pragma once
+// Turns ladder cells into bytes and text and back: the 576-byte binary cell
+// record, which project files and user-function libraries store, and the XML
+// element of a cell.
+//
+// Binary cell record (little-endian; texts in the Korean code page, cut at
+// their field and zero-filled, without terminator when they fill it):
+//     0 i32 ladder code           4 i32 command code
+//     8 i32 line (saved line)    12 i32 column (saved column)
+//    16 i16 cell selected        18 i16 vertical link selected
+//    20 i16 vertical-link flag   22 i16 horizontal-link flag
+//    24 i16 first-cell flag      26 text[128] command text
+//   154 i16 input flag          156 i16 output flag
+//   158 i16 not-input flag      160 i32 start-position flag
+//   164 i16 not-output flag     166 i32 draw kind
+//   170 i32 draw format         174 i32 line count
+//   178 i32 column count        182 i32 line offset
+//   186 i32 column offset       190 text[256] symbol
+//   446 i32 command id          450 text[20] command name
+//   470 i32 label index         474 i32 edit info
+//   478 i32 operand type        482 i32 device code (-1 none)
+//   486 i32 device address      490 i32 pointer flag
+//   494 i32 index register code 498 i32 index register address
+//   502 i32 value present       506 i32 value, low 32 bits
+//   510 i16 in-device flag (0)  512 u8 repeat count (0 written and read as 1)
+//   513..575 zero
+//
+// XML element: <ENTITY laddercode=".." ... editinfo=".."></ENTITY> with the
+// 25 attributes laddercode, cmdcode, lineno, walineno, colno, wacolno,
+// selflag, vselflag, vlineflag, hlineflag, firstflag, cmdstring, inputflag,
+// outputflag, drawkind, drawformat, linecnt, colcnt, notinputflag,
+// startposflag, notinputflagright, lineoffsetno, coloffsetno, symbol,
+// editinfo. Texts are cut at 256 characters (never inside a character of two
+// UTF-16 units) and escaped: & < > " as entities, control characters (tab,
+// line feed, carriage return ...) as character references. Flags are "true" for 1 and
+// "false" otherwise.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include "ObArray.h"
+
+class CDiagramEntity;
+class CDiagramEntityContainer;
+
+class CVRKLadderAnal : public CObject {
+ public:
+  CVRKLadderAnal() = default;
+  explicit CVRKLadderAnal(const QString& text) : m_strText(text) {}
+  ~CVRKLadderAnal() override = default;
+
+  // Does nothing: every conversion names what it reads.
+  void Parsing() {}
+
+  void SetDiagramEntityContainer(CDiagramEntityContainer* container) { m_pContainer = container; }
+  CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
+
+  // Writes the cell's record at the start of the buffer, growing a shorter
+  // buffer to the record length; returns the record length.
+  int CreateEntityBin(const CDiagramEntity* cell, QByteArray& buffer) const;
+  // Reads a record into the cell; 0 and nothing changed when the data is
+  // shorter than a record or there is no cell.
+  int FromEntityBin(CDiagramEntity* cell, QByteArrayView data) const;
+  // The ladder code and command code at the head of a record; 0 when the
+  // data holds fewer than 8 bytes.
+  int GetLadderCodeFromBin(int& ladderCode, int& commandCode, QByteArrayView data) const;
+
+  // The cell's ENTITY element.
+  QString CreateEntityXML(const CDiagramEntity* cell) const;
+  // Fills the cell from the first ENTITY element of the text: its positions,
+  // flags, texts, box shape and edit info. 0 and nothing changed when the
+  // text holds no well-formed ENTITY element with all 25 attributes.
+  int FromEntityXML(CDiagramEntity* cell, const QString& elementText) const;
+  int Parsing(CDiagramEntity* cell, const QString& elementText) const { return FromEntityXML(cell, elementText); }
+
+  // Appends ' name="value"' to the text: the value cut at 256 characters
+  // and escaped; a number in decimal; a flag "true" when it is exactly 1.
+  static void SetAttribute(QString& text, const QString& name, const QString& value);
+  static void SetAttribute(QString& text, const QString& name, int value);
+  static void SetAttributeBool(QString& text, const QString& name, int value);
+
+  // The operand value that a stored cell carried. Records keep only the low
+  // 32 bits of the value; when the value is present (1) and the value text
+  // is a constant (decimal with an optional "-", or "H" and hex digits) whose
+  // low 32 bits equal the field, the constant is the value; otherwise the
+  // field sign-extended.
+  static qint64 RestoreOperandValue(qint32 field, int valuePresent, const QString& valueText);
+
+ private:
+  QString m_strText;
+  CDiagramEntityContainer* m_pContainer = nullptr;
+};

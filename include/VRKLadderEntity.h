@@ -1,0 +1,247 @@
+#pragma once
+// The eighteen kinds of ladder cell and their common base.
+//
+//   kind                         code  type text            title                      dialog
+//   CVRKLadderEntityVHLine         32  Ladder_label         Horizontal line            none
+//   CVRKLadderEntityHLine          48  Ladder_label         Horizontal line            none
+//   CVRKLadderEntityHArrowLine     49  Ladder_label         Horizontal Line of Label   none
+//   CVRKLadderEntityVLine          64  Ladder_label         "Vertical line "           none
+//   CVRKLadderEntityOpen           80  Ladder_label         Normally Open Contact      9000
+//   CVRKLadderEntityNOpen          96  Ladder_label         Normally Open Contact      9000
+//   CVRKLadderEntityReverse        97  Ladder_coil          NOT Junction               9000
+//   CVRKLadderEntityCoil          112  Ladder_coil          Output contact             9000
+//   CVRKLadderEntityCoilP         113  Ladder_coil          Output contact             9000
+//   CVRKLadderEntityCoilF         114  Ladder_coil          Output contact             9000
+//   CVRKLadderEntityAppCmd        128  Ladder_label         Normally Open Contact      9010
+//   CVRKLadderEntityAppCmdInput   129  Ladder_AppCmdInput   Normally Open Contact      9010
+//   CVRKLadderEntityAppCmdLabel   130  Ladder_AppCmdLabel   LABEL                      9010
+//   CVRKLadderEntityUpPulse       256  Ladder_UpPulse       Normally Open Contact      9000
+//   CVRKLadderEntityDownPulse     257  Ladder_DownPulse     Normally Open Contact      9000
+//   CVRKLadderEntitySet           258  Ladder_coil          Output contact             9000
+//   CVRKLadderEntityReset         259  Ladder_coil          Output contact             9000
+//   CVRKLadderEntityUserFunction 2432  Ladder_label         Normally Open Contact      9020
+//
+// Every kind's default and minimum size is 48 x 14, with no maximum. HLine,
+// VLine and HArrowLine serve the editor's own drawing (temporary link pieces
+// and the continuation marker of wrapped lines) and never stand in the grid.
+//
+// The package, font name, background colour, display options, stereotype,
+// old id and point size come with the diagram-editor heritage of the cells:
+// they are carried, copied and written to the text form, and nothing else
+// acts on them; bold, italic and underline decide the fonts of the texts.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "DiagramEntity.h"
+#include "Tokenizer.h"
+
+class CVRKLadderEntity : public CDiagramEntity {
+ public:
+  CVRKLadderEntity();
+  ~CVRKLadderEntity() override;
+
+  std::unique_ptr<CDiagramEntity> Clone() override;
+  // The base copy, then a fresh name; from another ladder cell also its
+  // package, background colour, font (its tool options' face name), display
+  // options and, as old id, its name. From a cell that is no ladder cell
+  // only the old id: the ladder fields stay as they are.
+  void Copy(CDiagramEntity* source) override;
+  int FromString(const QString& text) override;
+  QString GetString() const override;
+  void SetRect(double left, double top, double right, double bottom) override;
+  using CDiagramEntity::SetRect;
+
+  // A ladder cell read from its text form; null when the text is not one.
+  static std::unique_ptr<CDiagramEntity> CreateFromString(const QString& text);
+
+  // Link points of the rectangle: 1 left middle, 2 right middle, 4 top
+  // middle, 8 bottom middle, 16 top-left, 32 bottom-right; (-1, -1) else.
+  virtual QPoint GetLinkPosition(int type) const;
+  // Which link point the point is on (within one unit); 0 for none.
+  virtual int GetLinkCode(const QPoint& point) const;
+  // The marker square around a link point.
+  virtual CellRect GetLinkMarkerRect(int type) const;
+  // Keeps the minimum size at (default width, max(default height, height)).
+  virtual void CalcRestraints() {}
+
+  // The tool options' font face name; empty without tool options.
+  QString GetFont() const;
+  void SetFont(const QString& name) { m_strFontName = name; }
+  quint32 GetBkColor() const { return m_bkColor; }
+  void SetBkColor(quint32 colour) { m_bkColor = colour; }
+  QString GetPackage() const { return m_strPackage; }
+  void SetPackage(const QString& v) { m_strPackage = v; }
+  QString GetStereotype() const { return m_strStereotype; }
+  void SetStereotype(const QString& v) { m_strStereotype = v; }
+  QString GetOldId() const { return m_strOldId; }
+  void SetOldId(const QString& v) { m_strOldId = v; }
+  int GetDisplayOptions() const { return m_nDisplayOptions; }
+  void SetDisplayOptions(int v) {
+    m_nDisplayOptions = v;
+    CalcRestraints();
+  }
+  // The font-name field as stored (nothing draws with it).
+  QString GetStoredFontName() const { return m_strFontName; }
+
+ protected:
+  // The tail of the text form after the base line; FromString's reading of
+  // the fields after the group.
+  virtual QString GetTail() const;
+  virtual void ReadTail(const Tokenizer& fields);
+
+ private:
+  QString m_strPackage;
+  QString m_strFontName;
+  quint32 m_bkColor = 0;
+  int m_nDisplayOptions = 0;
+  QString m_strStereotype;
+  QString m_strOldId;
+};
+
+// What the eighteen kinds share: identity set by the constructor, point size
+// and font attributes, the longer text-form tail, the HTML export and the
+// restraint calculation.
+class CVRKLadderKind : public CVRKLadderEntity {
+ public:
+  // Format 2: an absolutely placed HTML block with the title; else empty.
+  QString Export(unsigned int format = 0) const override;
+  void SetRect(double left, double top, double right, double bottom) override;
+  void SetRect(const CellRect& rect) override;
+  void SetTitle(const QString& title) override;
+  int GetLinkCode(const QPoint& point) const override;
+  void CalcRestraints() override;
+
+  int GetBold() const { return m_nBold; }
+  void SetBold(int v) { m_nBold = v; }
+  int GetItalic() const { return m_nItalic; }
+  void SetItalic(int v) { m_nItalic = v; }
+  int GetUnderline() const { return m_nUnderline; }
+  void SetUnderline(int v) { m_nUnderline = v; }
+  // The tool options' font size, or 12 without tool options.
+  int GetPointsize() const;
+  // Records a different size and recalculates the restraints.
+  void SetPointsize(int size);
+
+ protected:
+  CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId);
+
+  QString GetTail() const override;
+  void ReadTail(const Tokenizer& fields) override;
+
+ private:
+  int m_nPointSize = 0;
+  int m_nBold = 0;
+  int m_nItalic = 0;
+  int m_nUnderline = 0;
+};
+
+// Clone and the text-form factory of one kind.
+template <class Kind>
+class CVRKLadderKindOf : public CVRKLadderKind {
+ public:
+  std::unique_ptr<CDiagramEntity> Clone() override {
+    auto copy = std::make_unique<Kind>();
+    copy->Copy(this);
+    return copy;
+  }
+  // A new cell of the kind read from the text; null when its header is not
+  // the kind's type text.
+  static std::unique_ptr<CDiagramEntity> CreateFromString(const QString& text) {
+    auto cell = std::make_unique<Kind>();
+    if (cell->FromString(text) == 0) return nullptr;
+    return cell;
+  }
+
+ protected:
+  using CVRKLadderKind::CVRKLadderKind;
+};
+
+class CVRKLadderEntityVHLine : public CVRKLadderKindOf<CVRKLadderEntityVHLine> {
+ public:
+  CVRKLadderEntityVHLine();
+};
+class CVRKLadderEntityHLine : public CVRKLadderKindOf<CVRKLadderEntityHLine> {
+ public:
+  CVRKLadderEntityHLine();
+};
+class CVRKLadderEntityHArrowLine : public CVRKLadderKindOf<CVRKLadderEntityHArrowLine> {
+ public:
+  CVRKLadderEntityHArrowLine();
+};
+class CVRKLadderEntityVLine : public CVRKLadderKindOf<CVRKLadderEntityVLine> {
+ public:
+  CVRKLadderEntityVLine();
+};
+class CVRKLadderEntityOpen : public CVRKLadderKindOf<CVRKLadderEntityOpen> {
+ public:
+  CVRKLadderEntityOpen();
+  // An open contact keeps its minimum size whatever its rectangle.
+  void CalcRestraints() override {}
+};
+class CVRKLadderEntityNOpen : public CVRKLadderKindOf<CVRKLadderEntityNOpen> {
+ public:
+  CVRKLadderEntityNOpen();
+};
+class CVRKLadderEntityReverse : public CVRKLadderKindOf<CVRKLadderEntityReverse> {
+ public:
+  CVRKLadderEntityReverse();
+};
+class CVRKLadderEntityCoil : public CVRKLadderKindOf<CVRKLadderEntityCoil> {
+ public:
+  CVRKLadderEntityCoil();
+};
+class CVRKLadderEntityCoilP : public CVRKLadderKindOf<CVRKLadderEntityCoilP> {
+ public:
+  CVRKLadderEntityCoilP();
+};
+class CVRKLadderEntityCoilF : public CVRKLadderKindOf<CVRKLadderEntityCoilF> {
+ public:
+  CVRKLadderEntityCoilF();
+};
+class CVRKLadderEntityAppCmd : public CVRKLadderKindOf<CVRKLadderEntityAppCmd> {
+ public:
+  CVRKLadderEntityAppCmd();
+};
+class CVRKLadderEntityAppCmdInput : public CVRKLadderKindOf<CVRKLadderEntityAppCmdInput> {
+ public:
+  CVRKLadderEntityAppCmdInput();
+
+  // The text without a leading "LOAD", "AND" or "OR" (tested in that order).
+  static QString GetCompareCommand(const QString& text);
+  // "LOAD", "AND" or "OR" followed by the comparison of the command text.
+  QString MakeLOAD() const;
+  QString MakeAND() const;
+  QString MakeOR() const;
+};
+class CVRKLadderEntityAppCmdLabel : public CVRKLadderKindOf<CVRKLadderEntityAppCmdLabel> {
+ public:
+  CVRKLadderEntityAppCmdLabel();
+};
+class CVRKLadderEntityUpPulse : public CVRKLadderKindOf<CVRKLadderEntityUpPulse> {
+ public:
+  CVRKLadderEntityUpPulse();
+};
+class CVRKLadderEntityDownPulse : public CVRKLadderKindOf<CVRKLadderEntityDownPulse> {
+ public:
+  CVRKLadderEntityDownPulse();
+};
+class CVRKLadderEntitySet : public CVRKLadderKindOf<CVRKLadderEntitySet> {
+ public:
+  CVRKLadderEntitySet();
+};
+class CVRKLadderEntityReset : public CVRKLadderKindOf<CVRKLadderEntityReset> {
+ public:
+  CVRKLadderEntityReset();
+};
+class CVRKLadderEntityUserFunction : public CVRKLadderKindOf<CVRKLadderEntityUserFunction> {
+ public:
+  CVRKLadderEntityUserFunction();
+};
+
+// A new cell of the kind that the ladder code names; null for codes without
+// a kind.
+std::unique_ptr<CDiagramEntity> CreateLadderEntity(int ladderCode);

@@ -1,0 +1,7 @@
+#include "UniqueNumber.h"
+
+namespace {
+int g_uniqueNumber = 0;
+}  // namespace
+
+int NextUniqueNumber() { return ++g_uniqueNumber; }

@@ -1,0 +1,343 @@
+#include "VRKLadderAnal.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "DiagramEntity.h"
+#include "Tokenizer.h"
+#include "platform/record.h"
+
+namespace {
+
+// Record offsets and field widths.
+enum : int {
+  kOffLadderCode = 0,
+  kOffCmdCode = 4,
+  kOffLine = 8,
+  kOffColumn = 12,
+  kOffSelLadder = 16,
+  kOffSelVLadder = 18,
+  kOffVLadderFlag = 20,
+  kOffHLadderFlag = 22,
+  kOffFirstCellFlag = 24,
+  kOffCmdString = 26,
+  kOffInputFlag = 154,
+  kOffOutputFlag = 156,
+  kOffNotInputFlag = 158,
+  kOffStartPosFlag = 160,
+  kOffNotOutputFlag = 164,
+  kOffDrawKind = 166,
+  kOffDrawFormat = 170,
+  kOffLineCnt = 174,
+  kOffColCnt = 178,
+  kOffLineOffset = 182,
+  kOffColOffset = 186,
+  kOffSymbol = 190,
+  kOffCommandId = 446,
+  kOffCommandName = 450,
+  kOffLabelIndex = 470,
+  kOffEditInfo = 474,
+  kOffOperandType = 478,
+  kOffDeviceCode = 482,
+  kOffDeviceAddr = 486,
+  kOffPointer = 490,
+  kOffIndexCode = 494,
+  kOffIndexAddr = 498,
+  kOffValuePresent = 502,
+  kOffValue = 506,
+  kOffInDevice = 510,
+  kOffRepeatCnt = 512,
+};
+constexpr int kCmdStringWidth = 128;
+constexpr int kSymbolWidth = 256;
+constexpr int kCommandNameWidth = 20;
+constexpr int kCodesLength = 8;
+constexpr int kMaxCommandId = 65535;
+constexpr qsizetype kXmlTextLimit = 256;
+
+qint16 Flag16(int flag) { return flag != 0 ? 1 : 0; }
+int FlagOf(qint16 stored) { return stored != 0 ? 1 : 0; }
+
+// The XML attribute names in writing order.
+constexpr std::array<const char16_t*, 25> kAttributes = {
+    u"laddercode",        u"cmdcode",      u"lineno",      u"walineno",     u"colno",
+    u"wacolno",           u"selflag",      u"vselflag",    u"vlineflag",    u"hlineflag",
+    u"firstflag",         u"cmdstring",    u"inputflag",   u"outputflag",   u"drawkind",
+    u"drawformat",        u"linecnt",      u"colcnt",      u"notinputflag", u"startposflag",
+    u"notinputflagright", u"lineoffsetno", u"coloffsetno", u"symbol",       u"editinfo",
+};
+
+QString EscapeXml(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'&': out += QStringLiteral("&amp;"); break;
+      case u'<': out += QStringLiteral("&lt;"); break;
+      case u'>': out += QStringLiteral("&gt;"); break;
+      case u'"': out += QStringLiteral("&quot;"); break;
+      default:
+        // Control characters as character references: a parser turns literal
+        // tabs and line breaks into blanks.
+        if (c.unicode() < 0x20) {
+          out += QStringLiteral("&#%1;").arg(c.unicode());
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+// The attributes of the first ENTITY element, when the text is well-formed
+// up to it.
+std::optional<QXmlStreamAttributes> FirstEntityAttributes(const QString& text) {
+  QXmlStreamReader reader(text);
+  while (!reader.atEnd()) {
+    if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"ENTITY") {
+      QXmlStreamAttributes attributes = reader.attributes();
+      // The element must close properly too.
+      int depth = 1;
+      while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType t = reader.readNext();
+        if (t == QXmlStreamReader::StartElement) ++depth;
+        if (t == QXmlStreamReader::EndElement) --depth;
+      }
+      if (depth > 0 || reader.hasError()) return std::nullopt;
+      return attributes;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- record
+
+int CVRKLadderAnal::CreateEntityBin(const CDiagramEntity* cell, QByteArray& buffer) const {
+  if (cell == nullptr) return 0;
+  kv::RecordWriter w(kCellRecordSize);
+  const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
+  w.setI32(kOffLadderCode, cell->GetLadderCode());
+  w.setI32(kOffCmdCode, cell->GetCmdCode());
+  w.setI32(kOffLine, cell->GetSaveLineNo());
+  w.setI32(kOffColumn, cell->GetSaveColNo());
+  w.setI16(kOffSelLadder, Flag16(cell->GetSelLadder()));
+  w.setI16(kOffSelVLadder, Flag16(cell->GetSelVLadder()));
+  w.setI16(kOffVLadderFlag, Flag16(cell->GetVLadderFlag()));
+  w.setI16(kOffHLadderFlag, Flag16(cell->GetHLadderFlag()));
+  w.setI16(kOffFirstCellFlag, Flag16(cell->GetFirstCellFlag()));
+  w.setText(kOffCmdString, kCmdStringWidth, cell->GetCmdString());
+  w.setI16(kOffInputFlag, Flag16(cell->GetInputFlag()));
+  w.setI16(kOffOutputFlag, Flag16(cell->GetOutputFlag()));
+  w.setI16(kOffNotInputFlag, Flag16(cell->GetNotInputFlag()));
+  w.setI32(kOffStartPosFlag, cell->GetStartPosFlag());
+  w.setI16(kOffNotOutputFlag, Flag16(cell->GetNotOutputFlag()));
+  w.setI32(kOffDrawKind, cell->GetDrawKind());
+  w.setU32(kOffDrawFormat, cell->GetDrawFormat());
+  w.setI32(kOffLineCnt, cell->GetLineCnt());
+  w.setI32(kOffColCnt, cell->GetColCnt());
+  w.setI32(kOffLineOffset, cell->GetLineOffsetNo());
+  w.setI32(kOffColOffset, cell->GetColOffsetNo());
+  w.setText(kOffSymbol, kSymbolWidth, cell->GetSymbolString());
+  w.setI32(kOffCommandId, cell->GetCommandID());
+  w.setText(kOffCommandName, kCommandNameWidth, cell->GetCommandName());
+  w.setI32(kOffLabelIndex, cell->GetLabelIndex());
+  w.setI32(kOffEditInfo, cell->GetEditInfo());
+  w.setI32(kOffOperandType, operand->GetType());
+  const bool hasDevice = operand->GetDeviceCode() >= 0 || operand->GetDeviceEntity() != nullptr;
+  w.setI32(kOffDeviceCode, hasDevice ? operand->GetDeviceCode() : -1);
+  w.setI32(kOffDeviceAddr, hasDevice ? operand->GetDeviceAddr() : -1);
+  w.setI32(kOffPointer, operand->GetPointerDevice());
+  const bool hasIndex = operand->GetIndexDeviceCode() >= 0 || operand->GetIndexRegister() != nullptr;
+  w.setI32(kOffIndexCode, hasIndex ? operand->GetIndexDeviceCode() : -1);
+  w.setI32(kOffIndexAddr, hasIndex ? operand->GetIndexDeviceAddr() : -1);
+  w.setI32(kOffValuePresent, operand->GetValueText().isEmpty() ? 0 : 1);
+  w.setI32(kOffValue, static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(operand->GetValue()))));
+  w.setI16(kOffInDevice, 0);
+  const quint8 repeat = cell->GetRepeatCnt();
+  w.setU8(kOffRepeatCnt, repeat == 0 ? 1 : repeat);
+
+  if (buffer.size() < kCellRecordSize) buffer.resize(kCellRecordSize, '\0');
+  buffer.replace(0, kCellRecordSize, w.bytes());
+  return kCellRecordSize;
+}
+
+int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) const {
+  if (cell == nullptr || data.size() < kCellRecordSize) return 0;
+  kv::RecordReader r(data);
+  cell->SetLadderCode(r.i32(kOffLadderCode));
+  cell->SetCmdCode(r.i32(kOffCmdCode));
+  const int line = r.i32(kOffLine);
+  cell->SetLineNo(line);
+  cell->SetOrgLineNo(line);
+  const int column = r.i32(kOffColumn);
+  cell->SetColNo(column);
+  cell->SetOrgColNo(column);
+  cell->SetSelLadder(FlagOf(r.i16(kOffSelLadder)));
+  cell->SetSelVLadder(FlagOf(r.i16(kOffSelVLadder)));
+  cell->SetVLadderFlag(FlagOf(r.i16(kOffVLadderFlag)));
+  cell->SetHLadderFlag(FlagOf(r.i16(kOffHLadderFlag)));
+  cell->SetFirstCellFlag(FlagOf(r.i16(kOffFirstCellFlag)));
+  cell->SetCmdString(r.text(kOffCmdString, kCmdStringWidth));
+  cell->SetInputFlag(FlagOf(r.i16(kOffInputFlag)));
+  cell->SetOutputFlag(FlagOf(r.i16(kOffOutputFlag)));
+  cell->SetNotInputFlag(FlagOf(r.i16(kOffNotInputFlag)));
+  cell->SetStartPosFlag(r.i32(kOffStartPosFlag));
+  cell->SetNotOutputFlag(FlagOf(r.i16(kOffNotOutputFlag)));
+  cell->SetDrawKind(r.i32(kOffDrawKind));
+  cell->SetDrawFormat(r.u32(kOffDrawFormat));
+  cell->SetLineCnt(r.i32(kOffLineCnt));
+  cell->SetColCnt(r.i32(kOffColCnt));
+  cell->SetLineOffsetNo(r.i32(kOffLineOffset));
+  cell->SetColOffsetNo(r.i32(kOffColOffset));
+  const QString symbol = r.text(kOffSymbol, kSymbolWidth);
+  cell->SetSymbolString(symbol);
+  const int commandId = r.i32(kOffCommandId);
+  cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
+  cell->SetCommandName(r.text(kOffCommandName, kCommandNameWidth));
+  cell->SetLabelIndex(r.i32(kOffLabelIndex));
+  cell->SetEditInfo(r.i32(kOffEditInfo));
+
+  CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
+  operand->SetType(r.i32(kOffOperandType));
+  operand->SetDeviceEntity(r.i32(kOffDeviceCode), r.i32(kOffDeviceAddr));
+  operand->SetPointerDevice(r.i32(kOffPointer));
+  operand->SetIndexRegister(r.i32(kOffIndexCode), r.i32(kOffIndexAddr));
+  const int valuePresent = r.i32(kOffValuePresent);
+  operand->SetValue(RestoreOperandValue(r.i32(kOffValue), valuePresent, symbol));
+  if (valuePresent != 0) operand->SetValue(symbol);
+
+  cell->SetIsInDevice(FlagOf(r.i16(kOffInDevice)));
+  const quint8 repeat = r.u8(kOffRepeatCnt);
+  cell->SetRepeatCnt(repeat == 0 ? 1 : repeat);
+  return 1;
+}
+
+int CVRKLadderAnal::GetLadderCodeFromBin(int& ladderCode, int& commandCode, QByteArrayView data) const {
+  if (data.size() < kCodesLength) return 0;
+  kv::RecordReader r(data);
+  ladderCode = r.i32(kOffLadderCode);
+  commandCode = r.i32(kOffCmdCode);
+  return 1;
+}
+
+qint64 CVRKLadderAnal::RestoreOperandValue(qint32 field, int valuePresent, const QString& valueText) {
+  const qint64 extended = field;
+  if (valuePresent != 1) return extended;
+  static const QRegularExpression kDecimal(QStringLiteral("^-?[0-9]+$"));
+  static const QRegularExpression kHex(QStringLiteral("^H[0-9A-Fa-f]+$"));
+  bool ok = false;
+  qint64 constant = 0;
+  if (kDecimal.match(valueText).hasMatch()) {
+    constant = valueText.toLongLong(&ok, 10);
+  } else if (kHex.match(valueText).hasMatch()) {
+    const quint64 u = valueText.mid(1).toULongLong(&ok, 16);
+    constant = static_cast<qint64>(u);
+  }
+  if (!ok) return extended;
+  const auto low32 = static_cast<quint32>(static_cast<quint64>(constant));
+  return low32 == static_cast<quint32>(field) ? constant : extended;
+}
+
+// ---------------------------------------------------------------- XML
+
+void CVRKLadderAnal::SetAttribute(QString& text, const QString& name, const QString& value) {
+  // The first 256 characters; a character of two UTF-16 units is not split.
+  qsizetype length = std::min(value.size(), kXmlTextLimit);
+  if (length < value.size() && length > 0 && value[length - 1].isHighSurrogate()) --length;
+  text += u' ' + name + QStringLiteral("=\"") + EscapeXml(value.left(length)) + u'"';
+}
+
+void CVRKLadderAnal::SetAttribute(QString& text, const QString& name, int value) {
+  text += u' ' + name + QStringLiteral("=\"") + QString::number(value) + u'"';
+}
+
+void CVRKLadderAnal::SetAttributeBool(QString& text, const QString& name, int value) {
+  text +=
+      u' ' + name + QStringLiteral("=\"") + (value == 1 ? QStringLiteral("true") : QStringLiteral("false")) + u'"';
+}
+
+QString CVRKLadderAnal::CreateEntityXML(const CDiagramEntity* cell) const {
+  QString attributes;
+  if (cell != nullptr) {
+    const auto name = [](int i) { return QString::fromUtf16(kAttributes[static_cast<std::size_t>(i)]); };
+    SetAttribute(attributes, name(0), cell->GetLadderCode());
+    SetAttribute(attributes, name(1), cell->GetCmdCode());
+    SetAttribute(attributes, name(2), cell->GetLineNo());
+    SetAttribute(attributes, name(3), cell->GetWALineNo());
+    SetAttribute(attributes, name(4), cell->GetColNo());
+    SetAttribute(attributes, name(5), cell->GetWAColNo());
+    SetAttributeBool(attributes, name(6), cell->GetSelLadder());
+    SetAttributeBool(attributes, name(7), cell->GetSelVLadder());
+    SetAttributeBool(attributes, name(8), cell->GetVLadderFlag());
+    SetAttributeBool(attributes, name(9), cell->GetHLadderFlag());
+    SetAttributeBool(attributes, name(10), cell->GetFirstCellFlag());
+    SetAttribute(attributes, name(11), cell->GetCmdString());
+    SetAttributeBool(attributes, name(12), cell->GetInputFlag());
+    SetAttributeBool(attributes, name(13), cell->GetOutputFlag());
+    SetAttribute(attributes, name(14), cell->GetDrawKind());
+    SetAttribute(attributes, name(15), static_cast<int>(cell->GetDrawFormat()));
+    SetAttribute(attributes, name(16), cell->GetLineCnt());
+    SetAttribute(attributes, name(17), cell->GetColCnt());
+    SetAttributeBool(attributes, name(18), cell->GetNotInputFlag());
+    SetAttribute(attributes, name(19), cell->GetStartPosFlag());
+    SetAttributeBool(attributes, name(20), cell->GetNotOutputFlag());
+    SetAttribute(attributes, name(21), cell->GetLineOffsetNo());
+    SetAttribute(attributes, name(22), cell->GetColOffsetNo());
+    SetAttribute(attributes, name(23), cell->GetSymbolString());
+    SetAttribute(attributes, name(24), cell->GetEditInfo());
+  }
+  return QStringLiteral("<ENTITY") + attributes + QStringLiteral("></ENTITY>");
+}
+
+int CVRKLadderAnal::FromEntityXML(CDiagramEntity* cell, const QString& elementText) const {
+  if (cell == nullptr) return 0;
+  const std::optional<QXmlStreamAttributes> found = FirstEntityAttributes(elementText);
+  if (!found) return 0;
+  for (const char16_t* name : kAttributes) {
+    if (!found->hasAttribute(QString::fromUtf16(name))) return 0;
+  }
+  const QXmlStreamAttributes& a = *found;
+  const auto text = [&a](const char16_t* name) { return a.value(QString::fromUtf16(name)).toString(); };
+  const auto number = [&a](const char16_t* name) { return ReadLeadingInt(a.value(QString::fromUtf16(name))); };
+  const auto flag = [&a](const char16_t* name) { return a.value(QString::fromUtf16(name)) == u"false" ? 0 : 1; };
+
+  const int line = number(u"lineno");
+  cell->SetLineNo(line);
+  cell->SetOrgLineNo(line);
+  const int viewLine = number(u"walineno");
+  cell->SetWALineNo(viewLine);
+  cell->SetWAOrgLineNo(viewLine);
+  const int column = number(u"colno");
+  cell->SetColNo(column);
+  cell->SetOrgColNo(column);
+  const int viewColumn = number(u"wacolno");
+  cell->SetWAColNo(viewColumn);
+  cell->SetWAOrgColNo(viewColumn);
+  cell->SetSelLadder(flag(u"selflag"));
+  cell->SetSelVLadder(flag(u"vselflag"));
+  cell->SetVLadderFlag(flag(u"vlineflag"));
+  cell->SetHLadderFlag(flag(u"hlineflag"));
+  cell->SetFirstCellFlag(flag(u"firstflag"));
+  cell->SetCmdString(text(u"cmdstring"));
+  cell->SetInputFlag(flag(u"inputflag"));
+  cell->SetOutputFlag(flag(u"outputflag"));
+  cell->SetNotInputFlag(flag(u"notinputflag"));
+  cell->SetStartPosFlag(number(u"startposflag"));
+  cell->SetNotOutputFlag(flag(u"notinputflagright"));
+  cell->SetDrawKind(number(u"drawkind"));
+  cell->SetDrawFormat(static_cast<unsigned int>(number(u"drawformat")));
+  cell->SetLineCnt(number(u"linecnt"));
+  cell->SetColCnt(number(u"colcnt"));
+  cell->SetLineOffsetNo(number(u"lineoffsetno"));
+  cell->SetColOffsetNo(number(u"coloffsetno"));
+  cell->SetSymbolString(text(u"symbol"));
+  cell->SetEditInfo(number(u"editinfo"));
+  return 1;
+}

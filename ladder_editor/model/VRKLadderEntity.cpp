@@ -1,0 +1,337 @@
+#include "VRKLadderEntity.h"
+
+#include <cmath>
+
+#include "Tokenizer.h"
+#include "VRKToolOption.h"
+
+namespace {
+
+constexpr QSize kKindDefaultSize(48, 14);
+constexpr int kDefaultPointSize = 12;
+constexpr unsigned int kDeviceDialog = 9000;
+constexpr unsigned int kInstructionDialog = 9010;
+constexpr unsigned int kUserFunctionDialog = 9020;
+constexpr unsigned int kNoDialog = 0;
+
+QString FontNameOf(const CDiagramEntity& cell) {
+  const CVRKToolOption* options = cell.GetToolOption();
+  return options != nullptr ? options->GetFontName() : QString();
+}
+
+QString Encoded(const QString& text) {
+  QString out = text;
+  EncodeEntityText(out);
+  return out;
+}
+
+QString HtmlText(const QString& text) {
+  QString out = text;
+  out.replace(u'<', QStringLiteral("&lt;"));
+  out.replace(u'>', QStringLiteral("&gt;"));
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CVRKLadderEntity
+
+CVRKLadderEntity::CVRKLadderEntity() : m_strFontName(QStringLiteral("Arial")), m_bkColor(0xFFFFFF) {
+  SetConstraints(QSize(0, 0), QSize(0, 0));
+  SetDefaultSize(QSize(0, 0));
+  SetType(QStringLiteral("Ladder_entity"));
+  SetName(NextEntityName());
+  CVRKLadderEntity::SetRect(0, 0, 0, 0);
+  SetZoom(1.0);
+}
+
+CVRKLadderEntity::~CVRKLadderEntity() = default;
+
+std::unique_ptr<CDiagramEntity> CVRKLadderEntity::Clone() {
+  auto cell = std::make_unique<CVRKLadderEntity>();
+  cell->Copy(this);
+  return cell;
+}
+
+void CVRKLadderEntity::Copy(CDiagramEntity* source) {
+  if (source == this) return;
+  CDiagramEntity::Copy(source);
+  SetName(NextEntityName());
+  if (source == nullptr) return;
+  m_strOldId = source->GetName();
+  const auto* ladder = dynamic_cast<const CVRKLadderEntity*>(source);
+  if (ladder == nullptr) return;
+  m_strPackage = ladder->m_strPackage;
+  m_bkColor = ladder->m_bkColor;
+  m_strFontName = FontNameOf(*ladder);
+  m_nDisplayOptions = ladder->m_nDisplayOptions;
+  CalcRestraints();
+}
+
+void CVRKLadderEntity::SetRect(double left, double top, double right, double bottom) {
+  SetLeft(left);
+  SetTop(top);
+  SetRight(right);
+  SetBottom(bottom);
+  const CellRect r = GetRect();
+  const QSize minimum = GetMinimumSize();
+  const QSize maximum = GetMaximumSize();
+  if (minimum.width() != -1 && r.Width() < minimum.width()) SetRight(left + minimum.width());
+  if (minimum.height() != -1 && r.Height() < minimum.height()) SetBottom(top + minimum.height());
+  if (maximum.width() != -1 && r.Width() > maximum.width()) SetRight(left + maximum.width());
+  if (maximum.height() != -1 && r.Height() > maximum.height()) SetBottom(top + maximum.height());
+}
+
+QString CVRKLadderEntity::GetTail() const {
+  return u',' + Encoded(m_strPackage) + u',' + FontNameOf(*this) + u',' +
+         QString::number(static_cast<int>(m_bkColor));
+}
+
+QString CVRKLadderEntity::GetString() const { return GetDefaultGetString() + GetTail() + u';'; }
+
+void CVRKLadderEntity::ReadTail(const Tokenizer& tok) {
+  QString package;
+  int colour = 0;
+  tok.GetAt(0, package);
+  DecodeEntityText(package);
+  m_strPackage = package;
+  tok.GetAt(1, m_strFontName);
+  tok.GetAt(2, colour);
+  m_bkColor = static_cast<quint32>(colour);
+}
+
+int CVRKLadderEntity::FromString(const QString& text) {
+  QString rest = text;
+  if (LoadFromString(rest) == 0) return 0;
+  ReadTail(Tokenizer(rest, u','));
+  CalcRestraints();
+  return 1;
+}
+
+std::unique_ptr<CDiagramEntity> CVRKLadderEntity::CreateFromString(const QString& text) {
+  auto cell = std::make_unique<CVRKLadderEntity>();
+  if (cell->FromString(text) == 0) return nullptr;
+  return cell;
+}
+
+QPoint CVRKLadderEntity::GetLinkPosition(int type) const {
+  const CellRect r = GetRect();
+  const int midY = r.top + static_cast<int>(std::lround(r.Height() * 0.5));
+  const int midX = r.left + static_cast<int>(std::lround(r.Width() * 0.5));
+  switch (type) {
+    case 1: return QPoint(r.left, midY);
+    case 2: return QPoint(r.right, midY);
+    case 4: return QPoint(midX, r.top);
+    case 8: return QPoint(midX, r.bottom);
+    case 16: return QPoint(r.left, r.top);
+    case 32: return QPoint(r.right, r.bottom);
+    default: return QPoint(-1, -1);
+  }
+}
+
+int CVRKLadderEntity::GetLinkCode(const QPoint& p) const {
+  const CellRect r = GetRect();
+  int code = 0;
+  if (p.x() >= r.left && p.x() <= r.right) {
+    if (p.y() >= r.top - 1 && p.y() <= r.top + 1) code = 4;
+    if (p.y() >= r.bottom - 1 && p.y() <= r.bottom + 1) code = 8;
+  }
+  if (p.y() >= r.top && p.y() <= r.bottom) {
+    if (p.x() >= r.left - 1 && p.x() <= r.left + 1) code = 1;
+    if (p.x() >= r.right - 1 && p.x() <= r.right + 1) code = 2;
+  }
+  return code;
+}
+
+CellRect CVRKLadderEntity::GetLinkMarkerRect(int type) const {
+  const QPoint p = GetLinkPosition(type);
+  const int h = GetMarkerSize().width() / 2;
+  return CellRect(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
+}
+
+QString CVRKLadderEntity::GetFont() const { return FontNameOf(*this); }
+
+// ---------------------------------------------------------------- kinds
+
+CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QString& type,
+                               unsigned int templateId) {
+  SetLadderCode(ladderCode);
+  SetDefaultSize(kKindDefaultSize);
+  SetTitle(title);
+  CalcRestraints();
+  SetType(type);
+  SetConstraints(GetDefaultSize(), QSize(-1, -1));
+  SetBkColor(0);
+  SetPropertyDialog(templateId);
+  SetPointsize(kDefaultPointSize);
+  m_nBold = 0;
+  m_nItalic = 0;
+  m_nUnderline = 0;
+}
+
+void CVRKLadderKind::SetRect(double left, double top, double right, double bottom) {
+  CDiagramEntity::SetRect(left, top, right, bottom);
+  CalcRestraints();
+}
+
+void CVRKLadderKind::SetRect(const CellRect& rect) {
+  CDiagramEntity::SetRect(rect);
+  CalcRestraints();
+}
+
+void CVRKLadderKind::SetTitle(const QString& title) {
+  CDiagramEntity::SetTitle(title);
+  CalcRestraints();
+}
+
+int CVRKLadderKind::GetLinkCode(const QPoint&) const { return 0; }
+
+void CVRKLadderKind::CalcRestraints() {
+  if (GetTitle().isEmpty()) return;
+  const int h = GetRect().Height();
+  const QSize defaultSize = GetDefaultSize();
+  if (GetBottom() - GetTop() < h) SetBottom(GetTop() + h);
+  if (defaultSize.height() < h) {
+    SetMinimumSize(QSize(defaultSize.width(), h));
+    if (GetRect().Height() < h) SetBottom(GetTop() + h);
+  } else {
+    SetMinimumSize(defaultSize);
+  }
+}
+
+int CVRKLadderKind::GetPointsize() const {
+  const CVRKToolOption* options = GetToolOption();
+  return options != nullptr ? options->GetFontSize() : kDefaultPointSize;
+}
+
+void CVRKLadderKind::SetPointsize(int size) {
+  if (size == m_nPointSize) return;
+  m_nPointSize = size;
+  CalcRestraints();
+}
+
+QString CVRKLadderKind::GetTail() const {
+  return CVRKLadderEntity::GetTail() + u',' + QString::number(GetPointsize()) + u',' + QString::number(m_nBold) +
+         u',' + QString::number(m_nItalic) + u',' + QString::number(m_nUnderline);
+}
+
+void CVRKLadderKind::ReadTail(const Tokenizer& tok) {
+  CVRKLadderEntity::ReadTail(tok);
+  int size = 0;
+  tok.GetAt(3, size);
+  SetPointsize(size);
+  tok.GetAt(4, m_nBold);
+  tok.GetAt(5, m_nItalic);
+  tok.GetAt(6, m_nUnderline);
+}
+
+QString CVRKLadderKind::Export(unsigned int format) const {
+  if (format != 2) return QString();
+  const CellRect r = GetRect();
+  const auto number = [](int v) { return QString::number(v); };
+  return QStringLiteral(
+             "<div style='position:absolute;left:%1;top:%2;width:%3;height:%4;font-family:%5;font-size:%6;"
+             "overflow:hidden;font-weight:%7;font-style:%8;text-decoration:%9;'>")
+             .arg(number(r.left), number(r.top), number(r.Width()), number(r.Height()), GetFont(),
+                  number(GetPointsize()), m_nBold != 0 ? QStringLiteral("bold") : QStringLiteral("normal"),
+                  m_nItalic != 0 ? QStringLiteral("italic") : QStringLiteral("normal"),
+                  m_nUnderline != 0 ? QStringLiteral("underline") : QStringLiteral("none")) +
+         HtmlText(GetTitle()) + QStringLiteral("</div>");
+}
+
+CVRKLadderEntityVHLine::CVRKLadderEntityVHLine()
+    : CVRKLadderKindOf(kLadderVHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"),
+                       kNoDialog) {}
+CVRKLadderEntityHLine::CVRKLadderEntityHLine()
+    : CVRKLadderKindOf(kLadderHLine, QStringLiteral("Horizontal line"), QStringLiteral("Ladder_label"),
+                       kNoDialog) {}
+CVRKLadderEntityHArrowLine::CVRKLadderEntityHArrowLine()
+    : CVRKLadderKindOf(kLadderHArrowLine, QStringLiteral("Horizontal Line of Label"),
+                       QStringLiteral("Ladder_label"), kNoDialog) {}
+CVRKLadderEntityVLine::CVRKLadderEntityVLine()
+    : CVRKLadderKindOf(kLadderVLine, QStringLiteral("Vertical line "), QStringLiteral("Ladder_label"), kNoDialog) {
+}
+CVRKLadderEntityOpen::CVRKLadderEntityOpen()
+    : CVRKLadderKindOf(kLadderOpen, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
+                       kDeviceDialog) {}
+CVRKLadderEntityNOpen::CVRKLadderEntityNOpen()
+    : CVRKLadderKindOf(kLadderNotOpen, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
+                       kDeviceDialog) {}
+CVRKLadderEntityReverse::CVRKLadderEntityReverse()
+    : CVRKLadderKindOf(kLadderReverse, QStringLiteral("NOT Junction"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityCoil::CVRKLadderEntityCoil()
+    : CVRKLadderKindOf(kLadderCoil, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityCoilP::CVRKLadderEntityCoilP()
+    : CVRKLadderKindOf(kLadderCoilP, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityCoilF::CVRKLadderEntityCoilF()
+    : CVRKLadderKindOf(kLadderCoilF, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityAppCmd::CVRKLadderEntityAppCmd()
+    : CVRKLadderKindOf(kLadderAppCmd, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_label"),
+                       kInstructionDialog) {}
+CVRKLadderEntityAppCmdInput::CVRKLadderEntityAppCmdInput()
+    : CVRKLadderKindOf(kLadderAppCmdInput, QStringLiteral("Normally Open Contact"),
+                       QStringLiteral("Ladder_AppCmdInput"), kInstructionDialog) {}
+CVRKLadderEntityAppCmdLabel::CVRKLadderEntityAppCmdLabel()
+    : CVRKLadderKindOf(kLadderAppCmdLabel, QStringLiteral("LABEL"), QStringLiteral("Ladder_AppCmdLabel"),
+                       kInstructionDialog) {}
+CVRKLadderEntityUpPulse::CVRKLadderEntityUpPulse()
+    : CVRKLadderKindOf(kLadderUpPulse, QStringLiteral("Normally Open Contact"), QStringLiteral("Ladder_UpPulse"),
+                       kDeviceDialog) {}
+CVRKLadderEntityDownPulse::CVRKLadderEntityDownPulse()
+    : CVRKLadderKindOf(kLadderDownPulse, QStringLiteral("Normally Open Contact"),
+                       QStringLiteral("Ladder_DownPulse"), kDeviceDialog) {}
+CVRKLadderEntitySet::CVRKLadderEntitySet()
+    : CVRKLadderKindOf(kLadderSet, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityReset::CVRKLadderEntityReset()
+    : CVRKLadderKindOf(kLadderReset, QStringLiteral("Output contact"), QStringLiteral("Ladder_coil"),
+                       kDeviceDialog) {}
+CVRKLadderEntityUserFunction::CVRKLadderEntityUserFunction()
+    : CVRKLadderKindOf(kLadderUserFunction, QStringLiteral("Normally Open Contact"),
+                       QStringLiteral("Ladder_label"), kUserFunctionDialog) {}
+
+QString CVRKLadderEntityAppCmdInput::GetCompareCommand(const QString& text) {
+  for (const QString& prefix : {QStringLiteral("LOAD"), QStringLiteral("AND"), QStringLiteral("OR")}) {
+    if (text.startsWith(prefix)) return text.mid(prefix.size());
+  }
+  return text;
+}
+
+QString CVRKLadderEntityAppCmdInput::MakeLOAD() const {
+  return QStringLiteral("LOAD") + GetCompareCommand(GetCmdString());
+}
+QString CVRKLadderEntityAppCmdInput::MakeAND() const {
+  return QStringLiteral("AND") + GetCompareCommand(GetCmdString());
+}
+QString CVRKLadderEntityAppCmdInput::MakeOR() const {
+  return QStringLiteral("OR") + GetCompareCommand(GetCmdString());
+}
+
+std::unique_ptr<CDiagramEntity> CreateLadderEntity(int ladderCode) {
+  switch (ladderCode) {
+    case kLadderVHLine: return std::make_unique<CVRKLadderEntityVHLine>();
+    case kLadderHLine: return std::make_unique<CVRKLadderEntityHLine>();
+    case kLadderHArrowLine: return std::make_unique<CVRKLadderEntityHArrowLine>();
+    case kLadderVLine: return std::make_unique<CVRKLadderEntityVLine>();
+    case kLadderOpen: return std::make_unique<CVRKLadderEntityOpen>();
+    case kLadderNotOpen: return std::make_unique<CVRKLadderEntityNOpen>();
+    case kLadderReverse: return std::make_unique<CVRKLadderEntityReverse>();
+    case kLadderCoil: return std::make_unique<CVRKLadderEntityCoil>();
+    case kLadderCoilP: return std::make_unique<CVRKLadderEntityCoilP>();
+    case kLadderCoilF: return std::make_unique<CVRKLadderEntityCoilF>();
+    case kLadderAppCmd: return std::make_unique<CVRKLadderEntityAppCmd>();
+    case kLadderAppCmdInput: return std::make_unique<CVRKLadderEntityAppCmdInput>();
+    case kLadderAppCmdLabel: return std::make_unique<CVRKLadderEntityAppCmdLabel>();
+    case kLadderUpPulse: return std::make_unique<CVRKLadderEntityUpPulse>();
+    case kLadderDownPulse: return std::make_unique<CVRKLadderEntityDownPulse>();
+    case kLadderSet: return std::make_unique<CVRKLadderEntitySet>();
+    case kLadderReset: return std::make_unique<CVRKLadderEntityReset>();
+    case kLadderUserFunction: return std::make_unique<CVRKLadderEntityUserFunction>();
+    default: return nullptr;
+  }
+}

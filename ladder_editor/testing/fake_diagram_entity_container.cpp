@@ -1,0 +1,28 @@
+#include "fake_diagram_entity_container.h"
+
+#include "DiagramEntity.h"
+
+namespace kv::testing {
+
+void FakeDiagramEntityContainer::AddCell(CDiagramEntity* cell) {
+  cells.push_back(cell);
+  cell->SetParent(this);
+}
+
+int FakeDiagramEntityContainer::SendMessageToObjects(int command, int selectedOnly, CDiagramEntity* sender,
+                                                     QWidget* window) {
+  calls.push_back(Call{QStringLiteral("SendMessageToObjects"), sender, command, selectedOnly});
+  for (CDiagramEntity* cell : cells) {
+    if (selectedOnly != 0 && cell->IsSelected() == 0) continue;
+    if (cell->DoMessage(command, sender, window) != 0) return 1;
+  }
+  return 0;
+}
+
+std::vector<QString> FakeDiagramEntityContainer::Names() const {
+  std::vector<QString> names;
+  for (const Call& c : calls) names.push_back(c.name);
+  return names;
+}
+
+}  // namespace kv::testing

@@ -1,0 +1,53 @@
+#pragma once
+// For tests: the device map of a shipped controller type, built from its
+// installed description the way a project builds it (the special codes and
+// one group per device definition, then the UB/UW ranges).
+
+#include <memory>
+
+#include "VRKDeviceContainer.h"
+#include "VRKFileManager.h"
+#include "VRKProjectInfo.h"
+
+namespace kv::testing {
+
+class ShippedDeviceMap {
+ public:
+  // Reads the description of the type from the data folder in use; Loaded()
+  // tells whether it was read.
+  ShippedDeviceMap(int seriesCode, int typeCode) : map(1, seriesCode) {
+    map.m_nTypeCode = typeCode;
+    CVRKProjectInfo info;
+    loaded_ = FileMGR_ProjectCreate(&info, seriesCode, typeCode) == 1;
+    const CVRKDeviceConfig& config = *info.deviceConfig;
+    map.SetVirtualBitDeviceID(static_cast<unsigned short>(config.virtualBitCode));
+    map.SetVirtualWordDeviceID(static_cast<unsigned short>(config.virtualWordCode));
+    map.SetUnknownBitDeviceID(static_cast<unsigned short>(config.unknownBitCode));
+    map.SetUnknownWordDeviceID(static_cast<unsigned short>(config.unknownWordCode));
+    map.SetIndexRegisterDeviceID(static_cast<unsigned short>(config.indexRegisterCode));
+    map.SetSpecialFlagBitDeviceID(static_cast<unsigned short>(config.specialFlagBitCode));
+    map.SetSpecialFlagWordDeviceID(static_cast<unsigned short>(config.specialFlagWordCode));
+    map.SetGpUBDeviceID(static_cast<unsigned short>(config.gpUBCode));
+    map.SetGpUWDeviceID(static_cast<unsigned short>(config.gpUWCode));
+    for (const auto& d : config.deviceDefinitions) {
+      map.Create(d->wordUsed, d->wordCode, d->wordSymbol, d->bitUsed, d->bitCode, d->bitSymbol, d->gpdevice,
+                 d->tcDevice, d->plcdevice, d->showUsedDevice, d->usedDeviceName, d->comment, d->highLen,
+                 d->highMath, d->lowLen, d->lowMath, d->dotSymbol, d->startAddr, d->endAddr, d->startUWAddr,
+                 d->endUWAddr, d->startUBAddr, d->endUBAddr, d->directWordAddr, d->directBitAddr, d->changeUBUW,
+                 d->showMonitorSType);
+    }
+    for (const auto& range : config.ubuwRanges) {
+      map.SetDeviceRange(range->startAddr, range->endAddr, static_cast<unsigned short>(range->firstCode),
+                         static_cast<unsigned short>(range->secondCode));
+    }
+  }
+
+  bool Loaded() const { return loaded_; }
+
+  CVRKDeviceContainer map;
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace kv::testing
