@@ -123,6 +123,8 @@ function(kv_benchmark)
   set_property(GLOBAL APPEND PROPERTY KV_BENCHMARKS ${ARG_NAME})
   if(KV_BUILD_TESTS)
     add_test(NAME bench.${ARG_NAME} COMMAND ${ARG_NAME} --benchmark_min_time=0 WORKING_DIRECTORY ${KV_BIN_DIR})
-    set_tests_properties(bench.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
+    # A benchmark that stops with an error still exits with 0: its message fails the entry.
+    set_tests_properties(bench.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}"
+                         FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
