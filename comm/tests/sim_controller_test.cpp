@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Both, Sim, ::testing::Values(Mode::Manual, Mode::Thread
 
 }  // namespace
 
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 
 namespace {
 
