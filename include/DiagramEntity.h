@@ -33,6 +33,7 @@
 #include "CellRect.h"
 #include "LayoutCell.h"
 #include "ObArray.h"
+#include "Painter.h"
 #include "VRKUsedDeviceEntity.h"
 
 class CDiagramEntityContainer;
@@ -323,6 +324,34 @@ class CDiagramEntity : public kv::LayoutCell {
   // The cursor for a hit code; none for codes other than 1 to 9.
   virtual std::optional<Qt::CursorShape> GetCursor(int hitCode) const;
 
+  // Drawing. drawMode: 0 normal, 1 only the parts selected in the ladder
+  // editor, 2 nothing, 3 the selection inverted; debugMode and monitorMode
+  // are the container's (1 on); displayMode: 1 device name, 2 variable name,
+  // 3 both, 4 device name and comment; printing is 1 while printing.
+  //
+  // The editor's entry: scales the rectangle by the zoom, draws the kind and
+  // the vertical link, then the break-point marks and the inversion.
+  virtual void DrawObject(kv::Painter* dc, int drawMode, int debugMode, int monitorMode, int displayMode,
+                          double zoom, int printing);
+  // The kind's symbol in the pixel rectangle; this base draws the rectangle.
+  virtual void Draw(kv::Painter* dc, int drawMode, int debugMode, int monitorMode, int displayMode,
+                    const CellRect& rect, int printing);
+  // The vertical link down the right edge, when the cell has one.
+  virtual void DrawVLine(kv::Painter* dc, int drawMode, int debugMode, int monitorMode, int displayMode,
+                         const CellRect& rect, int printing);
+  // The operand's texts, or the symbol of a cell without device; with
+  // boxFrame 1 this cell's part of the instruction box outline, and with
+  // monitorText 1 in monitor mode the monitored value.
+  virtual void DrawDeviceEntity(int displayMode, int debugMode, int monitorMode, kv::Painter* dc,
+                                const CellRect& rect, int boxFrame, int monitorText, int printing);
+  // The operand's monitored value in the container's radix.
+  virtual void DrawDeviceEntityForAppCmd(int displayMode, int debugMode, int valueForm, kv::Painter* dc,
+                                         const CellRect& rect, const CellRect& textRect);
+  // Hollow circles on the eight marker points, in the order 2, 3, 4, 5, 6, 7, 9, 8.
+  virtual void DrawSelectionMarkers(kv::Painter* dc, const CellRect& rect) const;
+  // The default GUI font with its height multiplied by the zoom.
+  kv::FontSpec GetFont() const;
+
   // Commands. Returns 1 when the cell acted. 100 to 107 act only on a
   // selected cell with a parent; 103 answers whether the cell is selected;
   // 108 from another cell of the same group selects this one and returns 0.
@@ -462,6 +491,13 @@ class CDiagramEntity : public kv::LayoutCell {
   CDiagramEntity* m_pVLine = nullptr;
   int m_nVWidth = 0;
   int m_nHLadderFlag = 0;
+  // Read together by every grid scan: kept beside the ladder code and the
+  // link flags so that a scan touches one cache line per cell.
+  int m_nStartPosFlag = 0;
+  int m_nLineCnt = 0;
+  int m_nColCnt = 0;
+  int m_nLineOffsetNo = 0;
+  int m_nColOffsetNo = 0;
   QString m_strLineComment;
   int m_nLineCommentSelected = 0;
   int m_nLineCommentLineNo = 0;
@@ -503,17 +539,12 @@ class CDiagramEntity : public kv::LayoutCell {
   unsigned int m_nDrawFormat = 0;
   int m_nLineNo = 0;
   int m_nColNo = 0;
-  int m_nLineCnt = 0;
-  int m_nColCnt = 0;
-  int m_nLineOffsetNo = 0;
-  int m_nColOffsetNo = 0;
   QString m_strSymbol;
   QString m_strCmdString;
   CVRKUsedDeviceEntity m_operand;
   QString m_strComment;
   int m_nNotInputFlag = 0;
   int m_nNotOutputFlag = 0;
-  int m_nStartPosFlag = 0;
   int m_nCommandID = 0;
   QString m_strCommandName;
   int m_nLabelIndex = 0;

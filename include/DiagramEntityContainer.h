@@ -29,4 +29,6 @@ class CDiagramEntityContainer : public EntityContainer {
   virtual void Bottom(CDiagramEntity* cell) = 0;
   // The project's device map; null when none is bound.
   virtual CVRKDeviceContainer* GetDeviceContainer() = 0;
+  // The radix in which the editors show monitored values (10, -10 or 16).
+  virtual int GetViewDegitMode() = 0;
 };

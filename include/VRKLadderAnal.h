@@ -44,6 +44,8 @@
 
 class CDiagramEntity;
 class CDiagramEntityContainer;
+class CVRKSelectObj;
+class CVRKSelectObjArray;
 
 class CVRKLadderAnal : public CObject {
  public:
@@ -75,6 +77,21 @@ class CVRKLadderAnal : public CObject {
   int FromEntityXML(CDiagramEntity* cell, const QString& elementText) const;
   int Parsing(CDiagramEntity* cell, const QString& elementText) const { return FromEntityXML(cell, elementText); }
 
+  // The XML form of a selection: one ENTITY element per record inside one
+  // ENTITIES element. A line comment is written with ladder code 2456, a
+  // rung-comment line (its record holds a cell too) with 2457 and its
+  // comment's place; a record without a cell gives an element without
+  // attributes.
+  QString MakeXMLString(const CVRKSelectObj* record) const;
+  QString MakeXML(const CVRKSelectObj* record) const;
+  QString MakeXML(const CVRKSelectObjArray& selection) const;
+  // Appends a record for each ENTITY element it understands: a new cell
+  // (kind 1), an open contact carrying a line comment (kind 2) or a new
+  // rung-comment line (kind 4). Elements lacking an attribute and other
+  // ladder codes are skipped. The records, cells and lines are the
+  // caller's. Returns the number of records added.
+  int Parsing(const QString& text, CVRKSelectObjArray& selection) const;
+
   // Appends ' name="value"' to the text: the value cut at 256 characters
   // and escaped; a number in decimal; a flag "true" when it is exactly 1.
   static void SetAttribute(QString& text, const QString& name, const QString& value);
@@ -89,6 +106,11 @@ class CVRKLadderAnal : public CObject {
   static qint64 RestoreOperandValue(qint32 field, int valuePresent, const QString& valueText);
 
  private:
+  // The cell's attribute list; empty for none.
+  static QString CellAttributes(const CDiagramEntity* cell);
+  // Its line comment's place := the cell's own.
+  static void SetLineCommentPlace(CDiagramEntity* cell);
+
   QString m_strText;
   CDiagramEntityContainer* m_pContainer = nullptr;
 };

@@ -1,18 +1,32 @@
 #pragma once
-// The instruction-list manager of one program, as the ladder model uses it:
-// the program's blocks of instructions, kept in step with the ladder grid.
+// The instruction-list manager of one program: the program's blocks of
+// instructions (CVRKBlockNmemonicDataList), kept in step with the ladder grid,
+// and every question asked about them: which block holds a grid line, a list
+// row or a step; which instruction stands at a grid position or a step; the
+// rung comments and line comments of a step range; the devices to monitor for
+// a range of rows; the download text of a block range.
+//
 // The program container creates one, owns it and forwards to it; the grid
 // tells it about inserted, deleted and moved lines and has rungs converted
-// again. Every operation is declared here; the block-list subsystem gives the
-// working manager.
+// again. The manager owns its blocks (and through them their instructions)
+// and the list window; every other link is borrowed.
 //
-// Lines are grid lines, steps program steps, an index a block's position in
-// the list. Blocks are rungs (kind 0), rung comments (1) or NOP blocks (-999).
+// Lines are grid lines, rows rows of the instruction-list view, steps program
+// steps, an index a block's position in the list. Blocks are rungs (kind 0),
+// rung comments (1) or plain blocks (-999).
+//
+// The operations are virtual so that tests can stand in for the manager.
+// Members whose work belongs to the conversion after ladder edits, the
+// constant radix changes and the online edit answer neutrally (0, -1, null or
+// nothing) here.
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "ObArray.h"
+#include "VRKBlockNmemonicDataList.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;
@@ -22,105 +36,286 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtManager;
+class CVRKLadderCmtNMManager;
 class CVRKLineCommentDataList;
 class CVRKRealNmemonicData;
 class CVRKRungCommentDataList;
+class CWordArray;
 class QWidget;
+
+// What the manager reads of the ladder grid for line ranges: the first and
+// last line of the rung that holds a line (-1 for a line outside the grid).
+class VRKRungBounds {
+ public:
+  virtual ~VRKRungBounds() = default;
+  virtual int GetStartBlockLineNo(int line) const = 0;
+  virtual int GetEndBlockLineNo(int line) const = 0;
+};
+
+// The program's debug cursor: the cell where the controller stopped.
+class VRKDebugCursor {
+ public:
+  virtual ~VRKDebugCursor() = default;
+  virtual CDiagramEntity* GetDebugCursorEntity() = 0;
+  virtual void SetDebugCursorEntity(CDiagramEntity* cell) = 0;
+};
+
+// The real-time instruction window (dialog 9051) and how one is made. The
+// manager owns the window until the window, closing, calls
+// NmemonicListDialogClose: from then on the window deletes itself.
+class CVRKNmemonicListDialog {
+ public:
+  virtual ~CVRKNmemonicListDialog() = default;
+  // Empties the window's list.
+  virtual void ResetContent() = 0;
+};
+
+class VRKNmemonicListDialogFactory {
+ public:
+  virtual ~VRKNmemonicListDialogFactory() = default;
+  // A window owned by the manager, placed topmost at (0, 350) and shown.
+  virtual std::unique_ptr<CVRKNmemonicListDialog> Create(CVRKLadderCmtNMManager* owner) = 0;
+};
+
+// Registers the factory the managers use (null: no list window is made).
+void SetNmemonicListDialogFactory(VRKNmemonicListDialogFactory* factory);
 
 class CVRKLadderCmtNMManager : public CObject {
  public:
-  ~CVRKLadderCmtNMManager() override = default;
+  CVRKLadderCmtNMManager();
+  ~CVRKLadderCmtNMManager() override;
+  CVRKLadderCmtNMManager(const CVRKLadderCmtNMManager&) = delete;
+  CVRKLadderCmtNMManager& operator=(const CVRKLadderCmtNMManager&) = delete;
 
-  // Links; each only stores the pointer.
-  virtual void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid) = 0;
-  virtual void SetDiagramEntityContainer(CDiagramEntityContainer* container) = 0;
-  virtual void SetAppCommand(CVRKAppCommand* catalogue) = 0;
-  virtual void SetDeviceContainer(CVRKDeviceContainer* deviceMap) = 0;
-  virtual void SetCommManager(CVRKCommManager* comm) = 0;
+  // ---- Links; each only stores the pointer ----
+  // The grid also becomes the list's.
+  virtual void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid);
+  CVRKLadderCmtManager* GetVRKLadderCmtManager() const { return m_pGrid; }
+  virtual void SetDiagramEntityContainer(CDiagramEntityContainer* container);
+  CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
+  virtual void SetAppCommand(CVRKAppCommand* catalogue);
+  virtual CVRKAppCommand* GetAppCommand() const { return m_pAppCommand; }
+  virtual void SetDeviceContainer(CVRKDeviceContainer* deviceMap);
+  virtual CVRKDeviceContainer* GetDeviceContainer() const { return m_pDeviceMap; }
+  virtual void SetCommManager(CVRKCommManager* comm);
+  CVRKCommManager* GetCommManager() const { return m_pComm; }
+  // Rung bounds of the grid for GetBlockArray; the debug cursor that
+  // GetIndexByStepNo moves.
+  void SetRungBounds(VRKRungBounds* bounds) { m_pRungBounds = bounds; }
+  void SetDebugCursor(VRKDebugCursor* cursor) { m_pDebugCursor = cursor; }
 
-  // One line inserted (deleted) at the line: the blocks' lines move; 1.
-  virtual int AddLine(int line) = 0;
-  virtual int DelLine(int line) = 0;
-  // Deletes the block that holds the grid line; 1.
-  virtual int DelBlockNmemonic(int line) = 0;
-  virtual int DeleteBlock(int a, int b, int c) = 0;
+  // ---- The list and its totals ----
+  CVRKBlockNmemonicDataList* GetBlockNmemonicDataList() { return &m_list; }
+  int GetBlockCount() const { return m_list.GetSize(); }
+  int GetiItemCount() const { return m_list.GetiItemCount(); }
+  int GetStepCount() const { return m_list.GetLastStepCount(); }
+  void RebuildDataList() { m_list.RebuildDataList(); }
+  void RebuildDataListForLadder() { m_list.RebuildDataListForLadder(); }
+  virtual int GetLastStepNo() const { return m_list.GetLastStepNo(); }
+  int BX_GetTotalStepNo(int index) const { return m_list.BX_GetTotalStepNo(index); }
+  int GetUndoStepNo(int index, int count, int& first, int& last) const {
+    return m_list.GetUndoStepNo(index, count, first, last);
+  }
 
-  // Texts (or download codes) of a step range.
-  virtual int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep) = 0;
-  virtual int GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2, int column2) = 0;
+  // ---- Fields kept for the main program and the editors ----
+  int IsWorkingFileRead() const { return m_nWorkingFileRead; }
+  void SetIsWorkingFileRead(int v) { m_nWorkingFileRead = v; }
+  int GetOldStartStepNo() const { return m_nOldStartStepNo; }
+  void SetOldStartStepNo(int v) { m_nOldStartStepNo = v; }
+  int GetOldEndStepNo() const { return m_nOldEndStepNo; }
+  void SetOldEndStepNo(int v) { m_nOldEndStepNo = v; }
+  int GetNewStartStepNo() const { return m_nNewStartStepNo; }
+  void SetNewStartStepNo(int v) { m_nNewStartStepNo = v; }
+  int GetNewEndStepNo() const { return m_nNewEndStepNo; }
+  void SetNewEndStepNo(int v) { m_nNewEndStepNo = v; }
+  int IsLabelChanged() const { return m_nLabelChanged; }
+  // The edit range of the instruction-list editor.
+  int GetStartIndex() const { return m_nEditStartIndex; }
+  int GetEndIndex() const { return m_nEditEndIndex; }
+  int GetIndexCount() const { return m_nEditIndexCount; }
+  int GetStartLineNo() const { return m_nEditStartLine; }
+  int GetEndLineNo() const { return m_nEditEndLine; }
+  int GetEditStartStepNo() const { return m_nEditStartStep; }
+  int GetEditEndStepNo() const { return m_nEditEndStep; }
+  // The pending comment position.
+  virtual void SaveFirstCmtIndex(int line, int column, int blockFirstLine, int blockLastLine);
+  void GetFirstCmtIndex(int& line, int& column, int& blockFirstLine, int& blockLastLine) const;
+
+  // ---- Ladder edits (the conversion fills these) ----
+  virtual int AddLine(int line);
+  virtual int DelLine(int line);
+  // Deletes the block that starts at the grid line; later blocks are
+  // renumbered and move up one line; 1.
+  virtual int DelBlockNmemonic(int line);
+  // The list's DeleteBlock (line, mode, with lines).
+  virtual int DeleteBlock(int line, int mode, int withLines);
+
+  // ---- Steps ----
+  // Instruction texts of a step range (as stored, or as the catalogue's
+  // download codes); a last step of -1 is the program's last step. 0 for an
+  // empty program, else 1.
+  virtual int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);
+  virtual int GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2, int column2);
   // The step of the instruction at the grid position; -1 when none.
-  virtual int GetStepNo(int line, int column) = 0;
-  virtual int GetNextRungStepNo(int step) = 0;
-  virtual int RefreshStartLineNo(int a, int b, int c) = 0;
-  virtual int GetRungBlockCount(int step) = 0;
-  virtual int GetRungCommentSeqNo(int& step, int& seq, int line, int column) = 0;
-  virtual int GetComment(QString& text, int step, int n, int kind) = 0;
-  virtual int GetRungComment(QString& text, int step, int n) = 0;
+  virtual int GetStepNo(int line, int column);
+  virtual int GetNextRungStepNo(int step);
+  virtual int RefreshStartLineNo(int line, int count, int mode);
+  virtual int GetRungBlockCount(int step);
+  virtual int GetRungCommentSeqNo(int& step, int& seq, int line, int column);
+  // Kind 0: rung comment n before the step; kind 1: the line comment of the
+  // instruction at the step.
+  virtual int GetComment(QString& text, int step, int n, int kind);
+  virtual int GetRungComment(QString& text, int step, int n);
+  int GetStartStepLineNoByStepNo(int step, int& startStep, int& startLine);
+  int GetEndStepLineNoByStepNo(int step, int& endStep, int& endLine);
 
-  // Instructions and blocks.
-  virtual CVRKRealNmemonicData* GetFirstRealNmemonicData(int step) = 0;
-  virtual CVRKRealNmemonicData* GetNextRealNmemonicData() = 0;
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(int line, int column) = 0;
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column) = 0;
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int step) = 0;
-  virtual CVRKBlockNmemonicData* GetBlockNmemonicData(int line) = 0;
-  virtual CVRKBlockNmemonicData* GetBlockNmemonicDataFromIndex(int index) = 0;
+  // ---- Instructions and blocks ----
+  // The instruction walk: the instruction starting at the step (null when
+  // none does), then at each following step.
+  virtual CVRKRealNmemonicData* GetFirstRealNmemonicData(int step);
+  virtual CVRKRealNmemonicData* GetNextRealNmemonicData();
+  virtual CVRKRealNmemonicData* GetRealNmemonicData(int line, int column);
+  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column);
+  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int step);
+  virtual CVRKBlockNmemonicData* GetBlockNmemonicData(int line);
+  // Null outside the list.
+  virtual CVRKBlockNmemonicData* GetBlockNmemonicDataFromIndex(int index);
+  CVRKBlockNmemonicData* GetBlockDataByLineNo(int line);
+  void GetBlockDataInLineNo(int line, CObArray& out, int& index);
+  int GetBlockLineCount(int line, int& count);
+  int GetStepNoByLineNo(int line);
+  CVRKBlockNmemonicData* GetRung(int index) { return m_list.GetBlockNmemonicDataFromIndex(index); }
+  int GetIndexNoByBlockData(CVRKBlockNmemonicData* block) const;
+  CVRKBlockNmemonicData* GetLastRungNotNOP(int n, int& index);
 
-  // Conversion of rungs after ladder edits.
-  virtual void RefreshRealNmemonic(int line, int unused) = 0;
-  virtual int RefreshRealNmemonicInsert(int& a, int b, int c) = 0;
-  virtual int AllRefreshRealNmemonic() = 0;
-  virtual void RefreshLineComment(const QString& text, int n) = 0;
-  virtual void RefreshRungComment(const QString& text, int n) = 0;
-  virtual void DisplayRealNmemonicWindow() = 0;
+  // ---- Rows ----
+  CVRKBlockNmemonicData* GetBlockByiItem(int row) { return m_list.GetBlockByiItem(row); }
+  CVRKBlockNmemonicData* GetRungByiItem(int row);
+  // The block count when no block holds the row.
+  int GetBlockIndexByiItem(int row);
+  CVRKRealNmemonicData* GetAtiItem(int row);
+  // -1 for a rung-comment row, the row of an empty block or no row.
+  virtual int GetStepNoByiItem(int row);
+  CVRKBlockNmemonicData* GetPrevRung(int row);
+  int GetPrevNotRung(int row, int n, CObArray& out);
+  // The list row of the instruction at the step; -1 when none. With select
+  // the debug cursor walks the block's instructions up to the one found.
+  virtual int GetIndexByStepNo(int step, int select);
 
-  // Block maintenance by ladder line.
-  virtual int BX_DeleteBlockFromLineNo(int line) = 0;
-  virtual int BX_DeleteBlockFromLineNo(int fromLine, int toLine) = 0;
-  virtual int BX_UpdateLineNo(int line, int count, int insert) = 0;
-  virtual int BX_MoveLine(int a, int b) = 0;
-  virtual int BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell) = 0;
-  virtual int BX_GetTotalStepNoFromLineNo(int line) = 0;
-  virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first,
-                                       CVRKBlockNmemonicData* last) = 0;
+  // ---- Conversion of rungs after ladder edits (filled by the conversion) ----
+  virtual void RefreshRealNmemonic(int line, int unused);
+  virtual int RefreshRealNmemonicInsert(int& nextLine, int line, int unused);
+  virtual int AllRefreshRealNmemonic();
+  virtual void RefreshLineComment(const QString& text, int n);
+  virtual void RefreshRungComment(const QString& text, int n);
+  virtual void DisplayRealNmemonicWindow();
 
-  // Comments.
-  virtual int AddRungComment(int line, const QString& text, int mode) = 0;
-  virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out) = 0;
-  virtual int GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out) = 0;
+  // ---- Block maintenance by ladder line (filled by the conversion) ----
+  virtual int BX_DeleteBlockFromLineNo(int line);
+  virtual int BX_DeleteBlockFromLineNo(int fromLine, int toLine);
+  virtual int BX_UpdateLineNo(int line, int count, int insert);
+  virtual int BX_MoveLine(int a, int b);
+  virtual int BX_EndMoveLineNo(int line, int oldLine);
+  virtual int BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell);
+  virtual int BX_GetTotalStepNoFromLineNo(int line);
+  // The download texts from the first block through the last; 1 when the
+  // last block was met, else 0.
+  virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last);
 
-  // Block arrays of line ranges.
-  virtual int GetBlockArray(CObArray& out, int lineA, int lineB) = 0;
-  virtual int GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) = 0;
-  virtual int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine) = 0;
+  // ---- Comments and labels ----
+  virtual int AddRungComment(int line, const QString& text, int mode);
+  virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out);
+  virtual int GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out);
+  int FindLabelName(const QString& name) const { return m_list.FindLabelName(name); }
 
-  virtual void SaveFirstCmtIndex(int line, int column, int blockFirstLine, int blockLastLine) = 0;
-  virtual int GetIndexByStepNo(int step, int moveCursor) = 0;
-  virtual int GetStepNoByiItem(int index) = 0;
+  // ---- Block arrays of line ranges and indexes ----
+  // The rungs of a line range for the online edit; 0 at the first rung that
+  // did not convert (the blocks before it stay in the array), else 1.
+  virtual int GetBlockArray(CObArray& out, int lineA, int lineB);
+  virtual int GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine);
+  int GetBlockArrayIsInLineNo(CObArray& out, int firstLine, int lastLine);
+  virtual int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine);
+  int GetBlockArrayAll(CObArray& out);
+  int GetBlockArrayByCount(CObArray& out, int index, int n);
 
-  // Operand texts of all instructions.
-  virtual void ChangeConst10Digit(int unsignedForm) = 0;
-  virtual void ChangeConstHexaCode() = 0;
-  virtual void ChangeDeviceReal(int mode) = 0;
-  virtual void ChangeDeviceUbuw() = 0;
+  // ---- Monitoring and display ----
+  // Devices (or their word addresses) to monitor for rows from..to; the
+  // array's size, 0 for a negative first row.
+  int GetMonitoringData(int fromRow, int toRow, CObArray* devices, int pointersOnly);
+  int GetMonitoringData(int fromRow, int toRow, CWordArray* words, int pointersOnly);
+  // Respells constant operand texts in radix 10 or 16.
+  void SetViewDigitMode(int mode);
 
-  // Edits of the running program; 1 on success, 0 when refused or failed.
-  virtual int OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks) = 0;
-  virtual int OnlineEdit_EditProgramDownload(QWidget* window) = 0;
-  virtual int OnlineEdit_EditRungComment(QStringList& texts) = 0;
-  virtual int OnlineEdit_EditRungComment(const QString& text) = 0;
-  virtual int OnlineEdit_DeleteRungComment(int a, int b, int c, int d) = 0;
-  virtual int OnlineEdit_DeleteRungComment(int a, int b) = 0;
-  virtual int OnlineEdit_EditLineComment(QStringList& texts) = 0;
-  virtual int OnlineEdit_EditLineComment(const QString& text) = 0;
-  virtual int OnlineEdit_DeleteLineComment(int a, int b) = 0;
-  virtual int OnlineEdit_DeleteLineComment(int a) = 0;
-  virtual int OnlineEdit_EditDeviceEntity(CObArray* devices) = 0;
-  virtual int OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device) = 0;
-  virtual int OnlineEdit_DeleteDeviceEntity(CObArray* devices) = 0;
-  virtual int OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device) = 0;
-  virtual int OnlineEdit_EditLabelName(QStringList& texts) = 0;
-  virtual int OnlineEdit_EditLabelName(int number, const QString& text) = 0;
-  virtual int OnlineEdit_DeleteLabelName(int a, int b) = 0;
-  virtual int OnlineEdit_DeleteLabelName(int a) = 0;
+  // ---- Operand texts of all instructions (filled by the radix changes) ----
+  virtual void ChangeConst10Digit(int unsignedForm);
+  virtual void ChangeConstHexaCode();
+  virtual void ChangeDeviceReal(int mode);
+  virtual void ChangeDeviceUbuw();
+
+  // ---- The list window and the conversion log ----
+  virtual void CreateNmemonicListDialog();
+  void NmemonicListDialogClose();
+  CVRKNmemonicListDialog* GetNmemonicListDialog() const { return m_pListDialog.get(); }
+  // UM_CONVERSION_LOG to the main window: a line (wParam 0), a fresh log
+  // (wParam 1), or as given.
+  void AddNemonic(const QString& text);
+  void ClearList();
+  void RealNmemonicDebugDisplay(const QString& text, int wParam);
+  int GetStartLineNoByiItem() const { return -999; }
+  int GetStartLineNoByIndex() const { return -999; }
+  int GetEndLineSizeByArray() const { return -999; }
+
+  // ---- Edits of the running program (filled by the online edit) ----
+  virtual int OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks);
+  virtual int OnlineEdit_EditProgramDownload(QWidget* window);
+  virtual int OnlineEdit_EditRungComment(QStringList& texts);
+  virtual int OnlineEdit_EditRungComment(const QString& text);
+  virtual int OnlineEdit_DeleteRungComment(int a, int b, int c, int d);
+  virtual int OnlineEdit_DeleteRungComment(int a, int b);
+  virtual int OnlineEdit_EditLineComment(QStringList& texts);
+  virtual int OnlineEdit_EditLineComment(const QString& text);
+  virtual int OnlineEdit_DeleteLineComment(int a, int b);
+  virtual int OnlineEdit_DeleteLineComment(int a);
+  virtual int OnlineEdit_EditDeviceEntity(CObArray* devices);
+  virtual int OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device);
+  virtual int OnlineEdit_DeleteDeviceEntity(CObArray* devices);
+  virtual int OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device);
+  virtual int OnlineEdit_EditLabelName(QStringList& texts);
+  virtual int OnlineEdit_EditLabelName(int number, const QString& text);
+  virtual int OnlineEdit_DeleteLabelName(int a, int b);
+  virtual int OnlineEdit_DeleteLabelName(int a);
+
+ private:
+  CVRKRealNmemonicData* WalkFind();
+
+  CVRKLadderCmtManager* m_pGrid = nullptr;
+  CVRKDeviceContainer* m_pDeviceMap = nullptr;
+  CVRKAppCommand* m_pAppCommand = nullptr;
+  int m_nCmtLine = -1;
+  int m_nCmtColumn = -1;
+  int m_nCmtBlockFirstLine = -1;
+  int m_nCmtBlockLastLine = -1;
+  int m_nOldStartStepNo = -1;
+  int m_nOldEndStepNo = -1;
+  int m_nNewStartStepNo = -1;
+  int m_nNewEndStepNo = -1;
+  int m_nWalkStep = 0;
+  int m_nWalkIndex = -1;
+  CVRKBlockNmemonicDataList m_list;
+  std::unique_ptr<CVRKNmemonicListDialog> m_pListDialog;
+  CDiagramEntityContainer* m_pContainer = nullptr;
+  int m_nWorkingFileRead = 0;
+  int m_nEditStartIndex = -1;
+  int m_nEditEndIndex = -1;
+  int m_nEditIndexCount = -1;
+  int m_nEditStartLine = -1;
+  int m_nEditEndLine = -1;
+  int m_nEditStartStep = -1;
+  int m_nEditEndStep = -1;
+  CVRKCommManager* m_pComm = nullptr;
+  CObArray m_arrEditedVariables;
+  CObArray m_arrDeletedVariables;
+  int m_nLabelChanged = 0;
+  VRKRungBounds* m_pRungBounds = nullptr;
+  VRKDebugCursor* m_pDebugCursor = nullptr;
 };

@@ -127,6 +127,20 @@ class CVRKLadderKind : public CVRKLadderEntity {
   void SetPointsize(int size);
 
  protected:
+  // The font of the cell's texts: the tool options' face and size (12
+  // without), scaled by the zoom, or 24 at the zoom while printing.
+  kv::FontSpec CellFont(int print) const;
+  // Dotted and 1 pixel wide in mode 1, else solid of the line width; black.
+  kv::PenSpec LinePen(int mode) const;
+  // Sets the text colour (blue for a selected cell in mode 1) and draws the
+  // operand's texts, or with box 1 the instruction box, through the base;
+  // the previous colour is set back.
+  void DrawTexts(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+                 int box, int print);
+  // The shared drawing of the instruction boxes and the user-function box.
+  void DrawBox(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+               int print);
+
   CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId);
 
   QString GetTail() const override;
@@ -163,52 +177,76 @@ class CVRKLadderKindOf : public CVRKLadderKind {
 class CVRKLadderEntityVHLine : public CVRKLadderKindOf<CVRKLadderEntityVHLine> {
  public:
   CVRKLadderEntityVHLine();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityHLine : public CVRKLadderKindOf<CVRKLadderEntityHLine> {
  public:
   CVRKLadderEntityHLine();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityHArrowLine : public CVRKLadderKindOf<CVRKLadderEntityHArrowLine> {
  public:
   CVRKLadderEntityHArrowLine();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityVLine : public CVRKLadderKindOf<CVRKLadderEntityVLine> {
  public:
   CVRKLadderEntityVLine();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityOpen : public CVRKLadderKindOf<CVRKLadderEntityOpen> {
  public:
   CVRKLadderEntityOpen();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
   // An open contact keeps its minimum size whatever its rectangle.
   void CalcRestraints() override {}
 };
 class CVRKLadderEntityNOpen : public CVRKLadderKindOf<CVRKLadderEntityNOpen> {
  public:
   CVRKLadderEntityNOpen();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityReverse : public CVRKLadderKindOf<CVRKLadderEntityReverse> {
  public:
   CVRKLadderEntityReverse();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityCoil : public CVRKLadderKindOf<CVRKLadderEntityCoil> {
  public:
   CVRKLadderEntityCoil();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityCoilP : public CVRKLadderKindOf<CVRKLadderEntityCoilP> {
  public:
   CVRKLadderEntityCoilP();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityCoilF : public CVRKLadderKindOf<CVRKLadderEntityCoilF> {
  public:
   CVRKLadderEntityCoilF();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityAppCmd : public CVRKLadderKindOf<CVRKLadderEntityAppCmd> {
  public:
   CVRKLadderEntityAppCmd();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityAppCmdInput : public CVRKLadderKindOf<CVRKLadderEntityAppCmdInput> {
  public:
   CVRKLadderEntityAppCmdInput();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 
   // The text without a leading "LOAD", "AND" or "OR" (tested in that order).
   static QString GetCompareCommand(const QString& text);
@@ -220,26 +258,38 @@ class CVRKLadderEntityAppCmdInput : public CVRKLadderKindOf<CVRKLadderEntityAppC
 class CVRKLadderEntityAppCmdLabel : public CVRKLadderKindOf<CVRKLadderEntityAppCmdLabel> {
  public:
   CVRKLadderEntityAppCmdLabel();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityUpPulse : public CVRKLadderKindOf<CVRKLadderEntityUpPulse> {
  public:
   CVRKLadderEntityUpPulse();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityDownPulse : public CVRKLadderKindOf<CVRKLadderEntityDownPulse> {
  public:
   CVRKLadderEntityDownPulse();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntitySet : public CVRKLadderKindOf<CVRKLadderEntitySet> {
  public:
   CVRKLadderEntitySet();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityReset : public CVRKLadderKindOf<CVRKLadderEntityReset> {
  public:
   CVRKLadderEntityReset();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 class CVRKLadderEntityUserFunction : public CVRKLadderKindOf<CVRKLadderEntityUserFunction> {
  public:
   CVRKLadderEntityUserFunction();
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override;
 };
 
 // A new cell of the kind that the ladder code names; null for codes without

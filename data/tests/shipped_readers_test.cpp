@@ -66,7 +66,9 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
 
 // Messages that a library fills in with values, and how many.
 const QMap<int, int>& FormatArguments() {
-  static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1}};
+  static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
+                                        {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
+                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1}};
   return arguments;
 }
 

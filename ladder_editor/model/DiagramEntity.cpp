@@ -37,10 +37,10 @@ CDiagramEntity::CDiagramEntity()
     : m_strType(QStringLiteral("basic")),
       m_nRepeatCnt(1),
       m_nLineWidth(1),
-      m_nBlkColIndex(-1),
-      m_nTypeDisplayDeviceValue(16),
       m_nLineCnt(1),
       m_nColCnt(1),
+      m_nBlkColIndex(-1),
+      m_nTypeDisplayDeviceValue(16),
       m_strSymbol(QStringLiteral("Application Instructions")),
       m_nCommandID(-1),
       m_nLabelIndex(-1) {

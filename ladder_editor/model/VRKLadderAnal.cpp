@@ -10,6 +10,9 @@
 
 #include "DiagramEntity.h"
 #include "Tokenizer.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderEntity.h"
+#include "VRKSelectObj.h"
 #include "platform/record.h"
 
 namespace {
@@ -264,6 +267,10 @@ void CVRKLadderAnal::SetAttributeBool(QString& text, const QString& name, int va
 }
 
 QString CVRKLadderAnal::CreateEntityXML(const CDiagramEntity* cell) const {
+  return QStringLiteral("<ENTITY") + CellAttributes(cell) + QStringLiteral("></ENTITY>");
+}
+
+QString CVRKLadderAnal::CellAttributes(const CDiagramEntity* cell) {
   QString attributes;
   if (cell != nullptr) {
     const auto name = [](int i) { return QString::fromUtf16(kAttributes[static_cast<std::size_t>(i)]); };
@@ -293,17 +300,21 @@ QString CVRKLadderAnal::CreateEntityXML(const CDiagramEntity* cell) const {
     SetAttribute(attributes, name(23), cell->GetSymbolString());
     SetAttribute(attributes, name(24), cell->GetEditInfo());
   }
-  return QStringLiteral("<ENTITY") + attributes + QStringLiteral("></ENTITY>");
+  return attributes;
 }
 
-int CVRKLadderAnal::FromEntityXML(CDiagramEntity* cell, const QString& elementText) const {
-  if (cell == nullptr) return 0;
-  const std::optional<QXmlStreamAttributes> found = FirstEntityAttributes(elementText);
-  if (!found) return 0;
+namespace {
+
+bool HasAllAttributes(const QXmlStreamAttributes& a) {
   for (const char16_t* name : kAttributes) {
-    if (!found->hasAttribute(QString::fromUtf16(name))) return 0;
+    if (!a.hasAttribute(QString::fromUtf16(name))) return false;
   }
-  const QXmlStreamAttributes& a = *found;
+  return true;
+}
+
+// The cell's positions, flags, texts, box shape and edit info from the
+// attributes of its element.
+void FillFromAttributes(CDiagramEntity* cell, const QXmlStreamAttributes& a) {
   const auto text = [&a](const char16_t* name) { return a.value(QString::fromUtf16(name)).toString(); };
   const auto number = [&a](const char16_t* name) { return ReadLeadingInt(a.value(QString::fromUtf16(name))); };
   const auto flag = [&a](const char16_t* name) { return a.value(QString::fromUtf16(name)) == u"false" ? 0 : 1; };
@@ -339,5 +350,150 @@ int CVRKLadderAnal::FromEntityXML(CDiagramEntity* cell, const QString& elementTe
   cell->SetColOffsetNo(number(u"coloffsetno"));
   cell->SetSymbolString(text(u"symbol"));
   cell->SetEditInfo(number(u"editinfo"));
+}
+
+}  // namespace
+
+int CVRKLadderAnal::FromEntityXML(CDiagramEntity* cell, const QString& elementText) const {
+  if (cell == nullptr) return 0;
+  const std::optional<QXmlStreamAttributes> found = FirstEntityAttributes(elementText);
+  if (!found || !HasAllAttributes(*found)) return 0;
+  FillFromAttributes(cell, *found);
   return 1;
+}
+
+// ---------------------------------------------------------------- selection XML
+
+namespace {
+
+constexpr int kLineCommentCode = 2456;
+constexpr int kRungCommentCode = 2457;
+
+bool IsCellCode(int code) {
+  switch (code) {
+    case 32:
+    case 80:
+    case 96:
+    case 97:
+    case 112:
+    case 113:
+    case 114:
+    case 128:
+    case 129:
+    case 130:
+    case 256:
+    case 257:
+    case 258:
+    case 259:
+    case 2432: return true;
+    default: return false;
+  }
+}
+
+// The attributes of an element for a rung-comment line: its comment's
+// place, the view row it is pasted at and its edit info; nothing else.
+QString RungCommentAttributes(const CVRKLadderCmtLine* line) {
+  const auto name = [](int i) { return QString::fromUtf16(kAttributes[static_cast<std::size_t>(i)]); };
+  QString a;
+  CVRKLadderAnal::SetAttribute(a, name(0), kRungCommentCode);
+  CVRKLadderAnal::SetAttribute(a, name(1), 0);
+  CVRKLadderAnal::SetAttribute(a, name(2), line->GetRungCommentLineNo());
+  CVRKLadderAnal::SetAttribute(a, name(3), line->GetWAPasteRungLineNo());
+  CVRKLadderAnal::SetAttribute(a, name(4), line->GetRungCommentColNo());
+  CVRKLadderAnal::SetAttribute(a, name(5), 0);
+  for (int i = 6; i <= 10; ++i) CVRKLadderAnal::SetAttributeBool(a, name(i), 0);
+  CVRKLadderAnal::SetAttribute(a, name(11), QString());
+  CVRKLadderAnal::SetAttributeBool(a, name(12), 0);
+  CVRKLadderAnal::SetAttributeBool(a, name(13), 0);
+  for (int i = 14; i <= 17; ++i) CVRKLadderAnal::SetAttribute(a, name(i), 0);
+  CVRKLadderAnal::SetAttributeBool(a, name(18), 0);
+  CVRKLadderAnal::SetAttribute(a, name(19), 0);
+  CVRKLadderAnal::SetAttributeBool(a, name(20), 0);
+  CVRKLadderAnal::SetAttribute(a, name(21), 0);
+  CVRKLadderAnal::SetAttribute(a, name(22), 0);
+  CVRKLadderAnal::SetAttribute(a, name(23), QString());
+  CVRKLadderAnal::SetAttribute(a, name(24), line->GetEditInfo());
+  return a;
+}
+
+}  // namespace
+
+QString CVRKLadderAnal::MakeXMLString(const CVRKSelectObj* record) const {
+  if (record == nullptr || record->m_entity == nullptr) return QString();
+  if (record->m_kind == CVRKSelectObj::kRungComment) {
+    return record->m_cmtLine != nullptr ? RungCommentAttributes(record->m_cmtLine) : QString();
+  }
+  QString a = CellAttributes(record->m_entity);
+  if (record->m_kind == CVRKSelectObj::kLineComment) {
+    // The element names a line comment; the rest is the cell's.
+    const qsizetype end = a.indexOf(u'"', a.indexOf(u'"') + 1);
+    a = QStringLiteral(" laddercode=\"%1\"").arg(kLineCommentCode) + a.mid(end + 1);
+  }
+  return a;
+}
+
+QString CVRKLadderAnal::MakeXML(const CVRKSelectObj* record) const {
+  return QStringLiteral("<ENTITIES><ENTITY") + MakeXMLString(record) + QStringLiteral("></ENTITY></ENTITIES>");
+}
+
+QString CVRKLadderAnal::MakeXML(const CVRKSelectObjArray& selection) const {
+  QString text = QStringLiteral("<ENTITIES>");
+  for (int i = 0; i < selection.GetSize(); ++i) {
+    text += QStringLiteral("<ENTITY") + MakeXMLString(selection.GetRecord(i)) + QStringLiteral("></ENTITY>");
+  }
+  return text + QStringLiteral("</ENTITIES>");
+}
+
+int CVRKLadderAnal::Parsing(const QString& text, CVRKSelectObjArray& selection) const {
+  QXmlStreamReader reader(text);
+  int added = 0;
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"ENTITY") continue;
+    const QXmlStreamAttributes a = reader.attributes();
+    // An element lacking any attribute is skipped: nothing has a default.
+    if (!HasAllAttributes(a)) continue;
+    const int code = ReadLeadingInt(a.value(QStringLiteral("laddercode")));
+    if (IsCellCode(code)) {
+      std::unique_ptr<CDiagramEntity> cell = CreateLadderEntity(code);
+      if (!cell) continue;
+      FillFromAttributes(cell.get(), a);
+      SetLineCommentPlace(cell.get());
+      selection.Add(new CVRKSelectObj(CVRKSelectObj::kCell, cell.release()));
+      ++added;
+    } else if (code == kLineCommentCode) {
+      auto cell = std::make_unique<CVRKLadderEntityOpen>();
+      FillFromAttributes(cell.get(), a);
+      SetLineCommentPlace(cell.get());
+      cell->SetLineComment(cell->GetComment());
+      selection.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell.release()));
+      ++added;
+    } else if (code == kRungCommentCode) {
+      CVRKLadderEntityOpen scratch;
+      FillFromAttributes(&scratch, a);
+      auto line = std::make_unique<CVRKLadderCmtLine>();
+      line->SetLineKind(1);
+      line->SetRungCommentLineNo(scratch.GetLineNo());
+      line->SetRungCommentOrgLineNo(scratch.GetLineNo());
+      line->SetRungCommentColNo(scratch.GetColNo());
+      line->SetWAPasteRungLineNo(scratch.GetWALineNo());
+      line->SetWAOrgPasteRungLineNo(scratch.GetWALineNo());
+      line->SetRungComment(scratch.GetComment());
+      auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
+      record->m_cmtLine = line.release();
+      selection.Add(record);
+      ++added;
+    }
+  }
+  return added;
+}
+
+void CVRKLadderAnal::SetLineCommentPlace(CDiagramEntity* cell) {
+  cell->SetLineCommentLineNo(cell->GetLineNo());
+  cell->SetOrgLineCommentLineNo(cell->GetLineNo());
+  cell->SetWALineCommentLineNo(cell->GetWALineNo());
+  cell->SetWAOrgLineCommentLineNo(cell->GetWALineNo());
+  cell->SetLineCommentColNo(cell->GetColNo());
+  cell->SetOrgLineCommentColNo(cell->GetColNo());
+  cell->SetWALineCommentColNo(cell->GetWAColNo());
+  cell->SetWAOrgLineCommentColNo(cell->GetWAColNo());
 }

@@ -33,6 +33,11 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   void Front(CDiagramEntity* cell) override { Record(QStringLiteral("Front"), cell); }
   void Bottom(CDiagramEntity* cell) override { Record(QStringLiteral("Bottom"), cell); }
   CVRKDeviceContainer* GetDeviceContainer() override { return deviceMap; }
+  int GetViewDegitMode() override { return viewDigitMode; }
+  // The connection's modes as the container mirrors them; the editor reads
+  // them before drawing.
+  int GetDebugMode() const { return debugMode; }
+  int GetMonitorMode() const { return monitorMode; }
 
   // The names of the calls in order.
   std::vector<QString> Names() const;
@@ -40,6 +45,9 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   std::vector<Call> calls;
   std::vector<CDiagramEntity*> cells;
   CVRKDeviceContainer* deviceMap = nullptr;
+  int viewDigitMode = 16;
+  int debugMode = 0;
+  int monitorMode = 0;
 
  private:
   void Record(const QString& name, CDiagramEntity* cell) { calls.push_back(Call{name, cell, 0, 0}); }

@@ -1,0 +1,59 @@
+#pragma once
+// kv::Painter on a QPainter: pens, brushes and fonts are mapped to Qt when
+// they are set, the stored text flags when text is drawn. A face that is
+// missing falls back to "DejaVu Sans" (Latin) and then "NanumGothic"
+// (Korean); an empty face is the default GUI font with the same fallbacks.
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include "Painter.h"
+
+class QPainter;
+
+namespace kv {
+
+// The Qt font for a font description.
+QFont QtFontFor(const FontSpec& font);
+// The Qt alignment and text flags for stored text flags.
+int QtTextFlagsFor(unsigned int format);
+
+class QtPainter : public Painter {
+ public:
+  // The painter must stay active while this object draws on it.
+  explicit QtPainter(QPainter* painter);
+  ~QtPainter() override;
+
+  PenSpec Pen() const override { return pen_; }
+  void SetPen(const PenSpec& pen) override;
+  BrushSpec Brush() const override { return brush_; }
+  void SetBrush(const BrushSpec& brush) override;
+  COLORREF TextColor() const override { return textColour_; }
+  void SetTextColor(COLORREF colour) override { textColour_ = colour; }
+  void SetTransparentBackground() override;
+  FontSpec Font() const override { return font_; }
+  void SetFont(const FontSpec& font) override;
+
+  void Line(int x1, int y1, int x2, int y2) override;
+  void Rectangle(const CellRect& rect) override;
+  void Ellipse(const CellRect& rect) override;
+  void Arc(const CellRect& bounds, const QPoint& start, const QPoint& end) override;
+  void DrawText(const QString& text, const CellRect& rect, unsigned int format) override;
+  void TextOut(int x, int y, const QString& text) override;
+  QSize TextExtent(const QString& text) const override;
+  void InvertRect(const CellRect& rect) override;
+
+ private:
+  // The shape rectangle of a GDI-style rectangle (right and bottom outside).
+  static QRect ShapeRect(const CellRect& rect);
+
+  QPainter* painter_;
+  PenSpec pen_;
+  BrushSpec brush_;
+  COLORREF textColour_ = kColorBlack;
+  FontSpec font_;
+  QFont qfont_;
+  QFontMetrics metrics_;
+};
+
+}  // namespace kv

@@ -1,0 +1,288 @@
+#pragma once
+// The three small classes of the ladder grid.
+//
+// CVRKLadderCmtLine: one model line, one slot per column. A slot holds a
+// ladder cell or null for an empty column; the line owns its cells. A line is
+// a ladder line (kind 0) or a rung-comment line (kind 1, a text, no cells in
+// use). The END of a program is an ordinary ladder line holding the END box.
+// Besides its cells a line keeps the rung-comment text and position, the
+// first step of its rung, its drawing rectangles, its rows in up to four
+// editor views (view indexes 0 to 3) and a few edit marks.
+//
+// CVRKLadderCmt: the array of model lines; owns them.
+//
+// CVRKCurrentWorkArea: one view row of a model line in a wrapped editor view.
+//
+// Terms: a link cell has ladder code 32 and carries a horizontal flag (wire
+// through the cell) and a vertical flag (wire up to the line above along the
+// column). A plain horizontal link is a link cell with vertical flag 0. An
+// output cell has anchor (start-position flag) 2; an output box stands in the
+// last columns of its line.
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include "CellRect.h"
+#include "ObArray.h"
+#include "VRKSelectObj.h"
+
+class CDiagramEntity;
+class CDiagramEntityContainer;
+class CVRKCurrentWorkArea;
+class CVRKLadderCmtViewManager;
+class CVRKUserFuncEntity;
+
+class CVRKLadderCmtLine : public CObArray {
+ public:
+  // Editor views a line keeps rows for.
+  static constexpr int kViewCount = 4;
+
+  CVRKLadderCmtLine() = default;
+  // Deletes every cell in its slots.
+  ~CVRKLadderCmtLine() override;
+  CVRKLadderCmtLine(const CVRKLadderCmtLine&) = delete;
+  CVRKLadderCmtLine& operator=(const CVRKLadderCmtLine&) = delete;
+
+  // The cell in the slot; null for an empty or missing slot.
+  CDiagramEntity* GetCell(int col) const;
+
+  // A new line with the members CopyTo copies; no slots. The arguments are
+  // not used.
+  virtual CVRKLadderCmtLine* Clone(CDiagramEntityContainer* container, CVRKLadderCmtViewManager* views);
+  // Copies the rung-comment positions, the per-view rows, kind, text and user
+  // function into the target; cells, rectangles, step, flags and paste rows
+  // stay.
+  void CopyTo(CVRKLadderCmtLine* target) const;
+
+  // Edit marks.
+  void SetAddLineFlag(int v) { m_nAddLineFlag = v; }
+  int GetAddLineFlag() const { return m_nAddLineFlag; }
+  void SetDelFlag(int v) { m_nDelFlag = v; }
+  int GetDelFlag() const { return m_nDelFlag; }
+  void SetEditInfo(int v) { m_nEditInfo = v; }
+  int GetEditInfo() const { return m_nEditInfo; }
+  void SetTmpInsertColSize(int v) { m_nTmpInsertColSize = v; }
+  int GetTmpInsertColSize() const { return m_nTmpInsertColSize; }
+  // Kind 2 (the END line) is stored as 0: the END line is a ladder line.
+  void SetLineKind(int kind) { m_nLineKind = kind == 2 ? 0 : kind; }
+  int GetLineKind() const { return m_nLineKind; }
+
+  // Rung-comment position in the model.
+  int GetRungCommentLineNo() const { return m_nRungCommentLineNo; }
+  void SetRungCommentLineNo(int v) { m_nRungCommentLineNo = v; }
+  int GetRungCommentColNo() const { return m_nRungCommentColNo; }
+  void SetRungCommentColNo(int v) { m_nRungCommentColNo = v; }
+  int GetRungCommentOrgLineNo() const { return m_nRungCommentOrgLineNo; }
+  void SetRungCommentOrgLineNo(int v) { m_nRungCommentOrgLineNo = v; }
+  int GetRungCommentOrgColNo() const { return m_nRungCommentOrgColNo; }
+  void SetRungCommentOrgColNo(int v) { m_nRungCommentOrgColNo = v; }
+
+  // Paste rows.
+  int GetWAPasteLineNo() const { return m_nWAPasteLineNo; }
+  void SetWAPasteLineNo(int v) { m_nWAPasteLineNo = v; }
+  int GetWAOrgPasteLineNo() const { return m_nWAOrgPasteLineNo; }
+  void SetWAOrgPasteLineNo(int v) { m_nWAOrgPasteLineNo = v; }
+  int GetWAPasteRungLineNo() const { return m_nWAPasteRungLineNo; }
+  void SetWAPasteRungLineNo(int v) { m_nWAPasteRungLineNo = v; }
+  int GetWAOrgPasteRungLineNo() const { return m_nWAOrgPasteRungLineNo; }
+  void SetWAOrgPasteRungLineNo(int v) { m_nWAOrgPasteRungLineNo = v; }
+
+  // Per-view members. A view index outside 0 to 3 is ignored by the setters;
+  // the getters then give the construction value.
+  int GetWALineNo(int view) const { return Read(m_waLineNo, view, -1); }
+  void SetWALineNo(int view, int n) { Write(m_waLineNo, view, n); }
+  int GetWALineCount(int view) const { return Read(m_waLineCount, view, 0); }
+  void SetWALineCount(int view, int n) { Write(m_waLineCount, view, n); }
+  int GetWABlkLineCount(int view) const { return Read(m_waBlkLineCount, view, 0); }
+  void SetWABlkLineCount(int view, int n) { Write(m_waBlkLineCount, view, n); }
+  int GetWARungCommentLineNo(int view) const { return Read(m_waRungCommentLineNo, view, 0); }
+  void SetWARungCommentLineNo(int view, int n) { Write(m_waRungCommentLineNo, view, n); }
+  int GetWARungCommentColNo(int view) const { return Read(m_waRungCommentColNo, view, 0); }
+  void SetWARungCommentColNo(int view, int n) { Write(m_waRungCommentColNo, view, n); }
+  int GetWARungCommentOrgLineNo(int view) const { return Read(m_waRungCommentOrgLineNo, view, 0); }
+  void SetWARungCommentOrgLineNo(int view, int n) { Write(m_waRungCommentOrgLineNo, view, n); }
+  int GetWARungCommentOrgColNo(int view) const { return Read(m_waRungCommentOrgColNo, view, 0); }
+  void SetWARungCommentOrgColNo(int view, int n) { Write(m_waRungCommentOrgColNo, view, n); }
+
+  // Rectangles; the four-int forms take left, top, width and height.
+  void GetLineRect(CellRect& out) const { out = m_lineRect; }
+  CellRect GetLineRect() const { return m_lineRect; }
+  void SetLineRect(int x, int y, int cx, int cy) { m_lineRect = CellRect(x, y, x + cx, y + cy); }
+  void SetLineRect(const CellRect& r) { m_lineRect = r; }
+  void GetOrgLineRect(CellRect& out) const { out = m_orgLineRect; }
+  CellRect GetOrgLineRect() const { return m_orgLineRect; }
+  void SetOrgLineRect(int x, int y, int cx, int cy) { m_orgLineRect = CellRect(x, y, x + cx, y + cy); }
+  void SetOrgLineRect(const CellRect& r) { m_orgLineRect = r; }
+
+  void SetSelect(int v) { m_nSelect = v; }
+  int GetSelect() const { return m_nSelect; }
+  void SetUserFuncKind(int v) { m_nUserFuncKind = v; }
+  int GetUserFuncKind() const { return m_nUserFuncKind; }
+  // The function whose body starts on this line; not owned.
+  void SetUserFuncEntity(CVRKUserFuncEntity* f) { m_pUserFunc = f; }
+  CVRKUserFuncEntity* GetUserFuncEntity() const { return m_pUserFunc; }
+  void SetStartStepNo(int v) { m_nStartStepNo = v; }
+  int GetStartStepNo() const { return m_nStartStepNo; }
+  void SetRungComment(const QString& text) { m_strRungComment = text; }
+  void GetRungComment(QString& out) const { out = m_strRungComment; }
+  QString GetRungComment() const { return m_strRungComment; }
+  int GetRungFirst() const { return m_nRungFirst; }
+  void SetRungFirst(int v) { m_nRungFirst = v; }
+  int GetRungOK() const { return m_nRungOK; }
+  void SetRungOK(int v) { m_nRungOK = v; }
+
+  // 1 when the point lies in the rectangle (right and bottom edges outside).
+  int GetRungCommentHitCode(const QPoint& p, const CellRect& r) const { return r.Contains(p) ? 1 : 0; }
+  int GetRungCommentHitCode(const QPoint& p) const { return GetRungCommentHitCode(p, m_lineRect); }
+
+  // Whole-line queries.
+  // Rung-comment line: isComment = 1 and 1. Otherwise isComment = 0 and 1
+  // when every slot is empty.
+  int IsNull(int& isComment) const;
+  // 1 for a rung-comment line or when some slot holds a cell.
+  int IsNothing() const;
+  // 1 for a rung-comment line or when every cell is a link cell.
+  int IsLadderNull() const;
+  // 1 when some cell has vertical flag 1 or is a lower cell of a box of
+  // several lines.
+  int IsVLadderFlag() const;
+  // 1 when some cell is an output cell.
+  int IsCurrentLineOutLaddert() const;
+  // 1 when every slot from col - 1 on holds a link cell or an output cell.
+  int IsOutStream(int col) const;
+
+  // Output and last-column queries.
+  // When the last slot holds an output cell: colCount = its column count and
+  // the box's first column; else colCount = 0 and -1.
+  int GetOutLadderIndex(int& colCount) const;
+  // The same test; returns the last cell (null without output).
+  CDiagramEntity* GetOutLadderIndex(int& colCount, int& startCol) const;
+  // The last column holding a cell that is neither output nor a plain
+  // horizontal link; -1 when none.
+  int GetLadderLastCol() const;
+  // The last column holding a cell other than a plain horizontal link;
+  // after = columns right of it (size - 1 when none, result -1).
+  int GetLadderLastIndexNormal(int& after) const;
+  // The last column of the contact part, left of the wire to the output.
+  int GetLadderLastIndex(int width, int& multiLineOut) const;
+  // Asked of the line below upper: the last column at which this line's
+  // vertical links reach into upper.
+  int GetVLineLadderLastIndex(const CVRKLadderCmtLine* upper, int width) const;
+  // Trailing columns forming the wire to the output.
+  int GetLadderStreamCount() const;
+
+  // Selection queries.
+  // The view-line manager is not used.
+  int GetOutLadderCount(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection) const;
+  CDiagramEntity* GetOutLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  CDiagramEntity* GetLeftLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  // Takes the first kind-1 or kind-8 record naming the cell out of the array
+  // (the record is handed back, not deleted; null when none).
+  CVRKSelectObj* GetDeletedEntity(CVRKSelectObjArray& selection, CDiagramEntity* cell) const;
+
+  // Over count consecutive row arrays (object arrays of CVRKCurrentWorkArea*):
+  // 0 when one with more than index rows has, at index, a row cut before a
+  // box; -2 otherwise; -1 without arrays.
+  int GetStartFlag(int count, CObArray* rowArrays, CVRKCurrentWorkArea* unusedRow, int unused, int index) const;
+  // The end of the first view row (k = 0, 1, ...) that reaches model column
+  // col, for rows of the width with (hasOut 1) or without an output box.
+  int GetEndPos(int hasOut, int col, int outCols, int width) const;
+
+ private:
+  template <class Array>
+  static int Read(const Array& a, int view, int fallback) {
+    return view >= 0 && view < kViewCount ? a[static_cast<std::size_t>(view)] : fallback;
+  }
+  template <class Array>
+  static void Write(Array& a, int view, int n) {
+    if (view >= 0 && view < kViewCount) a[static_cast<std::size_t>(view)] = n;
+  }
+
+  int m_nSelect = 0;
+  int m_nRungCommentLineNo = 0;
+  int m_nRungCommentColNo = 0;
+  int m_nRungCommentOrgLineNo = 0;
+  int m_nRungCommentOrgColNo = 0;
+  CellRect m_lineRect;
+  CellRect m_orgLineRect;
+  std::array<int, kViewCount> m_waLineNo{-1, -1, -1, -1};
+  std::array<int, kViewCount> m_waLineCount{};
+  std::array<int, kViewCount> m_waBlkLineCount{};
+  std::array<int, kViewCount> m_waRungCommentLineNo{};
+  std::array<int, kViewCount> m_waRungCommentColNo{};
+  std::array<int, kViewCount> m_waRungCommentOrgLineNo{};
+  std::array<int, kViewCount> m_waRungCommentOrgColNo{};
+  int m_nWAPasteLineNo = 0;
+  int m_nWAOrgPasteLineNo = 0;
+  int m_nWAPasteRungLineNo = 0;
+  int m_nWAOrgPasteRungLineNo = 0;
+  int m_nTmpInsertColSize = 0;
+  int m_nLineKind = 0;
+  int m_nStartStepNo = -1;
+  QString m_strRungComment;
+  int m_nUserFuncKind = 0;
+  CVRKUserFuncEntity* m_pUserFunc = nullptr;
+  int m_nEditInfo = 0;
+  int m_nAddLineFlag = 0;
+  int m_nDelFlag = 0;
+  int m_nRungFirst = 0;
+  int m_nRungOK = 1;
+};
+
+// The model lines of a grid; deletes every line it holds.
+class CVRKLadderCmt : public CObArray {
+ public:
+  CVRKLadderCmt() = default;
+  ~CVRKLadderCmt() override;
+  CVRKLadderCmt(const CVRKLadderCmt&) = delete;
+  CVRKLadderCmt& operator=(const CVRKLadderCmt&) = delete;
+
+  CVRKLadderCmtLine* GetLine(int index) const { return static_cast<CVRKLadderCmtLine*>(GetAt(index)); }
+
+  // Moves one line so that it stands just before the line that was at to.
+  virtual void ChangeIndex(int to, int from);
+  // Moves count lines from `from` before the line at to and renumbers them
+  // (and their cells) with the places they end at. Ranges outside the array
+  // change nothing.
+  virtual void ChangeIndex(int to, int from, int count);
+  // Gives the line and its cells the model line number n.
+  virtual void UpdateLineNo(CVRKLadderCmtLine* line, int n);
+};
+
+// One view row of a model line.
+class CVRKCurrentWorkArea : public CObject {
+ public:
+  CVRKCurrentWorkArea() = default;
+  // Deletes each fill record's cell, then the record.
+  ~CVRKCurrentWorkArea() override;
+  CVRKCurrentWorkArea(const CVRKCurrentWorkArea&) = delete;
+  CVRKCurrentWorkArea& operator=(const CVRKCurrentWorkArea&) = delete;
+
+  // Fill cells: kind-8 selection records of link cells drawn only by this
+  // row, and for each the first model column of the row when it was added.
+  // The row owns the records and their cells.
+  CObArray m_fillCells;
+  std::vector<unsigned int> m_fillColumns;
+
+  int m_nRungFirstLine = 0;
+  int m_nRungLastLine = 0;
+  int m_nRungRowIndex = 0;
+  int m_nRungRowCount = 0;
+  // 1 when the row ends at a box's last cell (or a one-column cell), 0 when
+  // it was cut before a box that then starts the next row.
+  int m_nCutComplete = 0;
+  int m_nCutColCount = 0;
+  int m_nLineNo = 0;
+  int m_nRowIndex = 0;
+  int m_nFirstCol = 0;
+  int m_nLastCol = 0;
+  int m_nPrevRow = -1;
+  int m_nNextRow = -1;
+  int m_nOutStartCol = -1;
+  int m_nOutColCount = -1;
+  int m_nLeadingMarker = 0;
+  int m_nLastViewCol = -1;
+  int m_nLineRowCount = 0;
+};

@@ -1,0 +1,199 @@
+#pragma once
+// The grid of one ladder program: an array of model lines of one cell slot
+// per column (40 columns, at most 8000 lines by default). It answers which
+// cell stands where, creates, inserts, deletes and moves lines, places the
+// END box and user-function bodies, turns lines into rung-comment lines and
+// answers the rung and neighbour questions of the editors and converters.
+//
+// Ownership: the grid owns its lines and every cell in a slot. SetEntity,
+// Add and DelLine (line, 0) hand the replaced cell or removed line to their
+// caller without deleting it; every other operation deletes what it puts out
+// of the grid.
+//
+// The END line is the ladder line holding a cell of the END box (ladder code
+// 128, command id 0xFFFF); it is recognised by that content.
+//
+// GUI thread only.
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+#include "ObArray.h"
+#include "VRKLadderCmtLine.h"
+
+class CDiagramEntity;
+class CDiagramEntityContainer;
+class CVRKAppCommand;
+class CVRKDeviceContainer;
+class CVRKLadderCmtNMManager;
+class CVRKLadderCmtViewManager;
+class CVRKLadderLibManager;
+class CVRKUserFuncEntity;
+
+class CVRKLadderCmtManager : public CObject {
+ public:
+  CVRKLadderCmtManager();
+  ~CVRKLadderCmtManager() override;
+  CVRKLadderCmtManager(const CVRKLadderCmtManager&) = delete;
+  CVRKLadderCmtManager& operator=(const CVRKLadderCmtManager&) = delete;
+
+  // ---- Bindings and sizes ----
+  void SetVRKLadderCmtNMManager(CVRKLadderCmtNMManager* m) { m_pNMManager = m; }
+  CVRKLadderCmtNMManager* GetVRKLadderCmtNMManager() const { return m_pNMManager; }
+  void SetDeviceContainer(CVRKDeviceContainer* d) { m_pDeviceContainer = d; }
+  CVRKDeviceContainer* GetDeviceContainer() const { return m_pDeviceContainer; }
+  void SetAppCommand(CVRKAppCommand* c) { m_pAppCommand = c; }
+  CVRKAppCommand* GetAppCommand() const { return m_pAppCommand; }
+  void SetDiagramEntityContainer(CDiagramEntityContainer* c) { m_pContainer = c; }
+  CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
+  // The controller series of the device map; 0 without one.
+  int GetSeriesCode() const;
+
+  // Column count = cx, maximum line count = cy.
+  void SetCmtSize(const QSize& size);
+  // (column count, lines held).
+  QSize GetCmtSize() const;
+  int GetSize() const { return m_lines->GetSize(); }
+  int GetRealTotalLineCount() const { return GetSize(); }
+  int GetMaxLineCount() const { return m_nMaxLine; }
+  int GetColumnCount() const { return m_nColCount; }
+  // A new, empty grid manager: no lines, no bindings.
+  std::unique_ptr<CVRKLadderCmtManager> Clone() const;
+  void Copy(const CVRKLadderCmtManager*) {}
+  void ClearDelVHLineObjArrary() { m_removedLinks.RemoveAll(); }
+  CVRKLadderLibManager* GetLadderLibManager() const { return m_libManager.get(); }
+  CVRKLadderCmt* GetLines() const { return m_lines.get(); }
+
+  // ---- Lines and cells ----
+  CVRKLadderCmtLine* GetCmtLine(int line) const;
+  CVRKLadderCmtLine* GetCmtLine(int line, int col) const;
+  CDiagramEntity* GetEntity(int line, int col) const;
+  // Stores the pointer into the slot; what was there is the caller's. 1, or
+  // 0 when the slot does not exist.
+  int SetEntity(CDiagramEntity* cell, int line, int col);
+  // 1 when the line exists, is a ladder line and col is one of its slots.
+  int IsCmtIndexOver(int line, int col) const;
+  // Creates the line if needed, then stores the cell at col; the old
+  // pointer is the caller's. 0 when the line cannot be created.
+  int Add(int line, int col, CDiagramEntity* cell);
+  void AddFullNULLCol(CVRKLadderCmtLine* line) const;
+  // Appends lines until lines 0..line exist; 0 when line >= maximum.
+  int AddLineObArray(int line);
+  int AddLineObArrayEnd(int line, int kind);
+  int AddLineObArrayLib(int& n, int upTo, int userKind);
+  // 1 when a line inserted at line would split a box of several lines.
+  int CheckAddLineOK(int line) const;
+  // Inserts an empty line at line, continuing vertical links through it,
+  // and keeps the line count; 0 when the last line is not empty.
+  int AddLine(int line);
+  int InsertLine(int line);
+  int InsertLine(int line, int count);
+  // Replaces count lines at start by the array's lines (taken over) and
+  // keeps the line count where trailing empty lines allow.
+  int InsertLine(int start, int count, CObArray* lines);
+  // Removes the line; deleteCells != 0 deletes it and refills the grid to
+  // the maximum, else the removed line is the caller's.
+  int DelLine(int line, int deleteCells);
+  void DeleteLine(int start, int count);
+  void DeleteBlockRange(int start, int count);
+  void InsertBlockRange(int at, CObArray* lines);
+  void ReplaceCmtLine(int line, CVRKLadderCmtLine* newLine);
+  // Saved line and column of every cell := its slot.
+  void RefreshLineColNumber();
+  // The last line holding a cell (rung-comment lines aside); the line count
+  // when none.
+  int GetLastCmtIndex() const;
+  int IsRungComment(int line) const;
+
+  // ---- END and rung comments ----
+  int AddEndAppCmd(int line, int unused = 0);
+  // 1 when the line exists, is no rung-comment line and holds an END cell.
+  int IsEndLine(int line) const;
+  // The last END line, scanning up from the grid's last line; -1 when none.
+  int GetEndLadderLineNo() const;
+  // The last END line from `to` down to `from`; -1 when none.
+  int GetEndLadderLineNo(int from, int to) const;
+  int GetRealEndLineCount() const { return GetEndLadderLineNo(); }
+  // Moves the END at endLine up to `to` by deleting the empty ladder lines
+  // to .. endLine - 1; 0 and nothing changed otherwise.
+  int MoveEndToLastLine(int unused, int endLine, int to);
+  int AddRungComment(int line, const QString& text, int mode);
+  void InsertRungComment() {}
+  void EditRungComment() {}
+  void DeleteRungComment() {}
+
+  // ---- User functions ----
+  int GetMyUserFunctionKind(int line) const;
+  int AddUserFunction(CVRKLadderCmtViewManager* views, int line, int& headerLine, int& bodyFirst, int& bodyLast,
+                      int& returnLine, int a, int b, CVRKUserFuncEntity* function);
+  int GetUserFunctionInfo(CVRKLadderCmtViewManager* views, int& firstLine, int& headerLine, int& bodyFirst,
+                          int& bodyLast, int& returnLine, int a, int b, CVRKUserFuncEntity* function) const;
+
+  // ---- Rungs ----
+  int GetStartBlockLineNo(int line) const;
+  int GetEndBlockLineNo(int line) const;
+  int GetStartBlockLineNoForAnything(int line) const;
+  int IsLadderBlockNull(int from, int to) const;
+
+  // ---- Vertical links ----
+  int IsORLadder(const CVRKLadderCmtLine* line, int lineNo, int fromCol) const;
+  int IsORLadder(int line, int fromCol) const;
+  int IsORLadderPrev(const CVRKLadderCmtLine* line, int lineNo, int& out, int fromCol) const;
+  int IsORLadderNext(const CVRKLadderCmtLine* line, int lineNo, int& out, int fromCol) const;
+  int IsCurrentVLineFlag(const CVRKLadderCmtLine* line, int col) const;
+  int IsNextCurrentVLineFlag(int line, int col) const;
+  int IsVLineOnthisLine(int line, int col) const;
+  int GetVLinePositonLeft(const CVRKLadderCmtLine* line, int col) const;
+  int GetVLinePositonLeft(int line, int col) const;
+  int GetVLinePositonRight(const CVRKLadderCmtLine* line, int col) const;
+  int GetVLinePositonRight(int line, int col) const;
+  int GetVLineStartPositonLeft(const CVRKLadderCmtLine* line, int col) const;
+  int GetVLineStartPositonLeft(int line, int col) const;
+  int IsBlockRectLeftOK(int top, int bottom, int col) const;
+  int IsBlockRectRightOK(int top, int bottom, int col, int minCol) const;
+
+  // ---- Neighbours of a cell ----
+  CDiagramEntity* GetLeftEntity(int line, int col, int follow) const;
+  CDiagramEntity* GetRightEntity(int line, int col, int follow) const;
+  CDiagramEntity* GetRightEntityForFirstLadder(int line, int col) const;
+  CDiagramEntity* GetUpEntity(int line, int col, int needV) const;
+  CDiagramEntity* GetDownEntity(int line, int col, int unused) const;
+
+  // ---- Output cells and the last column ----
+  int IsLastColNo(int, int col) const { return col == m_nColCount - 1 ? 1 : 0; }
+  int IsLastColNoOver(int, int col) const { return col > m_nColCount - 1 ? 1 : 0; }
+  int IsLastColNoOverTmp(int, int col) const { return col >= m_nColCount - 1 ? 1 : 0; }
+  int CheckOutLadder(int line, int col) const;
+  int GetOutLadder(int line, int col) const;
+  int GetAppCmdLastPoint(int line, int col) const;
+  int GetOutLadderEx(int line, int col) const;
+  int CheckOutLadderForLineComment(int line, int from, int to) const;
+  int CheckOutLadderSingle(CVRKSelectObjArray& selection, int line, const CVRKLadderCmtLine* lineObj) const;
+  int IsOutLadderMultiLine(const CVRKLadderCmtLine* line) const;
+
+  // Selection queries answered by the line code.
+  CDiagramEntity* GetOutLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  CDiagramEntity* GetLeftLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
+  CVRKSelectObj* GetDeletedEntity(CVRKSelectObjArray& selection, CDiagramEntity* cell) const;
+
+ private:
+  // A new ladder line of column-count null slots.
+  CVRKLadderCmtLine* NewLine() const;
+  // A new link cell with first-cell and horizontal flag 1.
+  static CDiagramEntity* NewHLink();
+  // Stores the cell at the slot, deleting what was there.
+  void PutCell(int line, int col, CDiagramEntity* cell);
+  int IsEmptyLadderLine(int line) const;
+
+  std::unique_ptr<CVRKLadderCmt> m_lines;
+  std::unique_ptr<CVRKLadderLibManager> m_libManager;
+  CVRKLadderCmtNMManager* m_pNMManager = nullptr;
+  CVRKDeviceContainer* m_pDeviceContainer = nullptr;
+  CVRKAppCommand* m_pAppCommand = nullptr;
+  CObArray m_removedLinks;
+  int m_nMaxLine = 8000;
+  int m_nColCount = 40;
+  CDiagramEntityContainer* m_pContainer = nullptr;
+};

@@ -1,0 +1,402 @@
+#include "VRKBlockNmemonicDataList.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "DiagramEntity.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKRealNmemonicData.h"
+
+namespace {
+
+using Block = CVRKBlockNmemonicData;
+
+bool IsPlain(const Block* block) { return block->GetBlockKind() == Block::kKindPlain; }
+
+}  // namespace
+
+int CVRKBlockNmemonicDataList::Add(CVRKBlockNmemonicData* block) {
+  if (block == nullptr) return -1;
+  return CObArray::Add(block);
+}
+
+void CVRKBlockNmemonicDataList::InsertAt(int index, CVRKBlockNmemonicData* block) {
+  if (block == nullptr) return;
+  CObArray::InsertAt(index, block);
+}
+
+CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicDataFromIndex(int index) const {
+  return dynamic_cast<CVRKBlockNmemonicData*>(GetAt(index));
+}
+
+bool CVRKBlockNmemonicDataList::HoldsLine(const CVRKBlockNmemonicData* block, int line) {
+  return block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() <= line &&
+         line <= block->GetBlockEndLineNo();
+}
+
+// ---- Numbering ----
+
+void CVRKBlockNmemonicDataList::Renumber(bool forLadder) {
+  int rows = 0;
+  int steps = 0;
+  int commentRun = 0;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    block->SetiItemBegin(rows);
+    block->SetBlockStartStepNo(steps);
+    if (block->IsRungCommentBlock() != 0) {
+      block->SetRungCommentIndex(commentRun++);
+      block->SetBlockStepCount(0);
+    } else {
+      if (forLadder) {
+        block->RebuildForLadder();
+      } else {
+        block->Rebuild();
+      }
+      commentRun = 0;
+    }
+    rows += block->GetiItemCount();
+    steps += block->GetBlockStepCount();
+  }
+  m_niItemCount = rows;
+  m_nStepCount = steps;
+}
+
+void CVRKBlockNmemonicDataList::RebuildDataList() { Renumber(false); }
+
+void CVRKBlockNmemonicDataList::RebuildDataListForLadder() { Renumber(true); }
+
+int CVRKBlockNmemonicDataList::GetLastStepNo() const {
+  const Block* last = GetBlockNmemonicDataFromIndex(GetSize() - 1);
+  if (last == nullptr) return -1;
+  return last->GetBlockStartStepNo() + last->GetBlockStepCount();
+}
+
+int CVRKBlockNmemonicDataList::BX_GetTotalStepNo(int index) const {
+  if (index < 1 || index > GetSize()) return 0;
+  const Block* before = GetBlockNmemonicDataFromIndex(index - 1);
+  if (before == nullptr) return 0;
+  return before->GetBlockStartStepNo() + before->GetBlockStepCount();
+}
+
+int CVRKBlockNmemonicDataList::BX_GetTotalStepNoFromLineNo(int line) const {
+  if (GetSize() == 0) return 0;
+  int k = GetSize();
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block != nullptr && block->GetBlockStartLineNo() >= line) {
+      k = i;
+      break;
+    }
+  }
+  return BX_GetTotalStepNo(k);
+}
+
+int CVRKBlockNmemonicDataList::GetUndoStepNo(int index, int count, int& first, int& last) const {
+  first = -1;
+  last = -1;
+  if (count <= 0 || index < 0 || index + count > GetSize()) return 0;
+  const Block* a = GetBlockNmemonicDataFromIndex(index);
+  const Block* b = GetBlockNmemonicDataFromIndex(index + count - 1);
+  if (a == nullptr || b == nullptr) return 0;
+  first = a->GetBlockStartStepNo();
+  last = b->GetBlockStartStepNo() + (b->IsRungCommentBlock() != 0 ? 0 : b->GetBlockStepCount());
+  return 1;
+}
+
+// ---- Blocks by line ----
+
+CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int line, int& index) const {
+  index = -1;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || IsPlain(block)) continue;
+    if (block->GetBlockStartLineNo() > line) {
+      index = i;
+      return nullptr;
+    }
+    if (HoldsLine(block, line)) {
+      index = i;
+      return block;
+    }
+  }
+  return nullptr;
+}
+
+CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicData(int line) const {
+  int index = -1;
+  return BX_GetBlockNmemonicData(line, index);
+}
+
+int CVRKBlockNmemonicDataList::GetBlockIndex(int line) const {
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || IsPlain(block)) continue;
+    if (block->GetBlockStartLineNo() > line || HoldsLine(block, line)) return i;
+  }
+  return -1;
+}
+
+int CVRKBlockNmemonicDataList::GetBlockOverIndex(int line) const {
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block != nullptr && block->GetBlockStartLineNo() > line) return i;
+  }
+  return -1;
+}
+
+int CVRKBlockNmemonicDataList::BX_GetBlockIndexFromLineNo(int line) const {
+  int index = -1;
+  return BX_GetBlockNmemonicData(line, index) != nullptr ? index : -1;
+}
+
+CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(int line, int column) const {
+  return GetRealNmemonicData(nullptr, line, column);
+}
+
+CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNmemonicData** blockOut, int line,
+                                                                     int column) const {
+  if (blockOut != nullptr) *blockOut = nullptr;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || IsPlain(block)) continue;
+    if (block->GetBlockStartLineNo() > line) break;
+    if (!HoldsLine(block, line)) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data == nullptr) continue;
+      if (block->GetBlockStartLineNo() + data->GetOffsetLineNo() == line && data->GetColNo() == column) {
+        if (blockOut != nullptr) *blockOut = block;
+        return data;
+      }
+    }
+  }
+  return nullptr;
+}
+
+int CVRKBlockNmemonicDataList::GetStepNo(int line, int column) const {
+  Block* block = nullptr;
+  const CVRKRealNmemonicData* data = GetRealNmemonicData(&block, line, column);
+  if (data == nullptr) return -1;
+  return block->GetBlockStartStepNo() + data->GetStepAZ();
+}
+
+int CVRKBlockNmemonicDataList::GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2,
+                                              int column2) const {
+  const int a = GetStepNo(line1, column1);
+  const int b = GetStepNo(line2, column2);
+  if (a < 0 || b < 0) {
+    step1 = -1;
+    step2 = -1;
+    return 0;
+  }
+  step1 = a;
+  step2 = b;
+  return 1;
+}
+
+void CVRKBlockNmemonicDataList::BX_GetNmemonicArrayStartEndLineNo(const CObArray& instructions, int& first,
+                                                                  int& last) const {
+  first = -1;
+  last = -1;
+  for (CObject* object : instructions) {
+    const auto* data = dynamic_cast<const CVRKRealNmemonicData*>(object);
+    if (data == nullptr || data->GetSizeOfDiagramEntity() == 0) continue;
+    const int line = data->GetLineNo();
+    if (first == -1 || line < first) first = line;
+    if (last == -1 || line > last) last = line;
+  }
+}
+
+// ---- Blocks by row ----
+
+CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::FindBlockByiItem(int row, int& index) const {
+  index = -1;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block != nullptr && block->IsIniItem(row) != 0) {
+      index = i;
+      return block;
+    }
+  }
+  return nullptr;
+}
+
+CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockByiItem(int row) const {
+  if (row >= m_niItemCount) return nullptr;
+  int index = -1;
+  return FindBlockByiItem(row, index);
+}
+
+// ---- Blocks and instructions by step ----
+
+int CVRKBlockNmemonicDataList::GetBlockIndexFromStepNo(int step) const {
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (block->GetBlockStartStepNo() > step) break;
+    if (block->IsInStepNo(step) != 0) return i;
+  }
+  return -1;
+}
+
+CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNmemonicData** blockOut,
+                                                                     int step) const {
+  Block* reaching = nullptr;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    const int start = block->GetBlockStartStepNo();
+    if (start > step) break;
+    if (step > start + block->GetBlockStepCount()) continue;
+    if (reaching == nullptr) reaching = block;
+    if (CVRKRealNmemonicData* data = block->GetItemByStepNo(step)) {
+      if (blockOut != nullptr) *blockOut = block;
+      return data;
+    }
+  }
+  if (blockOut != nullptr) *blockOut = reaching;
+  return nullptr;
+}
+
+CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicDataFromStepNo(int step, int& index) const {
+  for (int i = std::max(index, 0); i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (CVRKRealNmemonicData* data = block->GetItemByStepNo(step)) {
+      index = i;
+      return data;
+    }
+  }
+  return nullptr;
+}
+
+int CVRKBlockNmemonicDataList::GetNextRungStepNo(int step) const {
+  const Block* next = GetBlockNmemonicDataFromIndex(GetBlockIndexFromStepNo(step) + 1);
+  return next != nullptr ? next->GetBlockStartStepNo() : -1;
+}
+
+int CVRKBlockNmemonicDataList::GetRungBlockCount(int step) const {
+  const int k = GetBlockIndexFromStepNo(step);
+  if (k < 0) return 0;
+  int count = 0;
+  for (int i = k - 1; i >= 0; --i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() == 0) break;
+    ++count;
+  }
+  return count;
+}
+
+int CVRKBlockNmemonicDataList::BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell) const {
+  if (block == nullptr || cell == nullptr) return 0;
+  for (int k = 0; k < block->GetDataCount(); ++k) {
+    const CVRKRealNmemonicData* data = block->GetAtData(k);
+    if (data != nullptr && data->GetDiagramEntityPtr()->Find(cell) >= 0) return data->GetRealStepNo();
+  }
+  return 0;
+}
+
+// ---- Comments and labels ----
+
+int CVRKBlockNmemonicDataList::GetRungComment(QString& text, int& line, int step, int n) const {
+  const int k = GetBlockIndexFromStepNo(step);
+  if (k < 0) return 0;
+  const int m = GetRungBlockCount(step);
+  if (n >= m) {
+    text = QStringLiteral("NOTHING");
+    return 0;
+  }
+  const Block* block = GetBlockNmemonicDataFromIndex(k - m + n);
+  if (n < 0 || block == nullptr || block->IsRungCommentBlock() == 0) return 0;
+  block->GetRungComment(text);
+  line = block->GetBlockStartLineNo();
+  return 1;
+}
+
+int CVRKBlockNmemonicDataList::FindLabelName(const QString& name) const {
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsCommand() == 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data != nullptr && data->IsLabel() != 0 && data->GetLabelName() == name) return 1;
+    }
+  }
+  return 0;
+}
+
+int CVRKBlockNmemonicDataList::BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first,
+                                                        CVRKBlockNmemonicData* last) const {
+  text.clear();
+  bool fromFirst = false;
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (!fromFirst && block == first) fromFirst = true;
+    if (fromFirst || block == last) block->GetDownloadCode(text);
+    if (block == last) return 1;
+  }
+  return 0;
+}
+
+// ---- Changes ----
+
+void CVRKBlockNmemonicDataList::UpdateBlockStartStepNo(int index, int step) {
+  for (int i = std::max(index + 1, 0); i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    block->SetBlockStartStepNo(step);
+    step += block->GetBlockStepCount();
+  }
+}
+
+void CVRKBlockNmemonicDataList::UpdateStartLineNo(int index, int count, int mode) {
+  const int delta = mode == 1 ? count : -count;
+  for (int i = std::max(index, 0); i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    block->SetBlockStartLineNo(block->GetBlockStartLineNo() + delta);
+    block->SetBlockEndLineNo(block->GetBlockEndLineNo() + delta);
+  }
+}
+
+int CVRKBlockNmemonicDataList::DeleteBlock(int index) {
+  Block* block = GetBlockNmemonicDataFromIndex(index);
+  if (block == nullptr) return 0;
+  const int start = block->GetBlockStartStepNo();
+  RemoveAt(index);
+  delete block;
+  if (index < GetSize()) UpdateBlockStartStepNo(index - 1, start);
+  return 1;
+}
+
+int CVRKBlockNmemonicDataList::DeleteBlock(int line, int mode, int withLines) {
+  if (line < 0) return -1;  // not a grid line: plain blocks carry -1
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (block->GetBlockEndLineNo() < block->GetBlockStartLineNo()) {
+      block->SetBlockEndLineNo(block->GetBlockStartLineNo());
+    }
+    const int at = mode == 1 ? block->GetBlockStartLineNo() : block->GetBlockEndLineNo();
+    if (at > line) return -1;
+    if (at != line) continue;
+    const int start = block->GetBlockStartStepNo();
+    RemoveAt(i);
+    delete block;
+    UpdateBlockStartStepNo(i - 1, start);
+    if (withLines == 1) UpdateStartLineNo(i, 1, 0);
+    return i;
+  }
+  return -1;
+}
+
+void CVRKBlockNmemonicDataList::ClearAll() {
+  std::vector<CObject*> owned(begin(), end());
+  RemoveAll();
+  std::sort(owned.begin(), owned.end());
+  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+  for (CObject* block : owned) delete block;
+}

@@ -1,0 +1,142 @@
+#include "QtPainter.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <numbers>
+
+namespace kv {
+
+namespace {
+
+constexpr int kDefaultPixelSize = 12;
+
+QStringList FamiliesFor(const QString& face) {
+  QStringList families;
+  if (!face.isEmpty()) families << face;
+  families << QStringLiteral("DejaVu Sans") << QStringLiteral("NanumGothic");
+  return families;
+}
+
+// The angle of the ray from the ellipse's centre through the point, in
+// degrees counter-clockwise from three o'clock as seen on the screen.
+double RayAngle(const QRectF& ellipse, const QPoint& p) {
+  const QPointF c = ellipse.center();
+  const double rx = ellipse.width() / 2.0;
+  const double ry = ellipse.height() / 2.0;
+  const double dx = rx > 0 ? (p.x() - c.x()) / rx : 0.0;
+  const double dy = ry > 0 ? (c.y() - p.y()) / ry : 0.0;
+  return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+}
+
+}  // namespace
+
+QFont QtFontFor(const FontSpec& font) {
+  QFont f;
+  f.setFamilies(FamiliesFor(font.face));
+  const int size = std::abs(font.height);
+  f.setPixelSize(size > 0 ? size : kDefaultPixelSize);
+  f.setBold(font.weight >= 700);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  return f;
+}
+
+int QtTextFlagsFor(unsigned int format) {
+  int flags = 0;
+  if (format & kTextCenter)
+    flags |= Qt::AlignHCenter;
+  else if (format & kTextRight)
+    flags |= Qt::AlignRight;
+  else
+    flags |= Qt::AlignLeft;
+  flags |= (format & kTextVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
+  if ((format & kTextWordBreak) && !(format & kTextSingleLine)) flags |= Qt::TextWordWrap;
+  if (format & kTextSingleLine) flags |= Qt::TextSingleLine;
+  if (!(format & kTextNoPrefix)) flags |= Qt::TextShowMnemonic;
+  if (format & kTextNoClip) flags |= Qt::TextDontClip;
+  return flags;
+}
+
+QtPainter::QtPainter(QPainter* painter)
+    : painter_(painter), qfont_(QtFontFor(FontSpec{})), metrics_(qfont_) {
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  SetPen(pen_);
+  SetBrush(brush_);
+  painter_->setFont(qfont_);
+  painter_->setBackgroundMode(Qt::OpaqueMode);
+}
+
+QtPainter::~QtPainter() = default;
+
+void QtPainter::SetPen(const PenSpec& pen) {
+  pen_ = pen;
+  QPen p(ColorFromRef(pen.colour));
+  p.setWidth(std::max(1, pen.width));
+  p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+  p.setCapStyle(Qt::FlatCap);
+  painter_->setPen(p);
+}
+
+void QtPainter::SetBrush(const BrushSpec& brush) {
+  brush_ = brush;
+  painter_->setBrush(brush.solid ? QBrush(ColorFromRef(brush.colour)) : QBrush(Qt::NoBrush));
+}
+
+void QtPainter::SetTransparentBackground() { painter_->setBackgroundMode(Qt::TransparentMode); }
+
+void QtPainter::SetFont(const FontSpec& font) {
+  if (font == font_) return;
+  font_ = font;
+  qfont_ = QtFontFor(font);
+  metrics_ = QFontMetrics(qfont_);
+  painter_->setFont(qfont_);
+}
+
+void QtPainter::Line(int x1, int y1, int x2, int y2) { painter_->drawLine(x1, y1, x2, y2); }
+
+QRect QtPainter::ShapeRect(const CellRect& rect) {
+  const CellRect r = rect.Normalized();
+  return QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1));
+}
+
+void QtPainter::Rectangle(const CellRect& rect) { painter_->drawRect(ShapeRect(rect)); }
+
+void QtPainter::Ellipse(const CellRect& rect) { painter_->drawEllipse(ShapeRect(rect)); }
+
+void QtPainter::Arc(const CellRect& bounds, const QPoint& start, const QPoint& end) {
+  const QRect r = ShapeRect(bounds);
+  const QRectF box(r);
+  const double from = RayAngle(box, start);
+  double span = RayAngle(box, end) - from;
+  while (span <= 0) span += 360.0;
+  painter_->drawArc(r, static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
+}
+
+void QtPainter::DrawText(const QString& text, const CellRect& rect, unsigned int format) {
+  const QPen pen = painter_->pen();
+  painter_->setPen(ColorFromRef(textColour_));
+  painter_->drawText(rect.ToQRect(), QtTextFlagsFor(format), text);
+  painter_->setPen(pen);
+}
+
+void QtPainter::TextOut(int x, int y, const QString& text) {
+  const QPen pen = painter_->pen();
+  painter_->setPen(ColorFromRef(textColour_));
+  painter_->drawText(QPoint(x, y + metrics_.ascent()), text);
+  painter_->setPen(pen);
+}
+
+QSize QtPainter::TextExtent(const QString& text) const {
+  return QSize(metrics_.horizontalAdvance(text), metrics_.height());
+}
+
+void QtPainter::InvertRect(const CellRect& rect) {
+  const QPainter::CompositionMode mode = painter_->compositionMode();
+  painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter_->fillRect(rect.ToQRect(), Qt::white);
+  painter_->setCompositionMode(mode);
+}
+
+}  // namespace kv

@@ -1,0 +1,186 @@
+// Cells and a comment drawn through kv::QtPainter onto an image.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+#include "QtPainter.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderEntity.h"
+#include "VRKTextRender.h"
+#include "VRKToolOption.h"
+#include "draw_fixture.h"
+#include "ladder_editor/testing/fake_diagram_entity_container.h"
+
+namespace {
+
+using namespace draw_test;
+
+constexpr int kW = 80;
+constexpr int kH = 35;
+
+bool IsBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+bool IsDark(QRgb p) { return qGray(p) < 100; }
+
+int Count(const QImage& image, const QRect& area, bool (*test)(QRgb)) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) n += test(image.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+TEST(DrawSmoke, CellsAndCommentOnAnImage) {
+  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("NanumGothic")));
+
+  Devices devices;
+  devices.Bit(QStringLiteral("P0001"))->SetCurrValue(1);
+  devices.Bit(QStringLiteral("P0003"))->SetCurrValue(1);
+  devices.Word(QStringLiteral("D0010"))->SetCurrValue(1234);
+  kv::testing::FakeDiagramEntityContainer container;
+  container.viewDigitMode = 10;
+  CVRKToolOption options;
+
+  std::vector<std::unique_ptr<CDiagramEntity>> cells;
+  const auto place = [&](int code, int row, int column, const QString& device, int displayRowHeight = kH) {
+    std::unique_ptr<CDiagramEntity> cell = CreateLadderEntity(code);
+    cell->SetToolOption(&options);
+    cell->SetVWidth(1);
+    cell->SetDrawFormat(kv::kTextCenter | kv::kTextWordBreak);
+    cell->SetRect(column * kW, row * displayRowHeight, (column + 1) * kW, (row + 1) * displayRowHeight);
+    if (!device.isEmpty()) {
+      CVRKDeviceEntity* entity = devices.Bit(device);
+      if (entity == nullptr) entity = devices.Word(device);
+      cell->GetUsedDeviceEntity()->SetDeviceEntity(entity);
+      cell->GetUsedDeviceEntity()->SetType(entity->IsBitDevice() ? 0 : 1);
+    }
+    container.AddCell(cell.get());
+    cells.push_back(std::move(cell));
+    return cells.back().get();
+  };
+
+  // Row 0: a monitored rung; row 1: the other symbols; row 2: a box and markers.
+  place(kLadderOpen, 0, 0, QStringLiteral("P0001"));
+  place(kLadderVHLine, 0, 1, QString())->SetHLadderFlag(1);
+  place(kLadderNotOpen, 0, 2, QStringLiteral("P0002"));
+  place(kLadderUpPulse, 0, 3, QStringLiteral("P0003"));
+  place(kLadderDownPulse, 0, 4, QStringLiteral("P0004"));
+  place(kLadderCoil, 0, 5, QStringLiteral("P0003"));
+  CDiagramEntity* reverse = place(kLadderReverse, 1, 0, QString());
+  place(kLadderCoilP, 1, 1, QStringLiteral("P0005"));
+  place(kLadderCoilF, 1, 2, QStringLiteral("P0006"));
+  place(kLadderSet, 1, 3, QStringLiteral("P0003"));
+  place(kLadderReset, 1, 4, QStringLiteral("P0007"));
+  CDiagramEntity* link = place(kLadderVHLine, 1, 5, QString());
+  link->SetHLadderFlag(1);
+  link->SetVLadderFlag(1);
+  reverse->SetBreakPoint(1);
+  reverse->SetCurBreak(1);
+  for (int column = 0; column < 3; ++column) {
+    CDiagramEntity* box = place(kLadderAppCmd, 2, column, column == 0 ? QString() : QStringLiteral("D0010"));
+    box->SetColCnt(3);
+    box->SetColOffsetNo(column);
+    box->SetInputFlag(column == 0 ? 1 : 0);
+    box->SetOutputFlag(column == 2 ? 1 : 0);
+    box->SetSymbolString(QStringLiteral("MOV"));
+  }
+  CDiagramEntity* right = place(kLadderHArrowLine, 2, 3, QString());
+  right->SetType(QStringLiteral("RIGHT"));
+  right->SetLabel(7);
+  CDiagramEntity* left = place(kLadderHArrowLine, 2, 4, QString());
+  left->SetType(QStringLiteral("LEFT"));
+  left->SetLabel(6);
+  CDiagramEntity* selected = place(kLadderCoilF, 2, 5, QStringLiteral("P0008"));
+  selected->SetSelLadder(1);
+
+  QImage image(6 * kW + 20, 280, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    kv::QtPainter dc(&painter);
+    for (const auto& cell : cells) cell->DrawObject(&dc, 0, 1, 1, 1, 1.0, 0);
+    selected->DrawObject(&dc, 3, 1, 1, 1, 1.0, 0);
+    selected->DrawSelectionMarkers(&dc, selected->GetRect());
+
+    // The tall display with device and variable names, and a comment.
+    CVRKLadderEntityOpen tallOpen;
+    tallOpen.GetUsedDeviceEntity()->SetDeviceEntity(devices.Bit(QStringLiteral("P0001")));
+    tallOpen.SetRect(320, 190, 320 + kW, 245);
+    tallOpen.DrawObject(&dc, 0, 0, 1, 3, 1.0, 0);
+    CVRKLadderEntityCoil tallCoil;
+    tallCoil.GetUsedDeviceEntity()->SetDeviceEntity(devices.Bit(QStringLiteral("P0009")));
+    tallCoil.SetRect(400, 190, 400 + kW, 245);
+    tallCoil.DrawObject(&dc, 0, 0, 1, 3, 1.0, 0);
+    dc.SetFont(kv::FontSpec{QStringLiteral("NanumGothic"), -13, 400, false, false});
+    CVRKTextRender renderer;
+    const QString comment = QStringLiteral("\\b1입력 신호\\b0 확인: the start button is pressed and the motor runs");
+    renderer.Render(&dc, comment, static_cast<int>(comment.size()), CellRect(0, 190, 300, 270), CellRect(1, 1, 1, 1),
+                    9);
+  }
+  const QString path = QDir::temp().filePath(QStringLiteral("ladder_draw_smoke.png"));
+  EXPECT_TRUE(image.save(path));
+
+  // The open contact's band is blue, the rung line dark, the comment inked.
+  EXPECT_GT(Count(image, QRect(27, 26, 26, 8), IsBlue), 100);
+  EXPECT_GE(Count(image, QRect(0, 30, 26, 1), IsDark), 24);
+  EXPECT_GE(Count(image, QRect(80, 30, 80, 1), IsDark), 78);  // the link's horizontal wire
+  EXPECT_GT(Count(image, QRect(1, 191, 298, 78), IsDark), 100);
+  EXPECT_EQ(Count(image, QRect(80 * 2 + 27, 26, 26, 8), IsBlue) > 100, true);  // the closed contact on an off bit
+  EXPECT_EQ(Count(image, QRect(80 * 4 + 27, 26, 26, 8), IsBlue), 0);           // P0004 is off
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtPainter, FontsAndTextFlagsMapToQt) {
+  const QFont named = kv::QtFontFor(kv::FontSpec{QStringLiteral("Arial"), -13, 700, true, false});
+  EXPECT_EQ(named.families(), (QStringList{"Arial", "DejaVu Sans", "NanumGothic"}));
+  EXPECT_EQ(named.pixelSize(), 13);
+  EXPECT_TRUE(named.bold());
+  EXPECT_TRUE(named.italic());
+  EXPECT_FALSE(named.underline());
+  const QFont plain = kv::QtFontFor(kv::FontSpec{QString(), 21, 400, false, true});
+  EXPECT_EQ(plain.families(), (QStringList{"DejaVu Sans", "NanumGothic"}));
+  EXPECT_EQ(plain.pixelSize(), 21);
+  EXPECT_FALSE(plain.bold());
+  EXPECT_TRUE(plain.underline());
+
+  struct Case {
+    unsigned int format;
+    int flags;
+  };
+  for (const Case& c : {
+           Case{0x000, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic},
+           Case{0x811, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap},
+           Case{0x814, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap},
+           Case{0x812, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap},
+           Case{0x125, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip |
+                           Qt::TextShowMnemonic},
+       })
+    EXPECT_EQ(kv::QtTextFlagsFor(c.format), c.flags) << std::hex << c.format;
+}
+
+TEST(QtPainter, StateAndInversion) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  kv::QtPainter dc(&painter);
+  EXPECT_EQ(dc.Pen(), kv::kStockPen);
+  EXPECT_EQ(dc.Brush(), kv::kStockBrush);
+  dc.SetBrush(kv::BrushSpec{true, kv::kColorBlue});
+  dc.Rectangle(CellRect(0, 0, 10, 10));
+  dc.InvertRect(CellRect(10, 10, 20, 20));
+  EXPECT_GT(dc.TextExtent(QStringLiteral("MM")).width(), dc.TextExtent(QStringLiteral("M")).width());
+  painter.end();
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));    // the outline in the pen
+  EXPECT_EQ(image.pixel(15, 15), qRgb(0, 0, 0));  // white inverted
+  EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255));
+}
+
+}  // namespace
