@@ -1,7 +1,8 @@
 // The ladder grid at 1,000 to 8,000 lines: building a full program, saving
 // every cell's position, and the rung queries of every line with the END
 // search. Each should grow linearly with the lines: time(8,000) /
-// time(1,000) <= 9 (bench/bounds.txt).
+// time(1,000) <= 9 (bench/bounds.txt). So should building the view rows of
+// an editor at widths 32 and 8.
 //
 // BM_EmptyGridBytes reports the bytes an empty 8,000 x 40 grid allocates,
 // counted by the replaced operator new below; it fails from 16 MB on.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtViewManager.h"
 #include "bench/ladder_program.h"
 
 namespace {
@@ -41,8 +43,8 @@ constexpr long long kEmptyGridLimit = 16LL * 1024 * 1024;
 // stay in the cache between passes while a large one cannot, and the ratio
 // would measure the cache size instead of the work.
 void EvictCaches(benchmark::State& state) {
-  static std::vector<char> buffer(std::size_t{64} << 20);
   state.PauseTiming();
+  static std::vector<char> buffer(std::size_t{64} << 20);
   for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
   benchmark::ClobberMemory();
   state.ResumeTiming();
@@ -84,6 +86,20 @@ void BM_RungQueries(benchmark::State& state) {
   if (grid.GetEndLadderLineNo() != end) state.SkipWithError("END line not found");
 }
 BENCHMARK(BM_RungQueries)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+// Opening an editor on a program builds every view row.
+void BM_CreateViewRows(benchmark::State& state, int width) {
+  CVRKLadderCmtManager grid;
+  kv::bench::FillProgram(grid, static_cast<int>(state.range(0)));
+  kv::bench::ProgramContainer container(&grid);
+  CVRKLadderCmtViewManager views(&container, nullptr);
+  for (auto _ : state) {
+    EvictCaches(state);
+    benchmark::DoNotOptimize(views.CreateWAInfoAllLines(width, 1));
+  }
+}
+BENCHMARK_CAPTURE(BM_CreateViewRows, w32, 32)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateViewRows, w8, 8)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyGridBytes(benchmark::State& state) {
   long long bytes = 0;

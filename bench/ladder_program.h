@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DiagramEntity.h"
+#include "DiagramEntityContainer.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEntity.h"
 
@@ -62,6 +63,30 @@ inline void AddEnd(CVRKLadderCmtManager& grid, int at, int columns) {
   grid.SetEntity(Placed(ProgramOutput(std::make_unique<CVRKLadderEntityAppCmd>(), 0xFFFF), at, columns - 1), at,
                  columns - 1);
 }
+
+// The least program container the view-line manager needs: it hands out
+// the grid and view index 0 and reads cells from the grid.
+class ProgramContainer : public CDiagramEntityContainer {
+ public:
+  explicit ProgramContainer(CVRKLadderCmtManager* grid) : grid_(grid) {}
+  int SendMessageToObjects(int, int, CDiagramEntity*, QWidget*) override { return 0; }
+  void Cut(CDiagramEntity*) override {}
+  void Copy(CDiagramEntity*) override {}
+  void Duplicate(CDiagramEntity*) override {}
+  void Up(CDiagramEntity*) override {}
+  void Down(CDiagramEntity*) override {}
+  void Front(CDiagramEntity*) override {}
+  void Bottom(CDiagramEntity*) override {}
+  CVRKDeviceContainer* GetDeviceContainer() override { return nullptr; }
+  int GetViewLineInfoIndex(const CVRKLadderCmtViewManager*) override { return 0; }
+  CDiagramEntity* GetAtCmt(int line, int col, int) override { return grid_->GetEntity(line, col); }
+  CVRKLadderCmtManager* GetLadderCmtManager() override { return grid_; }
+  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nullptr; }
+  int GetViewDegitMode() override { return 16; }
+
+ private:
+  CVRKLadderCmtManager* grid_;
+};
 
 // Sets the grid to `lines` lines of 40 columns (the maximum too) and fills
 // it; returns the END line.

@@ -8,6 +8,9 @@
 
 class CDiagramEntity;
 class CVRKDeviceContainer;
+class CVRKLadderCmtManager;
+class CVRKLadderCmtNMManager;
+class CVRKLadderCmtViewManager;
 class QWidget;
 
 class EntityContainer : public CObject {
@@ -29,6 +32,15 @@ class CDiagramEntityContainer : public EntityContainer {
   virtual void Bottom(CDiagramEntity* cell) = 0;
   // The project's device map; null when none is bound.
   virtual CVRKDeviceContainer* GetDeviceContainer() = 0;
+
+  // The view index of a registered view-line manager (0 to 3); -1 for a
+  // manager that is not registered.
+  virtual int GetViewLineInfoIndex(const CVRKLadderCmtViewManager* views) = 0;
+  // The grid's cell; with check 1 null on a missing or END line.
+  virtual CDiagramEntity* GetAtCmt(int line, int col, int check) = 0;
+  // The program's grid and instruction-list manager; null when none.
+  virtual CVRKLadderCmtManager* GetLadderCmtManager() = 0;
+  virtual CVRKLadderCmtNMManager* GetLadderCmtNMManager() = 0;
   // The radix in which the editors show monitored values (10, -10 or 16).
   virtual int GetViewDegitMode() = 0;
 };

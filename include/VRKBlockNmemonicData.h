@@ -14,11 +14,14 @@
 // Indexes are checked: outside the array a getter answers null and a setter
 // or removal changes nothing.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "ObArray.h"
 #include "ObjArray.h"
 
+class CVRKDeviceContainer;
 class CVRKRealNmemonicData;
 
 class CVRKBlockNmemonicData : public CObject {
@@ -131,6 +134,15 @@ class CVRKBlockNmemonicData : public CObject {
 
   // Appends the download text of each present instruction, in order.
   void GetDownloadCode(QString& text) const;
+  // Sum of the instructions' checksums; 0 for rung comments and plain blocks.
+  quint32 GetProgramCRC() const;
+
+  // The block's record of the program image with its instruction records,
+  // appended; its length. A rung comment is written cut to 128 characters.
+  int MakeBin(QByteArray& out) const;
+  // Reads one record with its instructions from the start of the bytes into
+  // an empty block; the bytes read, 0 for a damaged record.
+  int ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices);
 
   // Recount of step offsets and parents; the block's step count.
   void Rebuild();

@@ -19,12 +19,16 @@
 // inserting null does nothing. Indexes are checked: outside the list a
 // lookup answers null or -1 and a change does nothing.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include "ObArray.h"
 
 class CDiagramEntity;
 class CVRKBlockNmemonicData;
+class CVRKDeviceContainer;
 class CVRKLadderCmtManager;
 class CVRKRealNmemonicData;
 
@@ -122,6 +126,24 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // Download texts of the blocks from `first` through `last`, see the
   // manager.
   int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last) const;
+
+  // ---- Download texts, checksum, program image ----
+  // One text per instruction, line comment or rung comment whose step lies
+  // in fromStep..toStep (both counted), in program order; the count. 0 and
+  // the array untouched for a program without rows; else it is emptied
+  // first.
+  int MakeDownloadData(int fromStep, int toStep, QStringList* texts) const;
+  int MakeDownloadLineComment(int fromStep, int toStep, QStringList* texts) const;
+  int MakeDownloadRungComment(int fromStep, int toStep, QStringList* texts) const;
+  // Widens the operand codes of the instructions in the step range.
+  void RemakeDownloadCode(int fromStep, int toStep);
+  // The 32-bit (wrapping) sum of the blocks' checksums.
+  quint32 GetProgramCRC() const;
+  // The array becomes the program image; its length.
+  int MakeBin(QByteArray& out) const;
+  // Replaces the list by the image's blocks, renumbered; the bytes read. A
+  // damaged image leaves the list empty and gives 0.
+  int ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices);
 
   // ---- Changes ----
   // From index + 1 on, every block that is not a rung comment starts at the

@@ -186,6 +186,13 @@ class CVRKLadderCmtLine : public CObArray {
   // 0 when one with more than index rows has, at index, a row cut before a
   // box; -2 otherwise; -1 without arrays.
   int GetStartFlag(int count, CObArray* rowArrays, CVRKCurrentWorkArea* unusedRow, int unused, int index) const;
+  // Lays the cells of `line` (this line or a temporary copy of it) out in
+  // view rows of `width` cells and appends the rows to `rows` (the caller
+  // owns them); returns their number. notEmpty becomes 1 when this line is
+  // not empty; minLast is a model column that must stay in view (-1 none).
+  int GetWAInfo(int& notEmpty, const CVRKLadderCmtLine* line, CObArray& rows, int lineNo, int width,
+                int minLast) const;
+
   // The end of the first view row (k = 0, 1, ...) that reaches model column
   // col, for rows of the width with (hasOut 1) or without an output box.
   int GetEndPos(int hasOut, int col, int outCols, int width) const;
@@ -259,6 +266,25 @@ class CVRKCurrentWorkArea : public CObject {
   ~CVRKCurrentWorkArea() override;
   CVRKCurrentWorkArea(const CVRKCurrentWorkArea&) = delete;
   CVRKCurrentWorkArea& operator=(const CVRKCurrentWorkArea&) = delete;
+
+  // Appends a fill link (horizontal flag 1) at the view column.
+  void AddHLineEntity(int firstCol, int waCol);
+  // Drops the fill record of the cell (deleting the cell when deleteCell is
+  // 1); nothing when the cell is no fill cell of this row.
+  void DeleteEntity(CDiagramEntity* cell, int deleteCell);
+  // The fill cell at the view column; null when none.
+  CDiagramEntity* GetEntityByWACol(int waCol) const;
+  // 1 when a fill cell added for this row's first column stands at waCol + 1.
+  int IsWAColReserved(int waCol, int unused) const;
+  // The view column of the model column in this row; a column the row does
+  // not show gives the first view column of the output box (width + 1 in a
+  // row without it).
+  int GetCmtColToWACol(int col, int width) const;
+  // The model line and column of a view column. Negative columns mark view
+  // columns without a model cell: -2 the leading marker, -3 the trailing
+  // marker, -4 right of the last column of a row without output, -5 a gap
+  // before the output box, -1 left of the row's start.
+  void GetWAColToCmtCol(int& line, int& col, int unused, int waCol, int colCount, int width) const;
 
   // Fill cells: kind-8 selection records of link cells drawn only by this
   // row, and for each the first model column of the row when it was added.

@@ -20,6 +20,8 @@
 // constant radix changes and the online edit answer neutrally (0, -1, null or
 // nothing) here.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,7 @@
 
 #include "ObArray.h"
 #include "VRKBlockNmemonicDataList.h"
+#include "VRKEditBlockArray.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;
@@ -222,6 +225,25 @@ class CVRKLadderCmtNMManager : public CObject {
   // last block was met, else 0.
   virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last);
 
+  // ---- Download texts, checksum and the program image ----
+  // The list's download texts of a step range; the count.
+  virtual int GetDownloadData(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadLineComment(int fromStep, int toStep, QStringList* texts);
+  virtual int GetDownloadRungComment(int fromStep, int toStep, QStringList* texts);
+  // Widens the operand codes of a step range (controller series 130 to 138).
+  virtual void RemakeDownloadCode(int fromStep, int toStep);
+  virtual quint32 GetProgramCRC() const;
+  // The program image in the project file: the array becomes the image
+  // (its length, no limit of its own); read in place of the list (the bytes
+  // read; a damaged image leaves the list empty and gives 0).
+  int MakeBin(QByteArray& out) const;
+  int ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices);
+  // After a project load: binds every instruction that has a grid place to
+  // the cells of its rectangle in the grid, so that both share the cells'
+  // operand records. After a refused image the list is rebuilt from the
+  // loaded ladder instead.
+  virtual void BuildDiagramEntityBeforeFileLoad();
+
   // ---- Comments and labels ----
   virtual int AddRungComment(int line, const QString& text, int mode);
   virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out);
@@ -265,6 +287,104 @@ class CVRKLadderCmtNMManager : public CObject {
   int GetStartLineNoByIndex() const { return -999; }
   int GetEndLineSizeByArray() const { return -999; }
 
+  // ---- Edit ranges of the instruction-list editor ----
+  // An edit of the instruction list rebuilds the blocks of its range: start
+  // and end index (an end of -1 replaces no block: the rebuilt rungs go in
+  // before the start index), with the incomplete rungs around the edit and,
+  // when the edited instructions need its condition, the complete rung before
+  // them. The range's lines and steps are stored with it: the start line is
+  // the first line of the range's rungs (without one, the line after the rung
+  // before the range, 0 at the top), the end line the last (-1 without one);
+  // the start step is the first block's start step (the program's step count
+  // past the end), the end step where the last block ends (= start step for
+  // an end of -1). A range left at (-1, -1) keeps -1 lines and steps.
+  //
+  // Entering an instruction at a row, replacing the row's instruction (insert
+  // 0) or before it (insert 1); 0.
+  int GetEditIndexRangeByiItem(int row, const CVRKRealNmemonicData* data, int insert);
+  // The parts of the above: a row of block `index` (outside the list: the
+  // range stays (-1, -1)); a row of a rung-comment block; an instruction
+  // appended after the last block.
+  int GetEditIndexRangeEditMode(int index, int row, const CVRKRealNmemonicData* data, int insert);
+  int GetEditIndexRangeNextRungComment(int index, int row, const CVRKRealNmemonicData* data);
+  int GetLastAddCommandIndexRange(const CVRKRealNmemonicData* data);
+  // The append rules over n blocks.
+  int GetConditionAnd(int n);
+  int GetConditionOutput(int n) { return GetConditionAnd(n); }
+  int GetConditionAndLoad(int n);
+  int GetConditionOrLoad(int n);
+  int GetConditionOr(int n);
+  int GetConditionMPush(int n) { return GetConditionOr(n); }
+  int GetConditionMLoad(int n);
+  int GetConditionMPop(int n) { return GetConditionMLoad(n); }
+  int GetConditionMultiOutput(int n, int inputs);
+  int GetEditIndexRangeBottom() { return 0; }
+  // Pasting the blocks at a row; 0.
+  int GetInsertIndexRangeByiItem(int row, const CObArray& pasted);
+  // Deleting rows first..last: marks the rung comments and instructions on
+  // those rows (and unmarks the others of the range); 0, or -1 when nothing
+  // can be deleted.
+  int GetDeleteIndexRangeByiItem(int firstRow, int lastRow);
+  // Appends links to the range's blocks, sets the index count and lowers the
+  // end index to the last block taken. A range left at (-1, -1) takes nothing
+  // and says so in message box 7560. 0.
+  int GetEditIndexBlockData(CObArray& out);
+  // Splits the range at a row for a paste: the blocks before the row and from
+  // it. A block cut by the row gives two new created-by-paste parts, owned by
+  // the arrays and sharing the list block's instructions; whole blocks are
+  // links. 0.
+  int GetEditIndexBlockData(int row, CVRKEditBlockArray& before, CVRKEditBlockArray& after);
+
+  // ---- Filling, copying and cutting ----
+  // Puts the instruction into the range's blocks (the list's own): replacing
+  // (insert 0) or inserting (insert 1) at the row; a rung-comment row, or a
+  // row no block holds, gets a new rung block of the instruction alone, which
+  // the array owns. 0.
+  int SetItemData(int row, std::unique_ptr<CVRKRealNmemonicData> data, CVRKEditBlockArray& blocks, int insert);
+  // Splits the block holding the row into two at the row and renumbers; 0.
+  int BlockSplite(int row);
+  // Copies rows from..to into new blocks owned by the array (instructions
+  // with cloned cells); 0 when to < from, else 1.
+  int Copy(CVRKEditBlockArray& out, int fromRow, int toRow);
+  // Pads the list with NOP fillers up to the row count.
+  void FillNOP(int rows);
+  // Removes every NOP instruction and every block of NOPs only; renumbers.
+  void OptimizedDeleteNop();
+
+  // ---- Block-list operations of the editor, its undo and the upload ----
+  // None renumbers: the callers run RebuildDataList. Blocks given in a
+  // VRKBlockVector belong to the list afterwards; those it cannot place are
+  // deleted.
+  void InsertRungs(int index, VRKBlockVector blocks);
+  // (-1, -1): deletes every block. Otherwise hands count blocks from the
+  // index back to the caller undeleted.
+  VRKBlockVector RemoveRungs(int index, int count);
+  // Deletes the list's block and puts the blocks in its place. A block that
+  // is not in the list is not the list's: it is left alone, and the blocks go
+  // to the front (appended to an empty list). 1 when the block was found.
+  int ReplaceRungs(CVRKBlockNmemonicData* block, VRKBlockVector blocks);
+  // The same for a block the caller hands over, deleted in any case.
+  int ReplaceRungs(std::unique_ptr<CVRKBlockNmemonicData> block, VRKBlockVector blocks);
+  // Deletes as many blocks as the old array holds, from the index of its
+  // first block, and puts the new blocks there. 1 when they were placed.
+  int ReplaceRungs(const CObArray& oldBlocks, VRKBlockVector newBlocks);
+  void InsertBlock(CVRKBlockNmemonicData* before, std::unique_ptr<CVRKBlockNmemonicData> block);
+  void InsertBlockRange(int index, VRKBlockVector blocks);
+  void DeleteBlockRange(int index, int count);
+  void DeleteBlockArray();
+  // Lines of every block from the index on that is not a plain block; the
+  // number of blocks changed.
+  int ChangeCalcLineNo(int index, int delta);
+  void ReplaceLines(int row, int unused, int oldEndLine, int newEndLine);
+  void ReplaceLines(CVRKBlockNmemonicData* block, int unused, int oldEndLine, int newEndLine);
+  void ReleaseLineNoForDelete(int row, CVRKBlockNmemonicData* block, int count);
+  int AddBlockDataAtLineNo(std::unique_ptr<CVRKBlockNmemonicData> block, int line);
+  int AddRungCommentAtLast(std::unique_ptr<CVRKBlockNmemonicData> block);
+  void AddRungCommentBeforeCurrBlock(CVRKBlockNmemonicData* current, std::unique_ptr<CVRKBlockNmemonicData> block);
+  void AddRungCommentByiItem(int row, std::unique_ptr<CVRKBlockNmemonicData> block);
+  void AddRungCommentAfterLineNoRecalc(int index, int delta);
+  int IsInItemEndForRange(int fromRow, int toRow) const;
+
   // ---- Edits of the running program (filled by the online edit) ----
   virtual int OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks);
   virtual int OnlineEdit_EditProgramDownload(QWidget* window);
@@ -287,6 +407,10 @@ class CVRKLadderCmtNMManager : public CObject {
 
  private:
   CVRKRealNmemonicData* WalkFind();
+  // Edit ranges.
+  void ResetEditRange(int steps);
+  void SetEditRange(int start, int end);
+  void StoreEditRangeLinesAndSteps();
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   CVRKDeviceContainer* m_pDeviceMap = nullptr;
@@ -318,4 +442,6 @@ class CVRKLadderCmtNMManager : public CObject {
   int m_nLabelChanged = 0;
   VRKRungBounds* m_pRungBounds = nullptr;
   VRKDebugCursor* m_pDebugCursor = nullptr;
+  // The last image read was refused.
+  int m_nImageRefused = 0;
 };

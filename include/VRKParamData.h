@@ -38,6 +38,7 @@
 #include <array>
 #include <memory>
 
+#include "MotionActionOwner.h"
 #include "ObArray.h"
 #include "ObjArray.h"
 #include "VRKModuleInfo.h"
@@ -54,7 +55,7 @@ class CVRKMotionPatternItem;
 // past them.
 inline constexpr int kParamImageCapacity = 16384;
 
-class CVRKParamData : public CObject {
+class CVRKParamData : public CObject, public MotionActionOwner {
  public:
   static constexpr int kModuleCodeCount = 256;
   static constexpr int kSlotCount = 16;
@@ -69,6 +70,8 @@ class CVRKParamData : public CObject {
   static constexpr int kMaxPatternTextBytes = 255;
   // Compiled pattern data keeps its size in 16 bits.
   static constexpr int kMaxPatternDataSize = 65535;
+  // The area the pattern list is compiled into.
+  static constexpr int kMotionDataCapacity = 5120;
   // Fixed offsets of the image.
   static constexpr int kSlotBlocksOffset = 4600;
   static constexpr int kSmallestImage = kSlotBlocksOffset + 2;
@@ -222,7 +225,7 @@ class CVRKParamData : public CObject {
   CObjArray* GetMotionActList() { return &motionActs_; }
   CObjArray* GetMotionPatternList() { return &motionPatterns_; }
   // 1 when an action item has that number.
-  int IsExistActNum(int number) const;
+  int IsExistActNum(int number) const override;
   // Compiled pattern data: a copy of `size` bytes, 1; more than 65,535
   // bytes (or a negative size) store nothing, 0.
   int SetPatternData(const char* bytes, int size);
@@ -230,6 +233,15 @@ class CVRKParamData : public CObject {
   void SetPatternDataSize(int size);
   const char* GetPatternData() const { return patternData_.constData(); }
   int GetPatternDataSize() const { return patternSize_; }
+  // Compiles the pattern texts, in list order, into at most 5,120 bytes
+  // (MotionDataMaker; its messages go to the main window). On success the
+  // result becomes the compiled pattern data, the image is rewritten into
+  // the parameter buffer, the main window gets the line "pattern string has
+  // been made completely", the project is marked modified
+  // (UM_PROGRAM_CHANGED 0, 1) and the result is 1. On a compile error, or
+  // when the image cannot be written, the compiled data becomes empty, the
+  // modified flag is left alone and the result is 0.
+  int MakeMotionData();
 
   // ---- Print ----
   // Appends the printed listing of the parameters.

@@ -5,7 +5,9 @@
 // Ownership:
 //  - the parent block is a link; the block that holds the instruction owns it;
 //  - the operand records (CVRKUsedDeviceEntity) belong to the cells that carry
-//    the operands; the instruction never deletes them;
+//    the operands; the instruction never deletes them, except the records it
+//    made itself reading a program image, which it keeps until it is bound to
+//    its cells or deleted;
 //  - the cells belong to the ladder grid, except while the delete-cells flag is
 //    set (copies with cloned cells): the instruction then deletes them with
 //    itself.
@@ -13,10 +15,13 @@
 // Indexes are checked: an index outside an array reads null, 0 or an empty
 // text, and a write there changes nothing (unless the operation appends).
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 #include "ObArray.h"
@@ -24,11 +29,12 @@
 
 class CDiagramEntity;
 class CVRKBlockNmemonicData;
+class CVRKDeviceContainer;
 class CVRKUsedDeviceEntity;
 
 class CVRKRealNmemonicData : public CObject {
  public:
-  CVRKRealNmemonicData() = default;
+  CVRKRealNmemonicData();
   ~CVRKRealNmemonicData() override;
   CVRKRealNmemonicData(const CVRKRealNmemonicData&) = delete;
   CVRKRealNmemonicData& operator=(const CVRKRealNmemonicData&) = delete;
@@ -74,9 +80,40 @@ class CVRKRealNmemonicData : public CObject {
   void SetNMemonicName(const QString& v) { m_strNMemonicName = v; }
   QString GetSpareText() const { return m_strSpare; }
   void SetSpareText(const QString& v) { m_strSpare = v; }
-  // The stored download code ("0000" for a NOP filler).
-  QString GetDownloadCode() const { return m_strDownloadCode; }
+  // The download text: for jumps, labels, calls and FOR the form built from
+  // the reference number, else the stored text ("0000" for a NOP filler).
+  QString GetDownloadCode() const;
+  QString GetStoredDownloadCode() const { return m_strDownloadCode; }
   void SetDownloadCode(const QString& v) { m_strDownloadCode = v; }
+  // The stored text becomes the id and the operand codes; the MCS-form flag
+  // is cleared.
+  void MakeDownloadCode();
+  // For the loads and ORs that have an MCS form: the stored text becomes the
+  // MCS id and the operand codes, and the flag is set. Others stay as they are.
+  void MakeMCSDownloadCode();
+  // The 16-bit groups of the download text added into a 32-bit sum.
+  quint32 GetProgramCRC() const;
+  // Rebuilds the download text with the wider operand codes, reading the old
+  // text along the operand texts of the mnemonic name. A text too short for
+  // its operands stays as it was.
+  void RemakeDownloadCode();
+  // The line-comment download text of the first cell's line comment; empty
+  // when there is no cell or no comment.
+  QString GetDownloadLineComment() const;
+
+  // The instruction's record of the program image, appended; its length.
+  int MakeBin(QByteArray& out) const;
+  // Reads one record from the start of the bytes, binding operand devices in
+  // the map (none without one); the bytes read, 0 for a damaged record (the
+  // instruction is then as it was).
+  int ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices);
+  // Binds the instruction to its cells: the cell list becomes the cells and,
+  // when every operand cell index names one of them, the operand records and
+  // texts become the cells' own. Otherwise the operands stay as they were.
+  // Returns 1 when the operands were taken from the cells.
+  int RelinkCells(const CObArray& cells);
+  // Operand records the instruction made itself (read from an image).
+  int GetOwnedOperandCount() const { return static_cast<int>(m_ownedOperands.size()); }
 
   // The operand count the catalogue gave. The const form answers the number
   // of operand texts instead.
@@ -243,4 +280,5 @@ class CVRKRealNmemonicData : public CObject {
   int m_nUserFuncKind = 0;
   int m_nChangeMCRCode = 0;
   int m_nDeleteDiagramEntity = 0;
+  std::vector<std::unique_ptr<CVRKUsedDeviceEntity>> m_ownedOperands;
 };

@@ -31,6 +31,7 @@
 #include "VRKMessageStr.h"
 #include "VRKPLCSeriesType.h"
 #include "VRKProjectInfo.h"
+#include "VRKTovicLadderEditorMessages.h"
 #include "VRKTovicPlcParamFormMessages.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
@@ -61,6 +62,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKFileManager", VRKFileManagerMessages::kAll);
   add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   return libraries;
 }
 

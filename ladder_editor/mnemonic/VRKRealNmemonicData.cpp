@@ -7,6 +7,8 @@
 #include "VRKBlockNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 
+CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
+
 CVRKRealNmemonicData::~CVRKRealNmemonicData() {
   if (m_nDeleteDiagramEntity == 0) return;
   // Each cell once, even when listed twice.
@@ -164,7 +166,17 @@ void CVRKRealNmemonicData::CopyTo(CVRKRealNmemonicData* target, int full) const 
   target->m_nDeleteItem = 0;
   if (full == 0) return;
   target->m_arrOperandName.append(m_arrOperandName);
-  target->m_arrUsedDevice.insert(target->m_arrUsedDevice.end(), m_arrUsedDevice.begin(), m_arrUsedDevice.end());
+  for (CVRKUsedDeviceEntity* device : m_arrUsedDevice) {
+    // A record this instruction made itself dies with it: the copy gets its
+    // own.
+    const bool owned = std::any_of(m_ownedOperands.begin(), m_ownedOperands.end(),
+                                   [device](const auto& mine) { return mine.get() == device; });
+    if (owned && device != nullptr) {
+      target->m_ownedOperands.push_back(device->Clone());
+      device = target->m_ownedOperands.back().get();
+    }
+    target->m_arrUsedDevice.push_back(device);
+  }
   for (CObject* object : m_arrCells) {
     auto* cell = dynamic_cast<CDiagramEntity*>(object);
     if (cell == nullptr) break;

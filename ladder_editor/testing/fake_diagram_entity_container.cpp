@@ -1,6 +1,7 @@
 #include "fake_diagram_entity_container.h"
 
 #include "DiagramEntity.h"
+#include "VRKLadderCmtManager.h"
 
 namespace kv::testing {
 
@@ -23,6 +24,12 @@ std::vector<QString> FakeDiagramEntityContainer::Names() const {
   std::vector<QString> names;
   for (const Call& c : calls) names.push_back(c.name);
   return names;
+}
+
+CDiagramEntity* FakeDiagramEntityContainer::GetAtCmt(int line, int col, int check) {
+  if (grid == nullptr) return nullptr;
+  if (check == 1 && (grid->GetCmtLine(line) == nullptr || grid->IsEndLine(line) == 1)) return nullptr;
+  return grid->GetEntity(line, col);
 }
 
 }  // namespace kv::testing

@@ -33,6 +33,15 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   void Front(CDiagramEntity* cell) override { Record(QStringLiteral("Front"), cell); }
   void Bottom(CDiagramEntity* cell) override { Record(QStringLiteral("Bottom"), cell); }
   CVRKDeviceContainer* GetDeviceContainer() override { return deviceMap; }
+  // Answers viewIndex for every manager.
+  int GetViewLineInfoIndex(const CVRKLadderCmtViewManager*) override {
+    ++viewIndexCalls;
+    return viewIndex;
+  }
+  // Reads the grid (null without one).
+  CDiagramEntity* GetAtCmt(int line, int col, int check) override;
+  CVRKLadderCmtManager* GetLadderCmtManager() override { return grid; }
+  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nmManager; }
   int GetViewDegitMode() override { return viewDigitMode; }
   // The connection's modes as the container mirrors them; the editor reads
   // them before drawing.
@@ -45,6 +54,10 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   std::vector<Call> calls;
   std::vector<CDiagramEntity*> cells;
   CVRKDeviceContainer* deviceMap = nullptr;
+  CVRKLadderCmtManager* grid = nullptr;
+  CVRKLadderCmtNMManager* nmManager = nullptr;
+  int viewIndex = 0;
+  int viewIndexCalls = 0;
   int viewDigitMode = 16;
   int debugMode = 0;
   int monitorMode = 0;

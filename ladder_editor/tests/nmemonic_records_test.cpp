@@ -576,7 +576,7 @@ TEST(RealNmemonicData, CopyToWithoutFull) {
   EXPECT_EQ(target.GetNmemonicCode(), QStringLiteral("JMP P1"));
   EXPECT_EQ(target.GetNMemonicName(), QStringLiteral("JMP  P1"));
   EXPECT_EQ(target.GetSpareText(), QStringLiteral("spare"));
-  EXPECT_EQ(target.GetDownloadCode(), QStringLiteral("0900"));
+  EXPECT_EQ(target.GetStoredDownloadCode(), QStringLiteral("0900"));
   EXPECT_EQ(target.GetOperandCount(), 1);
   EXPECT_EQ(target.GetLineComment(), QStringLiteral("jump"));
   EXPECT_EQ(target.GetLineNo(), 8);
