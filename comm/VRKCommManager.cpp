@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "VRKCommData.h"
+#include "VRKDeviceContainer.h"
 #include "VRKOnline.h"
 #include "comm/engine.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
+#include "comm/tcp_link.h"
+#include "platform/settings.h"
 #include "platform/window_messages.h"
 
 namespace kv::comm {
@@ -21,31 +26,15 @@ class DeliveryProxy : public QObject {
   void wake() {
     QMetaObject::invokeMethod(this, [this] { manager_->DeliverPending(); }, Qt::QueuedConnection);
   }
+  void wakeGui() {
+    QMetaObject::invokeMethod(this, [this] { manager_->ServeGui(); }, Qt::QueuedConnection);
+  }
 
  private:
   CVRKCommManager* manager_;
 };
 
 }  // namespace kv::comm
-
-int CVRKCommDownload::MakeFrame() { return m_pManager->StartJob(QStringLiteral("MakeFrame()")); }
-
-int CVRKCommDownload::DoDownload(QObject* window, int flag) {
-  return m_pManager->StartJob(QStringLiteral("DoDownload(%1, %2)").arg(window ? QStringLiteral("window") : QStringLiteral("null")).arg(flag));
-}
-
-int CVRKCommUpload::DoUpload(QObject* window, int flag) {
-  return m_pManager->StartJob(QStringLiteral("DoUpload(%1, %2)").arg(window ? QStringLiteral("window") : QStringLiteral("null")).arg(flag));
-}
-
-int CVRKCommCompare::DoCompare(QObject* window, int program, int parameter, int fromStep, int toStep) {
-  return m_pManager->StartJob(QStringLiteral("DoCompare(%1, %2, %3, %4, %5)")
-                                  .arg(window ? QStringLiteral("window") : QStringLiteral("null"))
-                                  .arg(program)
-                                  .arg(parameter)
-                                  .arg(fromStep)
-                                  .arg(toStep));
-}
 
 CVRKCommManager::CVRKCommManager(int projectId, CVRKDocEntity* document, CVRKDeviceContainer* devices,
                                  CVRKAppCommand* catalogue)
@@ -75,17 +64,42 @@ int CVRKCommManager::Create(QObject* window) {
 }
 
 void CVRKCommManager::SetLink(std::unique_ptr<kv::comm::Link> link) {
-  if (!m_pEngine) m_pLink = std::move(link);
+  if (m_pEngine) return;
+  m_pLink = std::move(link);
+  m_bLinkInjected = m_pLink != nullptr;
 }
 
 int CVRKCommManager::Connect() {
   if (m_pEngine) return 1;
   if (!m_pProxy) return 0;
-  if (!m_pLink) m_pLink = std::make_unique<kv::comm::InProcessLink>(kv::comm::SimController::processDefault());
+  if (!m_bLinkInjected) {
+    // The profile chooses: ETHERNET reaches a controller (kvsim) over TCP;
+    // anything else is the process-wide simulated controller.
+    const kv::Profile profile = kv::Profile::application();
+    const QString section = QStringLiteral("COMMUNICATION_SETUP");
+    if (profile.readString(section, QStringLiteral("COMM_KIND")).trimmed().toUpper() == QLatin1String("ETHERNET")) {
+      m_pLink = std::make_unique<kv::comm::TcpLink>(
+          profile.readString(section, QStringLiteral("ETHERNET"), QStringLiteral("127.0.0.1")).trimmed(),
+          profile.readInt(section, QStringLiteral("ETHERNET_PORT"), 10000));
+    } else {
+      m_pLink.reset();
+    }
+  }
+  if (!m_pLink) {
+    std::shared_ptr<kv::comm::SimController> controller = kv::comm::SimController::processDefault();
+    if (m_pOrvane != nullptr) controller->adoptIdentity(m_pOrvane->m_nSeriesCode, m_pOrvane->m_nTypeCode);
+    m_pLink = std::make_unique<kv::comm::InProcessLink>(controller);
+  }
   kv::comm::DeliveryProxy* proxy = m_pProxy.get();
-  auto engine = std::make_unique<kv::comm::Engine>(*m_pLink, m_bManual, m_nTimeoutMs, [proxy] { proxy->wake(); });
+  auto engine = std::make_unique<kv::comm::Engine>(
+      *m_pLink, m_bManual, m_nTimeoutMs, [proxy] { proxy->wake(); }, [proxy] { proxy->wakeGui(); });
+  kv::comm::Engine* raw = engine.get();
+  QPointer<QObject> window = m_pWindow;
+  m_pLink->setUnsolicited([raw, window](const QByteArray& frame) { raw->unsolicited(frame, window.data()); });
   if (!engine->start()) return 0;
   m_pEngine = std::move(engine);
+  m_pJobs->store(0);
+  InstallMonitor();
   return 1;
 }
 
@@ -93,9 +107,57 @@ void CVRKCommManager::DisConnect() {
   if (!m_pEngine) return;
   std::unique_ptr<kv::comm::Engine> engine = std::move(m_pEngine);
   engine->stop();
+  Retire(std::move(engine));
 }
 
-int CVRKCommManager::IsWriteCommThread() const { return m_pEngine && m_pEngine->busy() ? 1 : 0; }
+void CVRKCommManager::Retire(std::unique_ptr<kv::comm::Engine> engine) {
+  if (m_nRunDepth > 0) {
+    m_retired.push_back(std::move(engine));
+    return;
+  }
+  engine.reset();
+}
+
+namespace {
+// Counts the manager's calls into its engine; the outermost one frees
+// engines stopped meanwhile.
+class RunScope {
+ public:
+  RunScope(int& depth, std::vector<std::unique_ptr<kv::comm::Engine>>& retired) : depth_(depth), retired_(retired) {
+    ++depth_;
+  }
+  ~RunScope() {
+    if (--depth_ == 0) retired_.clear();
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  int& depth_;
+  std::vector<std::unique_ptr<kv::comm::Engine>>& retired_;
+};
+}  // namespace
+
+void CVRKCommManager::ServeGui() {
+  if (!m_pEngine) return;
+  RunScope scope(m_nRunDepth, m_retired);
+  m_pEngine->serveGuiCall();
+}
+
+void CVRKCommManager::MonitorStart(int on) {
+  if (on && m_bMonitorMode) m_bRecollect = true;
+  m_bMonitorMode = on ? 1 : 0;
+  if (m_pEngine) m_pEngine->setMonitoring(m_bMonitorMode != 0);
+}
+
+void CVRKCommManager::SetMonitorPeriod(int milliseconds) {
+  m_nMonitorPeriod = std::max(milliseconds, 1);
+  if (m_pEngine) InstallMonitor();
+}
+
+int CVRKCommManager::IsWriteCommThread() const {
+  return m_pEngine && (m_pEngine->busy() || m_pJobs->load() > 0) ? 1 : 0;
+}
 
 int CVRKCommManager::QueueChain(CVRKMakeCommEx* chain, int flag) {
   std::unique_ptr<CVRKMakeCommEx> owned(chain);
@@ -104,16 +166,27 @@ int CVRKCommManager::QueueChain(CVRKMakeCommEx* chain, int flag) {
   return 1;
 }
 
-int CVRKCommManager::StartJob(const QString& /*call*/) { return 0; }
+int CVRKCommManager::StartJob(const QString& /*call*/, const std::function<int()>& start) { return start(); }
 
 int CVRKCommManager::pump() {
   if (!m_pEngine || !m_bManual) return 0;
-  m_pEngine->runQueued();
+  {
+    // Jobs and the monitoring cycle may call handlers that disconnect; a
+    // handler of a delivered chain below may even delete the manager.
+    RunScope scope(m_nRunDepth, m_retired);
+    m_pEngine->runQueued();
+    if (m_pEngine) m_pEngine->runMonitorCycle();
+  }
+  if (!m_pEngine) return 0;
   int delivered = 0;
   QPointer<QObject> alive(m_pProxy.get());
   while (alive && m_pEngine) {
     std::optional<kv::comm::Finished> f = m_pEngine->takeFinished();
     if (!f) break;
+    if (f->action) {
+      f->action();
+      continue;
+    }
     ++delivered;
     DeliverToWindow(f->message, f->wParam, std::move(f->chain));
   }
@@ -122,10 +195,15 @@ int CVRKCommManager::pump() {
 
 void CVRKCommManager::DeliverPending() {
   // A handler may disconnect or delete this manager; the proxy dies with it.
+  if (!m_pEngine) return;
   QPointer<QObject> alive(m_pProxy.get());
   while (alive && m_pEngine) {
     std::optional<kv::comm::Finished> f = m_pEngine->takeFinished();
     if (!f) return;
+    if (f->action) {
+      f->action();
+      continue;
+    }
     DeliverToWindow(f->message, f->wParam, std::move(f->chain));
   }
 }

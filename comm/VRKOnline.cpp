@@ -7,6 +7,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
+#include "comm/analysis.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
 
@@ -184,15 +185,11 @@ CVRKMakeCommEx* CVRKOnline::ProgramPatch(CVRKMakeCommEx* c, QObject* w, int from
   payload::Patch patch{from, to, {}};
   CVRKAppCommand* catalogue = m_pManager->GetAppCommand();
   for (const QString& text : texts) {
-    QByteArray bytes = toCodePage(text);
-    ok = ok && isCodePageText(text);
-    int steps = 1;
-    if (catalogue != nullptr) {
-      const QByteArray terminated = bytes + '\0';
-      steps = catalogue->ParsingProgram(terminated.constData()) > 0 ? catalogue->GetStepCount() : 0;
-    }
-    ok = ok && steps > 0 && steps <= 0xFF;
-    patch.texts.push_back({steps, std::move(bytes)});
+    payload::ProgramEntry e;
+    e.text = toCodePage(text);
+    ok = ok && isCodePageText(text) && analyseInstruction(catalogue, m_pManager->GetOrvane(), e);
+    ok = ok && e.steps > 0 && e.steps <= 0xFF;
+    patch.texts.push_back({e.steps, e.text, payload::entryTail(e)});
   }
   return Add(c, w, kProgramPatch, ok ? payload::patch(patch) : QByteArray(), ok,
              QStringLiteral("%1, %2, %3").arg(from).arg(to).arg(quotedList(texts)), id);
@@ -345,7 +342,10 @@ CVRKMakeCommEx* CVRKOnline::DeviceBreaks(CVRKMakeCommEx* c, QObject* w, int code
         ok = false;
         continue;
       }
-      breaks.push_back({device->GetCode(), static_cast<quint32>(device->GetAddr()), v});
+      int direct = 0;
+      int bit = 0;
+      bitPosition(device, direct, bit);
+      breaks.push_back({device->GetCode(), static_cast<quint32>(device->GetAddr()), direct, bit, v});
     }
   }
   return Add(c, w, code, ok ? payload::deviceBreaks(breaks, word) : QByteArray(), ok,

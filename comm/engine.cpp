@@ -1,5 +1,8 @@
 #include "comm/engine.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "comm/link.h"
 #include "comm/protocol.h"
 #include "platform/window_messages.h"
@@ -20,8 +23,8 @@ enum Error : int {
 
 }  // namespace
 
-Engine::Engine(Link& link, bool manual, int timeoutMs, std::function<void()> wake)
-    : link_(link), manual_(manual), timeoutMs_(timeoutMs), wake_(std::move(wake)) {}
+Engine::Engine(Link& link, bool manual, int timeoutMs, std::function<void()> wake, std::function<void()> wakeGui)
+    : link_(link), manual_(manual), timeoutMs_(timeoutMs), wake_(std::move(wake)), wakeGui_(std::move(wakeGui)) {}
 
 Engine::~Engine() { stop(); }
 
@@ -37,6 +40,7 @@ void Engine::stop() {
   {
     std::lock_guard lock(mutex_);
     cv_.notify_all();
+    guiCv_.notify_all();
   }
   if (worker_.joinable()) worker_.join();
   std::deque<Queued> queue;
@@ -55,11 +59,97 @@ void Engine::enqueue(std::unique_ptr<CVRKMakeCommEx> chain, int flag) {
     // Ahead of the queued flag-1 chains, behind earlier flag-0 chains.
     auto at = queue_.begin();
     while (at != queue_.end() && at->flag == 0) ++at;
-    queue_.insert(at, Queued{std::move(chain), 0});
+    queue_.insert(at, Queued{std::move(chain), 0, {}});
   } else {
-    queue_.push_back(Queued{std::move(chain), 1});
+    queue_.push_back(Queued{std::move(chain), 1, {}});
   }
   cv_.notify_all();
+}
+
+void Engine::enqueueJob(Job job) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back(Queued{nullptr, 1, std::move(job)});
+  cv_.notify_all();
+}
+
+void Engine::finish(Finished f) {
+  std::lock_guard lock(mutex_);
+  if (ending_) return;
+  finished_.push_back(std::move(f));
+}
+
+std::optional<qintptr> Engine::callGui(std::function<qintptr()> call) {
+  if (ending_) return std::nullopt;
+  if (manual_) return call();
+  auto pending = std::make_shared<GuiCall>();
+  pending->call = std::move(call);
+  {
+    std::lock_guard lock(mutex_);
+    guiCall_ = pending;
+    guiCv_.notify_all();
+  }
+  if (wakeGui_) wakeGui_();
+  std::unique_lock lock(mutex_);
+  guiCv_.wait(lock, [&] { return pending->done || ending_; });
+  if (guiCall_ == pending) guiCall_.reset();
+  if (!pending->done) return std::nullopt;
+  return pending->result;
+}
+
+bool Engine::serveGuiCall() {
+  std::shared_ptr<GuiCall> pending;
+  {
+    std::lock_guard lock(mutex_);
+    if (!guiCall_ || guiCall_->done) return false;
+    pending = guiCall_;
+  }
+  // The call may disconnect: it holds what it uses, and the engine is kept
+  // alive by its owner until this returns.
+  const std::function<qintptr()> call = pending->call;
+  const qintptr result = call();
+  std::lock_guard lock(mutex_);
+  pending->result = result;
+  pending->done = true;
+  guiCv_.notify_all();
+  return true;
+}
+
+bool Engine::waitFor(const std::function<bool()>& done) {
+  if (manual_) {
+    runQueued();
+    return done();
+  }
+  for (;;) {
+    if (done()) return true;
+    if (ending_) return false;
+    if (serveGuiCall()) continue;
+    std::unique_lock lock(mutex_);
+    guiCv_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ending_ || (guiCall_ && !guiCall_->done); });
+  }
+}
+
+void Engine::setMonitor(Job cycle, int periodMs) {
+  std::lock_guard lock(mutex_);
+  monitor_ = std::move(cycle);
+  monitorPeriodMs_ = std::max(periodMs, 1);
+  cv_.notify_all();
+}
+
+void Engine::setMonitoring(bool on) {
+  std::lock_guard lock(mutex_);
+  monitoring_ = on;
+  cv_.notify_all();
+}
+
+int Engine::runMonitorCycle() {
+  Job cycle;
+  {
+    std::lock_guard lock(mutex_);
+    if (!monitoring_ || !monitor_ || ending_) return 0;
+    cycle = monitor_;
+  }
+  cycle(*this);
+  return 1;
 }
 
 bool Engine::busy() const {
@@ -79,12 +169,22 @@ int Engine::runQueued() {
   int done = 0;
   for (;;) {
     std::unique_ptr<CVRKMakeCommEx> chain;
+    Job job;
     {
       std::lock_guard lock(mutex_);
       if (queue_.empty() || ending_) return done;
       chain = std::move(queue_.front().chain);
+      job = std::move(queue_.front().job);
       queue_.pop_front();
       inFlight_ = true;
+    }
+    if (job) {
+      job(*this);
+      std::lock_guard lock(mutex_);
+      inFlight_ = false;
+      if (ending_) return done;
+      ++done;
+      continue;
     }
     Finished f;
     const bool keep = send(*chain, f);
@@ -98,15 +198,49 @@ int Engine::runQueued() {
 }
 
 void Engine::workerLoop() {
+  auto nextCycle = std::chrono::steady_clock::now();
   for (;;) {
     std::unique_ptr<CVRKMakeCommEx> chain;
+    Job job;
+    Job cycle;
     {
       std::unique_lock lock(mutex_);
-      cv_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+      for (;;) {
+        if (ending_) return;
+        if (!queue_.empty()) break;
+        if (monitoring_ && monitor_) {
+          if (std::chrono::steady_clock::now() >= nextCycle) break;
+          cv_.wait_until(lock, nextCycle);
+        } else {
+          cv_.wait(lock);
+        }
+      }
+      if (queue_.empty()) {
+        // Waiting chains go first; the cycle runs when none waits.
+        cycle = monitor_;
+        nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(monitorPeriodMs_);
+      } else {
+        chain = std::move(queue_.front().chain);
+        job = std::move(queue_.front().job);
+        queue_.pop_front();
+        inFlight_ = true;
+      }
+    }
+    if (cycle) {
+      cycle(*this);
       if (ending_) return;
-      chain = std::move(queue_.front().chain);
-      queue_.pop_front();
-      inFlight_ = true;
+      if (wake_) wake_();
+      continue;
+    }
+    if (job) {
+      job(*this);
+      {
+        std::lock_guard lock(mutex_);
+        inFlight_ = false;
+        if (ending_) return;
+      }
+      if (wake_) wake_();
+      continue;
     }
     Finished f;
     const bool keep = send(*chain, f);
@@ -138,40 +272,69 @@ bool Engine::send(CVRKMakeCommEx& chain, Finished& result) {
     return !ending_;
   }
 
-  std::vector<QByteArray> answers;
   for (int i = 0; i < chain.GetCommDataSize(); ++i) {
-    CVRKCommData* item = chain.GetCommData(i);
-    const int code = item->GetRequestCode();
-    const int seq = i % 16;
-    if (item->isBadArgument()) {
-      item->appendRecvData(fromCodePage(makeRefusal(code, seq, kBadArgument)));
-      continue;
-    }
-    const QByteArray request = makeRequest(code, seq, item->payload());
-    item->setSent(fromCodePage(request));
-    const Link::Result r = link_.exchange(request, answers, timeoutMs_);
+    const int error = exchangeItem(*chain.GetCommData(i), i % 16);
     if (ending_) return false;
-    if (r == Link::Result::Lost) {
-      linkLost_ = true;
-      return fail(kLinkLost);
-    }
-    if (r == Link::Result::Timeout) return fail(kNoAnswer);
-    for (const QByteArray& a : answers) {
-      item->appendRecvData(fromCodePage(a));
-      Frame f;
-      switch (parseFrame(a, f)) {
-        case FrameStatus::Ok: break;
-        case FrameStatus::Unfinished: return fail(kUnfinished);
-        default: return fail(kUnreadable);
-      }
-      if (f.kind == kEnq) return fail(kUnreadable);
-      if (f.code != code && f.code != kStopReport) return fail(kOtherCode);
-    }
+    if (error != 0) return fail(error);
   }
   chain.SetSendedPackitOK(1);
   result.message = UM_COMM_REPLY;
   result.wParam = firstCode;
   return !ending_;
+}
+
+void Engine::unsolicited(const QByteArray& frame, QObject* window) {
+  Frame f;
+  if (parseFrame(frame, f) != FrameStatus::Ok || f.kind != kStx || f.code != kStopReport) return;
+  Finished done;
+  done.message = UM_COMM_REPLY;
+  done.wParam = kStopReport;
+  done.chain = std::make_unique<CVRKMakeCommEx>(window);
+  auto item = std::make_unique<CVRKCommData>(kStopReport, 1064, QByteArray(), codeName(kStopReport) + QStringLiteral("()"));
+  item->appendRecvData(fromCodePage(frame));
+  done.chain->Add(std::move(item));
+  done.chain->SetSendedPackitOK(1);
+  {
+    std::lock_guard lock(mutex_);
+    if (ending_) return;
+    finished_.push_back(std::move(done));
+  }
+  if (wake_) wake_();
+}
+
+int Engine::exchangeItem(CVRKCommData& item, int seq) {
+  if (linkLost_) return kLinkLost;
+  const int code = item.GetRequestCode();
+  if (item.isBadArgument()) {
+    item.appendRecvData(fromCodePage(makeRefusal(code, seq, kBadArgument)));
+    return 0;
+  }
+  const QByteArray request = makeRequest(code, seq, item.payload());
+  item.setSent(fromCodePage(request));
+  std::vector<QByteArray> answers;
+  const Link::Result r = link_.exchange(request, answers, timeoutMs_);
+  if (ending_) return kLinkLost;
+  if (r == Link::Result::Lost) {
+    linkLost_ = true;
+    return kLinkLost;
+  }
+  if (r == Link::Result::Bad) {
+    linkLost_ = true;
+    return kUnreadable;
+  }
+  if (r == Link::Result::Timeout) return kNoAnswer;
+  for (const QByteArray& a : answers) {
+    item.appendRecvData(fromCodePage(a));
+    Frame f;
+    switch (parseFrame(a, f)) {
+      case FrameStatus::Ok: break;
+      case FrameStatus::Unfinished: return kUnfinished;
+      default: return kUnreadable;
+    }
+    if (f.kind == kEnq) return kUnreadable;
+    if (f.code != code && f.code != kStopReport) return kOtherCode;
+  }
+  return 0;
 }
 
 }  // namespace kv::comm

@@ -10,15 +10,34 @@ namespace kv::comm {
 InProcessLink::InProcessLink(std::shared_ptr<SimController> controller) : controller_(std::move(controller)) {}
 
 bool InProcessLink::open(int /*timeoutMs*/) {
-  std::lock_guard lock(mutex_);
-  aborted_ = false;
-  open_ = controller_ != nullptr && controller_->acceptConnect();
-  return open_;
+  std::shared_ptr<std::function<void(const QByteArray&)>> receiver;
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = false;
+    open_ = controller_ != nullptr && controller_->acceptConnect();
+    if (!open_) return false;
+    if (client_ == 0) client_ = controller_->newClient();
+    receiver = receiver_;
+  }
+  if (receiver) {
+    controller_->setListener(client_, [receiver](const QByteArray& frame) {
+      if (*receiver) (*receiver)(frame);
+    });
+  }
+  return true;
 }
 
 void InProcessLink::close() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  if (controller_ && client_ != 0) controller_->setListener(client_, nullptr);
+}
+
+void InProcessLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
   std::lock_guard lock(mutex_);
-  open_ = false;
+  receiver_ = std::make_shared<std::function<void(const QByteArray&)>>(std::move(receiver));
 }
 
 Link::Result InProcessLink::exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) {
@@ -27,7 +46,7 @@ Link::Result InProcessLink::exchange(const QByteArray& request, std::vector<QByt
     std::lock_guard lock(mutex_);
     if (!open_ || aborted_) return Result::Lost;
   }
-  SimController::Answer a = controller_->handle(request);
+  SimController::Answer a = controller_->handle(request, client_);
   std::unique_lock lock(mutex_);
   if (a.drop) {
     open_ = false;

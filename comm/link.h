@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,7 +18,8 @@ class SimController;
 
 class Link {
  public:
-  enum class Result { Ok, Timeout, Lost };
+  // Bad: the peer sent what cannot be read; the link is closed.
+  enum class Result { Ok, Timeout, Lost, Bad };
 
   virtual ~Link() = default;
   // 1 when the link is open within the time.
@@ -25,6 +27,9 @@ class Link {
   virtual void close() = 0;
   virtual Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) = 0;
   virtual void abort() = 0;
+  // What the controller sends unasked (the stop of a run this link
+  // started); called from any thread, never during close().
+  virtual void setUnsolicited(std::function<void(const QByteArray&)> receiver) { (void)receiver; }
 };
 
 // Calls a simulated controller in the caller's thread.
@@ -36,9 +41,12 @@ class InProcessLink : public Link {
   void close() override;
   Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override;
   void abort() override;
+  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override;
 
  private:
   std::shared_ptr<SimController> controller_;
+  int client_ = 0;
+  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool open_ = false;

@@ -1,5 +1,7 @@
 #include "comm/payload.h"
 
+#include <algorithm>
+
 #include "comm/protocol.h"
 
 namespace kv::comm::payload {
@@ -167,7 +169,7 @@ bool readTexts(const QByteArray& data, std::vector<QByteArray>& items) {
 QByteArray patch(const Patch& p) {
   PayloadWriter w;
   w.hex(static_cast<quint32>(p.from), 4).hex(static_cast<quint32>(p.to), 4).hex(p.texts.size(), kLengthDigits);
-  for (const PatchText& t : p.texts) w.hex(static_cast<quint32>(t.steps), 2).bytes(t.text);
+  for (const PatchText& t : p.texts) w.hex(static_cast<quint32>(t.steps), 2).bytes(t.text).bytes(t.tail);
   return w.data();
 }
 
@@ -176,12 +178,13 @@ bool readPatch(const QByteArray& data, Patch& p) {
   p.from = static_cast<int>(r.hex(4));
   p.to = static_cast<int>(r.hex(4));
   int n = 0;
-  if (!readCount(r, kLengthDigits, 2 + kLengthDigits, data.size(), n)) return false;
+  if (!readCount(r, kLengthDigits, 2 + 2 * kLengthDigits, data.size(), n)) return false;
   p.texts.clear();
   for (int i = 0; i < n && !r.fail(); ++i) {
     PatchText t;
     t.steps = static_cast<int>(r.hex(2));
     t.text = r.bytes();
+    t.tail = r.bytes();
     p.texts.push_back(std::move(t));
   }
   return r.done();
@@ -248,7 +251,8 @@ QByteArray deviceBreaks(const std::vector<DeviceBreak>& items, bool word) {
   PayloadWriter w;
   w.hex(items.size(), 2);
   for (const DeviceBreak& b : items) {
-    w.hex(static_cast<quint32>(b.code), 4).hex(b.address, 8).hex(b.value, word ? 8 : 1);
+    w.hex(static_cast<quint32>(b.code), 4).hex(b.address, 8);
+    w.hex(static_cast<quint32>(std::max(b.direct, 0)), 5).hex(static_cast<quint32>(b.bit), 2).hex(b.value, word ? 8 : 1);
   }
   return w.data();
 }
@@ -257,12 +261,14 @@ bool readDeviceBreaks(const QByteArray& data, bool word, std::vector<DeviceBreak
   PayloadReader r(data);
   int n = 0;
   const int valueDigits = word ? 8 : 1;
-  if (!readCount(r, 2, 12 + valueDigits, data.size(), n)) return false;
+  if (!readCount(r, 2, 19 + valueDigits, data.size(), n)) return false;
   items.clear();
   for (int i = 0; i < n; ++i) {
     DeviceBreak b;
     b.code = static_cast<int>(r.hex(4));
     b.address = static_cast<quint32>(r.hex(8));
+    b.direct = static_cast<int>(r.hex(5));
+    b.bit = static_cast<int>(r.hex(2));
     b.value = static_cast<quint32>(r.hex(valueDigits));
     items.push_back(b);
   }
@@ -342,6 +348,209 @@ bool readModules(const QByteArray& data, std::vector<Module>& items) {
     items.push_back(std::move(m));
   }
   return r.done();
+}
+
+QByteArray execForm(const ExecForm& f) {
+  PayloadWriter w;
+  w.hex(static_cast<quint32>(f.id), 4).hex(f.operands.size(), 1);
+  for (const Operand& o : f.operands) {
+    if (o.constant) {
+      w.raw("K").hex(static_cast<quint32>(o.value), 8);
+    } else {
+      w.raw("D").hex(static_cast<quint32>(o.word), 5).hex(static_cast<quint32>(o.bit), 2);
+    }
+  }
+  if (f.hasContact) {
+    w.raw("C").hex(static_cast<quint32>(f.contactWord), 5).hex(static_cast<quint32>(f.contactBit), 2);
+  } else {
+    w.raw("-");
+  }
+  return w.data();
+}
+
+bool readExecForm(const QByteArray& data, ExecForm& f) {
+  f = ExecForm{};
+  quint64 id = 0;
+  quint64 count = 0;
+  if (!readNumber(data.left(4), 4, id) || !readNumber(data.mid(4, 1), 1, count)) return false;
+  f.id = static_cast<int>(id);
+  // The kind letters are not hex digits: each field is read on its own.
+  qsizetype pos = 5;
+  for (quint64 i = 0; i < count; ++i) {
+    if (pos >= data.size()) return false;
+    const char kind = data[pos];
+    Operand o;
+    if (kind == 'K') {
+      quint64 v = 0;
+      if (!readNumber(data.mid(pos + 1, 8), 8, v)) return false;
+      o.constant = true;
+      o.value = static_cast<qint32>(static_cast<quint32>(v));
+      pos += 9;
+    } else if (kind == 'D') {
+      quint64 word = 0;
+      quint64 bit = 0;
+      if (!readNumber(data.mid(pos + 1, 5), 5, word) || !readNumber(data.mid(pos + 6, 2), 2, bit)) return false;
+      o.word = static_cast<int>(word);
+      o.bit = static_cast<int>(bit);
+      pos += 8;
+    } else {
+      return false;
+    }
+    f.operands.push_back(o);
+  }
+  if (pos >= data.size()) return false;
+  if (data[pos] == '-') return pos + 1 == data.size();
+  if (data[pos] != 'C' || pos + 8 != data.size()) return false;
+  quint64 word = 0;
+  quint64 bit = 0;
+  if (!readNumber(data.mid(pos + 1, 5), 5, word) || !readNumber(data.mid(pos + 6, 2), 2, bit)) return false;
+  f.hasContact = true;
+  f.contactWord = static_cast<int>(word);
+  f.contactBit = static_cast<int>(bit);
+  return true;
+}
+
+QByteArray entryTail(const ProgramEntry& e) {
+  PayloadWriter w;
+  w.raw(e.form);
+  if (!e.relays.empty()) {
+    w.raw(QByteArray(1, kCr)).hex(static_cast<quint32>(e.relayWidth), 1);
+    for (int at : e.relays) w.hex(static_cast<quint32>(at), 4);
+  }
+  return w.data();
+}
+
+bool readEntryTail(const QByteArray& tail, ProgramEntry& e) {
+  e.relays.clear();
+  e.relayWidth = 0;
+  const qsizetype cr = tail.indexOf(kCr);
+  e.form = cr < 0 ? tail : tail.left(cr);
+  if (cr < 0) return true;
+  const QByteArray relays = tail.mid(cr + 1);
+  PayloadReader r(relays);
+  e.relayWidth = static_cast<int>(r.hex(1));
+  while (!r.atEnd() && !r.fail()) e.relays.push_back(static_cast<int>(r.hex(4)));
+  if (r.fail() || e.relays.empty() || (e.relayWidth != 5 && e.relayWidth != 9)) return false;
+  for (int at : e.relays) {
+    if (at < 0 || at + e.relayWidth > e.text.size()) return false;
+  }
+  return true;
+}
+
+QByteArray programEntry(const ProgramEntry& e) {
+  PayloadWriter w;
+  w.hex(static_cast<quint32>(e.step), 4).hex(static_cast<quint32>(e.steps), 2).raw(e.text).raw(QByteArray(1, kCr));
+  w.raw(entryTail(e));
+  return w.data();
+}
+
+bool readProgramEntry(const QByteArray& data, ProgramEntry& e) {
+  PayloadReader r(data);
+  e.step = static_cast<int>(r.hex(4));
+  e.steps = static_cast<int>(r.hex(2));
+  e.text = r.untilCr();
+  const QByteArray tail = r.rest();
+  return !r.fail() && readEntryTail(tail, e);
+}
+
+QByteArray uploadLayout(const QByteArray& text, int width, const std::vector<int>& relays) {
+  QByteArray out = text;
+  const int bitDigits = width == 9 ? 2 : 3;
+  const int wordDigits = width - bitDigits;
+  for (int at : relays) {
+    if (at < 0 || at + width > out.size()) continue;
+    quint64 bit = 0;
+    quint64 word = 0;
+    if (!readNumber(out.mid(at, bitDigits), bitDigits, bit) || !readNumber(out.mid(at + bitDigits, width - bitDigits), wordDigits, word)) {
+      continue;
+    }
+    // Word field first, then the bit field (two digits).
+    const QByteArray field = PayloadWriter().hex(word, width - 2).hex(bit, 2).data();
+    out.replace(at, width, field);
+  }
+  return out;
+}
+
+QByteArray downloadBegin(const DownloadBegin& b) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(b.parts), 1)
+      .hex(static_cast<quint32>(b.from), 4)
+      .hex(static_cast<quint32>(b.to), 4)
+      .hex(b.projectId, 8)
+      .data();
+}
+
+bool readDownloadBegin(const QByteArray& data, DownloadBegin& b) {
+  PayloadReader r(data);
+  b.parts = static_cast<int>(r.hex(1));
+  b.from = static_cast<int>(r.hex(4));
+  b.to = static_cast<int>(r.hex(4));
+  b.projectId = static_cast<quint32>(r.hex(8));
+  return r.done();
+}
+
+QByteArray areaRead(const AreaRead& a) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(a.kind), 1)
+      .hex(static_cast<quint32>(a.from), 4)
+      .hex(static_cast<quint32>(a.to), 4)
+      .hex(static_cast<quint32>(a.chunk), 8)
+      .data();
+}
+
+bool readAreaRead(const QByteArray& data, AreaRead& a) {
+  PayloadReader r(data);
+  a.kind = static_cast<int>(r.hex(1));
+  a.from = static_cast<int>(r.hex(4));
+  a.to = static_cast<int>(r.hex(4));
+  a.chunk = static_cast<int>(r.hex(8));
+  return r.done();
+}
+
+QByteArray areaAnswer(bool more, const std::vector<QByteArray>& items) {
+  return PayloadWriter().hex(more ? 1 : 0, 1).raw(texts(items)).data();
+}
+
+bool readAreaAnswer(const QByteArray& data, bool& more, std::vector<QByteArray>& items) {
+  if (data.isEmpty()) return false;
+  const int flag = hexDigit(data[0]);
+  if (flag != 0 && flag != 1) return false;
+  more = flag == 1;
+  return readTexts(data.mid(1), items);
+}
+
+QByteArray uploadHeader(const UploadHeader& h) {
+  return PayloadWriter()
+      .hex(static_cast<quint32>(h.series), 4)
+      .hex(static_cast<quint32>(h.type), 4)
+      .hex(h.projectId, 8)
+      .hex(static_cast<quint32>(h.programFlag), 1)
+      .hex(static_cast<quint32>(h.paramFlag), 1)
+      .data();
+}
+
+bool readUploadHeader(const QByteArray& data, UploadHeader& h) {
+  PayloadReader r(data);
+  h.series = static_cast<int>(r.hex(4));
+  h.type = static_cast<int>(r.hex(4));
+  h.projectId = static_cast<quint32>(r.hex(8));
+  h.programFlag = static_cast<int>(r.hex(1));
+  h.paramFlag = static_cast<int>(r.hex(1));
+  return r.done();
+}
+
+std::vector<std::vector<QByteArray>> chunks(const std::vector<QByteArray>& items, qsizetype limit) {
+  std::vector<std::vector<QByteArray>> out;
+  qsizetype size = 0;
+  for (const QByteArray& item : items) {
+    if (out.empty() || (size + item.size() + kLengthDigits > limit && !out.back().empty())) {
+      out.emplace_back();
+      size = 0;
+    }
+    out.back().push_back(item);
+    size += item.size() + kLengthDigits;
+  }
+  return out;
 }
 
 }  // namespace kv::comm::payload

@@ -14,13 +14,15 @@
 //   monitor read            count, address per entry    answer: "%04X" per word
 //   device clear            "%02X" ranges, per range "%05X" start "%05X" count
 //   texts                   "%08X" count, bytes per text
-//   program patch           "%04X" from "%04X" to, "%08X" count, per text "%02X" steps + bytes
+//   program patch           "%04X" from "%04X" to, "%08X" count, per text "%02X" steps,
+//                           bytes text, bytes tail (execution form and step relays)
 //   variables               "%08X" count, per entry code "%04X" address "%08X"
 //                           bit "%1X", name hex + CR, comment hex + CR
 //   number range            "%04X" from "%04X" to
 //   rung range              "%04X%1X" from step and sequence, the same for the end
 //   device breaks           "%02X" count, per entry code "%04X" address "%08X",
-//                           then condition "%1X" (bit) or value "%08X" (word)
+//                           direct word "%05X" bit "%02X", then condition
+//                           "%1X" (bit) or value "%08X" (word)
 //   forced I/O              "%02X" count, per entry code "%04X" address "%08X"
 //                           direct word "%05X" bit "%02X" state "%1X"
 //   forced I/O answer       "%02X" count, per entry code "%04X" address "%08X" state "%1X"
@@ -86,6 +88,9 @@ bool readTexts(const QByteArray& data, std::vector<QByteArray>& items);
 struct PatchText {
   int steps = 0;
   QByteArray text;
+  // The execution form, and where step-relay fields lie, as in a program
+  // entry of a download (empty without a catalogue).
+  QByteArray tail;
 };
 struct Patch {
   int from = 0;
@@ -121,6 +126,8 @@ bool readRungRange(const QByteArray& data, RungRange& r);
 struct DeviceBreak {
   int code = 0;
   quint32 address = 0;
+  int direct = 0;  // where the device lies in the controller's memory
+  int bit = 0;
   quint32 value = 0;  // the condition (0/1) of a bit break
 };
 QByteArray deviceBreaks(const std::vector<DeviceBreak>& items, bool word);
@@ -147,5 +154,92 @@ struct Module {
 };
 QByteArray modules(const std::vector<Module>& items);
 bool readModules(const QByteArray& data, std::vector<Module>& items);
+
+// ---- Download, upload and compare ----
+// The instruction as the library analysed it, so that the controller runs
+// it without device descriptions:
+//   "%04X" id, "%1X" operand count, per operand 'D' word "%05X" bit "%02X"
+//   or 'K' constant "%08X" (two's complement), then 'C' word "%05X" bit
+//   "%02X" of the T or C contact, or '-'.
+struct Operand {
+  bool constant = false;
+  int word = 0;
+  int bit = 0;
+  qint32 value = 0;
+};
+struct ExecForm {
+  int id = 0;
+  std::vector<Operand> operands;
+  bool hasContact = false;
+  int contactWord = 0;
+  int contactBit = 0;
+};
+QByteArray execForm(const ExecForm& f);
+bool readExecForm(const QByteArray& data, ExecForm& f);
+
+// One program entry of a download: "%04X" step, "%02X" steps, the text,
+// CR, the execution form (none when the library had no catalogue), and,
+// when the text holds step-relay operands, CR and where their address
+// fields lie: "%1X" width, then "%04X" per field.
+struct ProgramEntry {
+  int step = 0;
+  int steps = 1;
+  QByteArray text;
+  QByteArray form;
+  int relayWidth = 0;
+  std::vector<int> relays;
+};
+QByteArray programEntry(const ProgramEntry& e);
+bool readProgramEntry(const QByteArray& data, ProgramEntry& e);
+// What follows the text's CR: the form, then CR and the step-relay fields.
+QByteArray entryTail(const ProgramEntry& e);
+bool readEntryTail(const QByteArray& tail, ProgramEntry& e);
+
+// Download begin: "%1X" parts (1 program, 2 parameters), "%04X" from and
+// to step, "%08X" project id.
+struct DownloadBegin {
+  int parts = 0;
+  int from = 0;
+  int to = 0;
+  quint32 projectId = 0;
+};
+QByteArray downloadBegin(const DownloadBegin& b);
+bool readDownloadBegin(const QByteArray& data, DownloadBegin& b);
+
+// The text of an instruction as the controller hands it back: the address
+// fields of step-relay operands go from the download layout (bit field
+// first) to the upload layout (word field first).
+QByteArray uploadLayout(const QByteArray& text, int width, const std::vector<int>& relays);
+
+// Area read: "%1X" kind, "%04X" from and to step, "%08X" chunk. Kinds 1 to
+// 8 are the upload's (1 the program in the upload layout, 8 the
+// parameters); 9 is the program as downloaded, for the compare.
+// Answer: "%1X" more-flag, then texts.
+struct AreaRead {
+  int kind = 0;
+  int from = 0;
+  int to = 0;
+  int chunk = 0;
+};
+QByteArray areaRead(const AreaRead& r);
+bool readAreaRead(const QByteArray& data, AreaRead& r);
+QByteArray areaAnswer(bool more, const std::vector<QByteArray>& items);
+bool readAreaAnswer(const QByteArray& data, bool& more, std::vector<QByteArray>& items);
+
+// Upload header answer: "%04X" series, "%04X" type, "%08X" id, "%1X"
+// program flag, "%1X" parameter flag.
+struct UploadHeader {
+  int series = 0;
+  int type = 0;
+  quint32 projectId = 0;
+  int programFlag = 0;
+  int paramFlag = 0;
+};
+QByteArray uploadHeader(const UploadHeader& h);
+bool readUploadHeader(const QByteArray& data, UploadHeader& h);
+
+// Splits texts into groups whose payload stays near `limit` characters
+// (a text longer than the limit travels alone).
+std::vector<std::vector<QByteArray>> chunks(const std::vector<QByteArray>& items, qsizetype limit);
 
 }  // namespace kv::comm::payload

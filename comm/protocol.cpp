@@ -180,6 +180,16 @@ QByteArray PayloadReader::rest() {
 QString codeName(int code) {
   switch (code) {
     case kEnquiry: return QStringLiteral("ENQ");
+    case kDownloadBegin: return QStringLiteral("DownloadBegin");
+    case kDownloadProgram: return QStringLiteral("DownloadProgram");
+    case kDownloadRungComments: return QStringLiteral("DownloadRungComments");
+    case kDownloadLineComments: return QStringLiteral("DownloadLineComments");
+    case kDownloadVariables: return QStringLiteral("DownloadVariables");
+    case kDownloadLabels: return QStringLiteral("DownloadLabels");
+    case kDownloadParameters: return QStringLiteral("DownloadParameters");
+    case kDownloadCommit: return QStringLiteral("DownloadCommit");
+    case kReadArea: return QStringLiteral("ReadArea");
+    case kUploadHeader: return QStringLiteral("UploadHeader");
     case kReadPassword: return QStringLiteral("ReadPassword");
     case kWritePassword: return QStringLiteral("WritePassword");
     case kDeletePassword: return QStringLiteral("DeletePassword");
@@ -228,6 +238,7 @@ QString codeName(int code) {
     case kReadWordBreaks: return QStringLiteral("ReadBreakPointWordDevice");
     case kClearDeviceBreaks: return QStringLiteral("ClearAllDeviceBreakPoint");
     case kGo1Scan: return QStringLiteral("Go1Scan");
+    case kStopReport: return QStringLiteral("StopReport");
     case kSetEffectIO: return QStringLiteral("SetEffectIO");
     case kReadEffectIO: return QStringLiteral("ReadEffectIO");
     default: return QStringLiteral("Code%1").arg(code);

@@ -33,6 +33,16 @@ constexpr char kCr = 0x0D;
 // receives as the reply's wParam.
 enum Code : int {
   kEnquiry = 10,
+  kDownloadBegin = 11,
+  kDownloadProgram = 12,
+  kDownloadRungComments = 13,
+  kDownloadLineComments = 14,
+  kDownloadVariables = 15,
+  kDownloadLabels = 16,
+  kDownloadParameters = 17,
+  kDownloadCommit = 18,
+  kReadArea = 19,
+  kUploadHeader = 20,
   kReadPassword = 21,
   kWritePassword = 22,
   kDeletePassword = 23,

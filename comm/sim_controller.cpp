@@ -1,6 +1,7 @@
 #include "comm/sim_controller.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "comm/protocol.h"
 
@@ -53,12 +54,39 @@ bool labelFromText(const QByteArray& text, int& number, QByteArray& name) {
 
 SimController::SimController() : memory_(kMemoryWords, 0) { resetProgram(); }
 
+SimController::~SimController() { stopClock(); }
+
 std::shared_ptr<SimController> SimController::processDefault() {
-  static const std::shared_ptr<SimController> controller = std::make_shared<SimController>();
+  static const std::shared_ptr<SimController> controller = [] {
+    auto c = std::make_shared<SimController>();
+    c->startClock();
+    return c;
+  }();
   return controller;
 }
 
-void SimController::resetProgram() { program_ = {Instruction{0, 1, QByteArrayLiteral("FFFF")}}; }
+void SimController::resetProgram() {
+  program_ = {Instruction{0, 1, QByteArrayLiteral("FFFF"), payload::execForm({0xFFFF, {}, false, 0, 0})}};
+  programChanged();
+}
+
+void SimController::programChanged() {
+  forms_.assign(program_.size(), payload::ExecForm{});
+  runnable_.assign(program_.size(), false);
+  for (std::size_t i = 0; i < program_.size(); ++i) {
+    runnable_[i] = payload::readExecForm(program_[i].form, forms_[i]);
+  }
+  resetRunState();
+}
+
+void SimController::resetRunState() {
+  stack_.clear();
+  branch_.clear();
+  afterOutput_ = false;
+  last_.assign(program_.size() * 2, 0);
+  elapsed_.assign(program_.size(), 0);
+  timing_.assign(program_.size(), 0);
+}
 
 bool SimController::acceptConnect() {
   std::lock_guard lock(mutex_);
@@ -81,8 +109,23 @@ void SimController::clearFaults() {
   faults_.clear();
 }
 
-SimController::Answer SimController::handle(const QByteArray& request) {
+void SimController::setListener(int client, std::function<void(const QByteArray&)> listener) {
   std::lock_guard lock(mutex_);
+  if (listener) {
+    listeners_[client] = std::move(listener);
+  } else {
+    listeners_.erase(client);
+  }
+}
+
+int SimController::newClient() {
+  std::lock_guard lock(mutex_);
+  return nextClient_++;
+}
+
+SimController::Answer SimController::handle(const QByteArray& request, int client) {
+  std::lock_guard lock(mutex_);
+  handlingClient_ = client;
   // The log keeps the most recent frames; a long session drops the oldest.
   if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
   log_.push_back(request);
@@ -119,7 +162,8 @@ SimController::Answer SimController::handle(const QByteArray& request) {
 }
 
 int SimController::check(int code) const {
-  if (isDebugRun(code)) return kNotSupported;
+  if (isDebugRun(code) && mode_ != kModeDebug) return kWrongMode;
+  if (code >= kDownloadBegin && code <= kDownloadCommit && mode_ == kModeDebug) return kWrongMode;
   if (isModeChange(code) && hardwareStop_) return kWrongMode;
   if (isBreakRequest(code) && mode_ != kModeDebug) return kWrongMode;
   if (isOnlineEdit(code) && mode_ != kModeRun && mode_ != kModeStop) return kWrongMode;
@@ -156,6 +200,7 @@ void SimController::clearProgram() {
   rungComments_.clear();
   lineComments_.clear();
   labels_.clear();
+  labelTexts_.clear();
   variables_.clear();
   stepBreaks_.clear();
   projectId_ = 0;
@@ -167,6 +212,9 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
   const auto reply = [&](const QByteArray& p) { return std::vector<QByteArray>{makeData(code, seq, p)}; };
 
   if (const int error = check(code)) return refuse(error);
+
+  if (code >= kDownloadBegin && code <= kUploadHeader) return answerDownload(code, seq, data);
+  if (isDebugRun(code)) return answerDebug(code, seq, data);
 
   switch (code) {
     case kEnquiry:
@@ -182,6 +230,7 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     case kModePause:
     case kModeDebug:
       if (!data.isEmpty()) return refuse(kBadArgument);
+      if (code != kModeDebug) async_ = DebugRun{};  // leaving DEBUG ends a run silently
       mode_ = code;
       return ack();
     case kReadPassword: return reply(payload::number(password_, 16));
@@ -284,13 +333,18 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
       }
       int step = p.from;
       for (const payload::PatchText& t : p.texts) {
-        out.push_back({step, t.steps, t.text});
+        payload::ProgramEntry e;
+        e.text = t.text;
+        if (!payload::readEntryTail(t.tail, e)) return refuse(kBadArgument);
+        out.push_back({step, t.steps, t.text, e.form,
+                       e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
         step += t.steps;
       }
       for (const Instruction& i : program_) {
-        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text});
+        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form, i.upload});
       }
       program_ = std::move(out);
+      programChanged();
       std::map<int, QByteArray> lines;
       for (const auto& [s, text] : lineComments_) lines[s >= p.to ? s + shift : s] = text;
       lineComments_ = std::move(lines);
@@ -328,6 +382,7 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         QByteArray name;
         if (!labelFromText(t, number, name)) return refuse(kBadArgument);
         labels[number] = name;
+        labelTexts_.erase(number);
       }
       labels_ = std::move(labels);
       return ack();
@@ -339,6 +394,7 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
       if (!payload::readNumberRange(data, from, to) || to < from) return refuse(kBadArgument);
       auto& table = code == kDeleteLabel ? labels_ : lineComments_;
       table.erase(table.lower_bound(from), table.upper_bound(to));
+      if (code == kDeleteLabel) labelTexts_.erase(labelTexts_.lower_bound(from), labelTexts_.upper_bound(to));
       return ack();
     }
     case kInsertRungComment:
@@ -477,6 +533,7 @@ int SimController::mode() const {
 }
 void SimController::setMode(int mode) {
   std::lock_guard lock(mutex_);
+  if (mode != kModeDebug) async_ = DebugRun{};
   mode_ = mode;
 }
 void SimController::setHardwareStop(bool held) {
@@ -507,6 +564,7 @@ std::vector<SimController::Instruction> SimController::program() const {
 void SimController::setProgram(const std::vector<Instruction>& program) {
   std::lock_guard lock(mutex_);
   program_ = program;
+  programChanged();
 }
 quint32 SimController::checksum() const {
   std::lock_guard lock(mutex_);
@@ -577,6 +635,613 @@ std::vector<QByteArray> SimController::log() const {
 void SimController::clearLog() {
   std::lock_guard lock(mutex_);
   log_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Download and upload
+
+std::vector<QByteArray> SimController::answerDownload(int code, int seq, const QByteArray& data) {
+  const auto ack = [&] { return std::vector<QByteArray>{makeAck(code, seq)}; };
+  const auto refuse = [&](int error) { return std::vector<QByteArray>{makeRefusal(code, seq, error)}; };
+  const auto reply = [&](const QByteArray& p) { return std::vector<QByteArray>{makeData(code, seq, p)}; };
+
+  if (code == kDownloadBegin) {
+    payload::DownloadBegin b;
+    if (!payload::readDownloadBegin(data, b) || b.parts < 1 || b.parts > 3) return refuse(kBadArgument);
+    download_ = Download{};
+    download_.active = true;
+    download_.parts = b.parts;
+    download_.projectId = b.projectId;
+    return ack();
+  }
+  if (code >= kDownloadProgram && code <= kDownloadParameters) {
+    std::vector<QByteArray> items;
+    if (!download_.active || !payload::readTexts(data, items)) return refuse(kBadArgument);
+    std::vector<QByteArray>* into[] = {&download_.program, &download_.rungs,  &download_.lines,
+                                       &download_.variables, &download_.labels, &download_.parameters};
+    std::vector<QByteArray>& list = *into[code - kDownloadProgram];
+    list.insert(list.end(), items.begin(), items.end());
+    return ack();
+  }
+  if (code == kDownloadCommit) {
+    if (!data.isEmpty() || !download_.active) return refuse(kBadArgument);
+    const bool ok = commitDownload();
+    download_ = Download{};
+    return ok ? ack() : refuse(kBadArgument);
+  }
+  if (code == kReadArea) {
+    payload::AreaRead r;
+    if (!payload::readAreaRead(data, r) || r.kind < 1 || r.kind > 9 || r.to < r.from) return refuse(kBadArgument);
+    const auto groups = payload::chunks(area(r.kind, r.from, r.to), 16000);
+    if (r.chunk >= static_cast<int>(groups.size())) return reply(payload::areaAnswer(false, {}));
+    return reply(payload::areaAnswer(r.chunk + 1 < static_cast<int>(groups.size()),
+                                     groups[static_cast<std::size_t>(r.chunk)]));
+  }
+  // Upload header.
+  if (!data.isEmpty()) return refuse(kBadArgument);
+  const bool program = program_.size() > 1 || (program_.size() == 1 && program_[0].text != "FFFF");
+  return reply(payload::uploadHeader(
+      {identity_.series, identity_.type, projectId_, program ? 1 : 0, hasParameters_ ? 1 : 0}));
+}
+
+bool SimController::commitDownload() {
+  if (download_.parts & 1) {
+    // Everything is checked before anything changes.
+    std::vector<Instruction> program;
+    int steps = 0;
+    for (const QByteArray& t : download_.program) {
+      payload::ProgramEntry e;
+      if (!payload::readProgramEntry(t, e) || e.steps <= 0 || e.text.isEmpty()) return false;
+      program.push_back({steps, e.steps, e.text, e.form,
+                         e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
+      steps += e.steps;
+      if (steps > kMemoryWords) return false;  // steps travel as four hex digits
+    }
+    std::map<std::pair<int, int>, QByteArray> rungs;
+    for (const QByteArray& t : download_.rungs) {
+      PayloadReader r(t);
+      const int step = static_cast<int>(r.hex(4));
+      const int at = static_cast<int>(r.hex(1));
+      const QByteArray text = r.rest();
+      if (r.fail() || !text.endsWith(kCr)) return false;
+      rungs[{step, at}] = text;
+    }
+    std::map<int, QByteArray> lines;
+    for (const QByteArray& t : download_.lines) {
+      PayloadReader r(t);
+      const int step = static_cast<int>(r.hex(4));
+      const QByteArray text = r.rest();
+      if (r.fail() || !text.endsWith(kCr)) return false;
+      lines[step] = text;
+    }
+    std::map<int, QByteArray> labels;
+    std::map<int, QByteArray> labelTexts;
+    for (const QByteArray& t : download_.labels) {
+      int number = 0;
+      QByteArray name;
+      if (!labelFromText(t, number, name)) return false;
+      labels[number] = name;
+      labelTexts[number] = t;
+    }
+    std::map<std::pair<int, quint32>, Variable> variables;
+    for (const QByteArray& t : download_.variables) {
+      PayloadReader r(t);
+      const int code = static_cast<int>(r.hex(2));
+      const auto address = static_cast<quint32>(r.hex(8));
+      const int marker = static_cast<int>(r.hex(1));
+      const auto name = textOfHex(r.untilCr());
+      const auto comment = textOfHex(r.untilCr());
+      if (!r.done() || !name || !comment) return false;
+      variables[{code, address}] = Variable{marker == 0 ? 1 : 0, *name, *comment};
+    }
+    if (program.empty()) {
+      resetProgram();
+    } else {
+      program_ = std::move(program);
+      programChanged();
+    }
+    rungComments_ = std::move(rungs);
+    lineComments_ = std::move(lines);
+    labels_ = std::move(labels);
+    labelTexts_ = std::move(labelTexts);
+    variables_ = std::move(variables);
+    stepBreaks_.clear();
+  }
+  if (download_.parts & 2) {
+    QByteArray image;
+    for (const QByteArray& p : download_.parameters) image += p;
+    parameters_ = image;
+    hasParameters_ = true;
+    parametersCleared_ = false;
+  }
+  projectId_ = download_.projectId;
+  return true;
+}
+
+std::vector<QByteArray> SimController::area(int kind, int from, int to) const {
+  std::vector<QByteArray> out;
+  switch (kind) {
+    case 1:
+    case 9:
+      for (const Instruction& i : program_) {
+        if (i.step >= from && i.step <= to) {
+          const QByteArray& text = kind == 1 && !i.upload.isEmpty() ? i.upload : i.text;
+          out.push_back(PayloadWriter().hex(static_cast<quint32>(i.step), 4).hex(static_cast<quint32>(i.steps), 2).raw(text).data());
+        }
+      }
+      break;
+    case 3:
+      for (const auto& [step, text] : lineComments_) {
+        if (step >= from && step <= to) out.push_back(PayloadWriter().hex(static_cast<quint32>(step), 4).raw(text).data());
+      }
+      break;
+    case 4:
+      for (const auto& [key, text] : rungComments_) {
+        if (key.first >= from && key.first <= to) {
+          out.push_back(PayloadWriter()
+                            .hex(static_cast<quint32>(key.first), 4)
+                            .hex(static_cast<quint32>(key.second), 1)
+                            .raw(text)
+                            .data());
+        }
+      }
+      break;
+    case 5:
+      for (const auto& [key, v] : variables_) {
+        out.push_back(PayloadWriter()
+                          .hex(static_cast<quint32>(key.first), 2)
+                          .raw("00")
+                          .hex(key.second & 0xFFFF, 4)
+                          .hex(v.isBit ? 0 : 1, 1)
+                          .raw(hexOfText(v.name))
+                          .raw(QByteArray(1, kCr))
+                          .raw(hexOfText(v.comment))
+                          .raw(QByteArray(1, kCr))
+                          .data());
+      }
+      break;
+    case 6:
+      for (const auto& [number, name] : labels_) {
+        const auto text = labelTexts_.find(number);
+        out.push_back(text != labelTexts_.end()
+                          ? text->second
+                          : PayloadWriter().hex(static_cast<quint32>(number), 2).raw("00").raw(name).raw(QByteArray(1, kCr)).data());
+      }
+      break;
+    case 7: {
+      quint32 sum = 0;
+      for (const Instruction& i : program_) sum += textChecksum(i.text);
+      out.push_back(payload::number(sum, 8));
+      break;
+    }
+    case 8:
+      for (qsizetype at = 0; at < parameters_.size(); at += 500) out.push_back(parameters_.mid(at, 500));
+      break;
+    default: break;
+  }
+  return out;
+}
+
+void SimController::adoptIdentity(int series, int type) {
+  std::lock_guard lock(mutex_);
+  if (program_.size() != 1 || program_[0].text != "FFFF") return;
+  identity_.series = series;
+  identity_.type = type;
+}
+
+QByteArray SimController::parameters() const {
+  std::lock_guard lock(mutex_);
+  return parameters_;
+}
+
+bool SimController::hasParameters() const {
+  std::lock_guard lock(mutex_);
+  return hasParameters_;
+}
+
+// ---------------------------------------------------------------------------
+// Running the program
+
+namespace {
+
+constexpr std::size_t kStackLimit = 64;
+
+bool isLoad(int id) { return (id >= 0x10 && id <= 0x13) || (id >= 0x90 && id <= 0x93); }
+bool isAnd(int id) { return id >= 0x20 && id <= 0x23; }
+bool isOr(int id) { return (id >= 0x30 && id <= 0x33) || (id >= 0xB0 && id <= 0xB3); }
+
+}  // namespace
+
+void SimController::setScanPeriod(int periodMs) {
+  std::lock_guard lock(mutex_);
+  scanMs_ = std::max(periodMs, 1);
+}
+
+void SimController::advanceScans(int count) {
+  std::lock_guard lock(mutex_);
+  if (mode_ == kModeDebug && !hardwareStop_) {
+    // The run in progress goes on for that many scans, or until it stops.
+    for (int i = 0; i < count && async_.active; ++i) {
+      scanEnded_ = false;
+      bool stopped = false;
+      for (std::size_t k = 0; k <= program_.size() && !stopped && !scanEnded_; ++k) stopped = debugStep(async_);
+      if (stopped) stopAsyncRun();
+    }
+    return;
+  }
+  for (int i = 0; i < count && mode_ == kModeRun && !hardwareStop_; ++i) scan();
+}
+
+void SimController::advanceSteps(int count) {
+  std::lock_guard lock(mutex_);
+  if (mode_ != kModeDebug || hardwareStop_) return;
+  for (int i = 0; i < count && async_.active; ++i) {
+    if (debugStep(async_)) stopAsyncRun();
+  }
+}
+
+int SimController::debugStep() const {
+  std::lock_guard lock(mutex_);
+  return pc_ < program_.size() ? program_[pc_].step : 0;
+}
+
+void SimController::stopAsyncRun() {
+  const int client = async_.client;
+  async_ = DebugRun{};
+  const auto it = listeners_.find(client);
+  if (it == listeners_.end() || !it->second) return;
+  const int step = pc_ < program_.size() ? program_[pc_].step : 0;
+  it->second(makeData(kStopReport, 0, payload::number(static_cast<quint32>(step), 8)));
+}
+
+std::size_t SimController::indexOfStep(int step) const {
+  for (std::size_t i = 0; i < program_.size(); ++i) {
+    if (program_[i].step >= step) return i;
+  }
+  return 0;
+}
+
+bool SimController::debugStep(DebugRun& r) {
+  if (pc_ >= program_.size()) pc_ = 0;
+  const int step = program_[pc_].step;
+  if (!r.first) {
+    if (r.stepOnce) return true;
+    if (r.endStep >= 0 && step == r.endStep && (r.wrapped || step != r.startStep)) return true;
+    if (std::find(stepBreaks_.begin(), stepBreaks_.end(), step) != stepBreaks_.end()) return true;
+    if (pc_ == r.start && r.wrapped && r.scansLeft > 0 && --r.scansLeft == 0) return true;
+  }
+  if (r.wrapped && pc_ == r.start) r.wrapped = false;
+  r.first = false;
+  const bool end = !runnable_[pc_] ? program_[pc_].text == "FFFF" : forms_[pc_].id == 0xFFFF;
+  if (!end && runnable_[pc_]) {
+    execute(pc_, forms_[pc_]);
+    if (r.exitFunc && forms_[pc_].id == 0x0906) r.stepOnce = true;
+  }
+  if (end || pc_ + 1 >= program_.size()) {
+    // The end of a scan: the device breaks are tested, and the run goes on at 0.
+    stack_.clear();
+    branch_.clear();
+    afterOutput_ = false;
+    pc_ = 0;
+    r.wrapped = true;
+    scanEnded_ = true;
+    bool hit = false;
+    for (const payload::DeviceBreak& b : bitBreaks_) {
+      if (bitAt(b.direct, b.bit) == (b.value != 0)) hit = true;
+    }
+    for (const payload::DeviceBreak& b : wordBreaks_) {
+      if (b.direct < kMemoryWords && memory_[static_cast<std::size_t>(b.direct)] == b.value) hit = true;
+    }
+    if (hit) return true;
+    if (r.start == 0 && r.scansLeft > 0 && --r.scansLeft == 0) return true;
+    if (r.endStep == 0) return true;
+    if (r.start == 0) r.wrapped = false;
+    return false;
+  }
+  ++pc_;
+  return false;
+}
+
+void SimController::runToStop(DebugRun& r) {
+  constexpr std::size_t kBound = 1000000;
+  for (std::size_t i = 0; i < kBound; ++i) {
+    if (debugStep(r)) return;
+  }
+}
+
+std::vector<QByteArray> SimController::answerDebug(int code, int seq, const QByteArray& data) {
+  const auto refuse = [&](int error) { return std::vector<QByteArray>{makeRefusal(code, seq, error)}; };
+  const auto stopped = [&] {
+    const int step = pc_ < program_.size() ? program_[pc_].step : 0;
+    return std::vector<QByteArray>{makeAck(code, seq),
+                                   makeData(kStopReport, seq, payload::number(static_cast<quint32>(step), 8))};
+  };
+  quint64 a = 0;
+  int from = 0;
+  int to = 0;
+  DebugRun r;
+  r.client = handlingClient_;
+  switch (code) {
+    case kScanGo:
+      if (!payload::readNumber(data, 8, a)) return refuse(kBadArgument);
+      armedScans_ = static_cast<int>(a);
+      return {makeAck(code, seq)};
+    case kStop:
+      if (!data.isEmpty()) return refuse(kBadArgument);
+      async_ = DebugRun{};
+      return stopped();
+    case kGo1Scan:
+    case kGoStart:
+    case kGoEnd:
+      if (!payload::readNumber(data, 4, a)) return refuse(kBadArgument);
+      from = static_cast<int>(a);
+      break;
+    case kGoStartEnd:
+      if (!payload::readNumberRange(data, from, to)) return refuse(kBadArgument);
+      break;
+    default:
+      if (!data.isEmpty()) return refuse(kBadArgument);
+      break;
+  }
+  async_ = DebugRun{};
+  if (code == kGo1Scan || code == kGoStart || code == kGoStartEnd) pc_ = indexOfStep(from);
+  if (pc_ >= program_.size()) pc_ = 0;
+  r.start = pc_;
+  r.startStep = program_[pc_].step;
+  switch (code) {
+    case kGo1Scan: r.scansLeft = 1; break;
+    case kGoStartEnd: r.endStep = to; break;
+    case kGoEnd: r.endStep = from; break;
+    case kStepGo: r.stepOnce = true; break;
+    case kGoExitFunc: {
+      // After the next RET; without one, as a single step.
+      bool ret = false;
+      for (std::size_t i = pc_; i < program_.size() && !ret; ++i) ret = runnable_[i] && forms_[i].id == 0x0906;
+      r.exitFunc = ret;
+      r.stepOnce = !ret;
+      break;
+    }
+    default: break;  // GoStart and Go run on
+  }
+  if (code == kGoStart || code == kGo) {
+    if (armedScans_ > 0) r.scansLeft = armedScans_;
+    armedScans_ = -1;
+    r.active = true;
+    async_ = r;
+    return {makeAck(code, seq)};
+  }
+  runToStop(r);
+  return stopped();
+}
+
+void SimController::startClock(int periodMs) {
+  stopClock();
+  setScanPeriod(periodMs);
+  std::lock_guard lock(clockMutex_);
+  clockOn_ = true;
+  clock_ = std::thread([this, periodMs] {
+    std::unique_lock held(clockMutex_);
+    auto next = std::chrono::steady_clock::now();
+    while (clockOn_) {
+      next += std::chrono::milliseconds(std::max(periodMs, 1));
+      if (clockCv_.wait_until(held, next, [this] { return !clockOn_; })) break;
+      held.unlock();
+      advanceScans(1);
+      held.lock();
+    }
+  });
+}
+
+void SimController::stopClock() {
+  std::thread clock;
+  {
+    std::lock_guard lock(clockMutex_);
+    clockOn_ = false;
+    clockCv_.notify_all();
+    clock.swap(clock_);
+  }
+  if (clock.joinable()) clock.join();
+}
+
+bool SimController::bitAt(int word, int bit) const {
+  const int w = word + bit / 16;
+  if (w < 0 || w >= kMemoryWords) return false;
+  return (memory_[static_cast<std::size_t>(w)] >> (bit % 16)) & 1u;
+}
+
+void SimController::setBit(int word, int bit, bool on) {
+  const int w = word + bit / 16;
+  if (w < 0 || w >= kMemoryWords) return;
+  const auto mask = static_cast<quint16>(1u << (bit % 16));
+  const quint16 old = memory_[static_cast<std::size_t>(w)];
+  writeWord(w, static_cast<quint16>(on ? (old | mask) : (old & ~mask)));
+}
+
+qint32 SimController::valueOf(const payload::Operand& o) const {
+  if (o.constant) return o.value;
+  return o.word >= 0 && o.word < kMemoryWords ? memory_[static_cast<std::size_t>(o.word)] : 0;
+}
+
+void SimController::scan() {
+  stack_.clear();
+  branch_.clear();
+  afterOutput_ = false;
+  for (std::size_t i = 0; i < program_.size(); ++i) {
+    if (!runnable_[i]) continue;
+    if (forms_[i].id == 0xFFFF) break;
+    execute(i, forms_[i]);
+  }
+}
+
+void SimController::execute(std::size_t index, const payload::ExecForm& f) {
+  const auto pop = [this] {
+    if (stack_.empty()) return false;
+    const bool v = stack_.back();
+    stack_.pop_back();
+    return v;
+  };
+  const auto push = [this](bool v) {
+    if (stack_.size() < kStackLimit) stack_.push_back(v);
+  };
+  const auto top = [this] { return !stack_.empty() && stack_.back(); };
+  const auto setTop = [this](bool v) {
+    if (stack_.empty()) {
+      stack_.push_back(v);
+    } else {
+      stack_.back() = v;
+    }
+  };
+  // Input k of n, the first deepest.
+  const auto input = [this](int k, int n) {
+    const auto size = static_cast<qsizetype>(stack_.size());
+    const qsizetype at = size - n + k;
+    return at >= 0 && at < size && stack_[static_cast<std::size_t>(at)];
+  };
+  const payload::Operand none;
+  const payload::Operand& op0 = f.operands.empty() ? none : f.operands[0];
+  const payload::Operand& op1 = f.operands.size() < 2 ? none : f.operands[1];
+  const int id = f.id;
+
+  if (isLoad(id) || isAnd(id) || isOr(id)) {
+    const bool v = bitAt(op0.word, op0.bit);
+    bool c = v;
+    switch (id & 0x3) {
+      case 1: c = !v; break;
+      case 2: c = v && !last_[index * 2]; break;
+      case 3: c = !v && last_[index * 2]; break;
+      default: break;
+    }
+    last_[index * 2] = v;
+    if (isLoad(id)) {
+      if (afterOutput_) {
+        stack_.clear();
+        branch_.clear();
+        afterOutput_ = false;
+      }
+      push(c);
+    } else if (isAnd(id)) {
+      setTop(top() && c);
+    } else {
+      setTop(top() || c);
+    }
+    return;
+  }
+  switch (id) {
+    case 0x24:
+    case 0x34: {
+      const bool a = pop();
+      const bool b = pop();
+      push(id == 0x24 ? (a && b) : (a || b));
+      return;
+    }
+    case 0xA06: setTop(!top()); return;
+    case 0xA07:
+      if (branch_.size() < kStackLimit) branch_.push_back(top());
+      return;
+    case 0xA08: setTop(!branch_.empty() && branch_.back()); return;
+    case 0xA09: {
+      const bool v = !branch_.empty() && branch_.back();
+      if (!branch_.empty()) branch_.pop_back();
+      setTop(v);
+      return;
+    }
+    default: break;
+  }
+  const bool on = top();
+  switch (id) {
+    case 0x40: setBit(op0.word, op0.bit, on); break;
+    case 0x41:
+    case 0x42: {
+      const bool before = last_[index * 2];
+      last_[index * 2] = on;
+      setBit(op0.word, op0.bit, id == 0x41 ? (on && !before) : (!on && before));
+      break;
+    }
+    case 0x43:
+      if (on) setBit(op0.word, op0.bit, true);
+      break;
+    case 0x44:
+      if (on) {
+        if (f.hasContact) {
+          writeWord(op0.word, 0);
+          setBit(f.contactWord, f.contactBit, false);
+          for (std::size_t i = 0; i < forms_.size(); ++i) {
+            if (!forms_[i].operands.empty() && forms_[i].operands[0].word == op0.word) {
+              elapsed_[i] = 0;
+              timing_[i] = 0;
+            }
+          }
+        } else {
+          setBit(op0.word, op0.bit, false);
+        }
+      }
+      break;
+    case 0x880:  // TON
+    case 0x882: {  // TMR
+      int& ms = elapsed_[index];
+      if (on) {
+        ms = std::min(ms + scanMs_, 100 * 0xFFFF);
+      } else if (id == 0x880) {
+        ms = 0;
+      }
+      const int value = ms / 100;
+      writeWord(op0.word, static_cast<quint16>(value));
+      if (f.hasContact) setBit(f.contactWord, f.contactBit, value >= valueOf(op1));
+      break;
+    }
+    case 0x881: {  // TOFF
+      int& ms = elapsed_[index];
+      std::uint8_t& counting = timing_[index];
+      bool contact = f.hasContact && bitAt(f.contactWord, f.contactBit);
+      if (on) {
+        ms = 0;
+        counting = 1;
+        contact = true;
+      } else if (counting) {
+        ms = std::min(ms + scanMs_, 100 * 0xFFFF);
+        if (ms / 100 >= valueOf(op1)) {
+          contact = false;
+          counting = 0;
+        }
+      }
+      writeWord(op0.word, static_cast<quint16>(ms / 100));
+      if (f.hasContact) setBit(f.contactWord, f.contactBit, contact);
+      break;
+    }
+    case 0x800:  // CTU: count, reset
+    case 0x801:  // CTD: count, reset (loads the set value)
+    case 0x802: {  // CTUD: up, down, reset
+      const int n = id == 0x802 ? 3 : 2;
+      const bool reset = input(n - 1, n);
+      const bool up = input(0, n);
+      const bool down = id == 0x802 && input(1, n);
+      const bool upBefore = last_[index * 2];
+      const bool downBefore = last_[index * 2 + 1];
+      last_[index * 2] = up;
+      last_[index * 2 + 1] = down;
+      const qint32 set = valueOf(op1);
+      qint32 value = valueOf({false, op0.word, 0, 0});
+      if (reset) {
+        value = id == 0x801 ? set : 0;
+      } else {
+        if (id == 0x801) {
+          if (up && !upBefore && value > 0) --value;
+        } else {
+          if (up && !upBefore && value < 0xFFFF) ++value;
+          if (down && !downBefore && value > 0) --value;
+        }
+      }
+      writeWord(op0.word, static_cast<quint16>(value));
+      if (f.hasContact) setBit(f.contactWord, f.contactBit, id == 0x801 ? value == 0 : value >= set);
+      break;
+    }
+    case 0x2003:
+      if (on) writeWord(op1.word, static_cast<quint16>(valueOf(op0)));
+      break;
+    default:
+      return;  // passed over by its step count (MCS and MCR too)
+  }
+  afterOutput_ = true;
 }
 
 }  // namespace kv::comm

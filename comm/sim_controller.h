@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "comm/payload.h"
@@ -41,9 +44,17 @@ class SimController {
   };
 
   struct Instruction {
+    Instruction() = default;
+    Instruction(int s, int n, QByteArray t, QByteArray f = {}, QByteArray u = {})
+        : step(s), steps(n), text(std::move(t)), form(std::move(f)), upload(std::move(u)) {}
     int step = 0;
     int steps = 1;
     QByteArray text;
+    // The execution form the library sent with it; without one the
+    // instruction is passed over when the program runs.
+    QByteArray form;
+    // The text an upload reads when it differs from `text` (step relays).
+    QByteArray upload;
   };
 
   struct Variable {
@@ -62,12 +73,22 @@ class SimController {
   static constexpr quint64 kNoPassword = ~quint64{0};
 
   SimController();
+  ~SimController();
+  SimController(const SimController&) = delete;
+  SimController& operator=(const SimController&) = delete;
 
   // The controller the program talks to unless told otherwise.
   static std::shared_ptr<SimController> processDefault();
 
-  // Answers one request frame. A frame that cannot be read gets no answer.
-  Answer handle(const QByteArray& request);
+  // Answers one request frame of a client. A frame that cannot be read
+  // gets no answer.
+  Answer handle(const QByteArray& request, int client = 0);
+  // A client that wants the stop reports of the runs it starts (GoStart,
+  // Go); the call comes from the thread that advances the controller, with
+  // the controller busy: it must not call back into it. Null removes it.
+  void setListener(int client, std::function<void(const QByteArray&)> listener);
+  // A fresh client number.
+  int newClient();
   // Whether a link may open (a ConnectRefused fault says no).
   bool acceptConnect();
 
@@ -75,6 +96,25 @@ class SimController {
   // `param` is the refusal error or the delay in milliseconds.
   void inject(int code, Fault fault, int count = 1, int param = 0);
   void clearFaults();
+
+  // ---- Running the program ----
+  // Mode 31 scans the program again and again; the other modes run
+  // nothing here. Each scan counts the scan period as elapsed time.
+  void advanceScans(int count);
+  // DEBUG mode: runs `count` instructions of the run in progress.
+  void advanceSteps(int count);
+  // The step where the last debug run stopped.
+  int debugStep() const;
+  // Runs the clock on its own thread: one scan per period (default 10 ms).
+  void startClock(int periodMs = 10);
+  void stopClock();
+  void setScanPeriod(int periodMs);
+  // While the program is a lone END, takes the series and type of the
+  // project that connects.
+  void adoptIdentity(int series, int type);
+  // The parameter image as hex text (empty when none was written).
+  QByteArray parameters() const;
+  bool hasParameters() const;
 
   // ---- State (each call takes the lock) ----
   Identity identity() const;
@@ -122,7 +162,44 @@ class SimController {
     int param;
   };
 
+  struct Download {
+    bool active = false;
+    int parts = 0;
+    quint32 projectId = 0;
+    std::vector<QByteArray> program, rungs, lines, variables, labels, parameters;
+  };
+
   std::vector<QByteArray> answer(int code, int seq, const QByteArray& payload);
+  std::vector<QByteArray> answerDownload(int code, int seq, const QByteArray& payload);
+  bool commitDownload();
+  std::vector<QByteArray> area(int kind, int from, int to) const;
+  void scan();
+  void execute(std::size_t index, const payload::ExecForm& form);
+  bool bitAt(int word, int bit) const;
+  void setBit(int word, int bit, bool on);
+  qint32 valueOf(const payload::Operand& o) const;
+  void resetRunState();
+
+  struct DebugRun {
+    bool active = false;
+    int client = 0;
+    std::size_t start = 0;  // index of the starting instruction
+    int startStep = 0;
+    int endStep = -1;     // stop on arriving here (-1: no end)
+    int scansLeft = -1;   // scans until the stop at the start step (-1: unlimited)
+    bool stepOnce = false;
+    bool exitFunc = false;
+    bool first = true;
+    bool wrapped = false;
+  };
+  std::vector<QByteArray> answerDebug(int code, int seq, const QByteArray& payload);
+  // One instruction of the run: true when the run stopped (at pc_).
+  bool debugStep(DebugRun& run);
+  // Runs until it stops; a run that never stops ends after a bound.
+  void runToStop(DebugRun& run);
+  std::size_t indexOfStep(int step) const;
+  void stopAsyncRun();
+  void programChanged();  // parses the forms again
   int check(int code) const;  // 0 or a refusal error for the current mode
   void writeWord(int address, quint16 value);
   void applyForced();
@@ -148,6 +225,36 @@ class SimController {
   std::vector<payload::DeviceBreak> wordBreaks_;
   std::vector<PendingFault> faults_;
   std::vector<QByteArray> log_;
+  std::map<int, QByteArray> labelTexts_;  // number -> the label's download text
+  Download download_;
+  QByteArray parameters_;
+  bool hasParameters_ = false;
+
+  // Run state.
+  int scanMs_ = 10;
+  std::vector<bool> stack_;
+  std::vector<bool> branch_;
+  bool afterOutput_ = false;
+  // Per instruction: two edge memories, timer time in ms, and whether an
+  // off-delay timer is counting.
+  std::vector<std::uint8_t> last_;
+  std::vector<int> elapsed_;
+  std::vector<std::uint8_t> timing_;
+  std::vector<payload::ExecForm> forms_;  // parsed forms, one per instruction
+  std::vector<bool> runnable_;
+
+  std::size_t pc_ = 0;
+  int armedScans_ = -1;
+  bool scanEnded_ = false;
+  DebugRun async_;
+  std::map<int, std::function<void(const QByteArray&)>> listeners_;
+  int nextClient_ = 1;
+  int handlingClient_ = 0;
+
+  std::mutex clockMutex_;
+  std::condition_variable clockCv_;
+  bool clockOn_ = false;
+  std::thread clock_;
 };
 
 }  // namespace kv::comm

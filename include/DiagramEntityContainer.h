@@ -11,6 +11,7 @@ class CVRKDeviceContainer;
 class CVRKLadderCmtManager;
 class CVRKLadderCmtNMManager;
 class CVRKLadderCmtViewManager;
+class CVRKUserFuncManager;
 class QWidget;
 
 class EntityContainer : public CObject {
@@ -43,4 +44,6 @@ class CDiagramEntityContainer : public EntityContainer {
   virtual CVRKLadderCmtNMManager* GetLadderCmtNMManager() = 0;
   // The radix in which the editors show monitored values (10, -10 or 16).
   virtual int GetViewDegitMode() = 0;
+  // The program's user functions; null when the container keeps none.
+  virtual CVRKUserFuncManager* GetUserFuncManager() { return nullptr; }
 };

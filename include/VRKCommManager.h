@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,8 @@ class Link;
 class DeliveryProxy;
 }  // namespace kv::comm
 
-// The program download. Its data comes from the main frame's setters.
+// The program download. Its data comes from the main frame's setters,
+// which copy at once.
 class CVRKCommDownload {
  public:
   explicit CVRKCommDownload(CVRKCommManager* manager) : m_pManager(manager) {}
@@ -60,12 +62,20 @@ class CVRKCommDownload {
   void SetParameterData(const QStringList& data) { m_arrayParameter = data; }
   void SetProjectID(int id) { m_nProjectID = id; }
 
-  // Not available yet: 0.
+  // Sets the range 0..99999, sends UM_COMM_DOWNLOAD_DATA to the bound
+  // window and builds the frames of the parts m_nProgramPart and
+  // m_nParamPart select: their count, 0 for nothing.
   int MakeFrame();
-  int DoDownload(QObject* window = nullptr, int flag = 0);
+  // The frames of MakeFrame as one job, without window and with reply id
+  // 1125: 1 when queued, else 0.
+  int DoDownload();
+  // flag 0 both parts, replying to `window` with reply id 1064; flag 1 the
+  // program only, without window and with reply id 1125. 1 when the job is
+  // queued; 0 when not connected or while a job runs.
+  int DoDownload(QObject* window, int flag);
 
-  quint32 m_dwMode1 = 0;
-  quint32 m_dwMode2 = 0;
+  quint32 m_nProgramPart = 1;
+  quint32 m_nParamPart = 1;
   int m_nFromStep = 0;
   int m_nToStep = 0;
   QStringList m_arrayNmemonic;
@@ -77,7 +87,9 @@ class CVRKCommDownload {
   int m_nProjectID = 0;
 
  private:
+  friend class CVRKCommManager;
   CVRKCommManager* m_pManager;
+  std::shared_ptr<void> m_pFrames;  // built by MakeFrame
 };
 
 // The program upload: what it read lands in the public members.
@@ -85,21 +97,23 @@ class CVRKCommUpload {
  public:
   explicit CVRKCommUpload(CVRKCommManager* manager) : m_pManager(manager) {}
 
-  // Not available yet: 0.
+  // Reads every area of the controller, waiting for it: 1 when all was
+  // read, else 0 (nothing is posted). While waiting, the worker's queries
+  // are answered but no posted message is dispatched.
   int DoUpload(QObject* window, int flag);
 
-  quint32 m_dwFlag1 = 0;
-  quint32 m_dwFlag2 = 0;
   int m_nSeriesCode = 0;
   int m_nTypeCode = 0;
-  int m_nProjectID = 0;
-  QStringList m_arrayProgram;
-  QStringList m_arrayRungComment;
-  QStringList m_arrayLineComment;
-  QStringList m_arrayVariable;
-  QStringList m_arrayLabel;
-  QStringList m_arrayParameter;
-  QStringList m_arrayKind;
+  int m_nProjectID = 0;       // 0 when the controller holds none
+  quint32 m_nProgramFlag = 0;  // the program is more than a lone END
+  quint32 m_nParamFlag = 0;    // the controller holds a parameter image
+  QStringList m_arrProgram;
+  QStringList m_arrRungComment;
+  QStringList m_arrLineComment;
+  QStringList m_arrVariable;
+  QStringList m_arrLabel;
+  QStringList m_arrParameter;
+  QStringList m_arrKind7;  // the program checksum as "%08X"
 
  private:
   CVRKCommManager* m_pManager;
@@ -117,7 +131,8 @@ class CVRKCommCompare {
   void SetLabelData(const QStringList& data) { m_arrayLabel = data; }
   void SetParameterData(const QStringList& data) { m_arrayParameter = data; }
 
-  // Not available yet: 0.
+  // Queues the compare of the program steps [fromStep, toStep] and/or the
+  // parameters; the outcome arrives as output lines. 1 when queued.
   int DoCompare(QObject* window, int program, int parameter, int fromStep, int toStep);
 
   int m_nFromStep = 0;
@@ -173,15 +188,20 @@ class CVRKCommManager : public CObject {
   int IsDebugMode() const { return m_bDebugMode; }
   int GetDebugMode() const { return m_bDebugMode; }
   void SetDebugMode(int on) { m_bDebugMode = on ? 1 : 0; }
-  void MonitorStart(int on) { m_bMonitorMode = on ? 1 : 0; }
+  // Monitoring: a cycle every period (100 ms unless set) while on; on
+  // again while on collects the addresses again on the next cycle.
+  void MonitorStart(int on);
+  void SetMonitorPeriod(int milliseconds);
   int GetMonitorMode() const { return m_bMonitorMode; }
   // Monitoring on and debugging off.
   int IsOnlineEditMode() const { return m_bMonitorMode && !m_bDebugMode ? 1 : 0; }
-  // 1 while a chain is queued or being sent.
+  // 1 while a chain or job is queued or being sent (never for monitoring).
   virtual int IsWriteCommThread() const;
 
   // ---- Transport (set before Connect) ----
-  // The link to use; without one Connect talks to the process-wide
+  // The link to use. Without one, Connect reads COMMUNICATION_SETUP/
+  // COMM_KIND of the application profile: "ETHERNET" opens a TCP link to
+  // ETHERNET:ETHERNET_PORT (kvsim), anything else talks to the process-wide
   // simulated controller.
   void SetLink(std::unique_ptr<kv::comm::Link> link);
   // Manual mode runs the same engine without a thread: chains are sent and
@@ -205,13 +225,26 @@ class CVRKCommManager : public CObject {
   // Takes the chain (see CVRKOnline::WriteComm).
   virtual int QueueChain(CVRKMakeCommEx* chain, int flag);
   // A job of the download, upload or compare object, named with its
-  // arguments, e.g. "DoDownload(window, 0)". Not available yet: 0.
-  virtual int StartJob(const QString& call);
+  // arguments, e.g. "DoDownload(window, 0)"; `start` queues it and gives
+  // the result.
+  virtual int StartJob(const QString& call, const std::function<int()>& start);
   // Hands the chain to the bound window with the message (see above).
   void DeliverToWindow(int message, quintptr wParam, std::unique_ptr<CVRKMakeCommEx> chain);
 
  private:
   void DeliverPending();
+  void ServeGui();
+  void Retire(std::unique_ptr<kv::comm::Engine> engine);
+  int StartDownload(QObject* window, int flag);
+  int QueueFrames();
+  int RunUpload(CVRKCommUpload* upload);
+  int StartCompare(QObject* window, int program, int parameter, int fromStep, int toStep);
+  // Work on the GUI thread for the jobs (jobs.cpp).
+  int BuildFrames(CVRKCommDownload* download, std::shared_ptr<void>& frames, unsigned replyId, QObject* window);
+  void InstallMonitor();
+  int MonitorCollect(void* state);
+  void MonitorValues(const std::vector<int>& addresses, const std::vector<quint32>& values);
+  void OutputLine(const QString& line);
 
   int m_nProjectID;
   CVRKDocEntity* m_pDocEntity;
@@ -223,6 +256,7 @@ class CVRKCommManager : public CObject {
   int m_bDebugMode = 0;
   int m_bMonitorMode = 0;
   bool m_bManual = false;
+  bool m_bLinkInjected = false;
   int m_nTimeoutMs = 3000;
 
   std::unique_ptr<CVRKOnline> m_pOnline;
@@ -232,4 +266,12 @@ class CVRKCommManager : public CObject {
   std::unique_ptr<kv::comm::Link> m_pLink;
   std::unique_ptr<kv::comm::Engine> m_pEngine;
   std::unique_ptr<kv::comm::DeliveryProxy> m_pProxy;
+  // An engine stopped from inside its own call chain lives until the
+  // outermost call returns.
+  int m_nRunDepth = 0;
+  std::vector<std::unique_ptr<kv::comm::Engine>> m_retired;
+  std::shared_ptr<std::atomic<int>> m_pJobs = std::make_shared<std::atomic<int>>(0);
+  int m_nMonitorPeriod = 100;
+  bool m_bRecollect = false;
+  std::shared_ptr<void> m_pMonitorState;
 };

@@ -1,13 +1,15 @@
 #pragma once
 // The list of loaded user-function libraries. The grid creates one (an empty
-// list) and deletes it.
+// list) and deletes it with whatever it holds.
 
 #include "ObArray.h"
 
 class CVRKLadderLibManager : public CObject {
  public:
   CVRKLadderLibManager() = default;
-  ~CVRKLadderLibManager() override = default;
+  ~CVRKLadderLibManager() override;
+  CVRKLadderLibManager(const CVRKLadderLibManager&) = delete;
+  CVRKLadderLibManager& operator=(const CVRKLadderLibManager&) = delete;
 
   int GetSize() const { return m_libraries.GetSize(); }
 

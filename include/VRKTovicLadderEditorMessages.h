@@ -10,7 +10,12 @@ namespace VRKTovicLadderEditorMessages {
 // Instruction-list editing.
 inline constexpr int kRangeNotFound = 7560;  // typed instructions cannot join a rung here; nothing changes
 
+// User functions and their library files.
+inline constexpr int kNotAUserFunction = 7522;  // the name is a label or subroutine, not a user function
+inline constexpr int kLibraryLoadFailed = 7524;  // the library file could not be read
+inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function library
+
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kRangeNotFound};
+inline constexpr std::array kAll{kRangeNotFound, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
 }  // namespace VRKTovicLadderEditorMessages

@@ -40,7 +40,7 @@ int RecordingCommManager::QueueChain(CVRKMakeCommEx* chain, int flag) {
   return records.back().result;
 }
 
-int RecordingCommManager::StartJob(const QString& call) {
+int RecordingCommManager::StartJob(const QString& call, const std::function<int()>& /*start*/) {
   jobs << call;
   return jobResult;
 }

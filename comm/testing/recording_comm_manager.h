@@ -71,7 +71,7 @@ class RecordingCommManager : public CVRKCommManager {
 
  protected:
   int QueueChain(CVRKMakeCommEx* chain, int flag) override;
-  int StartJob(const QString& call) override;
+  int StartJob(const QString& call, const std::function<int()>& start) override;
 };
 
 }  // namespace kv::comm::testing

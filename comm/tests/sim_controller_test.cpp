@@ -295,8 +295,8 @@ TEST_P(Sim, IdentityAnswers) {
   EXPECT_EQ(analOf(got, 4).GetDWordArray(), (std::vector<quint32>{0, 0, 0, 500}));
 }
 
-TEST_P(Sim, DebugRunsAreNotSupportedYetAndStepBreaksToggle) {
-  rig.sim->setMode(34);
+TEST_P(Sim, DebugRunsNeedDebugModeAndStepBreaksToggle) {
+  rig.sim->setMode(32);
   CVRKMakeCommEx* chain = on()->GoStartEnd(nullptr, w(), 0, 10, 1114);
   on()->GoStart(chain, w(), 3, 1114);
   on()->Go(chain, w(), 1114);
@@ -311,8 +311,9 @@ TEST_P(Sim, DebugRunsAreNotSupportedYetAndStepBreaksToggle) {
   for (int i = 0; i < 9; ++i) {
     const CVRKCommAnal anal = analOf(d, i);
     EXPECT_EQ(anal.GetAnalCode(), 255) << i;
-    EXPECT_EQ(anal.GetErrorCode(), 5) << i;
+    EXPECT_EQ(anal.GetErrorCode(), 1) << i;
   }
+  rig.sim->setMode(34);
   EXPECT_EQ(ask(on()->SetBreakPointStep(nullptr, w(), 9, 1115)).GetAnalCode(), 6);
   EXPECT_EQ(ask(on()->SetBreakPointStep(nullptr, w(), 12, 1115)).GetAnalCode(), 6);
   EXPECT_EQ(ask(on()->ResetBreakPointStep(nullptr, w(), 9, 1116)).GetAnalCode(), 6);

@@ -1,10 +1,12 @@
 #include "VRKLadderCmtNMManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "DiagramEntity.h"
 #include "VRKAppCommand.h"
 #include "VRKBlockNmemonicData.h"
+#include "VRKCommentData.h"
 #include "VRKDeviceEntity.h"
 #include "VRKHexaConv.h"
 #include "VRKRealNmemonicData.h"
@@ -371,14 +373,51 @@ int CVRKLadderCmtNMManager::BX_GetDownloadCodeString(QString& text, CVRKBlockNme
 
 int CVRKLadderCmtNMManager::AddRungComment(int /*line*/, const QString& /*text*/, int /*mode*/) { return 0; }
 
-int CVRKLadderCmtNMManager::GetRungCommentData(int /*fromStep*/, int /*toStep*/,
-                                               CVRKRungCommentDataList& /*out*/) {
-  return 0;
+int CVRKLadderCmtNMManager::GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out) {
+  for (int i = 0; i < m_list.GetSize(); ++i) {
+    const Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() == 0) continue;
+    const int step = block->GetBlockStartStepNo();
+    if (step < fromStep || step > toStep) continue;
+    auto record = std::make_unique<CVRKRungCommentData>();
+    record->SetStepNo(step);
+    record->SetSeqNo(block->GetRungCommentIndex());
+    record->SetLineNo(block->GetBlockStartLineNo());
+    record->SetRungComment(block->GetRungComment());
+    out.Add(record.release());
+  }
+  return out.GetSize();
 }
 
-int CVRKLadderCmtNMManager::GetLineCommentData(int /*fromStep*/, int /*toStep*/,
-                                               CVRKLineCommentDataList& /*out*/) {
-  return 0;
+int CVRKLadderCmtNMManager::GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out) {
+  // One walk over the instructions in program order instead of a lookup per
+  // step: each step in the range is decided by the first instruction found at
+  // it, and a later instruction at a step already decided is passed over.
+  int appended = 0;
+  bool decided = false;
+  int lastStep = 0;
+  for (int i = 0; i < m_list.GetSize(); ++i) {
+    const Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data == nullptr) continue;
+      const int step = data->GetRealStepNo();
+      if (step < fromStep || step > toStep || (decided && step <= lastStep)) continue;
+      decided = true;
+      lastStep = step;
+      const CDiagramEntity* first = data->GetAtDiagramEntity(0);
+      if (first == nullptr) continue;
+      const QString text = first->GetLineComment();
+      if (text.isEmpty()) continue;
+      auto record = std::make_unique<CVRKLineCommentData>();
+      record->SetStepNo(step);
+      record->SetLineComment(text);
+      out.Add(record.release());
+      ++appended;
+    }
+  }
+  return appended;
 }
 
 // ---- Block arrays ----

@@ -43,6 +43,7 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   CVRKLadderCmtManager* GetLadderCmtManager() override { return grid; }
   CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return nmManager; }
   int GetViewDegitMode() override { return viewDigitMode; }
+  CVRKUserFuncManager* GetUserFuncManager() override { return userFuncManager; }
   // The connection's modes as the container mirrors them; the editor reads
   // them before drawing.
   int GetDebugMode() const { return debugMode; }
@@ -59,6 +60,7 @@ class FakeDiagramEntityContainer : public CDiagramEntityContainer {
   int viewIndex = 0;
   int viewIndexCalls = 0;
   int viewDigitMode = 16;
+  CVRKUserFuncManager* userFuncManager = nullptr;
   int debugMode = 0;
   int monitorMode = 0;
 

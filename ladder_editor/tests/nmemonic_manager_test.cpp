@@ -3,9 +3,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "VRKBlockNmemonicData.h"
+#include "VRKCommentData.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderCmtNMManager.h"
@@ -524,6 +526,126 @@ TEST(NmemonicManager, RungCommentSeqNo) {
   EXPECT_EQ(p.manager.GetRungCommentSeqNo(step, seq, 4, 0), 1);
   EXPECT_EQ(step, 3);
   EXPECT_EQ(seq, 1);
+}
+
+// A rung comment (line 0), a rung (lines 1-2) whose instructions carry their
+// line comments in different places, two rung comments (lines 3, 4) and a
+// last rung (line 5). Steps: comment 0 at 0; LOAD 0, OUT 1-2, AND 3; the two
+// comments at 4 with indexes 0 and 1; END 4.
+struct CommentedProgram : Program {
+  CommentedProgram() {
+    head = Comment(0, QStringLiteral("head"));
+    rung = Rung(1, 2, {{1, 0, 0, "LOAD M0"}, {2, 1, 0, "OUT T0"}, {1, 1, 3, "AND M1"}});
+    Comment(3, QStringLiteral("mid a"));
+    Comment(4, QStringLiteral("mid b"));
+    last = Rung(5, 5, {{1, 0, 0, "END"}});
+    Renumber();
+    rung->GetAtData(0)->SetDiagramEntity(0, &load);
+    rung->GetAtData(0)->SetLineComment(QStringLiteral("start"));
+    // Only the second cell of OUT has a comment: it does not count.
+    rung->GetAtData(1)->SetDiagramEntity(0, &outFirst);
+    rung->GetAtData(1)->SetDiagramEntity(1, &outSecond);
+    outSecond.SetLineComment(QStringLiteral("second cell"));
+    // AND has a comment of its own but no cell to carry it.
+    rung->GetAtData(2)->SetLineComment(QStringLiteral("no cell"));
+    // END's comment is on its cell only.
+    last->GetAtData(0)->SetDiagramEntity(0, &end);
+    end.SetLineComment(QStringLiteral("the end"));
+  }
+  CVRKLadderEntityOpen load;
+  CVRKLadderEntityCoil outFirst;
+  CVRKLadderEntityOpen outSecond;
+  CVRKLadderEntityCoil end;
+  Block* head;
+  Block* rung;
+  Block* last;
+};
+
+struct RungCommentRecord {
+  int step, seq, line;
+  QString text;
+  bool operator==(const RungCommentRecord&) const = default;
+  friend void PrintTo(const RungCommentRecord& r, std::ostream* os) {
+    *os << "{" << r.step << ", " << r.seq << ", " << r.line << ", " << r.text.toStdString() << "}";
+  }
+};
+
+std::vector<RungCommentRecord> RecordsOf(const CVRKRungCommentDataList& list) {
+  std::vector<RungCommentRecord> out;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CVRKRungCommentData* r = list.GetRecord(i);
+    out.push_back({r->GetStepNo(), r->GetSeqNo(), r->GetLineNo(), r->GetRungComment()});
+  }
+  return out;
+}
+
+struct LineCommentRecord {
+  int step;
+  QString text;
+  bool operator==(const LineCommentRecord&) const = default;
+  friend void PrintTo(const LineCommentRecord& r, std::ostream* os) {
+    *os << "{" << r.step << ", " << r.text.toStdString() << "}";
+  }
+};
+
+std::vector<LineCommentRecord> RecordsOf(const CVRKLineCommentDataList& list) {
+  std::vector<LineCommentRecord> out;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CVRKLineCommentData* r = list.GetRecord(i);
+    out.push_back({r->GetStepNo(), r->GetLineComment()});
+  }
+  return out;
+}
+
+TEST(NmemonicManager, RungCommentDataOfAStepRange) {
+  CommentedProgram p;
+  const RungCommentRecord head{0, 0, 0, QStringLiteral("head")};
+  const RungCommentRecord midA{4, 0, 3, QStringLiteral("mid a")};
+  const RungCommentRecord midB{4, 1, 4, QStringLiteral("mid b")};
+  struct Case {
+    int from, to;
+    std::vector<RungCommentRecord> records;
+  };
+  for (const Case& c : {Case{0, 4, {head, midA, midB}}, Case{0, 3, {head}}, Case{1, 4, {midA, midB}},
+                        Case{4, 4, {midA, midB}}, Case{-1, 0, {head}}, Case{5, 100, {}}, Case{4, 0, {}}}) {
+    CVRKRungCommentDataList list;
+    EXPECT_EQ(p.manager.GetRungCommentData(c.from, c.to, list), static_cast<int>(c.records.size()))
+        << c.from << ".." << c.to;
+    EXPECT_EQ(RecordsOf(list), c.records) << c.from << ".." << c.to;
+  }
+
+  // Records are appended after what the list holds; the answer is its size.
+  CVRKRungCommentDataList list;
+  list.Add(new CVRKRungCommentData);
+  EXPECT_EQ(p.manager.GetRungCommentData(4, 4, list), 3);
+  EXPECT_EQ(RecordsOf(list).back(), midB);
+
+  CVRKLadderCmtNMManager empty;
+  CVRKRungCommentDataList none;
+  EXPECT_EQ(empty.GetRungCommentData(0, 100, none), 0);
+}
+
+TEST(NmemonicManager, LineCommentDataOfAStepRange) {
+  CommentedProgram p;
+  const LineCommentRecord start{0, QStringLiteral("start")};
+  const LineCommentRecord end{4, QStringLiteral("the end")};
+  struct Case {
+    int from, to;
+    std::vector<LineCommentRecord> records;
+  };
+  for (const Case& c : {Case{0, 4, {start, end}}, Case{-5, 100, {start, end}}, Case{0, 0, {start}}, Case{1, 3, {}},
+                        Case{2, 4, {end}}, Case{4, 0, {}}, Case{5, 100, {}}}) {
+    CVRKLineCommentDataList list;
+    EXPECT_EQ(p.manager.GetLineCommentData(c.from, c.to, list), static_cast<int>(c.records.size()))
+        << c.from << ".." << c.to;
+    EXPECT_EQ(RecordsOf(list), c.records) << c.from << ".." << c.to;
+  }
+
+  // The answer counts only what was appended.
+  CVRKLineCommentDataList list;
+  list.Add(new CVRKLineCommentData);
+  EXPECT_EQ(p.manager.GetLineCommentData(0, 4, list), 2);
+  EXPECT_EQ(list.GetSize(), 3);
 }
 
 TEST(NmemonicManager, LabelNames) {

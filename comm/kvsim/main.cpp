@@ -1,0 +1,172 @@
+// kvsim: the simulated controller as a program of its own, reached over a
+// TCP connection on the loopback interface. Every client talks to the one
+// controller; the stop of a run goes to the client that started it.
+//
+//   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS]
+//
+// The link has no authentication, so kvsim listens on 127.0.0.1 only and
+// bounds every record it reads (comm/envelope.h).
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "comm/envelope.h"
+#include "comm/sim_controller.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  (void)!::write(signalPipe[1], &byte, 1);
+}
+
+struct Options {
+  int port = 10000;
+  int series = 130;
+  int type = 'A';
+  int scanMs = 10;
+};
+
+void usage() {
+  std::fputs("usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS]\n", stderr);
+}
+
+bool parse(const QStringList& args, Options& o) {
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (i + 1 >= args.size()) return false;
+    const QString v = args[++i];
+    bool ok = false;
+    if (a == QLatin1String("--port")) {
+      o.port = v.toInt(&ok);
+      if (!ok || o.port < 0 || o.port > 65535) return false;
+    } else if (a == QLatin1String("--series")) {
+      o.series = v.toInt(&ok);
+      if (!ok || (o.series != 130 && o.series != 138)) return false;
+    } else if (a == QLatin1String("--type")) {
+      if (v.size() != 1 || !v[0].isLetter() || v[0].unicode() > 0x7F) return false;
+      o.type = v[0].unicode();
+    } else if (a == QLatin1String("--scan-ms")) {
+      o.scanMs = v.toInt(&ok);
+      if (!ok || o.scanMs < 1 || o.scanMs > 60000) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One client connection.
+class Client : public QObject {
+ public:
+  Client(QTcpSocket* socket, std::shared_ptr<kv::comm::SimController> controller)
+      : socket_(socket), controller_(std::move(controller)), id_(controller_->newClient()) {
+    socket_->setParent(this);
+    connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+    QPointer<Client> self(this);
+    controller_->setListener(id_, [self](const QByteArray& frame) {
+      // From the controller's clock thread: hand it to this thread.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [self, frame] {
+            if (self && self->socket_->state() == QAbstractSocket::ConnectedState) {
+              self->socket_->write(kv::comm::envelope::unsolicited(frame));
+            }
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  ~Client() override { controller_->setListener(id_, nullptr); }
+
+ private:
+  void read() {
+    reader_.append(socket_->readAll());
+    kv::comm::envelope::Record record;
+    for (;;) {
+      const auto status = reader_.next(record);
+      if (status == kv::comm::envelope::Reader::Status::NeedMore) return;
+      if (status == kv::comm::envelope::Reader::Status::Bad || record.kind != 'Q') {
+        socket_->abort();
+        return;
+      }
+      kv::comm::SimController::Answer a = controller_->handle(record.frames.front(), id_);
+      if (a.drop) {
+        socket_->abort();
+        return;
+      }
+      if (a.frames.empty()) continue;  // no answer
+      const QByteArray out = kv::comm::envelope::answers(a.frames);
+      if (a.delayMs > 0) {
+        QPointer<QTcpSocket> s(socket_);
+        QTimer::singleShot(a.delayMs, this, [s, out] {
+          if (s) s->write(out);
+        });
+      } else {
+        socket_->write(out);
+      }
+    }
+  }
+
+  QTcpSocket* socket_;
+  std::shared_ptr<kv::comm::SimController> controller_;
+  const int id_;
+  kv::comm::envelope::Reader reader_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Options o;
+  if (!parse(app.arguments(), o)) {
+    usage();
+    return 2;
+  }
+  auto controller = std::make_shared<kv::comm::SimController>();
+  kv::comm::SimController::Identity id = controller->identity();
+  id.series = o.series;
+  id.type = o.type;
+  id.name = QStringLiteral("VRK-%1%2").arg(o.series).arg(QChar(o.type));
+  controller->setIdentity(id);
+
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost, static_cast<quint16>(o.port))) {
+    std::fprintf(stderr, "kvsim: cannot listen on 127.0.0.1:%d: %s\n", o.port,
+                 server.errorString().toLocal8Bit().constData());
+    return 1;
+  }
+  QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, controller] {
+    while (QTcpSocket* socket = server.nextPendingConnection()) new Client(socket, controller);
+  });
+
+  if (::pipe(signalPipe) != 0) return 1;
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  controller->startClock(o.scanMs);
+  std::printf("kvsim listening on 127.0.0.1:%d\n", static_cast<int>(server.serverPort()));
+  std::fflush(stdout);
+  const int result = app.exec();
+  server.close();
+  controller->stopClock();
+  return result == 0 ? 0 : 1;
+}

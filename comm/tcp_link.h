@@ -1,0 +1,53 @@
+#pragma once
+// The link to a controller simulated in another process (kvsim) over a
+// TCP connection, in the records of comm/envelope.h. A reader thread takes
+// every record: answers wake the waiting exchange, unsolicited stops go to
+// the receiver. A record that cannot be read closes the connection: the
+// exchange that waits for it fails as Bad and later ones as Lost.
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "comm/link.h"
+
+namespace kv::comm {
+
+class TcpLink : public Link {
+ public:
+  TcpLink(QString host, int port);
+  ~TcpLink() override;
+  TcpLink(const TcpLink&) = delete;
+  TcpLink& operator=(const TcpLink&) = delete;
+
+  bool open(int timeoutMs) override;
+  void close() override;
+  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override;
+  void abort() override;
+  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override;
+
+ private:
+  void readerLoop(int fd);
+
+  const QString host_;
+  const int port_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int fd_ = -1;
+  bool open_ = false;
+  bool aborted_ = false;
+  bool lost_ = false;
+  bool bad_ = false;
+  bool badReported_ = false;
+  std::deque<std::vector<QByteArray>> answers_;
+  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
+  std::thread reader_;
+};
+
+}  // namespace kv::comm

@@ -1,0 +1,71 @@
+#include "comm/testing/kvsim_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include "platform/settings.h"
+
+namespace kv::testing {
+
+namespace {
+
+const QString kSection = QStringLiteral("COMMUNICATION_SETUP");
+const QString kKeys[3] = {QStringLiteral("COMM_KIND"), QStringLiteral("ETHERNET"), QStringLiteral("ETHERNET_PORT")};
+const QByteArray kPrefix = "kvsim listening on 127.0.0.1:";
+
+}  // namespace
+
+QString KvsimProcess::program() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvsim")); }
+
+KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+  process_->setProgram(program());
+  process_->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+  process_->setProcessChannelMode(QProcess::SeparateChannels);
+  process_->start();
+  if (!process_->waitForStarted(5000)) return;
+  QElapsedTimer timer;
+  timer.start();
+  QByteArray line;
+  while (timer.elapsed() < 5000 && !line.endsWith('\n')) {
+    if (!process_->canReadLine()) process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, 5000 - timer.elapsed())));
+    if (process_->canReadLine()) line = process_->readLine();
+    if (process_->state() != QProcess::Running) break;
+  }
+  if (!line.startsWith(kPrefix)) return;
+  bool ok = false;
+  const int port = line.mid(kPrefix.size()).trimmed().toInt(&ok);
+  if (!ok || port <= 0) return;
+  port_ = port;
+  const Profile profile = Profile::application();
+  for (int i = 0; i < 3; ++i) {
+    saved_[i].had = profile.contains(kSection, kKeys[i]);
+    saved_[i].value = profile.readString(kSection, kKeys[i]);
+  }
+  profile.writeString(kSection, kKeys[0], QStringLiteral("ETHERNET"));
+  profile.writeString(kSection, kKeys[1], QStringLiteral("127.0.0.1"));
+  profile.writeInt(kSection, kKeys[2], port_);
+  profileSet_ = true;
+}
+
+KvsimProcess::~KvsimProcess() {
+  kill();
+  restoreProfile();
+}
+
+void KvsimProcess::kill() {
+  if (!process_ || process_->state() == QProcess::NotRunning) return;
+  process_->kill();
+  process_->waitForFinished(5000);
+}
+
+void KvsimProcess::restoreProfile() {
+  if (!profileSet_) return;
+  const Profile profile = Profile::application();
+  for (int i = 0; i < 3; ++i) profile.writeString(kSection, kKeys[i], saved_[i].had ? saved_[i].value : QString());
+  profileSet_ = false;
+}
+
+}  // namespace kv::testing
