@@ -10,6 +10,7 @@
 #include "comm/engine.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
+#include "comm/serial_link.h"
 #include "comm/tcp_link.h"
 #include "platform/settings.h"
 #include "platform/window_messages.h"
@@ -73,11 +74,15 @@ int CVRKCommManager::Connect() {
   if (m_pEngine) return 1;
   if (!m_pProxy) return 0;
   if (!m_bLinkInjected) {
-    // The profile chooses: ETHERNET reaches a controller (kvsim) over TCP;
-    // anything else is the process-wide simulated controller.
+    // The profile chooses: SERIAL opens the serial port, ETHERNET reaches a
+    // controller (kvsim) over TCP; anything else, absent included, is the
+    // process-wide simulated controller.
     const kv::Profile profile = kv::Profile::application();
     const QString section = QStringLiteral("COMMUNICATION_SETUP");
-    if (profile.readString(section, QStringLiteral("COMM_KIND")).trimmed().toUpper() == QLatin1String("ETHERNET")) {
+    const QString kind = profile.readString(section, QStringLiteral("COMM_KIND")).trimmed().toUpper();
+    if (kind == QLatin1String("SERIAL")) {
+      m_pLink = std::make_unique<kv::comm::SerialLink>(kv::comm::readPortSettings(profile));
+    } else if (kind == QLatin1String("ETHERNET")) {
       m_pLink = std::make_unique<kv::comm::TcpLink>(
           profile.readString(section, QStringLiteral("ETHERNET"), QStringLiteral("127.0.0.1")).trimmed(),
           profile.readInt(section, QStringLiteral("ETHERNET_PORT"), 10000));
@@ -96,7 +101,15 @@ int CVRKCommManager::Connect() {
   kv::comm::Engine* raw = engine.get();
   QPointer<QObject> window = m_pWindow;
   m_pLink->setUnsolicited([raw, window](const QByteArray& frame) { raw->unsolicited(frame, window.data()); });
-  if (!engine->start()) return 0;
+  if (!engine->start()) {
+    // The frame shows nothing when Connect fails, so a port that cannot be
+    // opened says why in the output window.
+    if (auto* serial = dynamic_cast<kv::comm::SerialLink*>(m_pLink.get())) {
+      QString text = serial->errorText();
+      if (!text.isEmpty()) kv::sendMessage(m_pWindow.data(), kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
+    }
+    return 0;
+  }
   m_pEngine = std::move(engine);
   m_pJobs->store(0);
   InstallMonitor();

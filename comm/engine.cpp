@@ -323,6 +323,7 @@ int Engine::exchangeItem(CVRKCommData& item, int seq) {
     return kUnreadable;
   }
   if (r == Link::Result::Timeout) return kNoAnswer;
+  if (r == Link::Result::Unfinished) return kUnfinished;
   for (const QByteArray& a : answers) {
     item.appendRecvData(fromCodePage(a));
     Frame f;

@@ -19,7 +19,8 @@ class SimController;
 class Link {
  public:
   // Bad: the peer sent what cannot be read; the link is closed.
-  enum class Result { Ok, Timeout, Lost, Bad };
+  // Unfinished: the answer began but stopped before its end.
+  enum class Result { Ok, Timeout, Lost, Bad, Unfinished };
 
   virtual ~Link() = default;
   // 1 when the link is open within the time.

@@ -31,6 +31,7 @@
 class CDiagramEntity;
 class CDiagramEntityContainer;
 class CVRKCurrentWorkArea;
+class CVRKLadderCmtManager;
 class CVRKLadderCmtViewManager;
 class CVRKUserFuncEntity;
 
@@ -192,6 +193,72 @@ class CVRKLadderCmtLine : public CObArray {
   // not empty; minLast is a model column that must stay in view (-1 none).
   int GetWAInfo(int& notEmpty, const CVRKLadderCmtLine* line, CObArray& rows, int lineNo, int width,
                 int minLast) const;
+
+  // ---- Free columns and wire repair ----
+  // A free column is an empty slot or a link cell with horizontal flag 1.
+  // The counts give 0 at once for a rung-comment line.
+  // Free columns from the end down to fromCol (output cells passed; empty
+  // slots count only without reserved columns, never in the last column). A
+  // blocking cell ends the scan when stopAtBlock is set or need is reached
+  // (pos = the column right of it), else restarts the count. pos is the last
+  // column looked at (-1 none); with reserved > 0, pos = size - reserved and
+  // the result is reserved + the count.
+  int GetInsertCellCount(CVRKLadderCmtViewManager& views, int fromCol, int& pos, int need, int stopAtBlock,
+                         int reserved) const;
+  // Trailing free columns right of fromCol; output cells count when
+  // skipOutput is 0 and are passed otherwise.
+  int GetInsertCellCount(CVRKLadderCmtViewManager& views, int skipOutput, int fromCol, int unused) const;
+  // As the six-argument count, but only a plain horizontal link (horizontal
+  // flag 1, vertical flag 0) is a free cell.
+  int GetInsertOKCellCount(CVRKLadderCmtViewManager& views, int fromCol, int& pos, int need, int stopAtBlock,
+                           int reserved) const;
+  // The count for a view row, below the columns already reserved by this
+  // insertion (the temporary insert column count), which grows by the result.
+  int GetInsertOKWACellCount(CVRKLadderCmtViewManager& views, CVRKCurrentWorkArea* row, int fromWACol, int& pos,
+                             int need, int stopAtBlock, int reserved);
+  // The length of the run of columns without a blocking cell (empty or link
+  // without vertical flag) reached from start rightwards, stopping at need;
+  // runStart = the run's first column (start with acceptStart), -1 without
+  // a run. start < 0 gives 0.
+  int GetInsertOKCellCountStream(int start, int& runStart, int need, int unused, int acceptStart) const;
+  int GetInsertOKWACellCountStream(CVRKCurrentWorkArea* row, int start, int& runStart, int need, int unused,
+                                   int acceptStart) const;
+  // 0 when a selected left-anchored cell does not start at column 0 or an
+  // output cell's column offset is not below its column count.
+  int GetInsertOKLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int) const;
+  int GetInsertOKWALadder(CVRKLadderCmtViewManager& views, CVRKCurrentWorkArea* row, CVRKSelectObjArray& selection,
+                          int, int, int) const;
+  // 1 when every cell of this line moved right by shift stays in the line.
+  int GetInsertOKLadderAfter(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int shift,
+                             int width, int strict, int ignoreContacts) const;
+  int GetInsertOKWALadderAfter(CVRKLadderCmtViewManager& views, CVRKCurrentWorkArea* row,
+                               CVRKSelectObjArray& selection, int, int, int shift, int width, int mode,
+                               int ignoreContacts) const;
+
+  // Wire repair. The Origin forms take plain horizontal links out of their
+  // slots: from the end leftwards in front of the output, or from column 0
+  // rightwards after the left-anchored cells. The plain forms hand the links
+  // to the caller through `removed`; the Ex forms take each link's record
+  // out of the selection and delete the link (scratch is a working list
+  // only). The Ex output form also stops where `lower` has a vertical link.
+  void ReSetOriginOutLadder(CObArray& removed, int lineNo, CVRKLadderCmtManager* grid);
+  void ReSetOriginLeftLadder(CObArray& removed, int lineNo, CVRKLadderCmtManager* grid);
+  void ReSetOriginOutLadderEx(CVRKLadderCmtLine* lower, CVRKSelectObjArray& selection, CObArray& scratch,
+                              int lineNo);
+  void ReSetOriginLeftLadderEx(CVRKSelectObjArray& selection, CObArray& scratch, int lineNo);
+  // Every empty slot gets a new horizontal link.
+  void ReSetNewLineOutLadder(int lineNo);
+  // Extends the wire leftwards from the output box into the empty slots, up
+  // to a cell with a vertical flag or a broken link, or a column where
+  // `lower` has a vertical link.
+  void ReSetNewLineOutLadderReal(CVRKLadderCmtLine* lower, int lineNo);
+  // Extends the wire rightwards from a left-anchored box into empty slots.
+  void ReSetNewLineLeftLadderReal(int lineNo);
+  // From the end leftwards, fills empty slots with new links placed at view
+  // row waLine and view column waCol (one less per column).
+  void ReSetNewLineOutLadderEx(CVRKLadderCmtLine* lower, CVRKSelectObjArray& selection, int lineNo, int waLine,
+                               int waCol);
+  void ReSetNewLineLeftLadderEx(CVRKSelectObjArray& selection, int lineNo, int waLine, int waCol);
 
   // The end of the first view row (k = 0, 1, ...) that reaches model column
   // col, for rows of the width with (hasOut 1) or without an output box.

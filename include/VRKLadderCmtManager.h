@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "ObArray.h"
 #include "VRKLadderCmtLine.h"
@@ -31,6 +32,14 @@ class CVRKLadderCmtNMManager;
 class CVRKLadderCmtViewManager;
 class CVRKLadderLibManager;
 class CVRKUserFuncEntity;
+
+// A column number in a column list.
+class CVRKColumnNo : public CObject {
+ public:
+  explicit CVRKColumnNo(int col) : m_nCol(col) {}
+  ~CVRKColumnNo() override = default;
+  int m_nCol;
+};
 
 class CVRKLadderCmtManager : public CObject {
  public:
@@ -177,6 +186,134 @@ class CVRKLadderCmtManager : public CObject {
   CDiagramEntity* GetOutLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
   CDiagramEntity* GetLeftLadderInPasteLadder(CVRKSelectObjArray& selection, int viewRow) const;
   CVRKSelectObj* GetDeletedEntity(CVRKSelectObjArray& selection, CDiagramEntity* cell) const;
+
+  // ---- Free columns and link repair ----
+  // The column lists below receive one new CVRKColumnNo per column (the
+  // caller deletes them). Column scans stay inside the line: a bound below 0
+  // is taken as 0.
+  // 1 when every slot from fromCol to the end holds a cell and no link there
+  // breaks the wire (horizontal flag 0).
+  int Check1LineStream(const CVRKLadderCmtLine* line, int fromCol) const;
+  // 0 when a selected ordinary cell would land in the last column, or (with
+  // exact) an output box would not end at the line end.
+  int CheckOutLadderOK(CVRKSelectObjArray& image, int, int, int startCol, const CVRKLadderCmtLine* line,
+                       int exact) const;
+  // The column left of the output box; size - 2 when the last slot is empty;
+  // -1 for another last cell or a null line.
+  int GetNotRightLadderEndIndex(const CVRKLadderCmtLine* line) const;
+  // The last column from the end down to fromCol holding a cell other than
+  // an output cell or a plain horizontal link (a column, not a count).
+  int GetMaxInsertEnableColCnt(const CVRKLadderCmtLine* line, int fromCol) const;
+  // The column at which count free columns have been met from the end; -1.
+  int DelColStartPosition(const CVRKLadderCmtLine* line, int fromCol, int count) const;
+  // The first non-null cell's origin column minus its index; -1.
+  int DelOrgStartColPos(CObArray& cells) const;
+  // Finds need columns of the line to give up for an insertion at startCol.
+  int CheckDelColInfo(int minCol, int continuous, CVRKLadderCmtLine* line, CVRKSelectObjArray& image, int lineNo,
+                      int startCol, int need, CObArray& cols, CObArray& cells, int sameLine) const;
+  int CheckDelColInfoEx(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int firstLine,
+                        int lastLine, int maxCol, int minCol, int lineNo, int startCol, int need, CObArray& cols,
+                        CObArray& cells, int sameLine) const;
+  int CheckInsertCol(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int firstLine, int lastLine,
+                     int lineNo, int startCol, int maxCol, int minCol, int need, int sameLine) const;
+  int CheckInsertColOK(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int line, int, int,
+                       int fromCol) const;
+  // Removes the listed columns' slots (last listed first); the cells are
+  // the caller's. Returns the number listed.
+  int DelCol(CVRKLadderCmtLine* line, CObArray& cols, CObArray& cells);
+  int DelInsOutLadderBeforeVHLine() { return 1; }
+  // Makes room for the selection at startCol in every line of the rung.
+  int DelInsOutLadderBeforeVHLineEx(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int line, int,
+                                    int, int startCol, int sameLine);
+  void InsertBeforeArray(const CVRKLadderCmtLine* line, int start, int count, CObArray& out) const;
+  // The line forms for the line number; nothing when the line is missing.
+  void ReSetOriginOutLadder(CObArray& removed, int lineNo);
+  void ReSetOriginLeftLadder(CObArray& removed, int lineNo);
+  void ReSetOriginOutLadderEx(CVRKSelectObjArray& selection, CObArray& scratch, int lineNo);
+  void ReSetOriginLeftLadderEx(CVRKSelectObjArray& selection, CObArray& scratch, int lineNo);
+  void ReSetNewLineOutLadder(int lineNo);
+  void ReSetNewLineOutLadderReal(int lineNo);
+  void ReSetNewLineLeftLadderReal(int lineNo);
+  void ReSetNewLineOutLadderEx(CVRKSelectObjArray& selection, int lineNo, int waLine, int waCol);
+  void ReSetNewLineLeftLadderEx(CVRKSelectObjArray& selection, int lineNo, int waLine, int waCol);
+  void ResetNewLineOutLadderCurCmtLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line);
+  void ResetNewLineLeftLadderCurCmtLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line);
+  void LineBlockDelOutLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int start, int count);
+  void LineBlockDelLeftLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int start,
+                              int count);
+  void LineBlockInsertOutLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int start,
+                                int count);
+  void LineBlockInsertLeftLadder(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int start,
+                                 int count);
+  // Links removed by the insertion operations; the editor compares its
+  // selection against them. The links themselves are deleted.
+  const CObArray& GetDelVHLineObjArray() const { return m_removedLinks; }
+
+  // ---- Selection by line ----
+  // These only read and build arrays. Sorted outputs share the selection's
+  // records (the caller empties them without deleting); column images hold
+  // record copies of their own.
+  int GetSelObjLineKind(CVRKSelectObjArray& selection, int, int) const;
+  int GetModeLineBlock(CVRKSelectObjArray& selection) const;
+  int GetModeLineBlockEx(CVRKSelectObjArrayEx& selection) const;
+  int CheckEqualLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection) const;
+  int CheckEqualLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line) const;
+  int CheckEqualWALineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection) const;
+  int CheckMyBlocksCurLine(CVRKSelectObjArray& selection, int line, int, int) const;
+  int CheckMyBlocksCur1Line(CVRKSelectObjArray& selection, int, int from, int to) const;
+  int CheckLadderOverIndex(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection) const;
+  int CheckWALadderOverIndex(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection) const {
+    return CheckLadderOverIndex(views, selection);
+  }
+  int GetLineCount(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int& min, int& max) const;
+  int GetWALineCount(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& selection, int& min, int& max) const;
+  int GetWALineCount(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int row) const;
+  int GetColCount(int line, CVRKSelectObjArray& selection) const;
+  int GetInsertLadderMaxLineCount(CVRKSelectObjArray& selection, int& min, int& max) const;
+  int GetInsertLadderMaxNewLineCount(CVRKSelectObjArray& selection, int& min, int& max) const;
+  int GetInsertWALadderMaxLineCount(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int& min,
+                                    int& max) const;
+  int GetInsertLadderMaxColCount(CVRKSelectObjArray& selection, int& max, int& min) const;
+  int GetInsertLadderMaxColCount(CVRKSelectObjArray& selection, int& max, int& min, int& maxOrg,
+                                 int& minOrg) const;
+  int GetInsertWALadderMaxColCount(CVRKSelectObjArray& selection, int& max, int& min) const;
+  int GetInsertWALadderMaxColCount(CVRKSelectObjArray& selection, int& max, int& min, int& maxOrg,
+                                   int& minOrg) const;
+  int GetMinColAndCount(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int& min, int& max,
+                        int& minOrg, int& maxOrg) const;
+  int GetInsertStartCol(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int row) const;
+  int GetInsertColCount(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& cells, CVRKSelectObjArray& outputs,
+                        CVRKSelectObjArray&, CVRKSelectObjArray&, int row, int span) const;
+  int GetSelObjsByLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& cells, CVRKSelectObjArray& outputs,
+                       CVRKSelectObjArray& rungComments, CVRKSelectObjArray& lineComments,
+                       CVRKSelectObjArray& selection, int line) const;
+  int GetSelObjsByWALine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& cells, CVRKSelectObjArray& outputs,
+                         CVRKSelectObjArray& rungComments, CVRKSelectObjArray& lineComments,
+                         CVRKSelectObjArray& selection, int row) const;
+  int GetSelObjsByLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image, CVRKSelectObjArray& selection,
+                       int& kinds, int& orgLine, int line, int count, int, int firstCol) const;
+  int GetSelObjsByLineForCmtLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image,
+                                      CVRKSelectObjArray& selection, int& kinds, int& orgLine, int line, int count,
+                                      int, int firstCol) const;
+  int GetSelObjsByNewLineForCmtLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image,
+                                         CVRKSelectObjArray& selection, int& kinds, int& orgLine, int line,
+                                         int count, int, int firstCol) const;
+  int GetSelObjsByLineForLineBlock(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image,
+                                   CVRKSelectObjArray& selection, int& kinds, int& orgLine, int row, int count,
+                                   int, int firstCol) const;
+  int GetSelWAObjsByLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& image, CVRKSelectObjArray& selection,
+                         int& kinds, int& orgRow, int& rowOut, int row, int count, int, int firstWACol) const;
+  int GetInsertLadderArraye(CVRKLadderCmtViewManager* views, CVRKSelectObjArray& image, int row, int maxCol,
+                            int minCol, CVRKSelectObjArray& selection) const;
+  // Copies the selection into out without the wire in front of each output
+  // (those records get skip mark 1). out shares the records.
+  int RefreshOriginOutLadder(CVRKSelectObjArray& out, CVRKSelectObjArray& selection) const;
+  int GetCmtLineNoListFromWALineNo(CVRKLadderCmtViewManager& views, std::vector<unsigned int>& lines, int fromRow,
+                                   int toRow) const;
+  static int CheckNewLineNo(const std::vector<unsigned int>& lines, int value);
+  static int CreateSelectObjArray(CVRKSelectObjArray& selection, CObArray* cells);
+  // Unselects what each record names, deletes the records, empties the array.
+  static void ClearObjArray(CObArray& selection);
 
  private:
   // A new ladder line of column-count null slots.

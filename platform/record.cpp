@@ -2,8 +2,6 @@
 
 #include "platform/codepage.h"
 
-#include <algorithm>
-
 namespace kv {
 
 RecordWriter::RecordWriter(qsizetype size) : data_(size > 0 ? size : 0, '\0') {}
@@ -34,7 +32,15 @@ void RecordWriter::setU32BE(qsizetype offset, quint32 value) { put(offset, value
 void RecordWriter::setText(qsizetype offset, qsizetype width, const QString& text) {
   if (!fits(offset, width)) return;
   const QByteArray bytes = MultiByteFromWide(text);
-  const qsizetype n = std::min(bytes.size(), width);
+  // Keep whole characters only: a byte of 0x81 or more at a character
+  // boundary leads a two-byte character, and a text cut between its two bytes
+  // would not read back as it was written.
+  qsizetype n = 0;
+  while (n < bytes.size()) {
+    const qsizetype length = static_cast<quint8>(bytes[n]) >= 0x81 ? 2 : 1;
+    if (length > width - n || length > bytes.size() - n) break;
+    n += length;
+  }
   for (qsizetype i = 0; i < width; ++i) data_[offset + i] = i < n ? bytes[i] : '\0';
 }
 

@@ -31,7 +31,8 @@ class RecordWriter {
   void setU32BE(qsizetype offset, quint32 value);
 
   // Korean multibyte text of `text` in a field of `width` bytes: zero-filled
-  // when shorter, cut after `width` bytes (without terminator) when longer.
+  // when shorter; when longer, cut after the last whole character that fits
+  // (without terminator), so no half of a two-byte character is kept.
   void setText(qsizetype offset, qsizetype width, const QString& text);
   // Raw bytes at the offset, cut at the record's end.
   void setBytes(qsizetype offset, QByteArrayView bytes);

@@ -60,7 +60,14 @@ enum WindowMessage : int {
   UM_CLEAR_LADDER_SELECTION = 1307,
   UM_CHANGE_PRESENT_VALUE = 1379,
   UM_FORCE_IO_AT_CURSOR = 1380,
+  // To the instruction-list editor: communication, debugging and monitoring
+  // starting and ending, and new monitored values.
   UM_COMM_START = 1294,
+  UM_COMM_END = 1295,
+  UM_DEBUG_START = 1296,
+  UM_DEBUG_END = 1297,
+  UM_UPDATE_MONITOR_DATA = 1298,
+  UM_MONITOR_START = 1299,
   UM_MONITOR_END = 1300,
   UM_TAB_CHANGED = 1285,
   UM_SET_INSTRUCTION_TEXT = 1276,

@@ -1,11 +1,14 @@
 // kvsim: the simulated controller as a program of its own, reached over a
-// TCP connection on the loopback interface. Every client talks to the one
-// controller; the stop of a run goes to the client that started it.
+// TCP connection on the loopback interface and, with --serial-pty, over a
+// pseudo-terminal that a program opens as its serial port. Every client
+// talks to the one controller; the stop of a run goes to the client that
+// started it.
 //
-//   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS]
+//   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
 //
-// The link has no authentication, so kvsim listens on 127.0.0.1 only and
-// bounds every record it reads (comm/envelope.h).
+// The links have no authentication, so kvsim listens on 127.0.0.1 only,
+// makes the pseudo-terminal the user's alone (mode 0600), and bounds every
+// record it reads (comm/envelope.h).
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include "comm/envelope.h"
+#include "comm/pty_endpoint.h"
 #include "comm/sim_controller.h"
 
 namespace {
@@ -38,15 +42,20 @@ struct Options {
   int series = 130;
   int type = 'A';
   int scanMs = 10;
+  bool serialPty = false;
 };
 
 void usage() {
-  std::fputs("usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS]\n", stderr);
+  std::fputs("usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n", stderr);
 }
 
 bool parse(const QStringList& args, Options& o) {
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (a == QLatin1String("--serial-pty")) {
+      o.serialPty = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return false;
     const QString v = args[++i];
     bool ok = false;
@@ -127,6 +136,57 @@ class Client : public QObject {
   kv::comm::envelope::Reader reader_;
 };
 
+// The client on the pseudo-terminal. Bytes come on the endpoint's thread;
+// answers go back from there, or later from the main thread when the
+// controller delays them.
+class SerialClient {
+ public:
+  SerialClient(kv::comm::PtyEndpoint& endpoint, std::shared_ptr<kv::comm::SimController> controller)
+      : endpoint_(endpoint), controller_(std::move(controller)), id_(controller_->newClient()) {
+    controller_->setListener(id_, [this](const QByteArray& frame) {
+      endpoint_.write(kv::comm::envelope::unsolicited(frame));
+    });
+  }
+  ~SerialClient() { controller_->setListener(id_, nullptr); }
+  SerialClient(const SerialClient&) = delete;
+  SerialClient& operator=(const SerialClient&) = delete;
+
+  QByteArray received(const QByteArray& bytes) {
+    reader_.append(bytes);
+    QByteArray out;
+    kv::comm::envelope::Record record;
+    for (;;) {
+      const auto status = reader_.next(record);
+      if (status == kv::comm::envelope::Reader::Status::NeedMore) return out;
+      if (status == kv::comm::envelope::Reader::Status::Bad || record.kind != 'Q') {
+        // A line cannot be hung up on: forget the stream and read afresh.
+        reader_ = kv::comm::envelope::Reader();
+        return out;
+      }
+      kv::comm::SimController::Answer a = controller_->handle(record.frames.front(), id_);
+      if (a.drop || a.frames.empty()) continue;
+      const QByteArray answer = kv::comm::envelope::answers(a.frames);
+      if (a.delayMs > 0) {
+        kv::comm::PtyEndpoint* endpoint = &endpoint_;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [endpoint, answer, delay = a.delayMs] {
+              QTimer::singleShot(delay, QCoreApplication::instance(), [endpoint, answer] { endpoint->write(answer); });
+            },
+            Qt::QueuedConnection);
+      } else {
+        out += answer;
+      }
+    }
+  }
+
+ private:
+  kv::comm::PtyEndpoint& endpoint_;
+  std::shared_ptr<kv::comm::SimController> controller_;
+  const int id_;
+  kv::comm::envelope::Reader reader_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,10 +222,26 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
+  kv::comm::PtyEndpoint pty;
+  std::unique_ptr<SerialClient> serial;
+  if (o.serialPty) {
+    if (!pty.open()) {
+      std::fprintf(stderr, "kvsim: cannot open a pseudo-terminal: %s\n", pty.errorText().toLocal8Bit().constData());
+      return 1;
+    }
+    serial = std::make_unique<SerialClient>(pty, controller);
+  }
+
   controller->startClock(o.scanMs);
   std::printf("kvsim listening on 127.0.0.1:%d\n", static_cast<int>(server.serverPort()));
+  if (serial) {
+    std::printf("kvsim serial port %s\n", pty.slavePath().toLocal8Bit().constData());
+    SerialClient* client = serial.get();
+    pty.start([client](const QByteArray& bytes) { return client->received(bytes); });
+  }
   std::fflush(stdout);
   const int result = app.exec();
+  pty.stop();
   server.close();
   controller->stopClock();
   return result == 0 ? 0 : 1;

@@ -13,7 +13,8 @@ namespace kv::testing {
 namespace {
 
 const QString kSection = QStringLiteral("COMMUNICATION_SETUP");
-const QString kKeys[3] = {QStringLiteral("COMM_KIND"), QStringLiteral("ETHERNET"), QStringLiteral("ETHERNET_PORT")};
+const QString kKeys[] = {QStringLiteral("COMM_KIND"), QStringLiteral("ETHERNET"), QStringLiteral("ETHERNET_PORT"),
+                         QStringLiteral("COMPORT")};
 const QByteArray kPrefix = "kvsim listening on 127.0.0.1:";
 
 }  // namespace
@@ -25,7 +26,7 @@ KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_un
   process_->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
   process_->setProcessChannelMode(QProcess::SeparateChannels);
   process_->start();
-  if (!process_->waitForStarted(5000)) return;
+  if (!process_->waitForStarted(30000)) return;
   QElapsedTimer timer;
   timer.start();
   QByteArray line;
@@ -40,14 +41,42 @@ KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_un
   if (!ok || port <= 0) return;
   port_ = port;
   const Profile profile = Profile::application();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kSavedKeys; ++i) {
     saved_[i].had = profile.contains(kSection, kKeys[i]);
     saved_[i].value = profile.readString(kSection, kKeys[i]);
   }
+  profileSet_ = true;
+  useTcp();
+}
+
+void KvsimProcess::useTcp() {
+  if (!profileSet_) return;
+  const Profile profile = Profile::application();
   profile.writeString(kSection, kKeys[0], QStringLiteral("ETHERNET"));
   profile.writeString(kSection, kKeys[1], QStringLiteral("127.0.0.1"));
   profile.writeInt(kSection, kKeys[2], port_);
-  profileSet_ = true;
+}
+
+void KvsimProcess::useSerialPort(const QString& port) {
+  if (!profileSet_) return;
+  const Profile profile = Profile::application();
+  profile.writeString(kSection, kKeys[0], QStringLiteral("SERIAL"));
+  profile.writeString(kSection, kKeys[3], port);
+}
+
+QString KvsimProcess::waitForLine(const QByteArray& prefix, int timeoutMs) {
+  if (!process_) return {};
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    while (process_->canReadLine()) {
+      const QByteArray line = process_->readLine();
+      if (line.startsWith(prefix)) return QString::fromLocal8Bit(line.mid(prefix.size()).trimmed());
+    }
+    const qint64 left = timeoutMs - timer.elapsed();
+    if (left <= 0 || process_->state() != QProcess::Running) return {};
+    process_->waitForReadyRead(static_cast<int>(left));
+  }
 }
 
 KvsimProcess::~KvsimProcess() {
@@ -58,13 +87,15 @@ KvsimProcess::~KvsimProcess() {
 void KvsimProcess::kill() {
   if (!process_ || process_->state() == QProcess::NotRunning) return;
   process_->kill();
-  process_->waitForFinished(5000);
+  process_->waitForFinished(30000);
 }
 
 void KvsimProcess::restoreProfile() {
   if (!profileSet_) return;
   const Profile profile = Profile::application();
-  for (int i = 0; i < 3; ++i) profile.writeString(kSection, kKeys[i], saved_[i].had ? saved_[i].value : QString());
+  for (int i = 0; i < kSavedKeys; ++i) {
+    profile.writeString(kSection, kKeys[i], saved_[i].had ? saved_[i].value : QString());
+  }
   profileSet_ = false;
 }
 

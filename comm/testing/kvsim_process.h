@@ -7,6 +7,11 @@
 //   kv::testing::KvsimProcess sim({"--series", "138", "--type", "B"});
 //   ASSERT_TRUE(sim.started());
 //   manager.Connect();   // reaches kvsim
+//
+// Over the pseudo-terminal instead:
+//   kv::testing::KvsimProcess sim({"--serial-pty"});
+//   const QString path = sim.waitForLine("kvsim serial port ");
+//   sim.useSerialPort(path);   // COMM_KIND "SERIAL", COMPORT path
 
 #include <QProcess>
 #include <QString>
@@ -27,6 +32,13 @@ class KvsimProcess {
 
   bool started() const { return port_ > 0; }
   int port() const { return port_; }
+  // Waits at most `timeoutMs` for a later stdout line beginning with
+  // `prefix` and gives the rest of it (trimmed); empty when none came.
+  QString waitForLine(const QByteArray& prefix, int timeoutMs = 5000);
+  // Points COMMUNICATION_SETUP at a serial port (COMM_KIND "SERIAL",
+  // COMPORT `port`) until the object ends, or back at the TCP port.
+  void useSerialPort(const QString& port);
+  void useTcp();
   // Kills the process now (the profile keeps pointing at the dead port).
   void kill();
   static QString program();
@@ -40,7 +52,8 @@ class KvsimProcess {
 
   std::unique_ptr<QProcess> process_;
   int port_ = 0;
-  Saved saved_[3];
+  static constexpr int kSavedKeys = 4;
+  Saved saved_[kSavedKeys];
   bool profileSet_ = false;
 };
 

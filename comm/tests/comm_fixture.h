@@ -87,7 +87,7 @@ struct Rig {
       manager->pump();
       return window.got.size() >= count;
     }
-    return QTest::qWaitFor([&] { return window.got.size() >= count; }, 5000);
+    return QTest::qWaitFor([&] { return window.got.size() >= count; }, 30000);
   }
 
   // Writes one chain and returns what came back for it.

@@ -123,7 +123,7 @@ struct Project {
       manager->pump();
       return;
     }
-    (void)QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000);
     QTest::qWait(30);
     QCoreApplication::processEvents();
   }

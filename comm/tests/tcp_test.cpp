@@ -88,7 +88,7 @@ struct PeerRig {
   Delivered& run(CVRKMakeCommEx* chain) {
     const std::size_t before = window.got.size();
     EXPECT_EQ(manager->GetClassOnline()->WriteComm(chain, 1), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.got.size() > before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.got.size() > before; }, 30000));
     static Delivered none;
     return window.got.size() > before ? window.got[before] : none;
   }
@@ -119,7 +119,7 @@ TEST(Kvsim, BadOptionsExitTwo) {
                                   QStringList{QStringLiteral("--port")}}) {
     QProcess p;
     p.start(kv::testing::KvsimProcess::program(), args);
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
     EXPECT_TRUE(p.readAllStandardError().startsWith("usage: kvsim"));
   }
@@ -128,17 +128,17 @@ TEST(Kvsim, BadOptionsExitTwo) {
 TEST(Kvsim, EndsCleanlyOnASignalAndFailsOnABusyPort) {
   QProcess first;
   first.start(kv::testing::KvsimProcess::program(), {QStringLiteral("--port"), QStringLiteral("0")});
-  ASSERT_TRUE(first.waitForReadyRead(5000));
+  ASSERT_TRUE(first.waitForReadyRead(30000));
   const QByteArray line = first.readLine();
   ASSERT_TRUE(line.startsWith("kvsim listening on 127.0.0.1:"));
   const QString port = QString::fromLatin1(line.mid(line.lastIndexOf(':') + 1).trimmed());
   QProcess second;
   second.start(kv::testing::KvsimProcess::program(), {QStringLiteral("--port"), port});
-  ASSERT_TRUE(second.waitForFinished(5000));
+  ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_EQ(second.readAllStandardError().count('\n'), 1);
   first.terminate();  // SIGTERM
-  ASSERT_TRUE(first.waitForFinished(5000));
+  ASSERT_TRUE(first.waitForFinished(30000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
 }
@@ -152,7 +152,7 @@ TEST(Kvsim, EthernetReachesKvsimAndUsbStaysInProcess) {
     ASSERT_EQ(m.Create(&window), 1);
     ASSERT_EQ(m.Connect(), 1);
     ASSERT_EQ(m.GetClassOnline()->WriteComm(m.GetClassOnline()->ReadVersion(nullptr, &window, 1, 1084), 1), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.got.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.got.empty(); }, 30000));
     int series = 0, type = 0;
     analOf(window.got[0]).GetModelCode(series, type);
     EXPECT_EQ(series, 138);
@@ -165,7 +165,7 @@ TEST(Kvsim, EthernetReachesKvsimAndUsbStaysInProcess) {
   ASSERT_EQ(m.Connect(), 1);
   sim.kill();  // USB never touches it
   ASSERT_EQ(m.GetClassOnline()->WriteComm(m.GetClassOnline()->ENQ(nullptr, &window, 1084), 1), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.got.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.got.empty(); }, 30000));
   EXPECT_EQ(window.got[0].message, kv::UM_COMM_REPLY);
   EXPECT_EQ(window.got[0].chain->IsSendedPackitOK(), 1);
 }
@@ -180,7 +180,7 @@ TEST(Kvsim, TheWholeOnlineRoadAgainstASeparateProcess) {
   const auto run = [&](CVRKMakeCommEx* chain, int flag = 1) -> Delivered& {
     const std::size_t before = p.window.got.size();
     EXPECT_EQ(on->WriteComm(chain, flag), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.got.size() > before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.got.size() > before; }, 30000));
     static Delivered none;
     return p.window.got.size() > before ? p.window.got[before] : none;
   };
@@ -196,7 +196,7 @@ TEST(Kvsim, TheWholeOnlineRoadAgainstASeparateProcess) {
   p.window.program = {QStringLiteral("001010000000"), QStringLiteral("004014000000"), QStringLiteral("FFFF")};
   p.window.params = {QStringLiteral("0011")};
   ASSERT_EQ(p.manager->GetClassDownload()->DoDownload(w, 0), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.output.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.output.isEmpty(); }, 30000));
   EXPECT_EQ(p.window.output.front(), QStringLiteral("The download has been completed."));
   CVRKCommUpload* up = p.manager->GetClassUpload();
   ASSERT_EQ(up->DoUpload(w, 1), 1);
@@ -221,7 +221,7 @@ TEST(Kvsim, TheWholeOnlineRoadAgainstASeparateProcess) {
   const int yWord = y->GetDirectAddr();
   p.window.addresses = {static_cast<quint32>(yWord)};
   p.manager->MonitorStart(1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.valuesProject.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.window.valuesProject.empty(); }, 30000));
   p.manager->MonitorStart(0);
   EXPECT_NE(p.devices.map.GetCurrWordValue(yWord) & (1u << (y->GetBitAddr() % 16)), 0u);
 

@@ -2,6 +2,8 @@
 
 #include "platform/record.h"
 
+#include <string>
+
 namespace {
 
 TEST(RecordWriter, WritesLittleAndBigEndianAtOffsets) {
@@ -26,8 +28,37 @@ TEST(RecordWriter, TextFieldIsZeroFilledOrCut) {
   kv::RecordWriter w(10);
   w.setBytes(0, QByteArray(10, 'x'));
   w.setText(0, 5, QStringLiteral("AB"));
-  w.setText(5, 3, QStringLiteral("가나"));  // four bytes, cut after three
-  EXPECT_EQ(w.bytes(), QByteArray("AB\0\0\0\xB0\xA1\xB3xx", 10));
+  w.setText(5, 3, QStringLiteral("가나"));  // four bytes: the second character does not fit
+  EXPECT_EQ(w.bytes(), QByteArray("AB\0\0\0\xB0\xA1\0xx", 10));
+}
+
+TEST(RecordWriter, TextIsCutAfterTheLastWholeCharacter) {
+  struct Case {
+    QString text;
+    qsizetype width;
+    QByteArray field;
+  };
+  const Case cases[] = {
+      {QStringLiteral("가나"), 3, QByteArray("\xB0\xA1\0", 3)},
+      {QStringLiteral("가나"), 4, QByteArray("\xB0\xA1\xB3\xAA", 4)},
+      {QStringLiteral("가나"), 1, QByteArray(1, '\0')},
+      {QStringLiteral("A가B"), 2, QByteArray("A\0", 2)},
+      {QStringLiteral("A가B"), 3, QByteArray("A\xB0\xA1", 3)},
+      {QStringLiteral("Kelvarion"), 4, QByteArray("Kelv", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
+    kv::RecordWriter w(c.width);
+    w.setBytes(0, QByteArray(c.width, 'x'));
+    w.setText(0, c.width, c.text);
+    EXPECT_EQ(w.bytes(), c.field);
+    EXPECT_TRUE(w.ok());
+
+    // Read back and written again, the field keeps its bytes.
+    kv::RecordWriter again(c.width);
+    again.setText(0, c.width, kv::RecordReader(w.bytes()).text(0, c.width));
+    EXPECT_EQ(again.bytes(), w.bytes());
+  }
 }
 
 TEST(RecordReader, ReadsBackWhatWasWritten) {
@@ -47,9 +78,8 @@ TEST(RecordReader, ReadsBackWhatWasWritten) {
 }
 
 TEST(RecordReader, TextCutInsideCharacterLosesThatCharacter) {
-  kv::RecordWriter w(3);
-  w.setText(0, 3, QStringLiteral("가나"));
-  kv::RecordReader r(w.bytes());
+  const QByteArray field("\xB0\xA1\xB3", 3);  // a field written elsewhere, cut inside its second character
+  kv::RecordReader r(field);
   EXPECT_EQ(r.text(0, 3), QStringLiteral("가"));
 }
 

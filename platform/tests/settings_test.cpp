@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -35,6 +36,27 @@ TEST_F(SettingsTest, IntegersReadLikeTheCRuntime) {
   EXPECT_EQ(win.readInt(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), 9), 12);
   win.writeString(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), QStringLiteral("abc"));
   EXPECT_EQ(win.readInt(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), 9), 0);
+}
+
+TEST_F(SettingsTest, ValuesAreReadWhole) {
+  // Files as another program writes them: no value is cut to a fixed length.
+  const QString longPath =
+      QStringLiteral("/opt/tools/") + QString(580, QLatin1Char('p')) + QStringLiteral("/run.sh");
+  ASSERT_EQ(longPath.size(), 598);
+  {
+    QFile win(kv::Profile::windows().filePath());
+    ASSERT_TRUE(win.open(QIODevice::WriteOnly));
+    win.write("[PROJECT]\nSAVE_INTERVAL=120\n[UNDO_INFO]\nUNDO_COUNT=1000\n");
+    QFile ini(kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI")).filePath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[EXE_FILES]\nPROGRAM_1=" + longPath.toUtf8() + "\n");
+  }
+  const kv::Profile win = kv::Profile::windows();
+  EXPECT_EQ(win.readInt(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), 0), 120);
+  EXPECT_EQ(win.readInt(QStringLiteral("UNDO_INFO"), QStringLiteral("UNDO_COUNT"), 10), 1000);
+  EXPECT_EQ(kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"))
+                .readString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1")),
+            longPath);
 }
 
 TEST_F(SettingsTest, BinaryValues) {

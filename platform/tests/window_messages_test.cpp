@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <utility>
 
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -10,6 +11,16 @@
 namespace {
 
 using kv::testing::RecordingReceiver;
+
+TEST(WindowMessages, InstructionListEditorNumbers) {
+  const std::pair<kv::WindowMessage, int> numbers[] = {
+      {kv::UM_COMM_START, 1294},          {kv::UM_COMM_END, 1295},
+      {kv::UM_DEBUG_START, 1296},         {kv::UM_DEBUG_END, 1297},
+      {kv::UM_UPDATE_MONITOR_DATA, 1298}, {kv::UM_MONITOR_START, 1299},
+      {kv::UM_MONITOR_END, 1300},
+  };
+  for (const auto& [message, number] : numbers) EXPECT_EQ(static_cast<int>(message), number);
+}
 
 TEST(WindowMessages, SendDeliversAtOnceAndReturnsResult) {
   RecordingReceiver r;
