@@ -208,6 +208,8 @@ TEST(ConverterVerdict, RungVerdicts) {
       {"link from inside a box", {"C:X0001 B3x1:box = = ~ O:Y0001", ". . C:X0002^"}, true, 0},
       {"link from the box's last column", {"C:X0001 B3x1:box = = ~ O:Y0001", "C:X0002 - - -^"}, true, 1},
       {"stray contact", {"C:X0001 C:X0002 ~ O:Y0001", "C:X0003^ . C:X0004"}, false, 0},
+      // Lines 1 and 2 join at column 1, then line 0 at column 2.
+      {"nested join", {"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005 -^", "C:X0006 C:X0007^"}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
