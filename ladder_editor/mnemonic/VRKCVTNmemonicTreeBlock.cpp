@@ -243,7 +243,11 @@ void CVRKCVTNmemonicBlockDataArray::VRTB_Root_Insert(Node* a, Node* b) {
   // An enclosing group takes b as a new branch.
   Node* d = nullptr;
   for (auto it = m_treeList.rbegin(); it != m_treeList.rend(); ++it) {
-    if ((*it)->Contains(*b)) {
+    // A group's rectangle covers only its first branch's lines; the further
+    // branches lie below it, within its columns.
+    const bool encloses = (*it)->kind == Node::kGroup ? SpansColumns(**it, *b) && b->top >= (*it)->top
+                                                       : (*it)->Contains(*b);
+    if (encloses) {
       if ((*it)->left == b->left) d = *it;
       break;
     }
