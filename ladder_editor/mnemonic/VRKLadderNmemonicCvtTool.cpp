@@ -955,6 +955,12 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
 int CVRKLadderNmemonicCvtTool::CheckRungLine(int line) const {
   if (CheckLeftRightLadderPosition(line) == 0) return 0;
   const int columns = ColumnCount();
+  // A box reaching below the rung's last line is never taken: its bottom
+  // right cell lies outside the rung, and its instruction would be lost.
+  for (int i = 0; i < columns; ++i) {
+    const CDiagramEntity* c = Cell(line, i);
+    if (c != nullptr && IsBox(c) && line - c->GetLineOffsetNo() + c->GetLineCnt() - 1 > m_nEndLine) return 0;
+  }
   if (CheckLadderColRange(m_nStartLine, m_nEndLine, line, 0, columns - 1) == 0) return 0;
   if (line == 0) {
     for (int i = 0; i < columns; ++i)

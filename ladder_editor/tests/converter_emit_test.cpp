@@ -228,6 +228,32 @@ TEST(ConverterTree, ThreeBranchGroup) {
   EXPECT_EQ(p.Verdict(), 1);
 }
 
+// A box two lines tall: each line's input is loaded on its own, never ORed.
+// A box in mid-line that no link ties to its lower line leaves that line out
+// of the rung, so the box is never converted and the rung is bad.
+TEST(ConverterTree, TallerBoxLoadsEveryLine) {
+  const struct {
+    std::vector<QString> lines;
+    int col;
+    const char* records;
+    int verdict;
+  } cases[] = {
+      {{"C:X0001 ~ B3x2R:box = =", "C:X0002 ~ = = ="}, 37, "LOAD X0001,LOAD X0002,MOV D0000 D0001", 1},
+      {{"C:X0001 B3x2:box = = ~ O:Y0001", "C:X0002 = = ="}, 1, "LOAD X0001,OUT Y0001", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    Program p;
+    p.Draw(c.lines);
+    p.SetBox(0, c.col, 3, "MOV D0000 D0001", {{c.col + 1, "D0000"}, {c.col + 2, "D0001"}});
+    p.SetBox(1, c.col, 3, "MOV D0000 D0001");
+    ASSERT_EQ(p.Run(), 0);
+    EXPECT_EQ(p.Names(), Split(c.records));
+    EXPECT_FALSE(p.Names().contains(L("ORL")));
+    EXPECT_EQ(p.Verdict(), c.verdict);
+  }
+}
+
 // ---------------------------------------------------------------- verdicts
 
 // A comparison box of the catalogue's input type at columns 1 to 3.
@@ -488,3 +514,4 @@ TEST(ConverterRun, EndLineConvertsToEnd) {
 }
 
 }  // namespace
+
