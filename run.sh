@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Kelvarion and starts it.
+# Sets up the machine, builds Kelvarion and starts it (under Xvfb when there
+# is no display).
 set -euo pipefail
 cd "$(dirname "$0")"
+KV_SCRIPT=run
+source scripts/common.sh
 
+phase "set-up"
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF
+
+phase "configure (build: RelWithDebInfo)"
+# shellcheck disable=SC2046
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF $(launcher_args)
+
+phase "build"
 cmake --build build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" ./build/bin/VRKKelvarion "$@"
+  display=99
+  while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+  phase "start (no display: Xvfb on display :${display}; screenshot with DISPLAY=:${display} import -window root shot.png)"
+  exec xvfb-run -n "$display" -s "-screen 0 1600x1000x24" ./build/bin/VRKKelvarion "$@"
 fi
+phase "start (display ${DISPLAY:-$WAYLAND_DISPLAY})"
 exec ./build/bin/VRKKelvarion "$@"

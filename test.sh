@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with the sanitizers on and runs all tests.
+# Sets up the machine, builds everything with the sanitizers on (tests, fuzz
+# replays and benchmarks included) and runs all tests. Extra arguments go to
+# ctest (e.g. -R file_manager_tests).
 set -euo pipefail
 cd "$(dirname "$0")"
+KV_SCRIPT=test
+source scripts/common.sh
 
+phase "set-up"
 ./scripts/setup.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_SANITIZE=ON
+
+phase "configure (build-test: Debug, sanitizers, tests)"
+# shellcheck disable=SC2046
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_SANITIZE=ON $(launcher_args)
+
+phase "build"
 cmake --build build-test
 
+phase "test"
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KV_TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"

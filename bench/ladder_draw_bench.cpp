@@ -20,7 +20,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKLadderEntity.h"
 #include "VRKToolOption.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace {
 

@@ -110,6 +110,21 @@ inline int FillProgram(CVRKLadderCmtManager& grid, int lines) {
   return line;
 }
 
+// Fills a program grid (8000 lines of 40 columns) with `used` lines of a
+// contact in column 0 and a coil in the last column, and the END line after
+// them; returns the END line.
+inline int FillContactCoilLines(CVRKLadderCmtManager& grid, int used) {
+  constexpr int kColumns = 40;
+  grid.AddLineObArray(7999);
+  for (int line = 0; line < used; ++line) {
+    grid.SetEntity(Placed(new CVRKLadderEntityOpen, line, 0), line, 0);
+    grid.SetEntity(Placed(ProgramOutput(std::make_unique<CVRKLadderEntityCoil>(), 0x0030), line, kColumns - 1), line,
+                   kColumns - 1);
+  }
+  AddEnd(grid, used, kColumns);
+  return used;
+}
+
 // ---- A mixed program (the converter's and the download texts' benchmarks) ----
 //
 // FillMixedProgram repeats six rung shapes over 40 columns: a series rung

@@ -4,7 +4,13 @@ set(KV_WARNINGS
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
   -Wcast-align -Wformat=2 -Wimplicit-fallthrough -Werror)
 
-if(KV_SANITIZE)
+if(KV_FUZZ)
+  # Every library is instrumented for coverage and checked by the sanitizers;
+  # only the fuzz executables link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KV_SANITIZE)
   set(KV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${KV_SANITIZER_FLAGS})
   add_link_options(${KV_SANITIZER_FLAGS})
@@ -34,8 +40,21 @@ function(kv_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# The environment every test runs in: headless, and sanitizer reports that
+# stop the test.
+set(KV_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen"
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+
+include(GoogleTest)
+
 # kv_test(NAME <test> SOURCES ... LINKS ... [GUI])
-# A GoogleTest executable registered with ctest. All tests run headless.
+# A GoogleTest executable. Each of its cases is a ctest entry of its own,
+# named <test>.<Suite>.<Case>, so a failing run names the failing case. The
+# cases are listed when ctest runs (not at build time, so a sanitizer build
+# never runs a test program while building). All tests run headless.
 function(kv_test)
   if(NOT KV_BUILD_TESTS)
     return()
@@ -45,7 +64,67 @@ function(kv_test)
   kv_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${KV_BIN_DIR})
-  set_tests_properties(${ARG_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_PREFIX "${ARG_NAME}."
+    TEST_LIST ${ARG_NAME}_TESTS
+    WORKING_DIRECTORY ${KV_BIN_DIR})
+  # The environment is set on the listed cases by a file ctest reads after
+  # the list (a list-valued property does not pass through the discovery).
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake)
+  file(GENERATE OUTPUT ${environment_file} CONTENT
+    "if(${ARG_NAME}_TESTS)\n  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${KV_TEST_ENVIRONMENT}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+endfunction()
+
+# kv_fuzz_target(NAME <target> SOURCES <source>... LINKS <library>...)
+# A libFuzzer target: <source> defines LLVMFuzzerTestOneInput (and, when it
+# needs one, LLVMFuzzerInitialize). Its seeds lie in fuzz/corpus/<target>/,
+# the inputs that once crashed it in fuzz/crashes/<target>/.
+#  - KV_FUZZ (clang): the executable <target>_fuzz, for ./fuzz.sh.
+#  - KV_BUILD_TESTS: the executable <target>_replay, the same code with a
+#    main that runs each given input once, and the ctest entry
+#    fuzz.<target> replaying the seeds and the saved crash inputs.
+function(kv_fuzz_target)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${ARG_NAME})
+  set(crashes ${PROJECT_SOURCE_DIR}/fuzz/crashes/${ARG_NAME})
+  if(KV_FUZZ)
+    add_executable(${ARG_NAME}_fuzz ${ARG_SOURCES})
+    kv_target_defaults(${ARG_NAME}_fuzz)
+    target_include_directories(${ARG_NAME}_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+    target_link_libraries(${ARG_NAME}_fuzz PRIVATE ${ARG_LINKS})
+    target_link_options(${ARG_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
+    add_dependencies(${ARG_NAME}_fuzz kvdata)
+    set_property(GLOBAL APPEND PROPERTY KV_FUZZ_TARGETS ${ARG_NAME})
+  elseif(KV_BUILD_TESTS)
+    add_executable(${ARG_NAME}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    kv_target_defaults(${ARG_NAME}_replay)
+    target_include_directories(${ARG_NAME}_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+    target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LINKS})
+    add_dependencies(${ARG_NAME}_replay kvdata)
+    add_test(NAME fuzz.${ARG_NAME} COMMAND ${ARG_NAME}_replay ${seeds} ${crashes} WORKING_DIRECTORY ${KV_BIN_DIR})
+    set_tests_properties(fuzz.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
+  endif()
+endfunction()
+
+# kv_benchmark(NAME <name> SOURCES <source>... LINKS <library>...)
+# A Google Benchmark executable <name> (its main from benchmark_main unless a
+# source defines one). ./bench.sh runs it in a Release build and checks the
+# ratios of bench/bounds.txt; the test build runs it once as the ctest entry
+# bench.<name> with the least work, so it keeps compiling and running.
+function(kv_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINKS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  kv_target_defaults(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+  add_dependencies(${ARG_NAME} kvdata)
+  set_property(GLOBAL APPEND PROPERTY KV_BENCHMARKS ${ARG_NAME})
+  if(KV_BUILD_TESTS)
+    add_test(NAME bench.${ARG_NAME} COMMAND ${ARG_NAME} --benchmark_min_time=0 WORKING_DIRECTORY ${KV_BIN_DIR})
+    # A benchmark that stops with an error still exits with 0: its message fails the entry.
+    set_tests_properties(bench.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}"
+                         FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  endif()
 endfunction()

@@ -61,7 +61,7 @@ QStringList qtNameFilters(const QString& filter) {
 // project dialog's check first.
 class ProjectFileDialog : public QFileDialog {
  public:
-  ProjectFileDialog(CVRKFileDialog& owner) : QFileDialog(owner.parent), owner_(owner) {
+  explicit ProjectFileDialog(CVRKFileDialog& owner) : QFileDialog(owner.parent), owner_(owner) {
     setObjectName(QStringLiteral("projectFileDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -135,8 +135,9 @@ int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info) {
   if (info == nullptr) return 0;
   const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
   info->SetPathName(path);
-  info->SetFileName(separator < 0 ? QString() : path.mid(separator + 1));
-  return FileMGR_ProjectOpen(info);
+  // A bare file name is its own name; the dialog never opens here.
+  info->SetFileName(path.mid(separator + 1));
+  return OpenProject(info, false);
 }
 
 int FileMGR_ProjectSave(CVRKProjectInfo* info) {

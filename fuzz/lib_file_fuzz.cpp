@@ -8,7 +8,7 @@
 #include <QtEndian>
 
 #include "VRKLadderLib.h"
-#include "foundation/device_map/tests/operand_fixture.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 #include "ladder_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -36,7 +36,7 @@ class CVRKLadderLabelManager;
 class CVRKManyUseManager;
 class CVRKUsedDeviceEntity;
 class CWordArray;
-struct _tagVRK_APP_COMMAND_INFO;
+struct VRK_APP_COMMAND_INFO;
 
 namespace kv {
 class LayoutCell;
@@ -63,7 +63,7 @@ class CVRKAppCommand : public CObject {
   // Appends one definition per table row whose code is in the list.
   void InitializedAppCommand(const CWordArray* ids);
   // A definition filled from one table row (frequently-used mark 0).
-  static std::unique_ptr<CVRKAppCommandEntity> CreateEntity(const _tagVRK_APP_COMMAND_INFO& row);
+  static std::unique_ptr<CVRKAppCommandEntity> CreateEntity(const VRK_APP_COMMAND_INFO& row);
   // Uses this manager (and its file) for the frequently used instructions,
   // as it is: set before Create, which then neither replaces nor loads it
   // (otherwise Create makes and loads the program directory's one).

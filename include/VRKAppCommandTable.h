@@ -26,7 +26,7 @@
 #include <cstring>
 #include <span>
 
-struct _tagVRK_APP_COMMAND_INFO {
+struct VRK_APP_COMMAND_INFO {
   qint16 nGroup;       // 1 basic, 2 timer/counter, 3 program control, 4 comparison,
                        // 5 transfer, 6 arithmetic, 7 logic, 8 rotate/shift,
                        // 9 conversion, 10 SEG, 12 REF, 13 clock, 14 motion; < 0 ends
@@ -50,7 +50,6 @@ struct _tagVRK_APP_COMMAND_INFO {
   char szConstRange[256];
   char szStepOption[32];  // empty in every row
 };
-using VRK_APP_COMMAND_INFO = _tagVRK_APP_COMMAND_INFO;
 
 // Number of instruction rows, the terminating record not counted.
 inline constexpr int VRK_APP_COMMAND_ROW_COUNT = 294;

@@ -29,6 +29,7 @@ class CVRKDeviceRange;
 class CVRKAppCommand;
 class CDiagramEntityContainer;
 class CVRKCommManager;
+class CXMLDeviceInfo;
 
 class CVRKDeviceContainer : public CObject {
  public:
@@ -49,6 +50,8 @@ class CVRKDeviceContainer : public CObject {
              int lowMath, const QString& dotSymbol, const QString& startAddr, const QString& endAddr,
              int startUWAddr, int endUWAddr, int startUBAddr, int endUBAddr, int directWordAddr, int directBitAddr,
              int changeUBUW, int showMonitorSType);
+  // The same from a definition record as the description reader fills it.
+  int Create(const CXMLDeviceInfo& definition);
   // One UB/UW range: start and end address, the word and bit device codes.
   void SetDeviceRange(int start, int end, unsigned short wordCode, unsigned short bitCode);
   // Inserts the list's entries (device symbols, not owned) at the front.

@@ -15,6 +15,7 @@
 
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
+class CXMLDeviceInfo;
 
 class CVRKDeviceGroup : public CObject {
  public:
@@ -32,6 +33,8 @@ class CVRKDeviceGroup : public CObject {
              int lowMath, const QString& dotSymbol, const QString& startAddr, const QString& endAddr,
              int startUWAddr, int endUWAddr, int startUBAddr, int endUBAddr, int directWordAddr, int directBitAddr,
              int changeUBUW, int showMonitorSType);
+  // The same from a definition record ("plcdevice" is not used).
+  int Create(const CXMLDeviceInfo& definition);
 
   int GetWordCode() const { return m_nWordCode; }
   int GetBitCode() const { return m_nBitCode; }

@@ -42,7 +42,7 @@ class LayoutCell;
 }
 
 // One compiled-in draw-table record, 68 bytes (2 bytes of padding at the end).
-struct _tagVRK_COMMAND_DRAW_INFO {
+struct VRK_COMMAND_DRAW_INFO {
   qint16 nCommandID;     // instruction id; 0 for the contact and coil rows; < 0 ends
   qint16 nLadderCode;    // cell kind of the contact and coil rows; 0 for instruction rows
   qint16 nRecordCount;   // rows of this instruction
@@ -59,7 +59,6 @@ struct _tagVRK_COMMAND_DRAW_INFO {
   quint32 nDrawFormat;
   qint16 nDrawKind;
 };
-using VRK_COMMAND_DRAW_INFO = _tagVRK_COMMAND_DRAW_INFO;
 
 // Rows of the compiled-in draw table, the terminating row not counted.
 inline constexpr int VRK_COMMAND_DRAW_ROW_COUNT = 32;

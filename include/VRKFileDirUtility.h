@@ -34,9 +34,12 @@ class CVRKFileDirUtility {
   void CopyDirectory(const QString& source, const QString& target) const;
   // The same for the one file named exactly `name`.
   void CopyNamedFile(const QString& source, const QString& target, const QString& name) const;
-  // Moves the files and, recursively, the sub-directories of `source` into
-  // `target`, then removes `source`.
-  void MoveDirectory(const QString& source, const QString& target) const;
+  // Moves the files, the symbolic links (as links) and, recursively, the
+  // sub-directories of `source` into `target`, then removes `source`. 1 when
+  // all of it moved; 0 when something could not be copied or removed (what
+  // could not be moved stays in `source`, which then stays too) or the
+  // source is refused.
+  int MoveDirectory(const QString& source, const QString& target) const;
   // Copies every file whose name contains "_" into `target` as `prefix`
   // followed by the name from its first "_" on (OLD_main.kvp -> NEW_main.kvp).
   void RenameCopyDirectory(const QString& source, const QString& target, const QString& prefix) const;

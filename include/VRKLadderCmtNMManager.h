@@ -37,6 +37,7 @@ class CVRKAppCommand;
 class VRKUserFunctionCallHook;
 class CVRKBlockNmemonicData;
 class CVRKCommManager;
+class CVRKDataArray;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtManager;
@@ -45,6 +46,7 @@ class CVRKLineCommentDataList;
 class CVRKRealNmemonicData;
 class CVRKRungCommentDataList;
 class CWordArray;
+class QObject;
 class QWidget;
 
 // What the manager reads of the ladder grid for line ranges: the first and
@@ -355,6 +357,31 @@ class CVRKLadderCmtNMManager : public CObject {
   void FillNOP(int rows);
   // Removes every NOP instruction and every block of NOPs only; renumbers.
   void OptimizedDeleteNop();
+
+  // ---- Upload: the controller's texts read back into the project ----
+  // Joins the texts of one kind and parses them: 1 program, 3 line
+  // comments, 4 rung comments, 5 variables (into the list given), 6 labels;
+  // 2 and 7 are accepted and ignored. 1 for an empty text or an unknown kind,
+  // else the parser's result (0 after a failure, with its message shown
+  // where one belongs). Progress messages go to the window, synchronously.
+  int ParsingUploadData(QObject* progress, int kind, const QStringList* texts, CVRKDataArray* variables);
+  int ParsingProgram(QObject* progress, const QString& text);
+  int ParsingLineComment(QObject* progress, const QString& text);
+  int ParsingRungComment(QObject* progress, const QString& text);
+  int ParsingLabel(QObject* progress, const QString& text);
+  int ParsingVariable(QObject* progress, const QString& text, CVRKDataArray* variables);
+  int ParsingProjectCheckSum(QObject* progress, const QString& text);
+  // Copies the field up to the first CR or NUL, at most 512 characters and
+  // never past `length`; the characters consumed, CR included.
+  static int GetTextCr(const char* text, qsizetype length, QString& field);
+  // The same on a NUL-terminated text.
+  static int GetTextCr(const char* text, QString& field);
+  // Draws the parsed instructions (owned records, deleted here) as rungs in
+  // place of the whole program; 1. An instruction that cannot be drawn is
+  // kept in an error rung and reported once.
+  int BuildUploadData(CObArray* instructions);
+  // Replaces hex digit pairs by one character per byte; the new length.
+  static int ConvertHexaCodeToComment(QString& text);
 
   // ---- Block-list operations of the editor, its undo and the upload ----
   // None renumbers: the callers run RebuildDataList. Blocks given in a

@@ -12,7 +12,6 @@
 // leading zeros. The message is the element's text; the two characters "\n"
 // in it stand for a line break (returned as CR LF).
 
-#include <QListWidget>
 #include <QPointer>
 #include <QString>
 #include <QTime>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/output_list.h"
 
 class QWidget;
 
@@ -54,8 +54,9 @@ class CVRKMessageStr {
 
   // Output list. The object asks the main window for its output list with
   // kv::UM_SET_OUTPUT_LISTBOX (lParam: this object); the main window answers
-  // by calling SetListBoxPtr() with its list and returning non-zero. Without
-  // a main window, a zero answer or no list, nothing is added. Both return 0.
+  // by calling SetListBoxPtr() with its list (not owned; forgotten when it is
+  // destroyed) and returning non-zero. Without a main window, a zero answer
+  // or no list, nothing is added. Both return 0.
   //
   // The message text as one line (nothing when the number is missing).
   int VRKMessageToList(int id);
@@ -65,8 +66,8 @@ class CVRKMessageStr {
   // printf-style formatting of a narrow (UTF-8) format, cut at 511 characters.
   void VRKGetMessageEx(QString& text, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
-  void SetListBoxPtr(QListWidget* list) { outputList_ = list; }
-  QListWidget* GetListBoxPtr() const { return outputList_.data(); }
+  void SetListBoxPtr(kv::OutputList* list) { outputList_ = list; }
+  kv::OutputList* GetListBoxPtr() const { return outputList_.data(); }
 
   // The catalogue file: the program directory's "XML/VRKMSG_ENG.XML", or the
   // path set with SetCataloguePath(). Setting one (tests use their own
@@ -90,7 +91,7 @@ class CVRKMessageStr {
 
   bool loaded_ = false;
   std::vector<Entry> entries_;  // elements with an "ID" attribute, in document order
-  QPointer<QListWidget> outputList_;
+  QPointer<kv::OutputList> outputList_;
 };
 
 // Quoted values of a flattened XML line (see XMLFile.h), e.g.

@@ -10,12 +10,20 @@ namespace VRKTovicLadderEditorMessages {
 // Instruction-list editing.
 inline constexpr int kRangeNotFound = 7560;  // typed instructions cannot join a rung here; nothing changes
 
+// Upload of a program from the controller.
+inline constexpr int kUploadLineCommentTooLong = 7532;  // a line comment longer than 64 bytes
+inline constexpr int kUploadNoRungForComment = 7533;    // no rung to place a rung comment at
+inline constexpr int kUploadBadLabel = 7534;            // a label operand flag or number is wrong
+inline constexpr int kUploadLabelNameMissing = 7535;    // the text ends where a label name belongs
+inline constexpr int kInstructionNotDrawable = 7561;    // an instruction kept in an error rung
+
 // User functions and their library files.
 inline constexpr int kNotAUserFunction = 7522;  // the name is a label or subroutine, not a user function
 inline constexpr int kLibraryLoadFailed = 7524;  // the library file could not be read
 inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function library
 
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kRangeNotFound, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
+inline constexpr std::array kAll{kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
+                                 kUploadLabelNameMissing, kInstructionNotDrawable, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
 }  // namespace VRKTovicLadderEditorMessages

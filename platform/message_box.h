@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes as a service. Libraries ask for a box through showMessageBox();
-// the program shows a Qt message box, tests install a scripted service that
-// records each box and answers from a queue.
+// the program installs the widget service (platform/gui/message_box_widgets.h)
+// at start-up, tests install a scripted service that records each box and
+// answers from a queue. Until one is installed no box is shown and every
+// question is answered with Answer::None.
 
 #include <QString>
 
@@ -21,14 +23,8 @@ class MessageBoxService {
   virtual Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) = 0;
 };
 
-// Shows a QMessageBox parented to the main window (when it is a widget).
-class QtMessageBoxService : public MessageBoxService {
- public:
-  Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
-};
-
-// Replaces the service in use and returns the previous one. The default is a
-// QtMessageBoxService.
+// Replaces the service in use and returns the previous one; null restores
+// the default, which shows nothing and answers Answer::None.
 std::unique_ptr<MessageBoxService> setMessageBoxService(std::unique_ptr<MessageBoxService> service);
 MessageBoxService& messageBoxService();
 

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need;
+# with the argument "fuzz" also clang and its libFuzzer run-time (./fuzz.sh).
 # Idempotent: only missing packages are installed, and the package lists are
 # refreshed only when something has to be installed.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache binutils
   qt6-base-dev qt6-serialport-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev
   xvfb xauth
   fonts-dejavu-core fonts-nanum
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

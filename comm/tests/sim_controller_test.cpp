@@ -5,7 +5,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "comm_fixture.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Both, Sim, ::testing::Values(Mode::Manual, Mode::Thread
 
 }  // namespace
 
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 
 namespace {
 

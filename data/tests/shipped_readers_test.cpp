@@ -33,7 +33,9 @@
 #include "VRKProjectInfo.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKTovicPlcParamFormMessages.h"
+#include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
+#include "file_manager/testing/project_device_map.h"
 #include "platform/paths.h"
 #include "platform/testing/test_support.h"
 #include "shipped_files.h"
@@ -68,7 +70,8 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
 const QMap<int, int>& FormatArguments() {
   static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
-                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1}};
+                                        {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
+                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1}};
   return arguments;
 }
 
@@ -281,53 +284,7 @@ TEST(ShippedReaders, EveryListedTypesDescriptionLoadsCompletely) {
 // ---------------------------------------------------------------------------
 // Device maps
 
-// A project's device map, built from a loaded description as the main
-// program builds it: the nine special codes, one group per definition, the
-// UW/UB ranges, the symbol list, then the special devices.
-class ShippedDeviceMap {
- public:
-  ShippedDeviceMap(const CVRKDeviceConfig& config, int seriesCode, int typeCode) : map(1, seriesCode) {
-    map.m_nTypeCode = typeCode;
-    map.SetArrayEffectIODevice(&forcedIo);
-    map.SetVirtualBitDeviceID(static_cast<unsigned short>(config.virtualBitCode));
-    map.SetVirtualWordDeviceID(static_cast<unsigned short>(config.virtualWordCode));
-    map.SetUnknownBitDeviceID(static_cast<unsigned short>(config.unknownBitCode));
-    map.SetUnknownWordDeviceID(static_cast<unsigned short>(config.unknownWordCode));
-    map.SetIndexRegisterDeviceID(static_cast<unsigned short>(config.indexRegisterCode));
-    map.SetSpecialFlagBitDeviceID(static_cast<unsigned short>(config.specialFlagBitCode));
-    map.SetSpecialFlagWordDeviceID(static_cast<unsigned short>(config.specialFlagWordCode));
-    map.SetGpUBDeviceID(static_cast<unsigned short>(config.gpUBCode));
-    map.SetGpUWDeviceID(static_cast<unsigned short>(config.gpUWCode));
-    for (const auto& d : config.deviceDefinitions) {
-      map.Create(d->wordUsed, d->wordCode, d->wordSymbol, d->bitUsed, d->bitCode, d->bitSymbol, d->gpdevice,
-                 d->tcDevice, d->plcdevice, d->showUsedDevice, d->usedDeviceName, d->comment, d->highLen,
-                 d->highMath, d->lowLen, d->lowMath, d->dotSymbol, d->startAddr, d->endAddr, d->startUWAddr,
-                 d->endUWAddr, d->startUBAddr, d->endUBAddr, d->directWordAddr, d->directBitAddr, d->changeUBUW,
-                 d->showMonitorSType);
-    }
-    for (const auto& range : config.ubuwRanges) {
-      map.SetDeviceRange(range->startAddr, range->endAddr, static_cast<unsigned short>(range->firstCode),
-                         static_cast<unsigned short>(range->secondCode));
-    }
-    for (const auto& symbol : config.deviceSymbols) symbols.Add(symbol.get());
-    map.AddSymbol(&symbols);
-    map.SetArrayVariable(&variables);
-    for (const auto& special : config.specialDevices) {
-      if (special->code < 0) continue;
-      CVRKDeviceEntity* entity = map.GetDeviceEntity(special->code, special->address);
-      if (entity == nullptr) continue;
-      entity->SetSpecialDeviceEntity(1);
-      entity->SetVariable(special->variable);
-      entity->SetComment(special->comment);
-      map.AddSpecialDevice(entity);
-    }
-  }
-
-  CObArray forcedIo;
-  CObArray variables;
-  CObArray symbols;
-  CVRKDeviceContainer map;
-};
+using ShippedDeviceMap = kv::testing::ProjectDeviceMap;
 
 // Address texts of one device kind, made from its definition alone.
 class AddressShape {
@@ -567,3 +524,45 @@ TEST(ShippedCatalogues, EveryTypeBuildsItsCatalogueAndAnalysesTypicalLines) {
 }
 
 }  // namespace
+
+// A stored or reloaded instruction-list line keeps its devices: the text
+// written for each operand analyses back to the same device, and the upload
+// parser reads the download code back to itself.
+TEST(ShippedCatalogues, WrittenLinesNameTheDevicesTheyWereWrittenFor) {
+  kv::testing::ProgramTempDir tmp;
+  for (const ListedType& type : ReadControllerList()) {
+    if (type.type != 0x41) continue;  // type A of each series
+    SCOPED_TRACE(type.folder().toStdString());
+    const std::unique_ptr<CVRKProjectInfo> info = LoadDescription(type);
+    ShippedDeviceMap built(*info->deviceConfig, type.series, type.type);
+    CWordArray ids;
+    for (quint16 id : info->appCommands) ids.Add(id);
+    CVRKAppCommand catalogue;
+    catalogue.SetManyUseManager(
+        std::make_unique<CVRKManyUseManager>(tmp.filePath(QStringLiteral("MNUSECMD.BIN"))));
+    catalogue.Create(&ids, &built.map);
+
+    for (const char* line : {"LOAD= H0 Y5H", "ADD F11H FF F2", "LOAD= H0 Y00050", "MOV Y0050 D0"}) {
+      SCOPED_TRACE(line);
+      ASSERT_EQ(catalogue.AppCommandAnal(QString::fromLatin1(line)), 1) << catalogue.GetLastError().toStdString();
+      std::vector<std::pair<int, int>> devices;
+      for (int i = 0; i < catalogue.GetOperandCount(); ++i) {
+        devices.emplace_back(catalogue.GetUsedDeviceEntity(i)->GetDeviceCode(),
+                             catalogue.GetUsedDeviceEntity(i)->GetDeviceAddr());
+      }
+      const QString download = catalogue.GetDownloadCode();
+      const QString written = catalogue.GetNmemonicCode();
+
+      ASSERT_EQ(catalogue.AppCommandAnal(written), 1) << written.toStdString();
+      EXPECT_EQ(catalogue.GetDownloadCode(), download) << written.toStdString();
+      for (int i = 0; i < catalogue.GetOperandCount(); ++i) {
+        EXPECT_EQ(catalogue.GetUsedDeviceEntity(i)->GetDeviceCode(), devices[i].first) << written.toStdString();
+        EXPECT_EQ(catalogue.GetUsedDeviceEntity(i)->GetDeviceAddr(), devices[i].second) << written.toStdString();
+      }
+
+      const QByteArray text = download.toLatin1();
+      EXPECT_EQ(catalogue.ParsingProgram(text.constData()), text.size()) << catalogue.GetLastError().toStdString();
+      EXPECT_EQ(catalogue.GetDownloadCode(), download);
+    }
+  }
+}

@@ -708,6 +708,24 @@ TEST_F(ProjectFunctions, OpenByPathTakesTheNameAfterTheLastSeparator) {
   EXPECT_EQ(info_.deviceConfig->programSteps, 2000);
 }
 
+TEST_F(ProjectFunctions, OpenByPathOfABareFileNameOpensNoDialog) {
+  writeProject(QStringLiteral("Line3.kvp"), 0x90, 0x01);
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(files_.path()));
+  NextModal user([](QDialog* dialog) { dialog->reject(); });
+  const int opened = FileMGR_ProjectImportOpenEx(QStringLiteral("Line3.kvp"), &info_);
+  QDir::setCurrent(previous);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(user.ran());
+  EXPECT_EQ(info_.GetFileName(), QStringLiteral("Line3.kvp"));
+  EXPECT_EQ(info_.deviceConfig->programSteps, 2000);
+
+  // Nothing to open is a failure, not a dialog.
+  ScopedMessageBoxes boxes;
+  EXPECT_EQ(FileMGR_ProjectImportOpenEx(QString(), &info_), 0);
+  EXPECT_FALSE(user.ran());
+}
+
 TEST_F(ProjectFunctions, OpenOfAShortFileShows6005) {
   {
     QFile file(path(QStringLiteral("short.kvp")));

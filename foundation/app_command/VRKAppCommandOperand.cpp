@@ -37,6 +37,27 @@ qint64 hexValue(const CVRKHexaConv& conv, const QString& text) {
   return conv.HexaAsciiToDouble(digits.toString());
 }
 
+// A device where a word or a bit may stand. A word is tried first, so a
+// name reads as the word wherever both forms accept it ("Y0050" is the word,
+// and so is "Y50"), except for the bit's own name as the program writes it:
+// a bit such as Y0005 bit 0 is written "Y00050", which the word form also
+// accepts (as Y0050, with a leading zero). Read as the word, a stored line
+// would come back naming another device than it was written for. The map's
+// last error is left as the word lookup left it.
+CVRKDeviceEntity* WordOrBitDevice(CVRKDeviceContainer* map, const QString& name) {
+  CVRKDeviceEntity* word = map->GetDeviceEntity(name, 0);
+  const int wordError = map->GetErrorCode();
+  const QString wordErrorText = map->GetErrorCodeString();
+  CVRKDeviceEntity* bit = map->GetDeviceEntity(name, 1);
+  if (word == nullptr) return bit;
+  if (map->GetErrorCode() != wordError) map->SetErrorCode(wordError);
+  map->SetErrorCodeString(wordErrorText);
+  if (bit != nullptr && bit != word && name.compare(bit->GetName(), Qt::CaseInsensitive) == 0 &&
+      name.compare(word->GetName(), Qt::CaseInsensitive) != 0)
+    return bit;
+  return word;
+}
+
 }  // namespace
 
 CVRKAppCommandOperand::CVRKAppCommandOperand(CVRKDeviceContainer* deviceMap)
@@ -77,9 +98,13 @@ int CVRKAppCommandOperand::AnalOperand(int index, int type, QString& text, CVRKA
     text.remove(0, 1);
   }
 
-  // 5. Index register, searched from the third character on.
+  // 5. Index register, searched from the third character on (a device
+  // symbol may hold the register's letter). A decimal constant holds no
+  // symbol and may be a single digit, as the normalised text writes it
+  // ("5Z1"): there the search starts at the second character.
   const QString indexSymbol = m_pDeviceMap ? m_pDeviceMap->GetIndexRegisterSymbol() : QString();
-  const qsizetype p = indexSymbol.isEmpty() ? -1 : text.indexOf(indexSymbol, 2, Qt::CaseInsensitive);
+  const bool digitFirst = !text.isEmpty() && text.front() >= QLatin1Char('0') && text.front() <= QLatin1Char('9');
+  const qsizetype p = indexSymbol.isEmpty() ? -1 : text.indexOf(indexSymbol, digitFirst ? 1 : 2, Qt::CaseInsensitive);
   if (p >= 0) {
     m_strDevicePart = text.left(p);
     m_strIndexPart = text.mid(p);
@@ -115,8 +140,7 @@ int CVRKAppCommandOperand::AnalOperand(int index, int type, QString& text, CVRKA
         case kCounter: device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 0); break;
         case kWordOrConstant:
         case kDoubleWordOrConstant:
-          device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 0);
-          if (device == nullptr) device = m_pDeviceMap->GetDeviceEntity(m_strDevicePart, 1);
+          device = WordOrBitDevice(m_pDeviceMap, m_strDevicePart);
           break;
         default: break;
       }

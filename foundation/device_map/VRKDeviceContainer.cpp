@@ -8,6 +8,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
 #include "VRKDeviceRange.h"
+#include "XMLDeviceInfo.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ int CVRKDeviceContainer::Create(int wordUsed, int wordCode, const QString& wordS
     m_arrayGroup.push_back(std::move(group));
   }
   return 1;
+}
+
+int CVRKDeviceContainer::Create(const CXMLDeviceInfo& d) {
+  return Create(d.wordUsed, d.wordCode, d.wordSymbol, d.bitUsed, d.bitCode, d.bitSymbol, d.gpdevice, d.tcDevice,
+                d.plcdevice, d.showUsedDevice, d.usedDeviceName, d.comment, d.highLen, d.highMath, d.lowLen,
+                d.lowMath, d.dotSymbol, d.startAddr, d.endAddr, d.startUWAddr, d.endUWAddr, d.startUBAddr,
+                d.endUBAddr, d.directWordAddr, d.directBitAddr, d.changeUBUW, d.showMonitorSType);
 }
 
 void CVRKDeviceContainer::SetDeviceRange(int start, int end, unsigned short wordCode, unsigned short bitCode) {

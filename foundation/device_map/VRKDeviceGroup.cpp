@@ -6,6 +6,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKHexaConv.h"
+#include "XMLDeviceInfo.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -20,6 +21,13 @@ QString uploadField(const char* data, int offset, int count) {
 CVRKDeviceGroup::CVRKDeviceGroup(CVRKDeviceContainer* deviceMap) : m_pDeviceMap(deviceMap) {}
 
 CVRKDeviceGroup::~CVRKDeviceGroup() = default;
+
+int CVRKDeviceGroup::Create(const CXMLDeviceInfo& d) {
+  return Create(d.wordUsed, d.wordCode, d.wordSymbol, d.bitUsed, d.bitCode, d.bitSymbol, d.gpdevice, d.tcDevice,
+                d.showUsedDevice, d.usedDeviceName, d.comment, d.highLen, d.highMath, d.lowLen, d.lowMath,
+                d.dotSymbol, d.startAddr, d.endAddr, d.startUWAddr, d.endUWAddr, d.startUBAddr, d.endUBAddr,
+                d.directWordAddr, d.directBitAddr, d.changeUBUW, d.showMonitorSType);
+}
 
 int CVRKDeviceGroup::Create(int wordUsed, int wordCode, const QString& wordSymbol, int bitUsed, int bitCode,
                             const QString& bitSymbol, int gpdevice, int tcDevice, int showUsedDevice,

@@ -181,7 +181,7 @@ int CVRKMessageStr::VRKMessageToList(const QString& text) {
 
 void CVRKMessageStr::AddToOutputList(const QString& line) {
   const qintptr answer = kv::sendToMainWindow(kv::UM_SET_OUTPUT_LISTBOX, 0, kv::toLParam(this));
-  if (answer != 0 && outputList_ != nullptr) outputList_->addItem(line);
+  if (answer != 0 && outputList_ != nullptr) outputList_->addLine(line);
 }
 
 void CVRKMessageStr::VRKGetMessageEx(QString& text, const char* format, ...) const {

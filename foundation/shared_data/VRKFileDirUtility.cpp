@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/paths.h"
 
 namespace {
@@ -44,6 +47,24 @@ void deleteContents(const QString& directory) {
 bool copyReplacing(const QString& from, const QString& to) {
   if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) QFile::remove(to);
   return QFile::copy(from, to);
+}
+
+// Moves a symbolic link itself (its target text as it stands, never what it
+// points to), replacing what the destination held.
+bool moveLink(const QString& from, const QString& to) {
+  std::error_code error;
+  const std::filesystem::path link = from.toStdString();
+  const std::filesystem::path destination = to.toStdString();
+  if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) QFile::remove(to);
+  std::filesystem::rename(link, destination, error);
+  if (!error) return true;
+  // Another file system: make the same link there, then remove this one.
+  error.clear();
+  const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  if (error) return false;
+  std::filesystem::create_symlink(target, destination, error);
+  if (error) return false;
+  return std::filesystem::remove(link, error) && !error;
 }
 
 // The day a directory came into being as far as the file system tells:
@@ -120,22 +141,25 @@ void CVRKFileDirUtility::CopyNamedFile(const QString& source, const QString& tar
   }
 }
 
-void CVRKFileDirUtility::MoveDirectory(const QString& source, const QString& target) const {
-  if (!IsGuardedPathAllowed(source) || target.isEmpty()) return;
+int CVRKFileDirUtility::MoveDirectory(const QString& source, const QString& target) const {
+  if (!IsGuardedPathAllowed(source) || target.isEmpty()) return 0;
   const QString from = resolved(source);
   const QString to = resolved(target);
-  QDir().mkpath(to);
+  if (!QDir().mkpath(to)) return 0;
+  bool moved = true;
   for (const QFileInfo& info : entries(from, QDir::AllEntries | QDir::System)) {
     const QString destination = QDir(to).filePath(info.fileName());
     if (isRealDirectory(info)) {
-      MoveDirectory(info.absoluteFilePath(), destination);
+      moved = MoveDirectory(info.absoluteFilePath(), destination) && moved;
     } else if (info.isSymLink()) {
-      QFile::remove(info.absoluteFilePath());
+      moved = moveLink(info.absoluteFilePath(), destination) && moved;
     } else if (copyReplacing(info.absoluteFilePath(), destination)) {
-      QFile::remove(info.absoluteFilePath());
+      moved = QFile::remove(info.absoluteFilePath()) && moved;
+    } else {
+      moved = false;  // the file stays where it was
     }
   }
-  QDir().rmdir(from);
+  return (QDir().rmdir(from) && moved) ? 1 : 0;
 }
 
 void CVRKFileDirUtility::RenameCopyDirectory(const QString& source, const QString& target,

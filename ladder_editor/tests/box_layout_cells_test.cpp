@@ -9,7 +9,7 @@
 
 #include "VRKAppCommand.h"
 #include "VRKLadderEntity.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 
 namespace {
 

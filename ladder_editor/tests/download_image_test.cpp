@@ -19,7 +19,7 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 
 namespace {

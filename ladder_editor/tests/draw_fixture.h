@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CellRect.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "ladder_editor/testing/recording_painter.h"
 
 inline void PrintTo(const CellRect& r, std::ostream* os) {

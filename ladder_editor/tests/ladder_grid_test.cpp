@@ -8,7 +8,7 @@
 #include "VRKAppCommand.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKUserFuncEntity.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"

@@ -15,8 +15,8 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "ladder_editor/testing/fake_nmemonic_links.h"
 #include "platform/testing/test_support.h"
 

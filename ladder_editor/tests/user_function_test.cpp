@@ -23,7 +23,7 @@
 #include "VRKUserFuncManager.h"
 #include "VRKUserFunctionAnal.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/testing/test_support.h"
 
 using appcmd_test::Catalogue;

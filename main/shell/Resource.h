@@ -3,10 +3,12 @@
 
 #include <QString>
 
+#include "kv_version.h"
+
 namespace resource {
 
 // String 128: the version text drawn on the logo background.
-inline QString versionText() { return QStringLiteral("Kelvarion V2.1.45"); }
+inline QString versionText() { return QStringLiteral("Kelvarion V" KV_VERSION); }
 
 // The logo picture: JPEG resource "IDR_JPG1" of type "JPG".
 inline QString logoResource() { return QStringLiteral(":/JPG/IDR_JPG1"); }

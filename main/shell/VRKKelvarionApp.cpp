@@ -1,17 +1,21 @@
 #include "main/shell/VRKKelvarionApp.h"
 
 #include "main/shell/MainFrm.h"
+#include "main/shell/Resource.h"
+#include "platform/gui/message_box_widgets.h"
 #include "platform/settings.h"
 
 CVRKKelvarionApp::CVRKKelvarionApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QLatin1String(kv::kProfileKey));
   setApplicationName(QStringLiteral("Kelvarion"));
-  setApplicationVersion(QStringLiteral("2.1.45"));
+  setApplicationVersion(QStringLiteral(KV_VERSION));
 }
 
 CVRKKelvarionApp::~CVRKKelvarionApp() = default;
 
 bool CVRKKelvarionApp::InitInstance() {
+  // The libraries' message boxes become Qt message boxes over the main window.
+  kv::setMessageBoxService(std::make_unique<kv::QtMessageBoxService>());
   mainFrame_ = std::make_unique<CMainFrame>();
   mainFrame_->show();
   return true;

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "kv_version.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "platform/window_messages.h"
@@ -16,7 +17,7 @@ TEST(LogoWindow, LogoDecodesFromResources) {
   CLogoMdi logo;
   ASSERT_FALSE(logo.logo().isNull());
   EXPECT_EQ(logo.logo().size(), QSize(520, 220));
-  EXPECT_EQ(logo.versionText(), QStringLiteral("Kelvarion V2.1.45"));
+  EXPECT_EQ(logo.versionText(), QStringLiteral("Kelvarion V" KV_VERSION));
 }
 
 TEST(LogoWindow, MainFrameShowsLogoCentredAndVersionText) {

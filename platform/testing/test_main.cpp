@@ -23,9 +23,12 @@ class UnexpectedMessageBoxes : public kv::MessageBoxService {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the cases (ctest does it before the run) needs no application.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
 
   QTemporaryDir settings;
   kv::setSettingsDirectory(settings.path());

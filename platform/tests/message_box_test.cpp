@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
+#include "platform/gui/list_widget_output.h"
 #include "platform/message_box.h"
 #include "platform/testing/test_support.h"
 
@@ -23,6 +26,27 @@ TEST(MessageBox, AnswersKeepClassicNumbers) {
   EXPECT_EQ(static_cast<int>(kv::Answer::Cancel), 2);
   EXPECT_EQ(static_cast<int>(kv::Answer::Yes), 6);
   EXPECT_EQ(static_cast<int>(kv::Answer::No), 7);
+}
+
+TEST(MessageBox, WithoutAnInstalledServiceNothingIsShownAndTheAnswerIsNone) {
+  std::unique_ptr<kv::MessageBoxService> previous = kv::setMessageBoxService(nullptr);
+  const kv::Answer answer = kv::showMessageBox(QStringLiteral("Save?"), QString(), kv::Buttons::YesNo);
+  kv::setMessageBoxService(std::move(previous));
+  EXPECT_EQ(answer, kv::Answer::None);
+}
+
+TEST(OutputList, ListWidgetOutputAddsOneItemPerLineAndGoesWithItsList) {
+  QPointer<kv::OutputList> output;
+  {
+    QListWidget list;
+    output = new kv::ListWidgetOutput(&list);
+    output->addLine(QStringLiteral("first"));
+    output->addLine(QStringLiteral("second"));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("first"));
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("second"));
+  }
+  EXPECT_TRUE(output.isNull());
 }
 
 }  // namespace

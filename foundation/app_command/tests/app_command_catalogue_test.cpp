@@ -6,7 +6,7 @@
 #include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKManyUseManager.h"
-#include "catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::AllIds;
 using appcmd_test::Catalogue;

@@ -3,7 +3,7 @@
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandOperand.h"
 #include "VRKUsedDeviceEntity.h"
-#include "app_command_fixture.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 
 using appcmd_test::Definition;
 using appcmd_test::FromRow;

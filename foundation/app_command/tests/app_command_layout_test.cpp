@@ -10,7 +10,7 @@
 #include "VRKDrawAttr.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
-#include "catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "recording_cell.h"
 
 using appcmd_test::Catalogue;

@@ -4,7 +4,7 @@
 #include "VRKAppCommandOperand.h"
 #include "VRKDeviceEntity.h"
 #include "VRKUsedDeviceEntity.h"
-#include "app_command_fixture.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 
 using appcmd_test::Definition;
 using appcmd_test::FromRow;

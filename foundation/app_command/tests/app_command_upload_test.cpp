@@ -6,7 +6,7 @@
 #include "VRKAppCommandEntity.h"
 #include "VRKDeviceEntity.h"
 #include "VRKUsedDeviceEntity.h"
-#include "catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::Catalogue;
 using appcmd_test::L;

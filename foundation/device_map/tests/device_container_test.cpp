@@ -8,7 +8,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
-#include "device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 
 using devmap_test::Controller;
 using devmap_test::Definition;

@@ -3,7 +3,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKUsedDeviceEntity.h"
-#include "operand_fixture.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 
 using devmap_test::OperandController;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QListWidget>
+#include <QStringList>
 #include <QString>
 
 #include "VRKFileDirUtility.h"
@@ -192,6 +192,13 @@ TEST_F(MessageBoxes, ReadyTextsAreShownAsGiven) {
   EXPECT_EQ(boxes_.shown()[1].buttons, kv::Buttons::OkCancel);
 }
 
+// An output list that keeps its lines.
+class RecordingList : public kv::OutputList {
+ public:
+  void addLine(const QString& line) override { lines << line; }
+  QStringList lines;
+};
+
 // The main window's part: it answers UM_SET_OUTPUT_LISTBOX by handing the
 // sender its output list.
 class OutputList : public ::testing::Test {
@@ -206,14 +213,10 @@ class OutputList : public ::testing::Test {
   }
   ~OutputList() override { CVRKMessageStr::SetClock(previousClock_); }
 
-  QStringList lines() const {
-    QStringList result;
-    for (int i = 0; i < list_.count(); ++i) result << list_.item(i)->text();
-    return result;
-  }
+  QStringList lines() const { return list_.lines; }
 
   ScopedMessageCatalogue catalogue_{std::vector<std::pair<int, QString>>{{9020, QStringLiteral("Line\\nbreak")}}};
-  QListWidget list_;
+  RecordingList list_;
   kv::testing::ScopedMainWindow main_;
   bool giveList_ = true;
   qintptr answer_ = 1;
@@ -249,7 +252,7 @@ TEST_F(OutputList, NothingIsAddedWithoutAnAnswerOrAList) {
 TEST_F(OutputList, AListThatIsGoneIsNotWrittenTo) {
   CVRKMessageStr messages;
   {
-    QListWidget shortLived;
+    RecordingList shortLived;
     messages.SetListBoxPtr(&shortLived);
   }
   giveList_ = false;
@@ -259,11 +262,11 @@ TEST_F(OutputList, AListThatIsGoneIsNotWrittenTo) {
 
 TEST(OutputListWithoutMainWindow, AddsNothing) {
   ScopedMessageCatalogue catalogue({{1, QStringLiteral("x")}});
-  QListWidget list;
+  RecordingList list;
   CVRKMessageStr messages;
   messages.SetListBoxPtr(&list);
   messages.VRKMessageToList(QStringLiteral("nobody asked"));
-  EXPECT_EQ(list.count(), 0);
+  EXPECT_TRUE(list.lines.isEmpty());
 }
 
 TEST(MessageFormatting, FormatsNarrowFormatAndCutsAt511) {

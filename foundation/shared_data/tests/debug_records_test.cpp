@@ -12,7 +12,7 @@
 #include "VRKMonitorArray.h"
 #include "VRKMonitorDeviceEntity.h"
 #include "WordArray.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -363,7 +363,7 @@ TEST(MonitorArray, WordMonitorIdsAreDescendingAndUnique) {
 
 TEST(MonitorArray, AddressBeyondTheValueImageGivesMinusOne) {
   CVRKDeviceContainer map(3, 100);
-  devmap_test::Definition far;
+  devmap_test::Definition far = devmap_test::blank();
   far.wordUsed = 1;
   far.wordCode = 0xB0;
   far.wordSymbol = QStringLiteral("W");

@@ -117,10 +117,42 @@ TEST_F(FileDirUtility, RenameCopyDirectoryReplacesThePrefix) {
 TEST_F(FileDirUtility, MoveDirectoryMovesEverythingAndRemovesSource) {
   writeFile(at(QStringLiteral("src/a.txt")));
   writeFile(at(QStringLiteral("src/sub/b.txt")));
-  util_.MoveDirectory(at(QStringLiteral("src")), at(QStringLiteral("dst")));
+  EXPECT_EQ(util_.MoveDirectory(at(QStringLiteral("src")), at(QStringLiteral("dst"))), 1);
   EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("src"))));
   EXPECT_TRUE(QFile::exists(at(QStringLiteral("dst/a.txt"))));
   EXPECT_TRUE(QFile::exists(at(QStringLiteral("dst/sub/b.txt"))));
+}
+
+TEST_F(FileDirUtility, MoveDirectoryMovesLinksAsLinks) {
+  QTemporaryDir outside;
+  writeFile(outside.filePath(QStringLiteral("precious.txt")));
+  QDir().mkpath(at(QStringLiteral("src/sub")));
+  ASSERT_TRUE(QFile::link(outside.path(), at(QStringLiteral("src/dirlink"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../a.txt"), at(QStringLiteral("src/sub/relative"))));
+  writeFile(at(QStringLiteral("src/a.txt")));
+
+  EXPECT_EQ(util_.MoveDirectory(at(QStringLiteral("src")), at(QStringLiteral("dst"))), 1);
+  EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("src"))));
+  const QFileInfo dirLink(at(QStringLiteral("dst/dirlink")));
+  EXPECT_TRUE(dirLink.isSymLink());
+  EXPECT_EQ(dirLink.symLinkTarget(), QFileInfo(outside.path()).canonicalFilePath());
+  EXPECT_TRUE(QFileInfo(at(QStringLiteral("dst/sub/relative"))).isSymLink());
+  EXPECT_EQ(QFile::symLinkTarget(at(QStringLiteral("dst/sub/relative"))), at(QStringLiteral("dst/a.txt")));
+  EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("precious.txt"))));
+}
+
+TEST_F(FileDirUtility, MoveDirectoryReportsWhatCouldNotMove) {
+  writeFile(at(QStringLiteral("src/a.txt")));
+  writeFile(at(QStringLiteral("src/b.txt")));
+  // The destination of b.txt is a directory with content: the copy fails.
+  writeFile(at(QStringLiteral("dst/b.txt/inside.txt")));
+
+  EXPECT_EQ(util_.MoveDirectory(at(QStringLiteral("src")), at(QStringLiteral("dst"))), 0);
+  EXPECT_TRUE(QFile::exists(at(QStringLiteral("dst/a.txt"))));
+  EXPECT_FALSE(QFile::exists(at(QStringLiteral("src/a.txt"))));
+  // Nothing is lost: what did not move stays, and so does its folder.
+  EXPECT_TRUE(QFile::exists(at(QStringLiteral("src/b.txt"))));
+  EXPECT_TRUE(QFile::exists(at(QStringLiteral("dst/b.txt/inside.txt"))));
 }
 
 TEST_F(FileDirUtility, DeleteOperations) {
@@ -156,7 +188,7 @@ TEST_F(FileDirUtility, DestructiveOperationsRefuseOtherPaths) {
   util_.DeleteDirWithoutSelfDir(keep);
   util_.DeleteDirectory(keep);
   util_.DleteFileFromSelDirectory(keep + QLatin1Char('/'), QStringLiteral("*.*"));
-  util_.MoveDirectory(keep, at(QStringLiteral("stolen")));
+  EXPECT_EQ(util_.MoveDirectory(keep, at(QStringLiteral("stolen"))), 0);
   EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep/a.txt"))));
 
   EXPECT_EQ(CVRKFileDirUtility::IsGuardedPathAllowed(QStringLiteral("/")), 0);

@@ -8,7 +8,7 @@
 #include "VRKLadderLabelData.h"
 #include "VRKLadderLabelManager.h"
 #include "WordArray.h"
-#include "foundation/device_map/tests/device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace {
 

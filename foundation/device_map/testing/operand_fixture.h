@@ -5,14 +5,14 @@
 // UW/UB area and an area for devices of unknown kind. The instruction
 // catalogue's tests build on it as well.
 
-#include "device_map_fixture.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace devmap_test {
 
 // Words and bits, three decimal digits and one hex digit: <symbol>000 to
 // <symbol><last>F, at UW/UB <uw>.
 inline Definition bitAndWord(const char* symbol, int wordCode, int bitCode, const char* last, int uw, int direct) {
-  Definition d;
+  Definition d = blank();
   d.wordUsed = 1;
   d.wordCode = wordCode;
   d.wordSymbol = QString::fromLatin1(symbol);
@@ -33,7 +33,7 @@ inline Definition bitAndWord(const char* symbol, int wordCode, int bitCode, cons
 
 // Words only: <symbol> and highLen digits, 0 to end.
 inline Definition wordsOnly(const char* symbol, int wordCode, int highLen, const char* end, int uw, int direct) {
-  Definition d;
+  Definition d = blank();
   d.wordUsed = 1;
   d.wordCode = wordCode;
   d.wordSymbol = QString::fromLatin1(symbol);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "../../device_map/tests/operand_fixture.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 #include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKAppCommandTable.h"

@@ -13,7 +13,7 @@
 #include "VRKLadderLabelManager.h"
 #include "VRKManyUseManager.h"
 #include "WordArray.h"
-#include "app_command_fixture.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 
 namespace appcmd_test {
 

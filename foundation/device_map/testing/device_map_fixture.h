@@ -1,5 +1,5 @@
 #pragma once
-// Device definitions for the device map tests, written as the description's
+// Device definitions for tests, written as the description's
 // DEVICE_DEFINITION attributes, and a small controller built from them.
 
 #include <QString>
@@ -9,59 +9,37 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
+#include "XMLDeviceInfo.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace devmap_test {
 
-struct Definition {
-  int wordUsed = 0;
-  int wordCode = 0;
-  QString wordSymbol;
-  int bitUsed = 0;
-  int bitCode = 0;
-  QString bitSymbol;
-  int gpdevice = 0;
-  int tcDevice = 0;
-  int plcdevice = 0;
-  int showUsedDevice = 1;
-  QString usedDeviceName;
-  QString comment;
-  int highLen = 4;
-  int highMath = 10;
-  int lowLen = 0;
-  int lowMath = 10;
-  QString dotSymbol;
-  QString startAddr = QStringLiteral("0");
-  QString endAddr;
-  int startUWAddr = 0;
-  int endUWAddr = 0;
-  int startUBAddr = 0;
-  int endUBAddr = 0;
-  int directWordAddr = 0;
-  int directBitAddr = 0;
-  int changeUBUW = 0;
-  int showMonitorSType = 0;
-};
+// A device definition as the description reader fills it; blank() gives
+// the defaults the fixtures start from (four decimal digits, no dot, range
+// from 0, nothing used).
+using Definition = CXMLDeviceInfo;
 
-inline void add(CVRKDeviceContainer& map, const Definition& d) {
-  map.Create(d.wordUsed, d.wordCode, d.wordSymbol, d.bitUsed, d.bitCode, d.bitSymbol, d.gpdevice, d.tcDevice,
-             d.plcdevice, d.showUsedDevice, d.usedDeviceName, d.comment, d.highLen, d.highMath, d.lowLen,
-             d.lowMath, d.dotSymbol, d.startAddr, d.endAddr, d.startUWAddr, d.endUWAddr, d.startUBAddr,
-             d.endUBAddr, d.directWordAddr, d.directBitAddr, d.changeUBUW, d.showMonitorSType);
+inline Definition blank() {
+  Definition d;
+  d.wordCode = 0;
+  d.bitCode = 0;
+  d.showUsedDevice = 1;
+  d.highLen = 4;
+  d.highMath = 10;
+  d.lowMath = 10;
+  d.startAddr = QStringLiteral("0");
+  return d;
 }
 
-inline int create(CVRKDeviceGroup& group, const Definition& d) {
-  return group.Create(d.wordUsed, d.wordCode, d.wordSymbol, d.bitUsed, d.bitCode, d.bitSymbol, d.gpdevice,
-                      d.tcDevice, d.showUsedDevice, d.usedDeviceName, d.comment, d.highLen, d.highMath, d.lowLen,
-                      d.lowMath, d.dotSymbol, d.startAddr, d.endAddr, d.startUWAddr, d.endUWAddr, d.startUBAddr,
-                      d.endUBAddr, d.directWordAddr, d.directBitAddr, d.changeUBUW, d.showMonitorSType);
-}
+inline void add(CVRKDeviceContainer& map, const Definition& d) { map.Create(d); }
+
+inline int create(CVRKDeviceGroup& group, const Definition& d) { return group.Create(d); }
 
 // D: words only, four decimal digits, D0000 to D9999; its words sit at UW1000.
 inline Definition wordD() {
-  Definition d;
+  Definition d = blank();
   d.wordUsed = 1;
   d.wordCode = 0xA8;
   d.wordSymbol = QStringLiteral("D");
@@ -76,7 +54,7 @@ inline Definition wordD() {
 // P: words and bits, three decimal digits and one hex digit, no dot;
 // P000 to P063 (bits P0000 to P063F), at UW0 and UB0.
 inline Definition bitP() {
-  Definition d;
+  Definition d = blank();
   d.wordUsed = 1;
   d.wordCode = 0x82;
   d.wordSymbol = QStringLiteral("P");
@@ -95,7 +73,7 @@ inline Definition bitP() {
 
 // S: step relays, bits only, S-type words, S000.00 to S127.99 (bit code 32).
 inline Definition stepS() {
-  Definition d;
+  Definition d = blank();
   d.startUWAddr = 5000;
   d.startUBAddr = 5000;
   d.bitUsed = 1;
@@ -113,7 +91,7 @@ inline Definition stepS() {
 
 // K: bits with a dot but no S-type, K000.00 to K099.15 (bit code 0x10).
 inline Definition dottedK() {
-  Definition d;
+  Definition d = blank();
   d.startUWAddr = 5000;
   d.startUBAddr = 5000;
   d.bitUsed = 1;
@@ -130,7 +108,7 @@ inline Definition dottedK() {
 
 // T: timers, words only.
 inline Definition timerT() {
-  Definition d;
+  Definition d = blank();
   d.startUWAddr = 5000;
   d.startUBAddr = 5000;
   d.wordUsed = 1;
@@ -145,7 +123,7 @@ inline Definition timerT() {
 
 // VB/VW: the virtual bit and word areas.
 inline Definition virtualV() {
-  Definition d;
+  Definition d = blank();
   d.startUWAddr = 5000;
   d.startUBAddr = 5000;
   d.wordUsed = 1;
@@ -166,7 +144,7 @@ inline Definition virtualV() {
 
 // UW/UB: the general-purpose group, UW0000 to UW4095, UB00000 to UB4095F.
 inline Definition generalU() {
-  Definition d;
+  Definition d = blank();
   d.wordUsed = 1;
   d.wordCode = 0xF8;
   d.wordSymbol = QStringLiteral("UW");

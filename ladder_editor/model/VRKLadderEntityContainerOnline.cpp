@@ -1,0 +1,158 @@
+// The program container's online state: the connection manager's modes as
+// the editors see them, the debug position and the forwards of online edits
+// to the instruction list.
+
+#include "DiagramEntity.h"
+#include "VRKCommManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+
+namespace {
+constexpr int kModeRun = 31;
+constexpr int kModeStop = 32;
+constexpr int kModeHwStop = 35;
+}  // namespace
+
+void CVRKLadderEntityContainer::SetCommManager(CVRKCommManager* manager) {
+  m_pComm = manager;
+  if (manager == nullptr) {
+    SetMonMode(0);
+    SetDebugMode(0);
+    // The list must not keep a manager that is about to be deleted.
+    if (m_pNMManager) m_pNMManager->SetCommManager(nullptr);
+    return;
+  }
+  m_pDeviceMap = manager->GetOrvane();
+  m_pAppCommand = manager->GetAppCommand();
+  SetMonMode(manager->GetMonitorMode());
+  SetDebugMode(manager->GetDebugMode());
+  if (m_pNMManager) m_pNMManager->SetCommManager(manager);
+}
+
+CVRKOnline* CVRKLadderEntityContainer::GetCommOnline() const {
+  return m_pComm != nullptr ? m_pComm->GetClassOnline() : nullptr;
+}
+
+void CVRKLadderEntityContainer::SetMonMode(int mode) {
+  m_nMonMode = mode;
+  if (m_pDebugCursor != nullptr) {
+    m_pDebugCursor->SetCurBreak(0);
+    m_pDebugCursor = nullptr;
+  }
+  ClearOnlineInfo();
+}
+
+void CVRKLadderEntityContainer::SetDebugMode(int mode) {
+  m_nDebugMode = mode;
+  if (m_pDebugCursor != nullptr) {
+    m_pDebugCursor->SetCurBreak(0);
+    m_pDebugCursor = nullptr;
+  }
+  ClearOnlineInfo();
+}
+
+int CVRKLadderEntityContainer::IsOnlineMonitoring() const {
+  return m_pComm != nullptr ? m_pComm->GetMonitorMode() : 0;
+}
+
+int CVRKLadderEntityContainer::IsPLCDebugMode() const {
+  return m_pComm != nullptr && m_pComm->GetMonitorMode() != 0 && m_pComm->IsDebugMode() != 0 ? 1 : 0;
+}
+
+int CVRKLadderEntityContainer::IsPossibleEditMode() const {
+  if (m_pComm == nullptr) return 1;
+  const int mode = m_pComm->GetPLCMode();
+  return mode == kModeRun || mode == kModeStop || mode == kModeHwStop ? 1 : 0;
+}
+
+int CVRKLadderEntityContainer::IsWriteCommThread() const {
+  return m_pComm != nullptr ? m_pComm->IsWriteCommThread() : 0;
+}
+
+int CVRKLadderEntityContainer::IsLadderUpdateOK() const {
+  if (m_nMonMode == 1) return 0;
+  return m_nDebugMode == 1 ? 0 : 1;
+}
+
+int CVRKLadderEntityContainer::IsOnlineEditMode() const { return m_nMonMode == 1 && m_nDebugMode == 0 ? 1 : 0; }
+
+void CVRKLadderEntityContainer::ClearOnlineInfo() {
+  m_arrOnlineEditBlocks.RemoveAll();
+  m_nOnlineEditPatch = 1;
+  m_nOnlineEditFirstStep = -1;
+  m_nOnlineEditEndStep = -1;
+}
+
+void CVRKLadderEntityContainer::SetDebugStepNo(int step) {
+  m_nDebugStepNo = step;
+  m_nDebugIndex = m_pNMManager ? m_pNMManager->GetIndexByStepNo(step, 1) : -1;
+}
+
+void CVRKLadderEntityContainer::SetiItemDebugStepNo(int index) {
+  m_nDebugIndex = index;
+  m_nDebugStepNo = m_pNMManager ? m_pNMManager->GetStepNoByiItem(index) : -1;
+}
+
+void CVRKLadderEntityContainer::SetBreakPointAt(int step, int flag) {
+  CVRKRealNmemonicData* data = m_pNMManager ? m_pNMManager->GetFirstRealNmemonicData(step) : nullptr;
+  if (data == nullptr) return;
+  data->SetBreakPoint(flag);  // also marks its first cell
+}
+
+// ---- Online edits: the instruction list's result, 0 without it ----
+
+int CVRKLadderEntityContainer::OnlineEdit_EditProgramPatch(QWidget* window, int firstStep, int endStep,
+                                                           CObArray* blocks) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditProgramPatch(window, firstStep, endStep, blocks) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditProgramDownload(QWidget* window) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditProgramDownload(window) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(QStringList& texts) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(texts) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(const QString& text) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(text) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(int a, int b, int c, int d) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(a, b, c, d) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(int a, int b) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(a, b) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(QStringList& texts) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(texts) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(const QString& text) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(text) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(int a, int b) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(a, b) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(int a) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(a) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(CObArray* devices) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(devices) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(device) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(CObArray* devices) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(devices) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(device) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(QStringList& texts) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(texts) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(int number, const QString& text) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(number, text) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(int a, int b) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(a, b) : 0;
+}
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(int a) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(a) : 0;
+}

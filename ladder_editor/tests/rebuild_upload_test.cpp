@@ -1,0 +1,559 @@
+// The rebuilder (instruction records drawn back into ladder cells) and the
+// upload parsers, driven through the real catalogue of the small operand
+// controller.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+
+#include "DiagramEntity.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKDataArray.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderLabelData.h"
+#include "VRKRealNmemonicData.h"
+#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+#include "platform/codepage.h"
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+using appcmd_test::Catalogue;
+using appcmd_test::L;
+
+struct Upload {
+  Upload() {
+    m.SetVRKLadderCmtManager(grid.get());
+    m.SetAppCommand(&t.cmd);
+    m.SetDeviceContainer(&t.c.map);
+  }
+  QString Code(const char* line) { return t.cmd.GetNmemonicCode(L(line)); }
+  QString Codes(std::initializer_list<const char*> lines) {
+    QString text;
+    for (const char* line : lines) {
+      const QString code = Code(line);
+      EXPECT_FALSE(code.isEmpty()) << line;
+      text += code;
+    }
+    return text;
+  }
+  int Program(std::initializer_list<const char*> lines, QObject* progress = nullptr) {
+    const QStringList texts{Codes(lines)};
+    return m.ParsingUploadData(progress, 1, &texts, nullptr);
+  }
+  int Kind(int kind, const QString& text, CVRKDataArray* vars = nullptr) {
+    const QStringList texts{text};
+    return m.ParsingUploadData(nullptr, kind, &texts, vars);
+  }
+  CDiagramEntity* At(int line, int col) const { return grid->GetEntity(line, col); }
+  CVRKRealNmemonicData* Instr(int block, int i) {
+    CVRKBlockNmemonicData* b = m.GetBlockNmemonicDataFromIndex(block);
+    return b != nullptr ? b->GetAtData(i) : nullptr;
+  }
+  int Columns() const { return grid->GetColumnCount(); }
+
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+};
+
+bool IsHLink(const CDiagramEntity* c) {
+  return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1;
+}
+
+// ---------------------------------------------------------------- placements
+
+TEST(Rebuild, SeriesContactsAndARightAlignedCoil) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "AND X1", "OUT Y0"}), 1);
+  const int c = u.Columns();
+  ASSERT_EQ(u.m.GetBlockCount(), 1);
+  EXPECT_EQ(u.At(0, 0)->GetLadderCode(), 80);
+  EXPECT_EQ(u.At(0, 1)->GetLadderCode(), 80);
+  for (int col = 2; col <= c - 2; ++col) EXPECT_TRUE(IsHLink(u.At(0, col))) << col;
+  EXPECT_EQ(u.At(0, c - 1)->GetLadderCode(), 112);
+  EXPECT_EQ(u.At(1, 0), nullptr);
+  const CVRKRealNmemonicData* b = u.Instr(0, 1);
+  EXPECT_EQ(b->GetLadderLineNo(), 0);
+  EXPECT_EQ(b->GetLadderColNo(), 1);
+  EXPECT_EQ(b->GetLinkColNo(), 2);
+  const CVRKRealNmemonicData* coil = u.Instr(0, 2);
+  EXPECT_EQ(coil->GetLadderColNo(), c - 1);
+  EXPECT_EQ(coil->GetFillHLineStartColNo(), 2);
+  EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 1);
+  EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->GetBlockEndLineNo(), 0);
+}
+
+TEST(Rebuild, ParallelContactJoinsAlongTheRightEdgeOfColumnZero) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "OR X2", "OUT Y0"}), 1);
+  ASSERT_NE(u.At(1, 0), nullptr);
+  EXPECT_EQ(u.At(1, 0)->GetLadderCode(), 80);
+  EXPECT_EQ(u.At(1, 0)->GetVLadderFlag(), 1);
+  EXPECT_EQ(u.At(0, 0)->GetVLadderFlag(), 0);
+  EXPECT_EQ(u.At(0, u.Columns() - 1)->GetLadderCode(), 112);
+  const CVRKRealNmemonicData* d = u.Instr(0, 1);
+  EXPECT_EQ(d->GetLadderLineNo(), 1);
+  EXPECT_EQ(d->GetLinkLineNo(), 0);
+  EXPECT_EQ(d->GetLinkColNo(), 1);
+  EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->GetBlockEndLineNo(), 1);
+}
+
+TEST(Rebuild, BranchRowsOfMPushAndMPop) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"}), 1);
+  const int c = u.Columns();
+  EXPECT_EQ(u.At(0, c - 1)->GetLadderCode(), 112);
+  ASSERT_NE(u.At(1, 0), nullptr);
+  EXPECT_EQ(u.At(1, 0)->GetLadderCode(), 32);
+  EXPECT_EQ(u.At(1, 0)->GetVLadderFlag(), 1);
+  for (int col = 1; col <= c - 2; ++col) EXPECT_TRUE(IsHLink(u.At(1, col))) << col;
+  EXPECT_EQ(u.At(1, c - 1)->GetLadderCode(), 112);
+  const CVRKRealNmemonicData* pop = u.Instr(0, 3);
+  EXPECT_EQ(pop->GetLadderLineNo(), 1);
+  EXPECT_EQ(pop->GetLadderColNo(), 1);
+  EXPECT_EQ(u.m.GetBlockCount(), 1);
+}
+
+TEST(Rebuild, NotAndInstructionsAfterAnOutput) {
+  struct Cell {
+    int line;
+    int col;  // -1: the last column
+    int code;
+    int vflag;
+  };
+  const struct {
+    const char* name;
+    std::initializer_list<const char*> lines;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"NOT in series",
+       {"LOAD X0", "NOT", "OUT Y0"},
+       {{0, 0, 80, 0}, {0, 1, 97, 0}, {0, 2, 32, 0}, {0, -1, 112, 0}}},
+      {"parallel outputs",
+       {"LOAD X0", "OUT Y0", "OUT Y1"},
+       {{0, -1, 112, 0}, {1, 0, 32, 1}, {1, 1, 32, 0}, {1, -1, 112, 0}}},
+      {"a contact after an output",
+       {"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"},
+       {{1, 0, 32, 1}, {1, 1, 80, 0}, {1, 2, 32, 0}, {1, -1, 112, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Upload u;
+    ASSERT_EQ(u.Program(c.lines), 1);
+    EXPECT_EQ(u.m.GetBlockCount(), 1);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->GetBlockError(), 0);
+    for (const Cell& cell : c.cells) {
+      const CDiagramEntity* e = u.At(cell.line, cell.col < 0 ? u.Columns() - 1 : cell.col);
+      ASSERT_NE(e, nullptr) << cell.line << "," << cell.col;
+      EXPECT_EQ(e->GetLadderCode(), cell.code) << cell.line << "," << cell.col;
+      EXPECT_EQ(e->GetVLadderFlag(), cell.vflag) << cell.line << "," << cell.col;
+    }
+  }
+}
+
+TEST(Rebuild, RelocationMovesBlocksCellsAndInstructions) {
+  Upload u;
+  CTempRungManager r;
+  r.SetColumnCount(u.Columns());
+  auto load = std::make_unique<CVRKRealNmemonicData>();
+  load->SetCommandID(0x10);
+  CObArray cells;
+  cells.Add(new CVRKLadderEntityOpen);
+  load->SetDiagramEntity(cells);
+  load->SetDeleteDiagramEntity(1);
+  ASSERT_EQ(r.AddCommand(0, load.get(), 1), 1);
+  r.RelocateToLine(5);
+  EXPECT_EQ(r.GetBlock(0)->GetBlockStartLineNo(), 5);
+  EXPECT_EQ(r.GetBlock(0)->GetAtData(0)->GetLadderLineNo(), 5);
+  EXPECT_EQ(r.GetTable().GetAt(0, 0)->GetLineNo(), 5);
+  EXPECT_EQ(r.ReplaceLadderLines(5, 1, u.grid.get()), 1);
+  EXPECT_EQ(u.At(5, 0)->GetLadderCode(), 80);
+  EXPECT_EQ(r.GetUsedLineCount(), 0);
+}
+
+TEST(Rebuild, AndLoadMovesTheSecondBlockUpOntoTheFirst) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "LOAD X1", "ANDL", "OUT Y0"}), 1);
+  ASSERT_EQ(u.m.GetBlockCount(), 1);
+  EXPECT_EQ(u.At(0, 1)->GetLadderCode(), 80);
+  EXPECT_EQ(u.At(1, 0), nullptr);
+  EXPECT_EQ(u.Instr(0, 1)->GetLadderLineNo(), 0);
+  EXPECT_EQ(u.Instr(0, 1)->GetLadderColNo(), 1);
+  EXPECT_EQ(u.Instr(0, 2)->GetLadderLineNo(), -1);  // ANDL has no cells
+  EXPECT_EQ(u.At(0, u.Columns() - 1)->GetLadderCode(), 112);
+}
+
+TEST(Rebuild, OrLoadPadsTheNarrowerBlockAndJoins) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "AND X3", "LOAD X1", "ORL", "OUT Y0"}), 1);
+  ASSERT_EQ(u.m.GetBlockCount(), 1);
+  EXPECT_EQ(u.At(1, 0)->GetLadderCode(), 80);
+  ASSERT_TRUE(IsHLink(u.At(1, 1)));
+  EXPECT_EQ(u.At(1, 1)->GetVLadderFlag(), 1);
+  const CVRKRealNmemonicData* orl = u.Instr(0, 3);
+  EXPECT_EQ(orl->GetLadderLineNo(), 0);
+  EXPECT_EQ(orl->GetLadderColNo(), 2);
+  EXPECT_EQ(u.Instr(0, 4)->GetFillHLineStartColNo(), 2);
+}
+
+TEST(Rebuild, TwoInputBoxMergesItsBlocks) {
+  // A box whose operands join both blocks: each block's line runs to it.
+  CTempRungManager r;
+  r.SetColumnCount(10);
+  auto make = [](int id, int inputs, int output) {
+    auto rec = std::make_unique<CVRKRealNmemonicData>();
+    rec->SetCommandID(id);
+    rec->IsOutputCommand(output);
+    CObArray cells;
+    if (id == 0x10) {
+      cells.Add(new CVRKLadderEntityOpen);
+    } else {
+      for (int k = 0; k < 2 * inputs; ++k) {
+        auto* piece = new CVRKLadderEntityAppCmd;
+        piece->SetColCnt(2);
+        piece->SetLineCnt(inputs);
+        piece->SetColOffsetNo(k % 2);
+        piece->SetLineOffsetNo(k / 2);
+        piece->SetInputFlag(k % 2 == 0 ? 1 : 0);
+        cells.Add(piece);
+      }
+    }
+    rec->SetDiagramEntity(cells);
+    rec->SetDeleteDiagramEntity(1);
+    return rec;
+  };
+  auto a = make(0x10, 0, 0);
+  auto b = make(0x10, 0, 0);
+  auto box = make(0x3000, 2, 1);
+  EXPECT_EQ(r.AddCommand(0, a.get(), 1), 1);
+  EXPECT_EQ(r.AddCommand(1, b.get(), 1), 1);
+  EXPECT_EQ(r.AddCommand(2, box.get(), 1), 1);
+  ASSERT_EQ(r.GetBlockCount(), 1);
+  const CVRKBlockNmemonicData* block = r.GetBlock(0);
+  EXPECT_EQ(block->GetDataCount(), 3);
+  EXPECT_EQ(block->GetBlockEndLineNo(), 1);
+  EXPECT_EQ(r.GetTable().GetAt(0, 8)->GetLadderCode(), 128);
+  EXPECT_TRUE(IsHLink(r.GetTable().GetAt(1, 1)));
+  EXPECT_TRUE(IsHLink(r.GetTable().GetAt(0, 7)));
+}
+
+TEST(Rebuild, LabelAndOnlyThisTakeALineOfTheirOwn) {
+  Upload u;
+  u.t.AddLabel(3, "LOOP");
+  // The label instruction as the controller sends it: its number, 3.
+  ASSERT_EQ(u.Kind(1, L("0901FF000003") + u.Codes({"LOAD X0", "OUT Y0", "END"})), 1);
+  ASSERT_EQ(u.m.GetBlockCount(), 3);
+  const CVRKBlockNmemonicData* label = u.m.GetBlockNmemonicDataFromIndex(0);
+  EXPECT_EQ(label->IsRungOK(), 1);
+  EXPECT_EQ(label->GetBlockStartLineNo(), 0);
+  EXPECT_TRUE(IsHLink(u.At(0, u.Columns() - 1)));
+  const CVRKBlockNmemonicData* end = u.m.GetBlockNmemonicDataFromIndex(2);
+  EXPECT_EQ(end->IsRungOK(), 1);
+  EXPECT_EQ(end->GetBlockStartLineNo(), 2);
+  EXPECT_TRUE(IsHLink(u.At(2, 0)));
+}
+
+TEST(Rebuild, WhatDoesNotFitBecomesErrorBlocks) {
+  {
+    SCOPED_TRACE("AND without LOAD, and what follows piles up below");
+    Upload u;
+    ASSERT_EQ(u.Program({"AND X1", "AND X2"}), 1);
+    ASSERT_EQ(u.m.GetBlockCount(), 2);
+    for (int b = 0; b < 2; ++b) {
+      EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(b)->GetBlockError(), 1);
+      EXPECT_EQ(u.Instr(b, 0)->GetLadderLineNo(), b);
+      EXPECT_EQ(u.Instr(b, 0)->GetLadderColNo(), 0);
+    }
+  }
+  {
+    SCOPED_TRACE("AND past the last column");
+    CTempRungManager r;
+    r.SetColumnCount(3);
+    auto rec = [](int id) {
+      auto d = std::make_unique<CVRKRealNmemonicData>();
+      d->SetCommandID(id);
+      CObArray cells;
+      cells.Add(new CVRKLadderEntityOpen);
+      d->SetDiagramEntity(cells);
+      d->SetDeleteDiagramEntity(1);
+      return d;
+    };
+    auto a = rec(0x10);
+    auto b = rec(0x20);
+    auto c = rec(0x20);
+    r.AddCommand(0, a.get(), 1);
+    r.AddCommand(1, b.get(), 1);
+    r.AddCommand(2, c.get(), 1);  // column 2 is the last: no room
+    ASSERT_EQ(r.GetBlockCount(), 2);
+    EXPECT_EQ(r.GetBlock(1)->GetBlockError(), 1);
+    EXPECT_EQ(r.GetBlock(1)->GetBlockStartLineNo(), 1);
+  }
+}
+
+TEST(Rebuild, AnUnhandledInstructionIsKeptInAnErrorBlockAndReportedOnce) {
+  Upload u;
+  kv::testing::ScopedMessageBoxes boxes;
+  CObArray records;
+  for (int i = 0; i < 2; ++i) {
+    auto* odd = new CVRKRealNmemonicData;
+    odd->SetCommandID(0x7770 + i);
+    odd->SetCommandName(i == 0 ? L("ODD") : L("ODDER"));
+    records.Add(odd);
+  }
+  CTempRungManager r;
+  EXPECT_EQ(r.AddCommand(4, static_cast<CVRKRealNmemonicData*>(records.GetAt(0)), 1), 0);
+  EXPECT_EQ(r.GetUnhandledIndexes(), std::vector<int>{4});
+  EXPECT_EQ(r.GetBlock(0)->GetBlockError(), 1);
+  EXPECT_EQ(u.m.BuildUploadData(&records), 1);
+  ASSERT_EQ(u.m.GetBlockCount(), 2);
+  EXPECT_EQ(u.Instr(1, 0)->GetCommandName(), L("ODDER"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(L("ODD "))) << boxes.shown()[0].text.toStdString();
+}
+
+TEST(Rebuild, LeadingNopsMakeOnePlainBlock) {
+  Upload u;
+  ASSERT_EQ(u.Program({"NOP", "NOP", "LOAD X0", "OUT Y0"}), 1);
+  ASSERT_EQ(u.m.GetBlockCount(), 2);
+  const CVRKBlockNmemonicData* nops = u.m.GetBlockNmemonicDataFromIndex(0);
+  EXPECT_EQ(nops->GetBlockKind(), CVRKBlockNmemonicData::kKindPlain);
+  EXPECT_EQ(nops->GetDataCount(), 2);
+  EXPECT_EQ(nops->GetBlockStartLineNo(), -1);
+  EXPECT_EQ(nops->GetBlockEndLineNo(), -1);
+  EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(1)->GetBlockStartLineNo(), 0);
+}
+
+TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
+  const std::vector<std::vector<const char*>> programs = {
+      {"LOAD X0", "AND X1", "OUT Y0"},
+      {"LOAD X0", "OR X2", "OUT Y0"},
+      {"LOAD X0", "NOT", "OUT Y0"},
+      {"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"},
+  };
+  // Parallel outputs drawn as a branch come back in the converter's branch
+  // form (MPUSH, MPOP), the same program in other words: not in this table.
+  for (const auto& lines : programs) {
+    Upload u;
+    QString text;
+    for (const char* line : lines) text += u.Code(line);
+    ASSERT_EQ(u.Kind(1, text), 1);
+    QStringList want;
+    for (int i = 0; i < u.m.GetBlockNmemonicDataFromIndex(0)->GetDataCount(); ++i)
+      want << u.Instr(0, i)->GetNmemonicCode();
+    SCOPED_TRACE(want.join(QLatin1Char(',')).toStdString());
+    CVRKLadderNmemonicCvtTool tool(u.grid.get(), &u.m);
+    QStringList texts;
+    CObArray records;
+    tool.GetTovicArrayNmemonicData(texts, records, 0, 1, -1, 0, 0, -1);
+    QStringList got;
+    for (CObject* o : records) {
+      got << static_cast<CVRKRealNmemonicData*>(o)->GetNMemonicName();
+      delete o;
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+// ---------------------------------------------------------------- program
+
+TEST(UploadProgram, ResultsAndProgress) {
+  {
+    Upload u;
+    for (int kind = 0; kind <= 8; ++kind) {
+      const QStringList none;
+      EXPECT_EQ(u.m.ParsingUploadData(nullptr, kind, &none, nullptr), 1) << kind;
+    }
+    EXPECT_EQ(u.Kind(2, L("ABCD")), 1);
+    EXPECT_EQ(u.Kind(7, L("ABCD")), 1);
+    EXPECT_EQ(u.m.GetBlockCount(), 0);
+    EXPECT_EQ(u.Kind(1, L("FFF")), 0);
+  }
+  {
+    Upload u;
+    ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0"}), 1);
+    const QString bad = u.Codes({"LOAD X1"}) + L("7E7E") + u.Codes({"OUT Y1"});
+    EXPECT_EQ(u.Kind(1, bad), 0);
+    ASSERT_EQ(u.m.GetBlockCount(), 1);
+    EXPECT_EQ(u.Instr(0, 0)->GetDownloadCode(), u.Code("LOAD X0"));
+    EXPECT_EQ(u.At(0, 0)->GetLadderCode(), 80);
+  }
+  {
+    Upload u;
+    kv::testing::RecordingReceiver progress;
+    const QString load = u.Code("LOAD X0");
+    const QString out = u.Code("OUT Y0");
+    ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0"}, &progress), 1);
+    ASSERT_EQ(progress.received.size(), 4u);
+    EXPECT_EQ(progress.received[0].message, kv::UM_PROGRESS_RANGE);
+    EXPECT_EQ(progress.received[0].lParam, load.size() + out.size());
+    EXPECT_EQ(progress.received[1].message, kv::UM_PROGRESS_RESET);
+    EXPECT_EQ(progress.received[2].message, kv::UM_PROGRESS_STEP);
+    EXPECT_EQ(progress.received[2].wParam, static_cast<quintptr>(load.size()));
+    EXPECT_EQ(progress.received[2].lParam, load.size());
+    EXPECT_EQ(progress.received[3].lParam, out.size());
+  }
+}
+
+TEST(UploadProgram, ReferenceNumbers) {
+  Upload u;
+  u.t.AddLabel(3, "LOOP");
+  ASSERT_EQ(u.Kind(1, L("0900FF000003") + L("0920FF00000A00000007")), 1);
+  ASSERT_GE(u.m.GetBlockCount(), 1);
+  CObArray all;
+  u.m.GetBlockArrayAll(all);
+  std::vector<int> refs;
+  for (CObject* o : all)
+    for (int i = 0; i < static_cast<CVRKBlockNmemonicData*>(o)->GetDataCount(); ++i)
+      refs.push_back(static_cast<CVRKBlockNmemonicData*>(o)->GetAtData(i)->GetReferenceNo());
+  EXPECT_EQ(refs, (std::vector<int>{3, 7}));
+}
+
+// ---------------------------------------------------------------- comments
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+TEST(UploadComments, RungComments) {
+  {
+    Upload u;
+    ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0", "LOAD X1", "OUT Y1"}), 1);
+    const int step = u.m.GetBlockNmemonicDataFromIndex(1)->GetBlockStartStepNo();
+    const QString s = QString::asprintf("%04X", step);
+    ASSERT_EQ(u.Kind(4, s + L("0") + Hex("first") + L("\r") + s + L("1") + Hex("second") + L("\r")), 1);
+    ASSERT_EQ(u.m.GetBlockCount(), 4);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(1)->GetRungComment(), L("first"));
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(2)->GetRungComment(), L("second"));
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(1)->GetBlockStartLineNo(), 1);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(2)->GetBlockStartLineNo(), 2);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(3)->GetBlockStartLineNo(), 3);
+    EXPECT_EQ(u.grid->GetCmtLine(1)->GetLineKind(), 1);
+    EXPECT_EQ(u.grid->GetCmtLine(2)->GetRungComment(), L("second"));
+    EXPECT_EQ(u.At(3, 0)->GetLadderCode(), 80);
+    // Past the last rung: the line after its end line.
+    ASSERT_EQ(u.Kind(4, L("0FFF0") + Hex("tail") + L("\r")), 1);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(4)->GetBlockStartLineNo(), 4);
+  }
+  {
+    Upload u;
+    kv::testing::ScopedMessageBoxes boxes;
+    EXPECT_EQ(u.Kind(4, L("00100") + Hex("x") + L("\r")), 0);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
+}
+
+TEST(UploadComments, LineComments) {
+  Upload u;
+  ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0"}), 1);
+  const QString korean = QString::fromUtf8("\xEC\xBD\x94\xEB\xA9\x98\xED\x8A\xB8");
+  const int outStep = u.Instr(0, 1)->GetRealStepNo();
+  const QString text = QString::asprintf("%04X", outStep) + Hex(MultiByteFromWide(korean)) + L("\r") + L("0200") +
+                       Hex("none") + L("\r");
+  ASSERT_EQ(u.Kind(3, text), 1);
+  EXPECT_EQ(u.Instr(0, 1)->GetLineComment(), korean);
+  EXPECT_TRUE(u.Instr(0, 0)->GetLineComment().isEmpty());
+  kv::testing::ScopedMessageBoxes boxes;
+  EXPECT_EQ(u.Kind(3, L("0000") + QString(130, QLatin1Char('4')) + L("\r")), 0);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST(UploadVariables, UnknownDevicesAreSkipped) {
+  Upload u;
+  CVRKDataArray vars;
+  CVRKDeviceEntity* x0 = u.t.c.bit("X0");
+  const QString x = QString::asprintf("%02X", x0->GetCode());
+  const QString entry = x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\rgo\r");
+  const QString missing = L("EE000000B") + L("NONE\rno\r");
+  EXPECT_EQ(u.Kind(5, missing + entry, &vars), 1);
+  ASSERT_EQ(vars.GetSize(), 1);
+  EXPECT_EQ(vars.GetAt(0), x0);
+  EXPECT_EQ(x0->GetVariable(), L("START"));
+  EXPECT_EQ(x0->GetComment(), L("go"));
+}
+
+TEST(UploadLabels, EntriesAndFailures) {
+  {
+    Upload u;
+    ASSERT_EQ(u.Kind(6, L("050201FN\r0300LOOP\r")), 1);
+    const CVRKLadderLabelData* fn = u.t.labels.GetEntity(5);
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn->name, L("FN"));
+    EXPECT_EQ(fn->userFunc, 1);
+    EXPECT_EQ(fn->operandCount, 2);
+    EXPECT_EQ(fn->operandKinds.GetAt(0), 0);
+    EXPECT_EQ(fn->operandKinds.GetAt(1), 1);
+    EXPECT_EQ(fn->typeCode, 5);
+    ASSERT_NE(u.t.labels.GetEntity(3), nullptr);
+    EXPECT_EQ(u.t.labels.GetEntity(3)->typeCode, 3);
+  }
+  const struct {
+    const char* text;
+    int message;
+  } failures[] = {
+      {"0502021FN\r", 7534},                          // operand flag "2"
+      {"0300", 7535},                                 // the text ends before the name
+      {"0502", 7535},           {"8000BIG\r", 7534},  // number 128
+      {"0300A\r0300B\r", 7534},                       // number already held
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.text);
+    Upload u;
+    kv::testing::ScopedMessageBoxes boxes;
+    EXPECT_EQ(u.Kind(6, L(f.text)), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+  }
+  Upload u;
+  kv::testing::ScopedMessageBoxes boxes;
+  EXPECT_EQ(u.Kind(6, L("0300A\r0300B\r")), 0);
+  ASSERT_NE(u.t.labels.GetEntity(3), nullptr);
+  EXPECT_EQ(u.t.labels.GetEntity(3)->name, L("A"));
+}
+
+TEST(Upload, EveryKindCutShortEndsCleanly) {
+  Upload base;
+  const QString kinds[] = {
+      base.Codes({"LOAD X0", "AND X1", "OUT Y0"}),
+      L("0000") + Hex("abc") + L("\r"),
+      L("00000") + Hex("abc") + L("\r"),
+      L("0A0000000BNAME\rCMT\r"),
+      L("050201FN\r"),
+  };
+  const int kindNo[] = {1, 3, 4, 5, 6};
+  for (int k = 0; k < 5; ++k) {
+    for (qsizetype n = 1; n <= kinds[k].size(); ++n) {
+      Upload u;
+      kv::testing::ScopedMessageBoxes boxes;
+      ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0"}), 1);
+      CVRKDataArray vars;
+      const int r = u.Kind(kindNo[k], kinds[k].left(n), &vars);
+      EXPECT_TRUE(r == 0 || r == 1) << kindNo[k] << " " << n;
+    }
+  }
+}
+
+TEST(Upload, GetTextCrStopsAtCrNulAndTheLimit) {
+  QString field;
+  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("AB\rCD", field), 3);
+  EXPECT_EQ(field, L("AB"));
+  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("", field), 0);
+  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("ABC", 2, field), 2);
+  EXPECT_EQ(field, L("AB"));
+  const QByteArray longText(600, 'A');
+  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr(longText.constData(), longText.size(), field), 512);
+  EXPECT_EQ(field.size(), 512);
+  QString hex = L("414243");
+  EXPECT_EQ(CVRKLadderCmtNMManager::ConvertHexaCodeToComment(hex), 3);
+  EXPECT_EQ(hex, L("ABC"));
+}
+
+}  // namespace
