@@ -20,7 +20,7 @@
 #include "VRKManyUseManager.h"
 #include "VRKRealNmemonicData.h"
 #include "WordArray.h"
-#include "foundation/device_map/tests/operand_fixture.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_program.h"
 

@@ -9,7 +9,7 @@
 #include "VRKDataArray.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

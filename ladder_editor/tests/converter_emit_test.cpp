@@ -14,7 +14,7 @@
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"
 #include "ladder_editor/testing/ladder_drawing.h"

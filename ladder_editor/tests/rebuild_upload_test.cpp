@@ -19,7 +19,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKLadderLabelData.h"
 #include "VRKRealNmemonicData.h"
-#include "foundation/app_command/tests/catalogue_fixture.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKTempRungManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
