@@ -35,6 +35,13 @@ bool IsBoxCode(int code) {
          code == kLadderUserFunction;
 }
 
+// A group's rectangle is that of its first branch's block, so a branch on
+// the lines below lies outside it by nature: a branch belongs to its group
+// when it stays within the group's columns.
+bool SpansColumns(const Node& group, const Node& branch) {
+  return branch.left >= group.left && branch.right <= group.right;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- nodes
@@ -236,7 +243,11 @@ void CVRKCVTNmemonicBlockDataArray::VRTB_Root_Insert(Node* a, Node* b) {
   // An enclosing group takes b as a new branch.
   Node* d = nullptr;
   for (auto it = m_treeList.rbegin(); it != m_treeList.rend(); ++it) {
-    if ((*it)->Contains(*b)) {
+    // A group's rectangle covers only its first branch's lines; the further
+    // branches lie below it, within its columns.
+    const bool encloses = (*it)->kind == Node::kGroup ? SpansColumns(**it, *b) && b->top >= (*it)->top
+                                                       : (*it)->Contains(*b);
+    if (encloses) {
       if ((*it)->left == b->left) d = *it;
       break;
     }
@@ -257,7 +268,7 @@ void CVRKCVTNmemonicBlockDataArray::VRTB_Root_Insert(Node* a, Node* b) {
     q->children.push_back(b);
     b->parent = q;
     q->parent = d;
-    if (!q->Contains(*b) || !d->Contains(*q)) fail();
+    if (!q->Contains(*b) || !SpansColumns(*d, *q)) fail();
     m_treeList.push_back(q);
     m_treeList.push_back(b);
     return;
@@ -382,7 +393,7 @@ void CVRKCVTNmemonicBlockDataArray::VRTB_Root_Insert(Node* a, Node* b) {
   q->parent = g;
 
   if (p->left != g->left || p->right != g->right || q->left != g->left || q->right != g->right ||
-      !g->Contains(*p) || !g->Contains(*q) || !q->Contains(*b))
+      !SpansColumns(*g, *p) || !SpansColumns(*g, *q) || !q->Contains(*b))
     fail();
   m_treeList.push_back(q);
   m_treeList.push_back(b);

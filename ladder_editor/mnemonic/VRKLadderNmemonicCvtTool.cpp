@@ -208,6 +208,9 @@ struct CVRKLadderNmemonicCvtTool::ScanState {
   int from = 0;
   int to = -1;
   CVRKCVTNmemonicLineData* rec = nullptr;  // the open line record, or none
+  // The record a join closed, while nothing has been taken after it: the
+  // link that carries the segment up to the line above still ends it.
+  CVRKCVTNmemonicLineData* joined = nullptr;
   int outSide = 0;
   int firstMade = 0;
   int segStart = 0;
@@ -315,6 +318,7 @@ int CVRKLadderNmemonicCvtTool::StepScan(Frame& f, Frame& child) {
       return 0;
     case 2:  // the lower line of a join was scanned
       if (st.rec != nullptr) st.rec->Close(st.e, f.i);
+      st.joined = st.rec;
       st.rec = nullptr;
       st.segStart = f.i + 1;
       ++f.i;
@@ -408,6 +412,7 @@ int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i, Frame& child) {
       }
       auto rec = std::make_unique<CVRKCVTNmemonicLineData>(multiRow, e, st.segStart, st.outSide);
       st.rec = rec.get();
+      st.joined = nullptr;
       m_pLastLine = st.rec;
       st.block->SetOutSide(st.outSide);
       st.block->Add(std::move(rec));
@@ -432,7 +437,10 @@ int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i, Frame& child) {
     InitOtherOutFrame(child, st.array, st.limit, e, i);
     return 3;
   }
-  if (st.rec != nullptr) st.rec->Close(e, i);
+  if (st.rec != nullptr)
+    st.rec->Close(e, i);
+  else if (st.joined != nullptr && HasV(cell))
+    st.joined->Close(e, i);
   if (GetNextLineVLadderFlag(e + 1, i) == 0) {
     cell->SetCvtTool(1);
     return 0;
@@ -729,6 +737,10 @@ int CVRKLadderNmemonicCvtTool::ColRangeWalk(int first, int last, int line, int f
   int wires = 0;
   int devices = 0;
   bool gap = false;
+  // The last stretch ended where a lower parallel part joined this line
+  // behind devices: a plain wire from there up to the line above carries
+  // that part on and shorts nothing.
+  bool afterLowerJoin = false;
   for (int c = from; c <= to; ++c) {
     const CDiagramEntity* cell = Cell(line, c);
     if (cell == nullptr) {
@@ -749,10 +761,12 @@ int CVRKLadderNmemonicCvtTool::ColRangeWalk(int first, int last, int line, int f
     } else {
       if (!fromBelow && !HasV(cell)) continue;
       if (wires != 0 && gap) return 0;
-      if (devices == 0) {
+      const bool carriedUp = afterLowerJoin && wires != 0 && HasV(cell);
+      if (devices == 0 && !carriedUp) {
         if (wires != 0) return 0;
         if (c < to && CheckCurNextVLine(last, line, c) == 0) return 0;
       }
+      afterLowerJoin = fromBelow && !HasV(cell) && devices != 0;
     }
     wires = 0;
     devices = 0;
@@ -941,6 +955,12 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
 int CVRKLadderNmemonicCvtTool::CheckRungLine(int line) const {
   if (CheckLeftRightLadderPosition(line) == 0) return 0;
   const int columns = ColumnCount();
+  // A box reaching below the rung's last line is never taken: its bottom
+  // right cell lies outside the rung, and its instruction would be lost.
+  for (int i = 0; i < columns; ++i) {
+    const CDiagramEntity* c = Cell(line, i);
+    if (c != nullptr && IsBox(c) && line - c->GetLineOffsetNo() + c->GetLineCnt() - 1 > m_nEndLine) return 0;
+  }
   if (CheckLadderColRange(m_nStartLine, m_nEndLine, line, 0, columns - 1) == 0) return 0;
   if (line == 0) {
     for (int i = 0; i < columns; ++i)

@@ -189,6 +189,71 @@ TEST(ConverterTree, GroupNodesCarryBranchCountsAndIndexes) {
   EXPECT_EQ(array.GetEmittedCount(), array.GetTreeNodeCount());
 }
 
+// Three branches of one group, each a series of two contacts, the lower
+// two each a parallel block of two lines joined before the group's end.
+TEST(ConverterTree, ThreeBranchGroup) {
+  Program p;
+  p.Draw({"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005 -^", "C:X0006 C:X0007^ |^", "C:X0008 C:X0009 -^",
+          "C:X000A C:X000B^"});
+  CVRKLadderNmemonicCvtTool tool(p.grid.get(), &p.nm);
+  ASSERT_EQ(tool.BeginRun(0, 0, 0), 1);
+  CVRKCVTNmemonicBlockDataArray array(p.grid.get(), &p.nm, 0, 0);
+  int branch = 1;
+  tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &array, nullptr, 1, -1, 0, 0, -1);
+  array.GetNmemonicTreeBlockListMain(p.texts, p.records);
+
+  using Node = CVRKCVTNmemonicTreeBlock;
+  const auto& list = array.GetTreeList();
+  const struct {
+    int kind;
+    int count;
+    int index;
+  } expected[] = {{Node::kGroup, 0, -1}, {Node::kBranch, 2, 0}, {Node::kLeaf, 2, 0}, {Node::kBranch, 2, 1},
+                  {Node::kLeaf, 2, 1},   {Node::kBranch, 3, 2}, {Node::kLeaf, 3, 2}, {Node::kLeaf, 0, -1}};
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list[i]->kind, expected[i].kind);
+    EXPECT_EQ(list[i]->branchCount, expected[i].count);
+    EXPECT_EQ(list[i]->branchIndex, expected[i].index);
+  }
+  EXPECT_EQ(list[0]->children, (std::vector<Node*>{list[1], list[3], list[5]}));
+  EXPECT_EQ(array.GetArrayOK(), 1);
+  EXPECT_EQ(array.GetEmittedCount(), array.GetTreeNodeCount());
+
+  // ORL after the second and the third branch; the rung is good.
+  ASSERT_EQ(p.Run(), 0);
+  EXPECT_EQ(p.Names(), Split("LOAD X0001,AND X0002,AND X0003,LOAD X0004,AND X0005,LOAD X0006,AND X0007,ORL,ORL,"
+                             "LOAD X0008,AND X0009,LOAD X000A,AND X000B,ORL,ORL,OUT Y0001"));
+  EXPECT_EQ(p.Verdict(), 1);
+}
+
+// A box two lines tall: each line's input is loaded on its own, never ORed.
+// A box in mid-line that no link ties to its lower line leaves that line out
+// of the rung, so the box is never converted and the rung is bad.
+TEST(ConverterTree, TallerBoxLoadsEveryLine) {
+  const struct {
+    std::vector<QString> lines;
+    int col;
+    const char* records;
+    int verdict;
+  } cases[] = {
+      {{"C:X0001 ~ B3x2R:box = =", "C:X0002 ~ = = ="}, 37, "LOAD X0001,LOAD X0002,MOV D0000 D0001", 1},
+      {{"C:X0001 B3x2:box = = ~ O:Y0001", "C:X0002 = = ="}, 1, "LOAD X0001,OUT Y0001", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    Program p;
+    p.Draw(c.lines);
+    p.SetBox(0, c.col, 3, "MOV D0000 D0001", {{c.col + 1, "D0000"}, {c.col + 2, "D0001"}});
+    p.SetBox(1, c.col, 3, "MOV D0000 D0001");
+    ASSERT_EQ(p.Run(), 0);
+    EXPECT_EQ(p.Names(), Split(c.records));
+    EXPECT_FALSE(p.Names().contains(L("ORL")));
+    EXPECT_EQ(p.Verdict(), c.verdict);
+  }
+}
+
 // ---------------------------------------------------------------- verdicts
 
 // A comparison box of the catalogue's input type at columns 1 to 3.
@@ -208,6 +273,8 @@ TEST(ConverterVerdict, RungVerdicts) {
       {"link from inside a box", {"C:X0001 B3x1:box = = ~ O:Y0001", ". . C:X0002^"}, true, 0},
       {"link from the box's last column", {"C:X0001 B3x1:box = = ~ O:Y0001", "C:X0002 - - -^"}, true, 1},
       {"stray contact", {"C:X0001 C:X0002 ~ O:Y0001", "C:X0003^ . C:X0004"}, false, 0},
+      // Lines 1 and 2 join at column 1, then line 0 at column 2.
+      {"nested join", {"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005 -^", "C:X0006 C:X0007^"}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,3 +514,4 @@ TEST(ConverterRun, EndLineConvertsToEnd) {
 }
 
 }  // namespace
+

@@ -381,6 +381,12 @@ TEST(ConverterChecks, BranchLineColRange) {
   // Wire on the branch line with a gap before it reaches the join.
   Rung gap({"C:a C:b ~ O:c1", ". -^ ~ O:c2"});
   EXPECT_EQ(gap.tool.CheckLadderColRange(0, 1, 1, 0, 39), 0);
+  // A wire that carries a lower parallel part (joined at column 1) up to
+  // line 0 passes; a wire from the left rail up past a contact shorts it.
+  Rung carried({"C C C ~ O", "C C -^", "C C^"});
+  EXPECT_EQ(carried.tool.CheckLadderColRange(0, 2, 1, 0, 39), 1);
+  Rung shorted({"C C ~ O", "-^ C^"});
+  EXPECT_EQ(shorted.tool.CheckLadderColRange(0, 1, 1, 0, 39), 0);
 }
 
 TEST(ConverterChecks, MultiLineVFlag) {
