@@ -29,13 +29,7 @@ class ShippedDeviceMap {
     map.SetSpecialFlagWordDeviceID(static_cast<unsigned short>(config.specialFlagWordCode));
     map.SetGpUBDeviceID(static_cast<unsigned short>(config.gpUBCode));
     map.SetGpUWDeviceID(static_cast<unsigned short>(config.gpUWCode));
-    for (const auto& d : config.deviceDefinitions) {
-      map.Create(d->wordUsed, d->wordCode, d->wordSymbol, d->bitUsed, d->bitCode, d->bitSymbol, d->gpdevice,
-                 d->tcDevice, d->plcdevice, d->showUsedDevice, d->usedDeviceName, d->comment, d->highLen,
-                 d->highMath, d->lowLen, d->lowMath, d->dotSymbol, d->startAddr, d->endAddr, d->startUWAddr,
-                 d->endUWAddr, d->startUBAddr, d->endUBAddr, d->directWordAddr, d->directBitAddr, d->changeUBUW,
-                 d->showMonitorSType);
-    }
+    for (const auto& d : config.deviceDefinitions) map.Create(*d);
     for (const auto& range : config.ubuwRanges) {
       map.SetDeviceRange(range->startAddr, range->endAddr, static_cast<unsigned short>(range->firstCode),
                          static_cast<unsigned short>(range->secondCode));
