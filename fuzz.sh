@@ -14,6 +14,8 @@ seconds=${1:-60}
 shift || true
 jobs=${KV_FUZZ_JOBS:-1}
 export KV_FUZZ_DIR=${KV_FUZZ_DIR:-build-fuzz}
+# Leaks inside system libraries (fontconfig and the like) are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp}
 
 phase "set-up"
 ./scripts/setup.sh fuzz

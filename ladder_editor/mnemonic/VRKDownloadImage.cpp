@@ -34,6 +34,9 @@ constexpr qsizetype kMinBlockRecord = 38;
 constexpr qsizetype kMinInstrRecord = 114;
 constexpr qsizetype kMinOperandEntry = 38;
 constexpr int kMaxCellIndexes = 16;
+// An instruction's step count: -1 (not counted yet) up to what a step number
+// holds, so that adding up a whole program cannot overflow.
+constexpr int kMaxInstructionSteps = 0xFFFF;
 constexpr int kMaxRungCommentChars = 128;
 constexpr qsizetype kMaxCommentField = 2 * kMaxRungCommentChars;
 constexpr qsizetype kMaxLineCommentBytes = 1024;
@@ -311,6 +314,7 @@ int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* 
   r.m_nBreakPoint = in.I32();
   r.m_nSpareNo = in.I32();
   r.m_nStepCount = in.I32();
+  if (r.m_nStepCount < -1 || r.m_nStepCount > kMaxInstructionSteps) in.Fail();
   r.m_nStepAZ = in.I32();
   r.m_nCommandID = static_cast<quint16>(in.I32() & 0xFFFF);
   r.m_strCommandName = in.Text();

@@ -766,6 +766,8 @@ TEST(ProgramImage, DamagedCountsAndLengthsAreRefused) {
       {"value text length negative",
        [afterTexts](QByteArray& b) { PutI32At(b, afterTexts + 4 + 2 + 1 + 24 + 8, -1); }},
       {"K = 17", [k](QByteArray& b) { b[k] = 17; }},
+      {"step count past a step number", [instr](QByteArray& b) { PutI32At(b, instr + 8, 0x30000002); }},
+      {"step count below -1", [instr](QByteArray& b) { PutI32At(b, instr + 8, -2); }},
   };
   for (const Case& c : cases) {
     QByteArray bad = good;
