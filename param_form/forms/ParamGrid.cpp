@@ -97,7 +97,7 @@ bool ParamGrid::StartEdit(int row, int col, int firstKey) {
   const QModelIndex index = model()->index(row, col);
   if (currentIndex() != index) setCurrentIndex(index);
   pendingFirstKey_ = firstKey;
-  const bool opened = QTableWidget::edit(index, AllEditTriggers, nullptr);
+  const bool opened = edit(index, AllEditTriggers, nullptr);
   pendingFirstKey_ = kFirstKeyReturn;
   return opened && openEditor_ != nullptr;
 }
@@ -106,6 +106,12 @@ bool ParamGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   if (!index.isValid()) return false;
   if (IsFixedCell(index.row(), index.column()) || IsCellReadOnly(index.row(), index.column())) return false;
   if (openEditor_ != nullptr) return false;
+  if (indexWidget(index) != nullptr) {
+    // A cell showing its own widget takes no editor; the grid is still asked,
+    // so it can say why.
+    if (trigger == AllEditTriggers || (editTriggers() & trigger)) CellEditor(index.row(), index.column());
+    return false;
+  }
   const bool byKey = trigger == AnyKeyPressed && event != nullptr && event->type() == QEvent::KeyPress;
   const bool byMouse = trigger == DoubleClicked;
   if (byKey) {

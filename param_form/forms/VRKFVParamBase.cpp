@@ -128,17 +128,10 @@ void CVRKFVParamBase::BuildControls() {
   connect(timeDriven_, &QCheckBox::clicked, this, &CVRKFVParamBase::OnTimeDrivenClicked);
   connect(scanPeriod_, &QLineEdit::textEdited, this, [this] { ApplyScanPeriod(); });
   connect(debugOutput_, &QCheckBox::clicked, this, &CVRKFVParamBase::OnDebugOutputClicked);
-  const auto setter = [this](QRadioButton* button, void (CVRKParamData::*set)(int), int value) {
-    connect(button, &QRadioButton::clicked, this, [this, set, value] {
-      if (data_ == nullptr) return;
-      (data_->*set)(value);
-      Changed(1);
-    });
-  };
-  setter(debugRealTime_, &CVRKParamData::SetDebugModeOutput, 1);
-  setter(debugAfterScan_, &CVRKParamData::SetDebugModeOutput, 0);
-  setter(extStopMode_, &CVRKParamData::SetExtIOFuncCondition, 1);
-  setter(extRunOnly_, &CVRKParamData::SetExtIOFuncCondition, 0);
+  connect(debugRealTime_, &QRadioButton::clicked, this, [this] { SetDebugMode(1); });
+  connect(debugAfterScan_, &QRadioButton::clicked, this, [this] { SetDebugMode(0); });
+  connect(extStopMode_, &QRadioButton::clicked, this, [this] { SetExtCondition(1); });
+  connect(extRunOnly_, &QRadioButton::clicked, this, [this] { SetExtCondition(0); });
   connect(defaultFilter_, &QComboBox::activated, this, &CVRKFVParamBase::OnDefaultFilterChosen);
 }
 
@@ -255,6 +248,18 @@ void CVRKFVParamBase::OnDebugOutputClicked(bool checked) {
   debugRealTime_->setEnabled(checked);
   debugAfterScan_->setEnabled(checked);
   data_->SetDebugOutUse(checked ? 1 : 0);
+  Changed(1);
+}
+
+void CVRKFVParamBase::SetDebugMode(int mode) {
+  if (data_ == nullptr) return;
+  data_->SetDebugModeOutput(mode);
+  Changed(1);
+}
+
+void CVRKFVParamBase::SetExtCondition(int condition) {
+  if (data_ == nullptr) return;
+  data_->SetExtIOFuncCondition(condition);
   Changed(1);
 }
 

@@ -73,6 +73,8 @@ class CVRKFVParamBase : public QWidget, public IVRKParamFormView {
   void OnTimeDrivenClicked(bool checked);
   void ApplyScanPeriod();
   void OnDebugOutputClicked(bool checked);
+  void SetDebugMode(int mode);
+  void SetExtCondition(int condition);
   void OnDefaultFilterChosen(int index);
 
   CVRKParamData* data_ = nullptr;

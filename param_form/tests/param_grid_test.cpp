@@ -257,14 +257,14 @@ TEST_F(ParamGridTest, AnOpenListEndsOnlyWhenTheFocusGoesIntoAGridThatEndsLists) 
   box.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
   box.setFocus();
-  EXPECT_EQ(grid->OpenEditor(), list);
+  ASSERT_EQ(grid->OpenEditor(), list);
   box.close();
 
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   list->setFocus();
   quiet->setFocus();
-  EXPECT_EQ(grid->OpenEditor(), list);
+  ASSERT_EQ(grid->OpenEditor(), list);
 
   list->setFocus();
   other->setFocus();
