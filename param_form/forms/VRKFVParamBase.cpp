@@ -102,11 +102,10 @@ void CVRKFVParamBase::BuildControls() {
 
   // The three grids are made by the initial update.
   latchBox_ = new QGroupBox(QStringLiteral("Device Latch Range Settings"));
-  new QVBoxLayout(latchBox_);
   timerBox_ = new QGroupBox(QStringLiteral("Timer Range Settings"));
-  new QVBoxLayout(timerBox_);
   tintBox_ = new QGroupBox(QStringLiteral("Time Interrupt"));
-  new QVBoxLayout(tintBox_);
+  for (QGroupBox* box : {latchBox_, timerBox_, tintBox_})
+    (new QVBoxLayout(box))->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
   auto* left = new QVBoxLayout;
   left->addWidget(scanBox);
