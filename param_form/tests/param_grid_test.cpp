@@ -211,6 +211,19 @@ TEST_F(ParamGridTest, TextEditorKeepsToFourteenCharacters) {
   EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("0123456789ABCD"));
 }
 
+TEST_F(ParamGridTest, TextEditorWidensToItsTextUpToTheGridsWidth) {
+  grid->StartEdit(1, 1);
+  QLineEdit* editor = TextEditor();
+  ASSERT_NE(editor, nullptr);
+  const int cellWidth = editor->width();
+  QTest::keyClicks(editor, QStringLiteral("MMMMMMMMMM"));
+  EXPECT_GT(editor->width(), cellWidth);
+  EXPECT_GE(editor->width(), editor->fontMetrics().horizontalAdvance(editor->text()));
+  QTest::keyClicks(editor, QStringLiteral("MMMM"));
+  EXPECT_LE(editor->x() + editor->width(), grid->viewport()->width());
+  QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 TEST_F(ParamGridTest, ListReportsTheChosenEntrysValue) {
   grid->editors[{1, 1}] = GridCellEditor::list({{QStringLiteral("A"), 10}, {QStringLiteral("B"), 20}});
   grid->SetCellText(1, 1, QStringLiteral("A"));
