@@ -28,12 +28,13 @@ bool IsMoveKey(int key) {
   }
 }
 
-int TabKey(const QKeyEvent* event) {
+}  // namespace
+
+// The key a Tab press ends an edit with.
+static int TabKey(const QKeyEvent* event) {
   if (event->key() == Qt::Key_Backtab) return Qt::Key_Backtab;
   return (event->modifiers() & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab;
 }
-
-}  // namespace
 
 // ---- GridTextEdit ----
 
@@ -138,9 +139,11 @@ void GridTextEdit::Widen() {
   resize(qMax(width(), qMin(wanted, room)), height());
 }
 
+}  // namespace kv
+
 // ---- CInPlaceEdit ----
 
-CInPlaceEdit::CInPlaceEdit(ParamGrid* grid, QWidget* parent, int row, int col, const QString& text, int firstKey)
+CInPlaceEdit::CInPlaceEdit(kv::ParamGrid* grid, QWidget* parent, int row, int col, const QString& text, int firstKey)
     : GridTextEdit(grid, parent, row, col, text, firstKey) {
   setMaxLength(kMaxLength);  // pasted text is cut
   selectAll();
@@ -148,21 +151,21 @@ CInPlaceEdit::CInPlaceEdit(ParamGrid* grid, QWidget* parent, int row, int col, c
 
 bool CInPlaceEdit::KeepOut(const QString&) {
   const int selected = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-  if (common_form::TextEditAccepts(static_cast<int>(text().size()), selected, kMaxLength)) return false;
-  ShowMessageKeepingOpen(common_form::kLabelTooLong);
+  if (kv::common_form::TextEditAccepts(static_cast<int>(text().size()), selected, kMaxLength)) return false;
+  ShowMessageKeepingOpen(kv::common_form::kLabelTooLong);
   return true;
 }
 
 // ---- CInPlaceList ----
 
-CInPlaceList::CInPlaceList(ParamGrid* grid, QWidget* parent, int row, int col,
-                           const std::vector<GridListEntry>& entries, const QString& text, int)
+CInPlaceList::CInPlaceList(kv::ParamGrid* grid, QWidget* parent, int row, int col,
+                           const std::vector<kv::GridListEntry>& entries, const QString& text, int)
     : QComboBox(parent), grid_(grid), row_(row), col_(col), startText_(text) {
   setEditable(false);
   setFont(grid->font());
   setMaxVisibleItems(4);
   int widest = 0;
-  for (const GridListEntry& entry : entries) {
+  for (const kv::GridListEntry& entry : entries) {
     addItem(entry.text, entry.value);
     widest = qMax(widest, fontMetrics().horizontalAdvance(entry.text));
   }
@@ -192,7 +195,7 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       event->accept();
-      return EndEdit(TabKey(event));
+      return EndEdit(kv::TabKey(event));
     case Qt::Key_Return:
     case Qt::Key_Enter:
       event->accept();
@@ -211,9 +214,9 @@ void CInPlaceList::focusOutEvent(QFocusEvent* event) {
   // Only a grid that ends lists ends it; any other window leaves it open.
   QWidget* now = QApplication::focusWidget();
   if (now == nullptr || now == this) return;
-  auto* grid = qobject_cast<ParamGrid*>(now);
+  auto* grid = qobject_cast<kv::ParamGrid*>(now);
   if (grid == nullptr && now->parentWidget() != nullptr) {
-    auto* owner = qobject_cast<ParamGrid*>(now->parentWidget());
+    auto* owner = qobject_cast<kv::ParamGrid*>(now->parentWidget());
     if (owner != nullptr && owner->viewport() == now) grid = owner;
   }
   if (grid != nullptr && grid->EndsOpenLists()) EndEdit(0);
@@ -233,5 +236,3 @@ void CInPlaceList::CancelEdit(int lastKey) {
   finished_ = true;
   grid_->EditorFinished(this, row_, col_, startText_, lastKey, -1, false);
 }
-
-}  // namespace kv

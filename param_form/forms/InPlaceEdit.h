@@ -82,23 +82,25 @@ class GridTextEdit : public QLineEdit, public GridEditorEnd {
   bool keepingOpen_ = false;
 };
 
-class CInPlaceEdit : public GridTextEdit {
+}  // namespace kv
+
+class CInPlaceEdit : public kv::GridTextEdit {
   Q_OBJECT
 
  public:
   static constexpr int kMaxLength = 14;
 
-  CInPlaceEdit(ParamGrid* grid, QWidget* parent, int row, int col, const QString& text, int firstKey);
+  CInPlaceEdit(kv::ParamGrid* grid, QWidget* parent, int row, int col, const QString& text, int firstKey);
 
  protected:
   bool KeepOut(const QString& typed) override;
 };
 
-class CInPlaceList : public QComboBox, public GridEditorEnd {
+class CInPlaceList : public QComboBox, public kv::GridEditorEnd {
   Q_OBJECT
 
  public:
-  CInPlaceList(ParamGrid* grid, QWidget* parent, int row, int col, const std::vector<GridListEntry>& entries,
+  CInPlaceList(kv::ParamGrid* grid, QWidget* parent, int row, int col, const std::vector<kv::GridListEntry>& entries,
                const QString& text, int firstKey);
 
   int Row() const { return row_; }
@@ -113,11 +115,9 @@ class CInPlaceList : public QComboBox, public GridEditorEnd {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  ParamGrid* grid_;
+  kv::ParamGrid* grid_;
   int row_;
   int col_;
   QString startText_;
   bool finished_ = false;
 };
-
-}  // namespace kv

@@ -88,7 +88,7 @@ bool ParamGrid::IsCellReadOnly(int row, int col) const {
 GridCellEditor ParamGrid::CellEditor(int, int) { return GridCellEditor::text(); }
 
 GridTextEdit* ParamGrid::CreateTextEditor(QWidget* parent, int row, int col, const QString& text, int firstKey) {
-  return new CInPlaceEdit(this, parent, row, col, text, firstKey);
+  return new ::CInPlaceEdit(this, parent, row, col, text, firstKey);
 }
 
 bool ParamGrid::StartEdit(int row, int col, int firstKey) {
@@ -225,7 +225,7 @@ QWidget* ParamGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
       editor = grid_->CreateTextEditor(parent, row, col, text, firstKey);
       break;
     case GridCellEditor::Kind::List:
-      editor = new CInPlaceList(grid_, parent, row, col, what.entries, text, firstKey);
+      editor = new ::CInPlaceList(grid_, parent, row, col, what.entries, text, firstKey);
       break;
   }
   if (editor != nullptr) grid_->EditorOpened(editor, row, col);

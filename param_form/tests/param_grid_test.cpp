@@ -230,7 +230,7 @@ TEST_F(ParamGridTest, ListReportsTheChosenEntrysValue) {
   QSignalSpy ended(grid, &ParamGrid::editEnded);
 
   ASSERT_TRUE(grid->StartEdit(1, 1));
-  auto* list = qobject_cast<kv::CInPlaceList*>(grid->OpenEditor());
+  auto* list = qobject_cast<CInPlaceList*>(grid->OpenEditor());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->currentText(), QStringLiteral("A"));
   QTest::keyClick(list, Qt::Key_Down);  // choosing "B" ends the edit at once
