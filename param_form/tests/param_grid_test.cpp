@@ -211,6 +211,21 @@ TEST_F(ParamGridTest, TextEditorKeepsToFourteenCharacters) {
   EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("0123456789ABCD"));
 }
 
+TEST_F(ParamGridTest, TextEditorEndsWhenItLosesTheFocus) {
+  auto* elsewhere = new QLineEdit;
+  window.layout()->addWidget(elsewhere);
+  elsewhere->show();
+  QSignalSpy ended(grid, &ParamGrid::editEnded);
+  ASSERT_TRUE(grid->StartEdit(1, 1));
+  ASSERT_TRUE(TextEditor()->hasFocus());
+  QTest::keyClicks(TextEditor(), QStringLiteral("q"));
+  elsewhere->setFocus();
+  EXPECT_EQ(grid->OpenEditor(), nullptr);
+  EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("q"));
+  ASSERT_EQ(ended.count(), 1);
+  EXPECT_EQ(LastEnd(ended).key, 0);
+}
+
 TEST_F(ParamGridTest, TextEditorWidensToItsTextUpToTheGridsWidth) {
   grid->StartEdit(1, 1);
   QLineEdit* editor = TextEditor();
@@ -257,6 +272,8 @@ TEST_F(ParamGridTest, AnOpenListEndsOnlyWhenTheFocusGoesIntoAGridThatEndsLists) 
   other->SetGridSize(2, 2);
   window.layout()->addWidget(quiet);
   window.layout()->addWidget(other);
+  quiet->show();
+  other->show();
 
   ASSERT_TRUE(grid->StartEdit(1, 1));
   QWidget* list = grid->OpenEditor();
