@@ -72,6 +72,19 @@ bool IsHLink(const CDiagramEntity* c) {
   return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1;
 }
 
+// A record with one cell of the given kind, as the catalogue would hand it.
+template <typename Cell>
+std::unique_ptr<CVRKRealNmemonicData> OneCell(int id, int output = 0) {
+  auto rec = std::make_unique<CVRKRealNmemonicData>();
+  rec->SetCommandID(id);
+  rec->IsOutputCommand(output);
+  CObArray cells;
+  cells.Add(new Cell);
+  rec->SetDiagramEntity(cells);
+  rec->SetDeleteDiagramEntity(1);
+  return rec;
+}
+
 // ---------------------------------------------------------------- placements
 
 TEST(Rebuild, SeriesContactsAndARightAlignedCoil) {
@@ -299,6 +312,146 @@ TEST(Rebuild, WhatDoesNotFitBecomesErrorBlocks) {
     ASSERT_EQ(r.GetBlockCount(), 2);
     EXPECT_EQ(r.GetBlock(1)->GetBlockError(), 1);
     EXPECT_EQ(r.GetBlock(1)->GetBlockStartLineNo(), 1);
+  }
+}
+
+TEST(Rebuild, AnOutputJoinsTheRungOpenedLastAtOrBeforeItsIndex) {
+  // The caller numbers the instructions; the coil's cells go behind the
+  // operand block, but its record belongs to the rung opened last at or
+  // before its own index, or to a new, incomplete rung when there is none.
+  const struct {
+    const char* name;
+    int loadIndexes[2];
+    int outIndex;
+    int blocks;
+    int owner;        // the block holding the coil
+    int ownerFirst;   // that block's first list index
+    int ownerCount;   // instructions in it
+    int ownerEndLine;
+  } cases[] = {
+      {"in program order", {0, 1}, 2, 2, 1, 1, 2, 1},
+      {"an earlier rung opened at a higher index", {2, 0}, 3, 2, 0, 2, 2, 1},
+      {"no rung opened at or before it", {5, 4}, 3, 3, 2, 3, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTempRungManager r;
+    r.SetColumnCount(10);
+    auto a = OneCell<CVRKLadderEntityOpen>(0x10);
+    auto b = OneCell<CVRKLadderEntityOpen>(0x10);
+    auto coil = OneCell<CVRKLadderEntityCoil>(0x40, 1);
+    ASSERT_EQ(r.AddCommand(c.loadIndexes[0], a.get(), 1), 1);
+    ASSERT_EQ(r.AddCommand(c.loadIndexes[1], b.get(), 1), 1);
+    ASSERT_EQ(r.AddCommand(c.outIndex, coil.get(), 1), 1);
+    // Drawn behind the operand block (the second LOAD, line 1) either way.
+    ASSERT_NE(r.GetTable().GetAt(1, 9), nullptr);
+    EXPECT_EQ(r.GetTable().GetAt(1, 9)->GetLadderCode(), 112);
+    EXPECT_TRUE(IsHLink(r.GetTable().GetAt(1, 1)));
+    ASSERT_EQ(r.GetBlockCount(), c.blocks);
+    const CVRKBlockNmemonicData* owner = r.GetBlock(c.owner);
+    EXPECT_EQ(r.GetBlockFirstIndex(c.owner), c.ownerFirst);
+    ASSERT_EQ(owner->GetDataCount(), c.ownerCount);
+    EXPECT_EQ(owner->GetLastData()->GetLadderLineNo(), 1);
+    EXPECT_EQ(owner->GetLastData()->GetFillHLineStartColNo(), 1);
+    EXPECT_EQ(owner->GetBlockEndLineNo(), c.ownerEndLine);
+    if (c.ownerCount == 1) {
+      EXPECT_EQ(owner->IsRungOK(), 0);
+    }
+    for (int i = 0; i < r.GetBlockCount(); ++i) {
+      if (i != c.owner) {
+        EXPECT_EQ(r.GetBlock(i)->GetDataCount(), 1) << i;
+      }
+    }
+  }
+}
+
+TEST(Rebuild, LabelBlocksStartAtListIndexZero) {
+  CTempRungManager r;
+  r.SetColumnCount(10);
+  auto load = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto label = OneCell<CVRKLadderEntityAppCmdLabel>(0x901);
+  auto sub = OneCell<CVRKLadderEntityAppCmdLabel>(0x903);
+  auto load2 = OneCell<CVRKLadderEntityOpen>(0x10);
+  ASSERT_EQ(r.AddCommand(3, load.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(4, label.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(5, sub.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(6, load2.get(), 1), 1);
+  ASSERT_EQ(r.GetBlockCount(), 4);
+  EXPECT_EQ(r.GetBlockFirstIndex(0), 3);
+  EXPECT_EQ(r.GetBlockFirstIndex(1), 0);
+  EXPECT_EQ(r.GetBlockFirstIndex(2), 0);
+  EXPECT_EQ(r.GetBlockFirstIndex(3), 6);
+  EXPECT_EQ(r.GetBlock(1)->IsRungOK(), 1);
+}
+
+TEST(Rebuild, OrLoadLeavesTheNarrowerLinePlainWireUpToTheJoin) {
+  // A vertical flag left on the narrower block's line before the join
+  // column would short it to the line above; the join has one vertical,
+  // at the column left of the join column.
+  CTempRungManager r;
+  r.SetColumnCount(10);
+  auto a = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto a2 = OneCell<CVRKLadderEntityOpen>(0x20);
+  auto a3 = OneCell<CVRKLadderEntityOpen>(0x20);
+  auto b = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto orl = std::make_unique<CVRKRealNmemonicData>();
+  orl->SetCommandID(0x34);
+  ASSERT_EQ(r.AddCommand(0, a.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(1, a2.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(2, a3.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(3, b.get(), 1), 1);
+  auto* stale = new CVRKLadderEntityVHLine;
+  stale->SetVLadderFlag(1);
+  r.GetTable().SetAt(1, 1, stale);
+  r.GetTable().GetAt(1, 0)->SetVLadderFlag(1);
+  ASSERT_EQ(r.AddCommand(4, orl.get(), 1), 1);
+  ASSERT_EQ(r.GetBlockCount(), 1);
+  EXPECT_EQ(r.GetBlock(0)->GetBlockError(), 0);
+  for (int col = 0; col < 3; ++col) {
+    const CDiagramEntity* cell = r.GetTable().GetAt(1, col);
+    ASSERT_NE(cell, nullptr) << col;
+    EXPECT_EQ(cell->GetVLadderFlag(), col == 2 ? 1 : 0) << col;
+    if (col > 0) {
+      EXPECT_TRUE(IsHLink(cell)) << col;
+    }
+  }
+  EXPECT_EQ(r.GetTable().GetAt(0, 2)->GetVLadderFlag(), 0);
+}
+
+TEST(Rebuild, AnErrorWithoutCellsMarksItsLine) {
+  // ANDL, ORL and the stack instructions have no cells: their error rung
+  // gets a link cell carrying no line at column 0, so the ladder shows the
+  // rung and the program check finds it there.
+  const struct {
+    std::initializer_list<const char*> lines;
+    int line;
+  } cases[] = {
+      {{"ANDL", "LOAD X0", "OUT Y0"}, 0},
+      {{"LOAD X0", "ORL", "OUT Y0"}, 1},
+      {{"MPOP"}, 0},
+  };
+  for (const auto& c : cases) {
+    Upload u;
+    ASSERT_EQ(u.Program(c.lines), 1);
+    SCOPED_TRACE(c.line);
+    CVRKBlockNmemonicData* error = nullptr;
+    for (int b = 0; b < u.m.GetBlockCount(); ++b)
+      if (u.m.GetBlockNmemonicDataFromIndex(b)->GetBlockError() == 1) error = u.m.GetBlockNmemonicDataFromIndex(b);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetBlockStartLineNo(), c.line);
+    EXPECT_EQ(error->GetBlockEndLineNo(), c.line);
+    EXPECT_EQ(error->GetAtData(0)->GetSizeOfDiagramEntity(), 0);
+    const CDiagramEntity* mark = u.At(c.line, 0);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetLadderCode(), 32);
+    EXPECT_EQ(mark->GetHLadderFlag(), 0);
+    EXPECT_EQ(mark->GetVLadderFlag(), 0);
+    EXPECT_EQ(u.At(c.line, 1), nullptr);
+    // What follows starts below it.
+    const CVRKBlockNmemonicData* last = u.m.GetBlockNmemonicDataFromIndex(u.m.GetBlockCount() - 1);
+    if (last != error) {
+      EXPECT_GT(last->GetBlockStartLineNo(), c.line);
+    }
   }
 }
 
