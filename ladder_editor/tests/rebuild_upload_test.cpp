@@ -489,15 +489,25 @@ TEST(Rebuild, LeadingNopsMakeOnePlainBlock) {
 }
 
 TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
-  const std::vector<std::vector<const char*>> programs = {
-      {"LOAD X0", "AND X1", "OUT Y0"},
-      {"LOAD X0", "OR X2", "OUT Y0"},
-      {"LOAD X0", "NOT", "OUT Y0"},
-      {"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"},
+  const struct {
+    std::vector<const char*> lines;
+    const char* back;  // the converter's form when it differs
+  } programs[] = {
+      {{"LOAD X0", "AND X1", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "OR X2", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "NOT", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "OUT Y0", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "OUT Y0", "OUT Y1", "OUT Y2"}, nullptr},
+      {{"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "AND X1", "LOAD X2", "AND X3", "ORL", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "LOAD X1", "OR X2", "ANDL", "OUT Y0"}, nullptr},
+      // Coils stacked behind one condition draw the same with or without the
+      // stack instructions; they convert back in the short form.
+      {{"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"}, "LOAD X0000,OUT Y0000,OUT Y0001"},
   };
-  // Parallel outputs drawn as a branch come back in the converter's branch
-  // form (MPUSH, MPOP), the same program in other words: not in this table.
-  for (const auto& lines : programs) {
+  for (const auto& p : programs) {
+    const auto& lines = p.lines;
     Upload u;
     QString text;
     for (const char* line : lines) text += u.Code(line);
@@ -505,6 +515,7 @@ TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
     QStringList want;
     for (int i = 0; i < u.m.GetBlockNmemonicDataFromIndex(0)->GetDataCount(); ++i)
       want << u.Instr(0, i)->GetNmemonicCode();
+    if (p.back != nullptr) want = L(p.back).split(QLatin1Char(','));
     SCOPED_TRACE(want.join(QLatin1Char(',')).toStdString());
     CVRKLadderNmemonicCvtTool tool(u.grid.get(), &u.m);
     QStringList texts;
