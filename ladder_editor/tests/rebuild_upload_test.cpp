@@ -552,6 +552,15 @@ TEST(UploadProgram, ResultsAndProgress) {
     ASSERT_EQ(u.m.GetBlockCount(), 1);
     EXPECT_EQ(u.Instr(0, 0)->GetDownloadCode(), u.Code("LOAD X0"));
     EXPECT_EQ(u.At(0, 0)->GetLadderCode(), 80);
+    // A function definition read before the rejected text leaves the
+    // function's operand devices as they were.
+    CVRKLadderLabelData* fn = u.t.AddLabel(5, "FN", {0, 1});
+    EXPECT_EQ(u.Kind(1, L("0905FF000005") + L("7E7E")), 0);
+    EXPECT_EQ(fn->operandDevices.GetSize(), 0);
+    EXPECT_EQ(u.t.labels.GetLabelCount(), 1);
+    EXPECT_EQ(u.m.GetBlockCount(), 1);
+    EXPECT_EQ(u.Kind(1, L("0905FF000005")), 1);
+    EXPECT_EQ(fn->operandDevices.GetSize(), 2);
   }
   {
     Upload u;
@@ -571,17 +580,32 @@ TEST(UploadProgram, ResultsAndProgress) {
 }
 
 TEST(UploadProgram, ReferenceNumbers) {
-  Upload u;
-  u.t.AddLabel(3, "LOOP");
-  ASSERT_EQ(u.Kind(1, L("0900FF000003") + L("0920FF00000A00000007")), 1);
-  ASSERT_GE(u.m.GetBlockCount(), 1);
-  CObArray all;
-  u.m.GetBlockArrayAll(all);
-  std::vector<int> refs;
-  for (CObject* o : all)
-    for (int i = 0; i < static_cast<CVRKBlockNmemonicData*>(o)->GetDataCount(); ++i)
-      refs.push_back(static_cast<CVRKBlockNmemonicData*>(o)->GetAtData(i)->GetReferenceNo());
-  EXPECT_EQ(refs, (std::vector<int>{3, 7}));
+  // Jumps and calls carry the reference number from character 8, FOR from
+  // character 16.
+  const struct {
+    const char* text;
+    int reference;
+  } cases[] = {
+      {"0900FF000003", 3},                  // JMP
+      {"0902FF000004", 4},                  // CALL
+      {"0904FF000005" "0000" "0002" "05000000" "A8000000", 5},  // FCALL FN M0 D0
+      {"0920FF00000A00000007", 7},          // FOR
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Upload u;
+    u.t.AddLabel(3, "LOOP");
+    u.t.AddLabel(4, "SUB");
+    u.t.AddLabel(5, "FN", {0, 1});
+    ASSERT_EQ(u.Kind(1, L(c.text)), 1);
+    CObArray all;
+    u.m.GetBlockArrayAll(all);
+    std::vector<int> refs;
+    for (CObject* o : all)
+      for (int i = 0; i < static_cast<CVRKBlockNmemonicData*>(o)->GetDataCount(); ++i)
+        refs.push_back(static_cast<CVRKBlockNmemonicData*>(o)->GetAtData(i)->GetReferenceNo());
+    EXPECT_EQ(refs, (std::vector<int>{c.reference}));
+  }
 }
 
 // ---------------------------------------------------------------- comments
