@@ -18,7 +18,9 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderLabelData.h"
+#include "VRKMessageStr.h"
 #include "VRKRealNmemonicData.h"
+#include "VRKTovicLadderEditorMessages.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKTempRungManager.h"
@@ -67,6 +69,15 @@ struct Upload {
   std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
   CVRKLadderCmtNMManager m;
 };
+
+// Exactly one box was shown, holding the numbered message.
+void ExpectOneMessage(const kv::testing::ScopedMessageBoxes& boxes, int number) {
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const CVRKMessageStr messages;
+  QString text;
+  ASSERT_TRUE(messages.VRKGetMessage(text, number));
+  EXPECT_EQ(boxes.shown()[0].text, text) << number;
+}
 
 bool IsHLink(const CDiagramEntity* c) {
   return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1;
@@ -636,7 +647,7 @@ TEST(UploadComments, RungComments) {
     Upload u;
     kv::testing::ScopedMessageBoxes boxes;
     EXPECT_EQ(u.Kind(4, L("00100") + Hex("x") + L("\r")), 0);
-    EXPECT_EQ(boxes.shown().size(), 1u);
+    ExpectOneMessage(boxes, VRKTovicLadderEditorMessages::kUploadNoRungForComment);
   }
 }
 
@@ -652,7 +663,7 @@ TEST(UploadComments, LineComments) {
   EXPECT_TRUE(u.Instr(0, 0)->GetLineComment().isEmpty());
   kv::testing::ScopedMessageBoxes boxes;
   EXPECT_EQ(u.Kind(3, L("0000") + QString(130, QLatin1Char('4')) + L("\r")), 0);
-  EXPECT_EQ(boxes.shown().size(), 1u);
+  ExpectOneMessage(boxes, VRKTovicLadderEditorMessages::kUploadLineCommentTooLong);
 }
 
 TEST(UploadVariables, UnknownDevicesAreSkipped) {
@@ -660,13 +671,17 @@ TEST(UploadVariables, UnknownDevicesAreSkipped) {
   CVRKDataArray vars;
   CVRKDeviceEntity* x0 = u.t.c.bit("X0");
   const QString x = QString::asprintf("%02X", x0->GetCode());
-  const QString entry = x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\rgo\r");
+  // Names and comments arrive in the Korean code page.
+  const QString korean = QString::fromUtf8("\xEC\x8B\x9C\xEC\x9E\x91");
+  const QString inCodePage = QString::fromLatin1(MultiByteFromWide(korean));
+  const QString entry =
+      x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\r") + inCodePage + L("\r");
   const QString missing = L("EE000000B") + L("NONE\rno\r");
   EXPECT_EQ(u.Kind(5, missing + entry, &vars), 1);
   ASSERT_EQ(vars.GetSize(), 1);
   EXPECT_EQ(vars.GetAt(0), x0);
   EXPECT_EQ(x0->GetVariable(), L("START"));
-  EXPECT_EQ(x0->GetComment(), L("go"));
+  EXPECT_EQ(x0->GetComment(), korean);
 }
 
 TEST(UploadLabels, EntriesAndFailures) {
@@ -698,7 +713,7 @@ TEST(UploadLabels, EntriesAndFailures) {
     Upload u;
     kv::testing::ScopedMessageBoxes boxes;
     EXPECT_EQ(u.Kind(6, L(f.text)), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ExpectOneMessage(boxes, f.message);
   }
   Upload u;
   kv::testing::ScopedMessageBoxes boxes;
