@@ -624,13 +624,6 @@ void CVRKLadderNmemonicCvtTool::SetPushLoadPopTag(int line, int col) {
   }
   const std::size_t n = devices.size();
   if (n < 2) return;
-  // Branches that hold nothing but their output leave the result as it was
-  // at the branch point, so the next branch needs no saved copy: coils
-  // stacked behind one condition read LOAD a, OUT c1, OUT c2 (also with
-  // contacts on the last branch), the form the rebuilder draws the same way.
-  bool needStack = false;
-  for (std::size_t k = 0; k + 1 < n; ++k) needStack = needStack || devices[k]->GetStartPosFlag() != 2;
-  if (!needStack) return;
   for (std::size_t k = 0; k < n; ++k) {
     CDiagramEntity* d = devices[k];
     if (d->GetPushLoadPop() != 0) return;

@@ -111,11 +111,12 @@ TEST(ConverterRun, ConvertsRungsInProgramOrder) {
        "LOAD X0001,AND X0002,LOAD X0004,OR X0005,ANDL,OUT Y0001"},
       {{"C:X0001 C:X0002 C:X0003 ~ O:Y0001", "C:X0004 C:X0005^"},
        "LOAD X0001,AND X0002,LOAD X0004,AND X0005,ORL,AND X0003,OUT Y0001"},
-      // Coils stacked behind one condition need no stack.
-      {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002"}, "LOAD X0001,OUT Y0001,OUT Y0002"},
-      {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002", "|^ ~ O:Y0003"}, "LOAD X0001,OUT Y0001,OUT Y0002,OUT Y0003"},
-      {{"C:X0001 ~ O:Y0001", "|^ C:X0002 ~ O:Y0002"}, "LOAD X0001,OUT Y0001,AND X0002,OUT Y0002"},
-      // A branch that changes the condition before its coil saves it first.
+      {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002"}, "LOAD X0001,MPUSH,OUT Y0001,MPOP,OUT Y0002"},
+      {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002", "|^ ~ O:Y0003"},
+       "LOAD X0001,MPUSH,OUT Y0001,MLOAD,OUT Y0002,MPOP,OUT Y0003"},
+      // A contact on a branch below an output is in series with the
+      // condition at the branch point.
+      {{"C:X0001 ~ O:Y0001", "|^ C:X0002 ~ O:Y0002"}, "LOAD X0001,MPUSH,OUT Y0001,MPOP,AND X0002,OUT Y0002"},
       {{"C:X0001 C:X0002 ~ O:Y0001", "|^ C:X0003 ~ O:Y0002"},
        "LOAD X0001,MPUSH,AND X0002,OUT Y0001,MPOP,AND X0003,OUT Y0002"},
       {{"C:X0001 C:X0002 ~ O:Y0001", "|^ ~ O:Y0002", "|^ C:X0003 C:X0004 ~ O:Y0003"},

@@ -160,18 +160,18 @@ TEST(ConverterScan, OutputsBelowAnOutputAreCollected) {
 }
 
 TEST(ConverterRun, BeginRunFindsTheRungAndClearsItsMarks) {
-  Rung r({"C:a C:b ~ O:c1", "|^ C:d ~ O:c2", "", "C:z ~ O:y"});
+  Rung r({"C:a ~ O:c1", "|^ ~ O:c2", "", "C:z ~ O:y"});
   EXPECT_EQ(r.tool.GetStartLine(), 0);
   EXPECT_EQ(r.tool.GetEndLine(), 1);
   r.Scan();
-  ASSERT_EQ(r["b"]->GetPushLoadPop(), 1);
+  ASSERT_EQ(r["c1"]->GetPushLoadPop(), 1);
   r["z"]->SetCvtTool(1);  // another rung's mark stays
 
   EXPECT_EQ(r.tool.BeginRun(1, 0, 1), 1);
   EXPECT_EQ(r.tool.GetReconvert(), 0);
   EXPECT_EQ(r.tool.GetStructureOK(), 1);
   EXPECT_EQ(r.tool.GetTagOK(), 1);
-  for (const char* name : {"a", "b", "c1", "d", "c2"}) {
+  for (const char* name : {"a", "c1", "c2"}) {
     EXPECT_EQ(r[name]->GetCvtTool(), 0) << name;
     EXPECT_EQ(r[name]->GetPushLoadPop(), 0) << name;
     EXPECT_EQ(r[name]->GetSubPushLoadPop(), 0) << name;
@@ -182,7 +182,7 @@ TEST(ConverterRun, BeginRunFindsTheRungAndClearsItsMarks) {
   int branch = 1;
   r.tool.GetTovicBlockArrayNmemonicData(0, 0, branch, &again, nullptr, 1, -1, 0, 0, -1);
   EXPECT_EQ(again.GetSize(), r.array.GetSize());
-  EXPECT_EQ(r["d"]->GetPushLoadPop(), 3);
+  EXPECT_EQ(r["c2"]->GetPushLoadPop(), 3);
 
   EXPECT_EQ(r.tool.BeginRun(8000, 0, 1), 0);
   CVRKLadderNmemonicCvtTool noGrid;
@@ -202,16 +202,9 @@ TEST(ConverterTags, OutputBranchesGetPushLoadPop) {
     std::vector<std::pair<const char*, int>> tags;
   } cases[] = {
       {{"C:a ~ O:c1"}, {{"c1", 0}}},
-      // Branches holding only their coil, or a device on the last branch
-      // alone, leave the condition as it was: no tags.
-      {{"C:a ~ O:c1", "|^ ~ O:c2"}, {{"c1", 0}, {"c2", 0}}},
-      {{"C:a ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3"}, {{"c1", 0}, {"c2", 0}, {"c3", 0}}},
-      {{"C:a ~ O:c1", "|^ C:d ~ O:c2"}, {{"c1", 0}, {"d", 0}, {"c2", 0}}},
-      // A device on an earlier branch: every branch is tagged at its first device.
-      {{"C:a C:b ~ O:c1", "|^ ~ O:c2"}, {{"b", 1}, {"c1", 0}, {"c2", 3}}},
-      {{"C:a ~ O:c1", "|^ C:d ~ O:c2", "|^ ~ O:c3"}, {{"c1", 1}, {"d", 2}, {"c2", 0}, {"c3", 3}}},
-      {{"C:a C:b ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3", "|^ C:e ~ O:c4"},
-       {{"b", 1}, {"c2", 2}, {"c3", 2}, {"e", 3}, {"c4", 0}}},
+      {{"C:a ~ O:c1", "|^ ~ O:c2"}, {{"c1", 1}, {"c2", 3}}},
+      {{"C:a ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3"}, {{"c1", 1}, {"c2", 2}, {"c3", 3}}},
+      {{"C:a ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3", "|^ ~ O:c4"}, {{"c1", 1}, {"c2", 2}, {"c3", 2}, {"c4", 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.size());
@@ -227,13 +220,13 @@ TEST(ConverterTags, OutputBranchesGetPushLoadPop) {
 }
 
 TEST(ConverterTags, AnAlreadyTaggedDeviceStopsTheTagging) {
-  Rung r({"C:a C:b ~ O:c1", "|^ C:d ~ O:c2", "|^ C:e ~ O:c3"});
-  r["d"]->SetPushLoadPop(2);
+  Rung r({"C:a ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3"});
+  r["c2"]->SetPushLoadPop(2);
   r.tool.SetPushLoadPopTag(0, 0);
-  EXPECT_EQ(r["b"]->GetPushLoadPop(), 1);
-  EXPECT_EQ(r["d"]->GetPushLoadPop(), 2);
-  EXPECT_EQ(r["e"]->GetPushLoadPop(), 0);
-  EXPECT_EQ(r["e"]->GetSubPushLoadPop(), 0);
+  EXPECT_EQ(r["c1"]->GetPushLoadPop(), 1);
+  EXPECT_EQ(r["c2"]->GetPushLoadPop(), 2);
+  EXPECT_EQ(r["c3"]->GetPushLoadPop(), 0);
+  EXPECT_EQ(r["c3"]->GetSubPushLoadPop(), 0);
 }
 
 TEST(ConverterTags, MissingBranchCellClearsTagOK) {
@@ -245,9 +238,9 @@ TEST(ConverterTags, MissingBranchCellClearsTagOK) {
 }
 
 TEST(ConverterTags, ClearPushLoadPopTagResetsTheWholeRung) {
-  Rung r({"C:a C:b ~ O:c1", "|^ C:d ~ O:c2", "|^ C:e ~ O:c3"});
+  Rung r({"C:a ~ O:c1", "|^ ~ O:c2", "|^ ~ O:c3"});
   r.Scan();
-  ASSERT_EQ(r["e"]->GetPushLoadPop(), 3);
+  ASSERT_EQ(r["c3"]->GetPushLoadPop(), 3);
   r.tool.ClearPushLoadPopTag();
   for (int line = 0; line <= 2; ++line) {
     for (int col = 0; col < 40; ++col) {

@@ -507,15 +507,16 @@ TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
       {{"LOAD X0", "AND X1", "OUT Y0"}, nullptr},
       {{"LOAD X0", "OR X2", "OUT Y0"}, nullptr},
       {{"LOAD X0", "NOT", "OUT Y0"}, nullptr},
-      {{"LOAD X0", "OUT Y0", "OUT Y1"}, nullptr},
-      {{"LOAD X0", "OUT Y0", "OUT Y1", "OUT Y2"}, nullptr},
-      {{"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"}, nullptr},
+      // Coils stacked behind one condition draw the same with or without the
+      // stack instructions; the converter writes them in the stack form.
+      {{"LOAD X0", "OUT Y0", "OUT Y1"}, "LOAD X0000,MPUSH,OUT Y0000,MPOP,OUT Y0001"},
+      {{"LOAD X0", "OUT Y0", "OUT Y1", "OUT Y2"}, "LOAD X0000,MPUSH,OUT Y0000,MLOAD,OUT Y0001,MPOP,OUT Y0002"},
+      {{"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"}, "LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001,OUT Y0001"},
+      {{"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "MPUSH", "OUT Y0", "MLOAD", "OUT Y1", "MPOP", "OUT Y2"}, nullptr},
       {{"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1"}, nullptr},
       {{"LOAD X0", "AND X1", "LOAD X2", "AND X3", "ORL", "OUT Y0"}, nullptr},
       {{"LOAD X0", "LOAD X1", "OR X2", "ANDL", "OUT Y0"}, nullptr},
-      // Coils stacked behind one condition draw the same with or without the
-      // stack instructions; they convert back in the short form.
-      {{"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"}, "LOAD X0000,OUT Y0000,OUT Y0001"},
   };
   for (const auto& p : programs) {
     const auto& lines = p.lines;
