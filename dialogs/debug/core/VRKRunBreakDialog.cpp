@@ -125,9 +125,10 @@ bool CVRKRunBreakDialog::event(QEvent* e) {
       // The reply's request is ours now, whatever happens to it.
       std::unique_ptr<CVRKMakeCommEx> chain(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
       m->accept();
+      if (!chain) return true;
       if (m->message() == ReadReplyId()) {
         OnReadReply(chain.get());
-      } else if (chain && chain->IsSendedPackitOK() == 0) {
+      } else if (chain->IsSendedPackitOK() == 0) {
         ConnectionLost();
       }
       return true;

@@ -282,6 +282,15 @@ TEST_F(ListDialogTest, ApplyWritesTheRowsAndMakesThemTheProjectsList) {
   EXPECT_EQ(frame.forwardedIds, std::vector<int>{1134});
   EXPECT_EQ(shownRows(&dialog).size(), 3u);
   EXPECT_TRUE(control<QPushButton>(&dialog, "19104")->isEnabled());
+
+  // A write whose transfer failed ends the use of the connection too.
+  kv::testing::ScopedMessageBoxes boxes;
+  click(&dialog, "19104");
+  comm.deliverReply(2, {}, 0);
+  EXPECT_FALSE(dialog.IsConnectionUsable());
+  EXPECT_FALSE(control<QPushButton>(&dialog, "19104")->isEnabled());
+  EXPECT_EQ(shownMessages(boxes), std::vector<int>{4063});
+  EXPECT_EQ(project.describe(), (QStringList{"X00001=1", "X00002=0", "X00003=0"}));
 }
 
 TEST_F(ListDialogTest, WordListShowsValuesAsRegisteredAndAsRead) {
