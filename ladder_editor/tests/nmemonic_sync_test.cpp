@@ -18,6 +18,7 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
 #include "VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/fake_ladder_array_dialog.h"
@@ -596,6 +597,75 @@ TEST(RefreshDebug, ShowsTheArrayWindowEmptyAndConvertsNothing) {
     EXPECT_TRUE(window.shown[0].isEmpty());
   }
   EXPECT_EQ(p.nm.GetBlockCount(), 0);
+}
+
+// ---------------------------------------------------------------- the program
+
+// The program container holds the real list: it follows refreshes while the
+// run-block flag is set, and inserted and deleted lines.
+TEST(ProgramContainer, RealListFollowsTheContainer) {
+  appcmd_test::Catalogue cat;
+  CVRKLadderEntityContainer box;
+  box.SetAppCommand(&cat.cmd);
+  CVRKLadderCmtManager& grid = *box.GetLadderCmtManager();
+  CVRKLadderCmtNMManager& nm = *box.GetLadderCmtNMManager();
+  const auto draw = [&](int first, const std::vector<QString>& lines) {
+    const kv::testing::LadderDrawing d = DrawLadder(grid, first, lines);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    for (const auto& [name, cell] : d.cells) {
+      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
+      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
+      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
+    }
+  };
+  const auto rebuilt = [&] {
+    CVRKLadderCmtNMManager fresh;
+    fresh.SetVRKLadderCmtManager(&grid);
+    fresh.SetAppCommand(&cat.cmd);
+    fresh.AllRefreshRealNmemonic();
+    return ViewOf(fresh);
+  };
+  const auto lines = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (const BlockView& b : ViewOf(nm)) out.emplace_back(b.startLine, b.endLine);
+    return out;
+  };
+  draw(0, {"C:X0001 ~ O:Y0001"});
+  draw(2, {"C:X0002 C:X0003 ~ O:Y0002", "C:X0004^"});
+  draw(5, {"C:X0006 ~ O:Y0003"});
+  EXPECT_EQ(box.AllRefreshRealNmemonic(), 1);
+  EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 0}, {2, 3}, {5, 5}}));
+
+  draw(1, {"C:X0008 ~ O:Y0008"});
+  box.SetRunBlockFlag(0);
+  box.RefreshRealNmemonic(1, 0);
+  EXPECT_EQ(nm.GetBlockCount(), 3);
+  box.SetRunBlockFlag(1);
+  box.RefreshRealNmemonic(1, 0);
+  EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 3}, {5, 5}}));
+  EXPECT_EQ(ViewOf(nm), rebuilt());
+
+  ASSERT_EQ(box.AddLine(3), 1);
+  EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 4}, {6, 6}}));
+  EXPECT_EQ(ViewOf(nm), rebuilt());
+  // The line inserted inside the rung goes again.
+  ASSERT_EQ(box.DelLine(3), 1);
+  EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 3}, {5, 5}}));
+  EXPECT_EQ(ViewOf(nm), rebuilt());
+  ExpectContiguousSteps(nm);
+}
+
+// A refused program image leaves the list to be rebuilt from the loaded
+// ladder.
+TEST(ProgramImage, RefusedImageIsRebuiltFromTheLadder) {
+  Program p;
+  DrawBase(p);
+  const QByteArray damaged("\x05\x00\x00", 3);
+  EXPECT_EQ(p.nm.ParsingBin(damaged, nullptr), 0);
+  EXPECT_EQ(p.nm.GetBlockCount(), 0);
+  p.nm.BuildDiagramEntityBeforeFileLoad();
+  EXPECT_EQ(ViewOf(p.nm), p.Rebuilt());
+  EXPECT_EQ(p.nm.GetBlockCount(), 4);
 }
 
 // ---------------------------------------------------------------- primitives
