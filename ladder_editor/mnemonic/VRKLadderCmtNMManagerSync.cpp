@@ -220,16 +220,13 @@ int CVRKLadderCmtNMManager::AddRungComment(int line, const QString& text, int mo
   if (m_nWorkingFileRead != 0) return 0;
   switch (mode) {
     case 0:
-    case 3:
-      return m_list.InsertRungCommentBlock(text, line, 0);
+    case 3: return m_list.InsertRungCommentBlock(text, line, 0);
     case 1: {
       Block* block = m_list.GetBlockNmemonicData(line);
       if (block != nullptr && block->IsRungCommentBlock() != 0) block->SetRungComment(text);
       return 0;
     }
-    case 2:
-      return m_list.InsertRungCommentBlock(text, line, 1);
-    default:
-      return 0;
+    case 2: return m_list.InsertRungCommentBlock(text, line, 1);
+    default: return 0;
   }
 }

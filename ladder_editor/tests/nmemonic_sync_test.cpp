@@ -207,15 +207,16 @@ TEST(ListFromGrid, EmptyGridGivesEmptyList) {
 
 struct Edit {
   const char* name;
-  std::function<void(Program&)> draw;     // after DrawBase, before the list is built
-  std::function<void(Program&)> edit;     // the grid change
-  std::function<void(Program&)> refresh;  // the refresh calls
+  std::function<void(Program&)> draw;      // after DrawBase, before the list is built
+  std::function<void(Program&)> edit;      // the grid change
+  std::function<void(Program&)> refresh;   // the refresh calls
   std::vector<std::pair<int, int>> lines;  // the rung blocks' lines afterwards
 };
 
 TEST(RefreshAfterEdit, EqualsTheListRebuiltFromTheGrid) {
   const std::vector<Edit> edits = {
-      {"cell edited inside a three-line rung (kept lines)", nullptr,
+      {"cell edited inside a three-line rung (kept lines)",
+       nullptr,
        [](Program& p) { p.Draw(2, {"C:X0002 C:X0003 C:X0007 ~ O:Y0002"}); },
        [](Program& p) { p.nm.RefreshRealNmemonic(3, 0); },
        {{0, 0}, {2, 4}, {6, 6}, {8, 8}}},
@@ -227,22 +228,31 @@ TEST(RefreshAfterEdit, EqualsTheListRebuiltFromTheGrid) {
        [](Program& p) { p.grid->GetEntity(11, 0)->SetVLadderFlag(0); },
        [](Program& p) { p.nm.RefreshRealNmemonic(10, 0); },
        {{0, 0}, {2, 4}, {6, 6}, {8, 8}, {10, 10}, {11, 12}, {14, 14}}},
-      {"two one-line rungs linked", [](Program& p) { p.Draw(7, {"C:X0007 ~ O:Y0004"}); },
+      {"two one-line rungs linked",
+       [](Program& p) { p.Draw(7, {"C:X0007 ~ O:Y0004"}); },
        [](Program& p) {
          p.Clear(7);
          p.Draw(7, {"C:X0007^"});
        },
-       [](Program& p) { p.nm.RefreshRealNmemonic(7, 0); }, {{0, 0}, {2, 4}, {6, 7}, {8, 8}}},
-      {"a new rung on an empty line between two rungs", nullptr,
+       [](Program& p) { p.nm.RefreshRealNmemonic(7, 0); },
+       {{0, 0}, {2, 4}, {6, 7}, {8, 8}}},
+      {"a new rung on an empty line between two rungs",
+       nullptr,
        [](Program& p) { p.Draw(1, {"C:X0008 ~ O:Y0008"}); },
        [](Program& p) { p.nm.RefreshRealNmemonic(1, 0); },
        {{0, 0}, {1, 1}, {2, 4}, {6, 6}, {8, 8}}},
-      {"the only line of a one-line rung emptied", nullptr, [](Program& p) { p.Clear(6); },
-       [](Program& p) { p.nm.RefreshRealNmemonic(6, 0); }, {{0, 0}, {2, 4}, {8, 8}}},
-      {"a rung-comment line without a block", nullptr, [](Program& p) { p.Comment(1, "note"); },
+      {"the only line of a one-line rung emptied",
+       nullptr,
+       [](Program& p) { p.Clear(6); },
+       [](Program& p) { p.nm.RefreshRealNmemonic(6, 0); },
+       {{0, 0}, {2, 4}, {8, 8}}},
+      {"a rung-comment line without a block",
+       nullptr,
+       [](Program& p) { p.Comment(1, "note"); },
        [](Program& p) { p.nm.RefreshRealNmemonic(1, 0); },
        {{0, 0}, {1, 1}, {2, 4}, {6, 6}, {8, 8}}},
-      {"a rung grown downwards over an empty line", nullptr,
+      {"a rung grown downwards over an empty line",
+       nullptr,
        [](Program& p) { p.Draw(5, {"C:X000A^"}); },
        [](Program& p) { p.nm.RefreshRealNmemonic(2, 0); },
        {{0, 0}, {2, 5}, {6, 6}, {8, 8}}},
@@ -362,8 +372,8 @@ TEST(RefreshInsert, NewRungBeforeTheBlockThatHeldTheLine) {
   const struct {
     const char* name;
     int line;
-    bool draw;             // a rung is drawn at the line
-    int shift;             // how far the later blocks move
+    bool draw;  // a rung is drawn at the line
+    int shift;  // how far the later blocks move
     int next;
     std::vector<std::pair<int, int>> lines;
   } cases[] = {
@@ -428,17 +438,29 @@ TEST(LineShift, TableOfShifts) {
     int result;
     std::vector<std::pair<int, int>> lines;
   } cases[] = {
-      {"AddLine before every block", [](CVRKLadderCmtNMManager& m) { return m.AddLine(0); }, 1,
+      {"AddLine before every block",
+       [](CVRKLadderCmtNMManager& m) { return m.AddLine(0); },
+       1,
        {{1, 1}, {3, 5}, {7, 7}, {9, 9}}},
-      {"DelLine above a rung", [](CVRKLadderCmtNMManager& m) { return m.DelLine(1); }, 1,
+      {"DelLine above a rung",
+       [](CVRKLadderCmtNMManager& m) { return m.DelLine(1); },
+       1,
        {{0, 0}, {1, 3}, {5, 5}, {7, 7}}},
-      {"DelLine at a rung's start line", [](CVRKLadderCmtNMManager& m) { return m.DelLine(2); }, 1,
+      {"DelLine at a rung's start line",
+       [](CVRKLadderCmtNMManager& m) { return m.DelLine(2); },
+       1,
        {{0, 0}, {2, 3}, {5, 5}, {7, 7}}},
-      {"DelLine below every block", [](CVRKLadderCmtNMManager& m) { return m.DelLine(20); }, 1,
+      {"DelLine below every block",
+       [](CVRKLadderCmtNMManager& m) { return m.DelLine(20); },
+       1,
        {{0, 0}, {2, 4}, {6, 6}, {8, 8}}},
-      {"BX_UpdateLineNo below every block", [](CVRKLadderCmtNMManager& m) { return m.BX_UpdateLineNo(20, 1, 1); },
-       0, {{0, 0}, {2, 4}, {6, 6}, {8, 8}}},
-      {"RefreshStartLineNo by two", [](CVRKLadderCmtNMManager& m) { return m.RefreshStartLineNo(5, 2, 1); }, 1,
+      {"BX_UpdateLineNo below every block",
+       [](CVRKLadderCmtNMManager& m) { return m.BX_UpdateLineNo(20, 1, 1); },
+       0,
+       {{0, 0}, {2, 4}, {6, 6}, {8, 8}}},
+      {"RefreshStartLineNo by two",
+       [](CVRKLadderCmtNMManager& m) { return m.RefreshStartLineNo(5, 2, 1); },
+       1,
        {{0, 0}, {2, 4}, {8, 8}, {10, 10}}},
   };
   for (const auto& c : cases) {
