@@ -26,7 +26,7 @@ namespace {
 
 using namespace user_dialog_test;
 using kv::testing::FakeSearch;
-using Keys = QMap<QString, QString>;
+
 
 template <typename T>
 T* child(QWidget* parent, const char* id) {

@@ -10,6 +10,8 @@
 
 namespace user_dialog_test {
 
+using Keys = QMap<QString, QString>;
+
 inline const QString kSection = QStringLiteral("COMMUNICATION_SETUP");
 
 inline void clearSetup() {
