@@ -46,14 +46,18 @@ void CBroadCastServer::readPending() {
     QHostAddress from;
     const qint64 got = socket_->readDatagram(buffer, sizeof buffer, &from);
     if (got < 0) break;
-    if (size > kMaxAnswerSize || got > kMaxAnswerSize || got <= kRequestSize) continue;
-    if (std::memcmp(buffer, kRequest, kRequestSize) != 0) continue;
+    if (size > kMaxAnswerSize || !IsAnswer(buffer, got)) continue;
     bool ipv4 = false;
     const quint32 address = from.toIPv4Address(&ipv4);
     if (!ipv4) continue;
     sender_ = address;
     kv::postMessage(notify_.data(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(address));
   }
+}
+
+bool CBroadCastServer::IsAnswer(const char* data, qint64 size) {
+  if (data == nullptr || size <= kRequestSize || size > kMaxAnswerSize) return false;
+  return std::memcmp(data, kRequest, kRequestSize) == 0;
 }
 
 void CBroadCastServer::failed() {

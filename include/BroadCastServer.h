@@ -45,6 +45,10 @@ class CBroadCastServer {
   int GetEthernetInterfaces(std::vector<quint32>& addresses) const;
   // The first of them that is not a loopback address, else 0.
   quint32 GetServerAddress() const;
+  // Whether a datagram of `size` bytes is an answer: 14 to 512 bytes that
+  // begin with the request text. Reads nothing beyond `size`.
+  static bool IsAnswer(const char* data, qint64 size);
+
   // The sender of the latest answer, 0 before the first.
   quint32 GetSenderAddress() const { return sender_; }
 

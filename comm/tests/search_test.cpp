@@ -165,3 +165,26 @@ TEST(SearchResponder, AnAddressItCannotUseEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchListener, AnswerShape) {
+  const QByteArray request(CBroadCastServer::kRequest, CBroadCastServer::kRequestSize);
+  const struct {
+    const char* name;
+    QByteArray datagram;
+    bool answer;
+  } cases[] = {
+      {"request alone", request, false},
+      {"one byte more", request + "8", true},
+      {"512 bytes", request + QByteArray(512 - 13, 'x'), true},
+      {"513 bytes", request + QByteArray(513 - 13, 'x'), false},
+      {"other start", QByteArray("PhxwbvdpIA231") + "8A42", false},
+      {"empty", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CBroadCastServer::IsAnswer(c.datagram.constData(), c.datagram.size()), c.answer) << c.name;
+  }
+}
+
+}  // namespace
