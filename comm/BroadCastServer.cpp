@@ -4,8 +4,8 @@
 #include <QNetworkInterface>
 #include <QUdpSocket>
 
-#include <cstring>
 #include <sys/socket.h>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/window_messages.h"
@@ -63,7 +63,8 @@ bool CBroadCastServer::IsAnswer(const char* data, qint64 size) {
 void CBroadCastServer::failed() {
   if (failureReported_) return;
   failureReported_ = true;
-  const QString text = QStringLiteral("The Ethernet search stopped: %1").arg(socket_ ? socket_->errorString() : QString());
+  const QString text =
+      QStringLiteral("The Ethernet search stopped: %1").arg(socket_ ? socket_->errorString() : QString());
   kv::postMessageWithData(notify_.data(), kv::UM_SEARCH_MESSAGE, MultiByteFromWide(text), 1);
 }
 

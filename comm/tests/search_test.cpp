@@ -33,7 +33,8 @@ quint16 freeUdpPort() {
 struct SearchReceiver {
   SearchReceiver() {
     receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_SEARCH_MESSAGE) texts << WideFromMultiByte(QByteArray(reinterpret_cast<const char*>(m.wParam)));
+      if (m.message == kv::UM_SEARCH_MESSAGE)
+        texts << WideFromMultiByte(QByteArray(reinterpret_cast<const char*>(m.wParam)));
       return 0;
     };
   }
@@ -129,8 +130,9 @@ TEST(SearchResponder, AnswersOnlyTheExactRequest) {
   const quint16 port = freeUdpPort();
   ASSERT_NE(port, 0);
   kv::testing::KvsimProcess sim({QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"),
-                                 QStringLiteral("B"), QStringLiteral("--search-address"), QStringLiteral("127.0.0.2"),
-                                 QStringLiteral("--search-port"), QString::number(port)});
+                                 QStringLiteral("B"), QStringLiteral("--search-address"),
+                                 QStringLiteral("127.0.0.2"), QStringLiteral("--search-port"),
+                                 QString::number(port)});
   ASSERT_TRUE(sim.started());
   QUdpSocket client;
   ASSERT_TRUE(client.bind(QHostAddress(QStringLiteral("127.0.0.3")), port));
@@ -154,9 +156,8 @@ TEST(SearchResponder, AnswersOnlyTheExactRequest) {
 
 TEST(SearchResponder, AnAddressItCannotUseEndsIt) {
   QProcess p;
-  p.start(kv::testing::KvsimProcess::program(),
-          {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--search-address"),
-           QStringLiteral("192.0.2.1")});
+  p.start(kv::testing::KvsimProcess::program(), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                 QStringLiteral("--search-address"), QStringLiteral("192.0.2.1")});
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 1);
   const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');

@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <thread>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"

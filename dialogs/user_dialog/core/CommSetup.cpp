@@ -22,14 +22,10 @@ CommKind kindFromText(const QString& text) {
 
 QString kindText(CommKind kind) {
   switch (kind) {
-    case CommKind::Ethernet:
-      return QStringLiteral("ETHERNET");
-    case CommKind::Usb:
-      return QStringLiteral("USB");
-    case CommKind::Serial:
-      return QStringLiteral("SERIAL");
-    case CommKind::None:
-      break;
+    case CommKind::Ethernet: return QStringLiteral("ETHERNET");
+    case CommKind::Usb: return QStringLiteral("USB");
+    case CommKind::Serial: return QStringLiteral("SERIAL");
+    case CommKind::None: break;
   }
   return QString();
 }

@@ -13,7 +13,9 @@ namespace kv::userdlg {
 SearchEnvironment SearchEnvironment::program(quint16 listenPort) {
   SearchEnvironment e;
   e.makeSender = [] { return std::make_unique<UdpSearchSender>(); };
-  e.makeListener = [listenPort](QObject* notify) { return std::make_unique<BroadCastListener>(notify, listenPort); };
+  e.makeListener = [listenPort](QObject* notify) {
+    return std::make_unique<BroadCastListener>(notify, listenPort);
+  };
   e.hostAddress = [] { return lookUpHostAddress(); };
   return e;
 }

@@ -86,9 +86,7 @@ void CVRKCOMMKindSetDialog::openPage(CommKind kind) {
       page_ = std::move(page);
       break;
     }
-    case CommKind::Usb:
-      page_ = std::make_unique<CVRKUSBSetDialog>(this);
-      break;
+    case CommKind::Usb: page_ = std::make_unique<CVRKUSBSetDialog>(this); break;
     case CommKind::Ethernet: {
       auto page = std::make_unique<CVRKEthernetSetDialog>(environment_, this);
       page->Open();
@@ -96,8 +94,7 @@ void CVRKCOMMKindSetDialog::openPage(CommKind kind) {
       page_ = std::move(page);
       break;
     }
-    case CommKind::None:
-      return;
+    case CommKind::None: return;
   }
   pageKind_ = kind;
   page_->setGeometry(kPageX, kPageY, kPageWidth, kPageHeight);
@@ -108,15 +105,10 @@ void CVRKCOMMKindSetDialog::OnOK() {
   // Nothing is written without a chosen kind, and the dialog stays open.
   if (kind_ == CommKind::None || !page_) return;
   switch (pageKind_) {
-    case CommKind::Serial:
-      static_cast<CVRKCommOptionDialog*>(page_.get())->OnOK();
-      break;
-    case CommKind::Ethernet:
-      static_cast<CVRKEthernetSetDialog*>(page_.get())->OnOK();
-      break;
+    case CommKind::Serial: static_cast<CVRKCommOptionDialog*>(page_.get())->OnOK(); break;
+    case CommKind::Ethernet: static_cast<CVRKEthernetSetDialog*>(page_.get())->OnOK(); break;
     case CommKind::Usb:
-    case CommKind::None:
-      break;
+    case CommKind::None: break;
   }
   kv::Profile::application().writeString(kSetupSection, QStringLiteral("COMM_KIND"), kindText(pageKind_));
   accept();

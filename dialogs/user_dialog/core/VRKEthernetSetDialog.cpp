@@ -185,14 +185,9 @@ bool CVRKEthernetSetDialog::event(QEvent* e) {
   if (e->type() != kv::WindowMessageEvent::eventType()) return QWidget::event(e);
   auto* m = static_cast<kv::WindowMessageEvent*>(e);
   switch (m->message()) {
-    case kv::UM_CONTROLLER_FOUND:
-      controllerFound(static_cast<quint32>(m->lParam()));
-      break;
-    case kv::UM_SEARCH_MESSAGE:
-      searchMessage(m->data(), m->lParam());
-      break;
-    default:
-      return QWidget::event(e);
+    case kv::UM_CONTROLLER_FOUND: controllerFound(static_cast<quint32>(m->lParam())); break;
+    case kv::UM_SEARCH_MESSAGE: searchMessage(m->data(), m->lParam()); break;
+    default: return QWidget::event(e);
   }
   m->accept();
   return true;

@@ -27,7 +27,6 @@ namespace {
 using namespace user_dialog_test;
 using kv::testing::FakeSearch;
 
-
 template <typename T>
 T* child(QWidget* parent, const char* id) {
   T* w = parent->findChild<T*>(QString::fromLatin1(id));
@@ -223,17 +222,17 @@ TEST_F(SerialPage, StoredValuesShownAndOnlyChangesWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clearSetup();
-    for (auto it = c.stored.begin(); it != c.stored.end(); ++it) setKey(it.key().toLatin1().constData(), it.value());
+    for (auto it = c.stored.begin(); it != c.stored.end(); ++it)
+      setKey(it.key().toLatin1().constData(), it.value());
     FakeSearch search;
     CVRKCOMMKindSetDialog dialog(0, search.environment());
     dialog.show();
     QWidget* page = dialog.Page();
     ASSERT_NE(page, nullptr);
     if (c.act) c.act(page);
-    const QStringList shown{child<QComboBox>(page, "17065")->currentText(),
-                            child<QComboBox>(page, "17066")->currentText(),
-                            child<QComboBox>(page, "17068")->currentText(),
-                            child<QComboBox>(page, "17069")->currentText()};
+    const QStringList shown{
+        child<QComboBox>(page, "17065")->currentText(), child<QComboBox>(page, "17066")->currentText(),
+        child<QComboBox>(page, "17068")->currentText(), child<QComboBox>(page, "17069")->currentText()};
     EXPECT_EQ(shown, c.shown);
     child<QPushButton>(&dialog, "17084")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -292,18 +291,31 @@ TEST_F(EthernetPage, SeriesDecidesThePort) {
     const char* portText;
     Keys after;
   } cases[] = {
-      {138, {}, true, true, "9000",
+      {138,
+       {},
+       true,
+       true,
+       "9000",
        {{"COMM_KIND", "ETHERNET"}, {"ETHERNET", "0.0.0.0"}, {"ETHERNET_PORT", "9000"}, {"S-SERIES", "0"}}},
-      {130, {{"ETHERNET_PORT", "10001"}, {"S-SERIES", "0"}}, false, true, "10001",
+      {130,
+       {{"ETHERNET_PORT", "10001"}, {"S-SERIES", "0"}},
+       false,
+       true,
+       "10001",
        {{"COMM_KIND", "ETHERNET"}, {"ETHERNET", "0.0.0.0"}, {"ETHERNET_PORT", "10001"}, {"S-SERIES", "1"}}},
-      {130, {{"S-SERIES", "1"}}, false, false, "9000",
+      {130,
+       {{"S-SERIES", "1"}},
+       false,
+       false,
+       "9000",
        {{"COMM_KIND", "ETHERNET"}, {"ETHERNET", "0.0.0.0"}, {"ETHERNET_PORT", "9000"}, {"S-SERIES", "1"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.series);
     clearSetup();
     setKey("COMM_KIND", QStringLiteral("ETHERNET"));
-    for (auto it = c.stored.begin(); it != c.stored.end(); ++it) setKey(it.key().toLatin1().constData(), it.value());
+    for (auto it = c.stored.begin(); it != c.stored.end(); ++it)
+      setKey(it.key().toLatin1().constData(), it.value());
     FakeSearch search;
     CVRKCOMMKindSetDialog dialog(c.series, search.environment());
     QWidget* page = dialog.Page();
@@ -348,8 +360,8 @@ TEST_F(EthernetPage, AnswersGoToTheTopOnce) {
     quint32 sender;
     QStringList rows;
   } steps[] = {
-      {ip(192, 168, 0, 9), {}},   // the host itself
-      {ip(192, 168, 0, 5), {}},   // the listener's own address
+      {ip(192, 168, 0, 9), {}},  // the host itself
+      {ip(192, 168, 0, 5), {}},  // the listener's own address
       {ip(192, 168, 0, 20), {"192.168.0.20"}},
       {ip(192, 168, 0, 21), {"192.168.0.21", "192.168.0.20"}},
       {ip(192, 168, 0, 20), {"192.168.0.20", "192.168.0.21"}},
@@ -493,11 +505,12 @@ TEST(AddressField, NormalizedText) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"192.168.0.1", "192.168.0.1"}, {"", "0.0.0.0"},         {"10.0", "10.0.0.0"},
-               {"300.1.2.3", "255.1.2.3"},     {"a.b.c.d", "0.0.0.0"},  {"1.2.3.4.5", "1.2.3.4"},
+  } cases[] = {{"192.168.0.1", "192.168.0.1"}, {"", "0.0.0.0"},        {"10.0", "10.0.0.0"},
+               {"300.1.2.3", "255.1.2.3"},     {"a.b.c.d", "0.0.0.0"}, {"1.2.3.4.5", "1.2.3.4"},
                {" 7.8.9.10 ", "7.8.9.10"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(kv::userdlg::AddressField::normalized(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    EXPECT_EQ(kv::userdlg::AddressField::normalized(QString::fromLatin1(c.in)), QString::fromLatin1(c.out))
+        << c.in;
   }
 }
 

@@ -114,8 +114,8 @@ CVRKCommAnal analOf(CVRKMakeCommEx* chain) {
 }
 
 TEST_F(Module, EthernetSettingsReachKvsim) {
-  kv::testing::KvsimProcess sim({QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"),
-                                 QStringLiteral("B")});
+  kv::testing::KvsimProcess sim(
+      {QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"), QStringLiteral("B")});
   ASSERT_TRUE(sim.started());
   // The dialog, not the test helper, must point the connection at kvsim.
   setKey("COMM_KIND", QStringLiteral("USB"));

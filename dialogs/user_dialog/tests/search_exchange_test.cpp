@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QUdpSocket>
 
-#include "dialogs/user_dialog/core/VRKEthernetSetDialog.h"
 #include "comm/testing/kvsim_process.h"
+#include "dialogs/user_dialog/core/VRKEthernetSetDialog.h"
 #include "settings_fixture.h"
 
 namespace {
