@@ -7,7 +7,7 @@ class FakeSender : public kv::userdlg::SearchSender {
   explicit FakeSender(FakeSearch& search) : search_(search) {}
   bool bind(quint32 address) override {
     send_.boundTo = address;
-    return !search_.bindFails;
+    return true;
   }
   void setBroadcast(bool on) override { send_.broadcast = on; }
   qint64 send(const QByteArray& datagram, quint32 address, quint16 port) override {

@@ -39,7 +39,6 @@ class FakeSearch {
   std::vector<quint32> cards;  // what the listener reports as network cards
   quint32 server = 0;          // the listener's own address
   quint32 host = 0;            // the host name's address
-  bool bindFails = false;
   std::function<void()> onListenerDeleted;
 
   // Recorded.
