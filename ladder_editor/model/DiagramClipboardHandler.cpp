@@ -29,10 +29,13 @@ CVRKLadderEntityContainer* CellList(CDiagramEntityContainer* container) {
   return dynamic_cast<CVRKLadderEntityContainer*>(container);
 }
 
-// A clone of the cell, selected and moved by 10 units right and down.
+// A clone of the cell, selected and moved by 10 units right and down. It
+// belongs to no container while the handler holds it (the handler may
+// outlive the container the cell came from).
 std::unique_ptr<CDiagramEntity> MovedClone(CDiagramEntity* cell) {
   std::unique_ptr<CDiagramEntity> clone = cell->Clone();
   if (!clone) return clone;
+  clone->SetParent(nullptr);
   clone->Select(1);
   clone->MoveRect(10, 10);
   return clone;

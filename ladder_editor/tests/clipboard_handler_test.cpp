@@ -174,10 +174,10 @@ TEST(ClipboardHandler, OtherClipboardContentIsLeftAlone) {
 TEST(ClipboardHandler, CloneListPastesFreshGroupsEachTime) {
   kv::testing::ScopedMainWindow main;
   CVRKLadderEntityContainer box;
-  AddAt(box, 0, 5, 1);
-  AddAt(box, 20, 5, 1);
+  AddAt(box, 0, 900005, 1);
+  AddAt(box, 20, 900005, 1);
   AddAt(box, 40, 0, 1);
-  AddAt(box, 60, 9, 0);  // not selected
+  AddAt(box, 60, 900009, 0);  // not selected
   box.CopyAllSelected();
   EXPECT_EQ(box.ObjectsInPaste(), 3);
   EXPECT_EQ(box.GetClipboardHandler(), box.GetClipboardHandler());
@@ -190,7 +190,7 @@ TEST(ClipboardHandler, CloneListPastesFreshGroupsEachTime) {
   const int first = box.GetAt(4)->GetGroup();
   const int second = box.GetAt(7)->GetGroup();
   EXPECT_NE(first, 0);
-  EXPECT_NE(first, 5);
+  EXPECT_NE(first, 900005);
   EXPECT_NE(second, first);
   EXPECT_EQ(box.GetAt(5)->GetGroup(), first);
   EXPECT_EQ(box.GetAt(8)->GetGroup(), second);
@@ -226,10 +226,37 @@ TEST(ClipboardHandler, CopyAndCutOfOneCell) {
   ASSERT_EQ(handler.ObjectsInPaste(), 1);
   EXPECT_EQ(static_cast<CDiagramEntity*>(handler.GetPaste()->GetAt(0))->GetLeft(), 30);
 
-  // The application's handler adds nothing on a plain paste.
+  // The application's handler adds nothing on a plain paste, even when it
+  // is reached as the base handler.
   box.Paste();
   EXPECT_EQ(box.GetSize(), 1);
   CDiagramClipboardHandler& base = handler;
   base.Paste(&box);
   EXPECT_EQ(box.GetSize(), 1);
+  CDiagramClipboardHandler plain;
+  plain.Copy(a);
+  plain.Paste(&box);
+  EXPECT_EQ(box.GetSize(), 2);
+}
+
+TEST(ClipboardHandler, HeldClonesOutliveTheContainerTheyCameFrom) {
+  kv::testing::ScopedMainWindow main;
+  CDiagramClipboardHandler handler;
+  CVRKLadderEntityContainer to(&handler);
+  {
+    CVRKLadderEntityContainer from(&handler);
+    AddAt(from, 0, 900000, 1);
+    CDiagramEntity* b = AddAt(from, 20, 900000, 0);
+    from.CopyAllSelected();
+    EXPECT_EQ(b->IsSelected(), 0);
+    ASSERT_EQ(handler.ObjectsInPaste(), 1);
+    const auto* held = static_cast<CDiagramEntity*>(handler.GetPaste()->GetAt(0));
+    EXPECT_EQ(held->GetParent(), nullptr);
+    EXPECT_EQ(held->GetGroup(), 900000);
+  }
+  to.Paste();
+  ASSERT_EQ(to.GetSize(), 1);
+  EXPECT_EQ(to.GetAt(0)->GetParent(), &to);
+  EXPECT_NE(to.GetAt(0)->GetGroup(), 900000);
+  EXPECT_NE(to.GetAt(0)->GetGroup(), 0);
 }
