@@ -222,7 +222,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void ReleaseUndoLadderData() { m_pUndo->ReleaseUndoLadderData(); }
   void ReleaseUndoLadderData(unsigned long group) { m_pUndo->ReleaseUndoLadderData(group); }
   void ReleaseUndoNmemonicData(int a, int b) { m_pUndo->ReleaseUndoNmemonicData(a, b); }
-  void ReleaseUndoNmemonicData(int a, int b, unsigned long group) { m_pUndo->ReleaseUndoNmemonicData(a, b, group); }
+  void ReleaseUndoNmemonicData(int a, int b, unsigned long group) {
+    m_pUndo->ReleaseUndoNmemonicData(a, b, group);
+  }
   void CancelUndoLadderData() { m_pUndo->CancelUndoLadderData(); }
   void SetUndoCursorPos(int index) { m_pUndo->SetUndoCursorPos(index); }
   void SetUndoCursorPos(int a, int b, int c1, int c2, int c3, int c4) {

@@ -172,8 +172,8 @@ QByteArray RungCommentItem(const CVRKLadderCmtLine* line, int view) {
 
 }  // namespace
 
-QByteArray CVRKLadderAnal::MakeBin(CVRKLadderCmtViewManager* views, int& length, const CVRKSelectObjArray& selection,
-                                   int* items) const {
+QByteArray CVRKLadderAnal::MakeBin(CVRKLadderCmtViewManager* views, int& length,
+                                   const CVRKSelectObjArray& selection, int* items) const {
   const int count = selection.GetSize();
   QByteArray image(static_cast<qsizetype>(count) * kImageItemSize + 1, '\0');
   length = static_cast<int>(image.size());

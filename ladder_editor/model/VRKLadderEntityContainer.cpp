@@ -350,9 +350,8 @@ void CVRKLadderEntityContainer::UnselectAll() {
 }
 
 int CVRKLadderEntityContainer::GetSelectCount() const {
-  return static_cast<int>(std::count_if(m_cells.begin(), m_cells.end(), [](const CDiagramEntity* c) {
-    return c->IsSelected() != 0;
-  }));
+  return static_cast<int>(
+      std::count_if(m_cells.begin(), m_cells.end(), [](const CDiagramEntity* c) { return c->IsSelected() != 0; }));
 }
 
 void CVRKLadderEntityContainer::Group() {

@@ -34,7 +34,8 @@ int DecimalOf(const QString& text) {
     ++i;
   }
   int value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i].unicode() - u'0');
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = value * 10 + (text[i].unicode() - u'0');
   return sign * value;
 }
 
@@ -343,8 +344,8 @@ void CVRKUndoManager::CompleteLadder(CVRKUndoData* record) const {
         lines.erase(std::remove(lines.begin(), lines.end(), present), lines.end());
       }
       del->m_nSavedLineCount = static_cast<int>(del->m_deletedLines.size());
-      BlocksNow(del->m_nCoveredFirstLine, del->m_nCoveredLastLine - del->m_nSavedLineCount, del->m_nAfterBlockIndex,
-                del->m_nAfterBlockCount);
+      BlocksNow(del->m_nCoveredFirstLine, del->m_nCoveredLastLine - del->m_nSavedLineCount,
+                del->m_nAfterBlockIndex, del->m_nAfterBlockCount);
       break;
     }
     case CVRKUndoData::kEdit:

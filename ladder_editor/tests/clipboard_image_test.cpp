@@ -292,11 +292,13 @@ TEST(ClipboardImage, UntrustedImagesGiveOnlyWhatTheyHold) {
       {"view column 41", changed(20, 41), 0},
       {"view line 320000", changed(12, 320000), 0},
       {"line -1", changed(8, -1), 1},
-      {"column 40 and view line 319999", [&changed] {
+      {"column 40 and view line 319999",
+       [&changed] {
          QByteArray bytes = changed(16, 40);
          PutI32(bytes, 12, 319999);
          return bytes;
-       }(), 1},
+       }(),
+       1},
       {"unknown code", changed(0, 81), 0},
       {"zero item", QByteArray(kItem, '\0') + item, 1},
   };

@@ -525,9 +525,9 @@ TEST(UndoRelease, ReplaceAllRunsAreRecognised) {
 TEST(UndoPop, RestoresTheModifiedFlagOfTheRecord) {
   Fixture f;
   ASSERT_EQ(f.box.IsModified(), 0);
-  f.Record(1, 0);          // made unmodified
-  f.box.SetModified(1);    // the edit changed the program
-  f.Record(1, 1);          // made modified
+  f.Record(1, 0);        // made unmodified
+  f.box.SetModified(1);  // the edit changed the program
+  f.Record(1, 1);        // made modified
   f.main.receiver.received.clear();
 
   std::unique_ptr<CVRKUndoData> newest = f.box.PopUndo();
