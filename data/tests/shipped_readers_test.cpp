@@ -26,6 +26,7 @@
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
+#include "VRKKelvarionMessages.h"
 #include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -63,6 +64,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
+  add("VRKKelvarion", VRKKelvarionMessages::kAll);
   return libraries;
 }
 
