@@ -61,4 +61,18 @@ Reader::Status Reader::next(Record& out) {
   return Status::Record;
 }
 
+bool deliverToClient(Reader& reader, const ClientSinks& sinks) {
+  Record record;
+  for (;;) {
+    const Reader::Status status = reader.next(record);
+    if (status == Reader::Status::NeedMore) return true;
+    if (status == Reader::Status::Bad || record.kind == 'Q') return false;
+    if (record.kind == 'A') {
+      sinks.answers(std::move(record.frames));
+    } else {
+      sinks.unasked(record.frames.front());
+    }
+  }
+}
+
 }  // namespace kv::comm::envelope

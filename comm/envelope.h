@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
 
 namespace kv::comm::envelope {
@@ -44,5 +45,17 @@ class Reader {
   QByteArray buffer_;
   bool bad_ = false;
 };
+
+// What a client link does with the records that reach it: the answers to
+// its own request, and a frame the controller sends unasked.
+struct ClientSinks {
+  std::function<void(std::vector<QByteArray>&&)> answers;
+  std::function<void(const QByteArray&)> unasked;
+};
+
+// Hands every whole record the reader holds to the sinks. False at a record
+// that cannot be read or at a request, which only a controller takes: the
+// stream is then bad.
+bool deliverToClient(Reader& reader, const ClientSinks& sinks);
 
 }  // namespace kv::comm::envelope

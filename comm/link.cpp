@@ -7,18 +7,32 @@
 
 namespace kv::comm {
 
+void UnaskedReceiver::set(std::function<void(const QByteArray&)> receiver) {
+  std::lock_guard lock(mutex_);
+  receiver_ = std::make_shared<std::function<void(const QByteArray&)>>(std::move(receiver));
+}
+
+std::shared_ptr<std::function<void(const QByteArray&)>> UnaskedReceiver::get() const {
+  std::lock_guard lock(mutex_);
+  return receiver_;
+}
+
+void UnaskedReceiver::operator()(const QByteArray& frame) const {
+  const auto receiver = get();
+  if (receiver && *receiver) (*receiver)(frame);
+}
+
 InProcessLink::InProcessLink(std::shared_ptr<SimController> controller) : controller_(std::move(controller)) {}
 
 bool InProcessLink::open(int /*timeoutMs*/) {
-  std::shared_ptr<std::function<void(const QByteArray&)>> receiver;
   {
     std::lock_guard lock(mutex_);
     aborted_ = false;
     open_ = controller_ != nullptr && controller_->acceptConnect();
     if (!open_) return false;
     if (client_ == 0) client_ = controller_->newClient();
-    receiver = receiver_;
   }
+  const auto receiver = unasked_.get();
   if (receiver) {
     controller_->setListener(client_, [receiver](const QByteArray& frame) {
       if (*receiver) (*receiver)(frame);
@@ -36,8 +50,7 @@ void InProcessLink::close() {
 }
 
 void InProcessLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
-  std::lock_guard lock(mutex_);
-  receiver_ = std::make_shared<std::function<void(const QByteArray&)>>(std::move(receiver));
+  unasked_.set(std::move(receiver));
 }
 
 Link::Result InProcessLink::exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) {

@@ -16,6 +16,19 @@ namespace kv::comm {
 
 class SimController;
 
+// The receiver of what the controller sends unasked: set on the caller's
+// thread, called from a link's reader thread.
+class UnaskedReceiver {
+ public:
+  void set(std::function<void(const QByteArray&)> receiver);
+  std::shared_ptr<std::function<void(const QByteArray&)>> get() const;
+  void operator()(const QByteArray& frame) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
+};
+
 class Link {
  public:
   // Bad: the peer sent what cannot be read; the link is closed.
@@ -47,7 +60,7 @@ class InProcessLink : public Link {
  private:
   std::shared_ptr<SimController> controller_;
   int client_ = 0;
-  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
+  UnaskedReceiver unasked_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool open_ = false;

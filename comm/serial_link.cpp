@@ -43,8 +43,7 @@ QString SerialLink::errorText() const {
 }
 
 void SerialLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
-  std::lock_guard lock(mutex_);
-  receiver_ = std::make_shared<std::function<void(const QByteArray&)>>(std::move(receiver));
+  unasked_.set(std::move(receiver));
 }
 
 bool SerialLink::open(int timeoutMs) {
@@ -209,29 +208,19 @@ bool SerialLink::readAvailable(int fd, bool dropAnswers) {
       return false;
     }
     reader_.append(QByteArray(buffer, n));
-    envelope::Record record;
-    for (;;) {
-      const envelope::Reader::Status status = reader_.next(record);
-      if (status == envelope::Reader::Status::NeedMore) break;
-      if (status == envelope::Reader::Status::Bad || record.kind == 'Q') {
-        std::lock_guard lock(mutex_);
-        bad_ = true;
-        cv_.notify_all();
-        return false;
-      }
-      if (record.kind == 'A') {
-        if (dropAnswers) continue;
-        std::lock_guard lock(mutex_);
-        answers_.push_back(std::move(record.frames));
-        cv_.notify_all();
-      } else {
-        std::shared_ptr<std::function<void(const QByteArray&)>> receiver;
-        {
-          std::lock_guard lock(mutex_);
-          receiver = receiver_;
-        }
-        if (receiver && *receiver) (*receiver)(record.frames.front());
-      }
+    const bool readable = envelope::deliverToClient(
+        reader_, {[&](std::vector<QByteArray>&& frames) {
+                    if (dropAnswers) return;
+                    std::lock_guard lock(mutex_);
+                    answers_.push_back(std::move(frames));
+                    cv_.notify_all();
+                  },
+                  [&](const QByteArray& frame) { unasked_(frame); }});
+    if (!readable) {
+      std::lock_guard lock(mutex_);
+      bad_ = true;
+      cv_.notify_all();
+      return false;
     }
     std::lock_guard lock(mutex_);
     lastByte_ = Clock::now();

@@ -75,7 +75,7 @@ class SerialLink : public Link {
   bool partial_ = false;  // part of a record has come
   Clock::time_point lastByte_;
   std::deque<std::vector<QByteArray>> answers_;
-  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
+  UnaskedReceiver unasked_;
   envelope::Reader reader_;  // port thread only
 };
 

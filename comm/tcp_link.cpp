@@ -107,8 +107,7 @@ void TcpLink::abort() {
 }
 
 void TcpLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
-  std::lock_guard lock(mutex_);
-  receiver_ = std::make_shared<std::function<void(const QByteArray&)>>(std::move(receiver));
+  unasked_.set(std::move(receiver));
 }
 
 void TcpLink::readerLoop(int fd) {
@@ -124,29 +123,19 @@ void TcpLink::readerLoop(int fd) {
       return;
     }
     reader.append(QByteArray(buffer, n));
-    envelope::Record record;
-    for (;;) {
-      const envelope::Reader::Status status = reader.next(record);
-      if (status == envelope::Reader::Status::NeedMore) break;
-      if (status == envelope::Reader::Status::Bad || record.kind == 'Q') {
-        std::lock_guard lock(mutex_);
-        bad_ = true;
-        ::shutdown(fd, SHUT_RDWR);
-        cv_.notify_all();
-        return;
-      }
-      if (record.kind == 'A') {
-        std::lock_guard lock(mutex_);
-        answers_.push_back(std::move(record.frames));
-        cv_.notify_all();
-      } else {
-        std::shared_ptr<std::function<void(const QByteArray&)>> receiver;
-        {
-          std::lock_guard lock(mutex_);
-          receiver = receiver_;
-        }
-        if (receiver && *receiver) (*receiver)(record.frames.front());
-      }
+    const bool readable = envelope::deliverToClient(
+        reader, {[&](std::vector<QByteArray>&& frames) {
+                   std::lock_guard lock(mutex_);
+                   answers_.push_back(std::move(frames));
+                   cv_.notify_all();
+                 },
+                 [&](const QByteArray& frame) { unasked_(frame); }});
+    if (!readable) {
+      std::lock_guard lock(mutex_);
+      bad_ = true;
+      ::shutdown(fd, SHUT_RDWR);
+      cv_.notify_all();
+      return;
     }
   }
 }

@@ -46,7 +46,7 @@ class TcpLink : public Link {
   bool bad_ = false;
   bool badReported_ = false;
   std::deque<std::vector<QByteArray>> answers_;
-  std::shared_ptr<std::function<void(const QByteArray&)>> receiver_;
+  UnaskedReceiver unasked_;
   std::thread reader_;
 };
 
