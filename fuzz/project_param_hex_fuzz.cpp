@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     made->BuildProject(kv::testing::HandMadeProjectInfo(QStringLiteral("fuzz.kvp")));
     return made;
   }();
-  const QStringList texts =
-      QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split(QLatin1Char('\n'));
+  const QStringList texts = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
+                                .split(QLatin1Char('\n'));
   qsizetype digits = 0;
   for (const QString& text : texts) digits += text.size();
 

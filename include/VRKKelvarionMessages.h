@@ -8,7 +8,8 @@
 namespace VRKKelvarionMessages {
 
 // Projects.
-inline constexpr int kParamLibraryNotLoaded = 9143;  // the parameter library cannot be loaded or lacks an entry point
+inline constexpr int kParamLibraryNotLoaded =
+    9143;  // the parameter library cannot be loaded or lacks an entry point
 
 // All numbers above, for checking them against the installed catalogue.
 inline constexpr std::array kAll{kParamLibraryNotLoaded};

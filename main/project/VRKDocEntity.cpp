@@ -178,8 +178,8 @@ void CVRKDocEntity::InitParamData(int series, int type) {
   if (!paramBuffer || !paramBuffer2) return;
   kv::ParameterPlugin* plugin = kv::parameterPlugin();
   if (plugin == nullptr) return;
-  if (plugin->init(GetParamLibraryName(), paramBuffer.get(), paramBuffer2.get(), deviceContainer.get(), series, type,
-                   &modified)) {
+  if (plugin->init(GetParamLibraryName(), paramBuffer.get(), paramBuffer2.get(), deviceContainer.get(), series,
+                   type, &modified)) {
     return;
   }
   ZeroParamBuffers();
@@ -221,9 +221,8 @@ int CVRKDocEntity::AutoSaveToTemp() {
 // Modified state
 
 std::vector<CVRKDataArray*> CVRKDocEntity::TrackedLists() const {
-  return {variableList.get(),   monitorList.get(),  timeChartList.get(),
-          stepBreakList.get(),  bitBreakList.get(), wordBreakList.get(),
-          forcedIoList.get()};
+  return {variableList.get(), monitorList.get(),   timeChartList.get(), stepBreakList.get(),
+          bitBreakList.get(), wordBreakList.get(), forcedIoList.get()};
 }
 
 int CVRKDocEntity::IsModified() const {
@@ -285,7 +284,8 @@ void CVRKDocEntity::SetDebugMode(int flag) {
     }
   }
   for (QWidget* editor : registry.MnemonicEditors(projectId)) {
-    if (editor != nullptr && editor == focus) kv::sendMessage(editor, flag ? kv::UM_DEBUG_START : kv::UM_DEBUG_END);
+    if (editor != nullptr && editor == focus)
+      kv::sendMessage(editor, flag ? kv::UM_DEBUG_START : kv::UM_DEBUG_END);
   }
   kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS);
 }
@@ -339,9 +339,9 @@ void CVRKDocEntity::EmptyLists() {
     }
   }
   for (CObject* record : records) delete record;
-  for (CVRKDataArray* list : {variableList.get(), monitorList.get(), systemMonitorList.get(), timeChartList.get(),
-                              triggerList.get(), stepBreakList.get(), bitBreakList.get(), wordBreakList.get(),
-                              forcedIoList.get()}) {
+  for (CVRKDataArray* list :
+       {variableList.get(), monitorList.get(), systemMonitorList.get(), timeChartList.get(), triggerList.get(),
+        stepBreakList.get(), bitBreakList.get(), wordBreakList.get(), forcedIoList.get()}) {
     if (list != nullptr) list->RemoveAll();
   }
   // The comment lists own their records.
@@ -368,7 +368,8 @@ int CVRKDocEntity::SetParamFromHexTexts(const QStringList& texts) {
   const QString all = texts.join(QString());
   const CVRKHexaConv conv;
   for (qsizetype i = 0; i < bytes; ++i) {
-    paramBuffer[static_cast<std::size_t>(kParamLengthSize + i)] = conv.HexaAsciiToByte(all, static_cast<int>(2 * i));
+    paramBuffer[static_cast<std::size_t>(kParamLengthSize + i)] =
+        conv.HexaAsciiToByte(all, static_cast<int>(2 * i));
   }
   const qint32 length = static_cast<qint32>(kParamLengthSize + bytes);
   std::memcpy(paramBuffer.get(), &length, sizeof length);
@@ -432,7 +433,9 @@ void CVRKDocEntity::CloseDocuments() {
   }
 }
 
-QObject* CVRKDocEntity::FindProgramDocument(int id) const { return kv::documentRegistry().FindProgramDocument(id); }
+QObject* CVRKDocEntity::FindProgramDocument(int id) const {
+  return kv::documentRegistry().FindProgramDocument(id);
+}
 
 kv::ProjectVariableView* CVRKDocEntity::FindVariableView() const {
   return kv::documentRegistry().FindVariableView(projectId);

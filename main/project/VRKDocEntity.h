@@ -188,7 +188,7 @@ class CVRKDocEntity : public CObject {
   QString projectPath;
   // Destroyed last: the device map keeps the configuration's symbols.
   std::unique_ptr<CVRKProjectInfo> projectInfo;
-  CVRKProjectProperty* property = nullptr;    // inside projectInfo
+  CVRKProjectProperty* property = nullptr;   // inside projectInfo
   CVRKDeviceConfig* deviceConfig = nullptr;  // inside projectInfo
   std::unique_ptr<CVRKDeviceContainer> deviceContainer;
   std::unique_ptr<CVRKAppCommand> appCommand;

@@ -13,8 +13,8 @@ bool RecordingEditor::event(QEvent* e) {
 }
 
 int RecordingEditor::count(int message) const {
-  return static_cast<int>(
-      std::count_if(received.begin(), received.end(), [message](const Message& m) { return m.message == message; }));
+  return static_cast<int>(std::count_if(received.begin(), received.end(),
+                                        [message](const Message& m) { return m.message == message; }));
 }
 
 void RecordingLadderView::StartDebugDisplay(int hasFocus) {

@@ -28,8 +28,8 @@ class RecordingParameterPlugin : public ParameterPlugin {
     int* modified;
   };
 
-  bool init(const QString& libraryName, unsigned char* buffer, unsigned char* buffer2, CVRKDeviceContainer* deviceMap,
-            int series, int type, int* modified) override {
+  bool init(const QString& libraryName, unsigned char* buffer, unsigned char* buffer2,
+            CVRKDeviceContainer* deviceMap, int series, int type, int* modified) override {
     calls.push_back({libraryName, buffer, buffer2, deviceMap, series, type, modified});
     if (write) write(calls.back());
     return result;

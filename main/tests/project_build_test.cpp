@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VRKAppCommand.h"
+#include "VRKBlockNmemonicData.h"
 #include "VRKDeviceGroup.h"
 #include "VRKFileManager.h"
 #include "VRKKelvarionMessages.h"
@@ -17,7 +18,6 @@
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKRealNmemonicData.h"
-#include "VRKBlockNmemonicData.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
 #include "project_test_support.h"
@@ -146,8 +146,8 @@ TEST(ProjectBuild, MapCatalogueContainerAndLabelsAreLinked) {
   EXPECT_EQ(program.GetMinWorkAreaWidth(), CVRKDocEntity::kDefaultLadderColumns);
 
   const std::vector<const CObArray*> lists = {
-      p.GetVariableList(), p.GetMonitorList(),   p.GetSystemMonitorList(), p.GetTimeChartList(),
-      p.GetTriggerList(),  p.GetStepBreakList(), p.GetBitBreakList(),      p.GetWordBreakList(),
+      p.GetVariableList(), p.GetMonitorList(),     p.GetSystemMonitorList(), p.GetTimeChartList(),
+      p.GetTriggerList(),  p.GetStepBreakList(),   p.GetBitBreakList(),      p.GetWordBreakList(),
       p.GetForcedIoList(), p.GetRungCommentList(), p.GetLineCommentList()};
   for (std::size_t i = 0; i < lists.size(); ++i) {
     ASSERT_NE(lists[i], nullptr) << i;
@@ -213,8 +213,8 @@ TEST(ProjectBuild, AProjectWithAPathReadsItsFileAndGetsNoEndOrParameters) {
   SharedToolOption tools;
   kv::testing::ScopedParameterPlugin plugin;
   CVRKDocEntity project(nullptr, 5);
-  ASSERT_EQ(project.BuildProject(kv::testing::HandMadeProjectInfo(QStringLiteral("old.kvp"),
-                                                                  QStringLiteral("/projects/old.kvp"))),
+  ASSERT_EQ(project.BuildProject(
+                kv::testing::HandMadeProjectInfo(QStringLiteral("old.kvp"), QStringLiteral("/projects/old.kvp"))),
             1);
   EXPECT_EQ(project.GetProjectPath(), QStringLiteral("/projects/old.kvp"));
   EXPECT_EQ(project.GetProgramContainer()->GetDataCmt()->GetEndLadderLineNo(), -1);

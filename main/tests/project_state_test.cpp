@@ -63,8 +63,14 @@ TEST(ProjectParamHex, TextsCloseAtFiveHundredDigits) {
     qint32 length;
     std::vector<int> sizes;
   } cases[] = {
-      {0, {}},           {4, {}},         {5, {2}},          {254, {500}},     {255, {500, 2}},
-      {504, {500, 500}}, {1004, {500, 500, 500, 500}},        {16384, std::vector<int>(65, 500)},
+      {0, {}},
+      {4, {}},
+      {5, {2}},
+      {254, {500}},
+      {255, {500, 2}},
+      {504, {500, 500}},
+      {1004, {500, 500, 500, 500}},
+      {16384, std::vector<int>(65, 500)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
@@ -110,11 +116,11 @@ TEST(ProjectParamHex, OddAndForeignDigits) {
     qint32 length;
     std::vector<unsigned char> bytes;
   } cases[] = {
-      {"", 0, {}},                   // nothing: the buffer stays zero
-      {"F", 0, {}},                  // a lone digit makes no byte
-      {"0A0", 5, {0x0A}},            // the odd last digit is ignored
-      {"zz1G", 6, {0x00, 0x10}},     // a non-hex digit counts 0
-      {"ff", 5, {0xFF}},             // lower case
+      {"", 0, {}},                // nothing: the buffer stays zero
+      {"F", 0, {}},               // a lone digit makes no byte
+      {"0A0", 5, {0x0A}},         // the odd last digit is ignored
+      {"zz1G", 6, {0x00, 0x10}},  // a non-hex digit counts 0
+      {"ff", 5, {0xFF}},          // lower case
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -154,7 +160,8 @@ TEST(ProjectParamHex, MoreThanTheBufferTakesIsRefused) {
   // One byte more, split over two texts: refused, and the buffer is zero.
   EXPECT_EQ(b.project.SetParamFromHexTexts({full, QStringLiteral("12")}), 0);
   const unsigned char* buffer = b.project.GetParamBuffer();
-  EXPECT_TRUE(std::all_of(buffer, buffer + CVRKDocEntity::kParamBufferSize, [](unsigned char c) { return c == 0; }));
+  EXPECT_TRUE(
+      std::all_of(buffer, buffer + CVRKDocEntity::kParamBufferSize, [](unsigned char c) { return c == 0; }));
   // An odd digit more still fits.
   EXPECT_EQ(b.project.SetParamFromHexTexts({full, QStringLiteral("1")}), 1);
   EXPECT_EQ(StoredLength(b.project), CVRKDocEntity::kParamBufferSize);
@@ -412,8 +419,8 @@ TEST(ProjectReset, ANewEmptyProgramWithEveryLinkAndEmptyLists) {
   EXPECT_TRUE(d->GetVariable().isEmpty());
   EXPECT_TRUE(d->GetComment().isEmpty());
   const std::vector<const CObArray*> lists = {
-      p.GetVariableList(), p.GetMonitorList(),   p.GetSystemMonitorList(), p.GetTimeChartList(),
-      p.GetTriggerList(),  p.GetStepBreakList(), p.GetBitBreakList(),      p.GetWordBreakList(),
+      p.GetVariableList(), p.GetMonitorList(),     p.GetSystemMonitorList(), p.GetTimeChartList(),
+      p.GetTriggerList(),  p.GetStepBreakList(),   p.GetBitBreakList(),      p.GetWordBreakList(),
       p.GetForcedIoList(), p.GetRungCommentList(), p.GetLineCommentList()};
   for (std::size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(lists[i]->GetSize(), 0) << i;
   // The device map keeps its entities: they are the map's, not the lists'.
