@@ -16,9 +16,8 @@
 // rung comments (1) or plain blocks (-999).
 //
 // The operations are virtual so that tests can stand in for the manager.
-// Members whose work belongs to the conversion after ladder edits, the
-// constant radix changes and the online edit answer neutrally (0, -1, null or
-// nothing) here.
+// Members whose work belongs to the conversion after ladder edits and the
+// online edit answer neutrally (0, -1, null or nothing) here.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -275,11 +274,58 @@ class CVRKLadderCmtNMManager : public CObject {
   // Respells constant operand texts in radix 10 or 16.
   void SetViewDigitMode(int mode);
 
-  // ---- Operand texts of all instructions (filled by the radix changes) ----
+  // ---- Operand texts of all instructions: constant radix and device names ----
+  // Every instruction of the rungs and plain blocks (not rung comments, not
+  // blocks of NOPs only) with an operand gets its operand texts, its
+  // mnemonic code and its cells' texts rewritten. An instruction missing an
+  // operand record at some position is left wholly as it is.
+  // Radix 10: decimal, unsigned unless unsignedForm is 0; any other radix:
+  // hexadecimal.
+  void ChangeDecimalHexa(int radix, int unsignedForm);
   virtual void ChangeConst10Digit(int unsignedForm);
   virtual void ChangeConstHexaCode();
+  // Mode 1: devices in their UW/UB form; 0: the controller's own devices. A
+  // missing operand record keeps its operand text.
   virtual void ChangeDeviceReal(int mode);
   virtual void ChangeDeviceUbuw();
+
+  // ---- Small lookups by step and line ----
+  // The first rung-comment block starting at the line: its start step and
+  // place in its run of comments; 1. 0 (outputs untouched) when none.
+  int GetRungCommentStepNoByLineNo(int line, int& step, int& sequence);
+  // The instruction starting at the step, in the blocks (not rung comments)
+  // that hold it; null when none.
+  CVRKRealNmemonicData* GetiItemByStepNo(int step);
+  // The start (end) line of the first block, not a rung comment, holding the
+  // step; when none holds it, the end line + 1 of the last such block before
+  // the step (0 when there is none).
+  int GetBlockStartLineNoByStepNo(int step);
+  int GetBlockEndLineNoByStepNo(int step);
+  // 1, nothing else.
+  int RefreshNmemonicData(int unused1, int unused2);
+  // Word helpers.
+  static quint32 MakeDWord(quint16 high, quint16 low) { return (static_cast<quint32>(high) << 16) | low; }
+  static quint16 GetHWord(quint32 value) { return static_cast<quint16>(value >> 16); }
+  static quint16 GetLWord(quint32 value) { return static_cast<quint16>(value & 0xFFFF); }
+  // Both halves; a null output is skipped.
+  static void GetHLWord(quint32 value, quint16* high, quint16* low);
+
+  // ---- Program check before download ----
+  // One pass over the whole program: finds errors and warnings, rebuilds the
+  // project's label table, sets the reference numbers and, when no error was
+  // found, the MCS download forms of contacts inside MCS..MCR. Every finding
+  // goes to the main window in one UM_OUTPUT_LINES (lParam a QStringList*,
+  // wParam 1 without error, else 0); an empty program sends nothing. 1 when
+  // no error was found (warnings allowed), else 0. The argument is not used.
+  virtual int DownloadProgramCheck(int unused);
+  // The ladder lines first..end-1: for each line, the first link cell with
+  // neither a horizontal nor a vertical wire adds one line to the messages.
+  // 1 when a line was added (found), else 0. Missing lines are skipped.
+  int DownloadProgramCheckLadder(int firstLine, int endLine, QStringList* messages);
+  // 1 when the cell stands in column 0 or only plain link cells without a
+  // vertical wire stand to its left on its line; else 0 (also for a line that
+  // cannot be read or a null cell).
+  int IsMCSLoadOrCommand(CDiagramEntity* cell);
 
   // ---- The list window and the conversion log ----
   virtual void CreateNmemonicListDialog();

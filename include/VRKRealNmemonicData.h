@@ -30,6 +30,7 @@
 class CDiagramEntity;
 class CVRKBlockNmemonicData;
 class CVRKDeviceContainer;
+class CVRKDeviceEntity;
 class CVRKUsedDeviceEntity;
 
 class CVRKRealNmemonicData : public CObject {
@@ -136,6 +137,11 @@ class CVRKRealNmemonicData : public CObject {
   const QStringList& GetOperandNames() const { return m_arrOperandName; }
   // Empties operand texts and operand records; count and cell indexes stay.
   void DeleteAllOperandInfo();
+
+  // Every operand record whose device or index register is the old device
+  // gets the new one and rebuilds its text; in every operand text the old
+  // device's name becomes the new one's. Nothing when either is null.
+  void ReplaceOperand(CVRKDeviceEntity* oldDevice, CVRKDeviceEntity* newDevice);
 
   // Operand records (not owned). Null outside the array.
   CVRKUsedDeviceEntity* GetUsedDeviceEntity(int i) const;

@@ -581,16 +581,6 @@ void CVRKLadderCmtNMManager::SetViewDigitMode(int mode) {
   }
 }
 
-// ---- Radix changes: answered by their own operations ----
-
-void CVRKLadderCmtNMManager::ChangeConst10Digit(int /*unsignedForm*/) {}
-
-void CVRKLadderCmtNMManager::ChangeConstHexaCode() {}
-
-void CVRKLadderCmtNMManager::ChangeDeviceReal(int /*mode*/) {}
-
-void CVRKLadderCmtNMManager::ChangeDeviceUbuw() {}
-
 // ---- List window and conversion log ----
 
 void CVRKLadderCmtNMManager::CreateNmemonicListDialog() {
