@@ -24,6 +24,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "ObArray.h"
 
 class CDiagramEntity;
@@ -162,8 +164,93 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // Deletes every block with its instructions.
   void ClearAll();
 
+  // ---- Blocks made from converted rungs ----
+  // The instruction arrays given to these operations hold instructions the
+  // caller owns. Afterwards the array is empty: its instructions went into
+  // the new block or, where nothing was placed, were deleted.
+  //
+  // A block from the instructions, for the grid line `startLine`: a rung
+  // block (instructions in order, offset lines from the start line, step
+  // offsets summed into `stepCount`), or, when that grid line carries a rung
+  // comment, a rung-comment block (its text, 0 steps; the instructions are
+  // deleted). Rung OK is 1 when every instruction's is. Start step and lines
+  // are the caller's to set. Null, instructions untouched, when the grid has
+  // no line there.
+  std::unique_ptr<CVRKBlockNmemonicData> BX_CreateBlock(CObArray& instructions, int& stepCount, int startLine,
+                                                        int endLine) const;
+  // Inserts the block made from the instructions at the index (appended for
+  // -1 or an index at or past the end) and renumbers the start steps after
+  // it; 1. 0, nothing changed, when no block could be made.
+  int BX_InsertBlock(CObArray& instructions, int index, int startLine, int endLine);
+  // Replaces the block at the index by the one made from the instructions,
+  // deletes the old one and renumbers from the index; 1. 0, nothing changed,
+  // for an index outside the list or when no block could be made.
+  int BX_ChangeEditBlock(CObArray& instructions, int index, int startLine, int endLine);
+  // Appends a rung block made directly from the instructions (no grid
+  // lookup); it starts where the last block that is not a rung comment
+  // ends (0 when there is none); 1.
+  int BX_AppendBlock(CObArray& instructions, int startLine, int endLine);
+  int AppendBlock(CObArray& instructions, int startLine, int endLine) {
+    return BX_AppendBlock(instructions, startLine, endLine);
+  }
+  // The same block inserted at the index, starting where the nearest block
+  // before it that is not a rung comment ends; the blocks after it are
+  // renumbered (UpdateBlockStartStepNo). 0 for an index outside 0..size.
+  int InsertBlock(CObArray& instructions, int index, int startLine, int endLine);
+  // Deletes and removes the block at the index, renumbering from the index;
+  // 0 for an index outside the list.
+  int BX_DeleteBlock(int index);
+  // Deletes a block the caller already took out of the list, with its
+  // instructions; 1.
+  int BX_DeleteBlock(CVRKBlockNmemonicData* block);
+  // Deletes the block's instructions (the block stays); 1.
+  int BX_DeleteRealNmemonicData(CVRKBlockNmemonicData* block);
+  int DeleteRealNmemonicData(CVRKBlockNmemonicData* block) { return BX_DeleteRealNmemonicData(block); }
+
+  // ---- Blocks by line ----
+  // Deletes the block holding the line; 0 when none does.
+  int BX_DeleteBlockFromLineNo(int line);
+  // Deletes the block holding each line of from..to; 1.
+  int BX_DeleteBlockFromLineNo(int fromLine, int toLine);
+  // Deletes the blocks holding the lines between a and b; 0.
+  int BX_MoveLine(int a, int b);
+  // The block holding the old line gets start and end line := line; 0 when
+  // no block holds the old line.
+  int BX_EndMoveLineNo(int line, int oldLine);
+  // Deletes every block holding a line of first..last. With keep the block
+  // at the index stays; without, the index names a place in the list (-1:
+  // the end). Returns where that block or place is afterwards.
+  int DeleteBlocksInLines(int firstLine, int lastLine, int index, bool keep);
+
+  // ---- Line shifts ----
+  // count lines were inserted (mode 1) or deleted (other modes) at the line:
+  // the first block ending at or after the line takes the change (inside
+  // it, the offset lines of its instructions at or after the line move),
+  // every later block moves by count. 0 when no block ends there. Plain
+  // blocks are passed over; UpdateLineNo shifts them too.
+  int BX_UpdateLineNo(int line, int count, int mode);
+  int UpdateLineNo(int line, int count, int mode);
+  // Every block from the index on that is not a plain block: lines grow by
+  // count (mode 1) or shrink.
+  void BX_UpdateStartLineNo(int index, int count, int mode);
+  // From the index on each block, rung comments included, starts where the
+  // block before it ends (0 for the first block).
+  void BX_UpdateBlockStartStepNo(int index);
+
+  // ---- Rung comments ----
+  // A rung-comment block for the grid line, before the first block starting
+  // after the line (without shift) or before the first block not entirely
+  // above it (with shift: that block and all after it move down one line).
+  // The new block's lines are the line itself. 1, or 0 when nothing was
+  // inserted.
+  int InsertRungCommentBlock(const QString& text, int line, int shift);
+
  private:
   static bool HoldsLine(const CVRKBlockNmemonicData* block, int line);
+  int ShiftLines(int line, int count, int mode, bool skipPlain);
+  // A rung block of the instructions with offsets from the start line.
+  static std::unique_ptr<CVRKBlockNmemonicData> MakeRungBlock(CObArray& instructions, int& stepCount,
+                                                              int startLine);
   void Renumber(bool forLadder);
 
   CVRKLadderCmtManager* m_pGrid = nullptr;

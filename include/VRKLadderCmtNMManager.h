@@ -16,8 +16,8 @@
 // rung comments (1) or plain blocks (-999).
 //
 // The operations are virtual so that tests can stand in for the manager.
-// Members whose work belongs to the conversion after ladder edits and the
-// online edit answer neutrally (0, -1, null or nothing) here.
+// Members whose work belongs to the online edit answer neutrally (0, -1,
+// null or nothing) here.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -85,6 +85,17 @@ class VRKNmemonicListDialogFactory {
 // Registers the factory the managers use (null: no list window is made).
 void SetNmemonicListDialogFactory(VRKNmemonicListDialogFactory* factory);
 
+// The conversion-array window (dialog 9071 "Ladder array in memory"): shows
+// the lines in a list, modally.
+class VRKLadderArrayDialogHook {
+ public:
+  virtual ~VRKLadderArrayDialogHook() = default;
+  virtual void ShowLadderArray(const QStringList& lines) = 0;
+};
+
+// Registers the window the managers show (null: none is shown).
+void SetLadderArrayDialogHook(VRKLadderArrayDialogHook* hook);
+
 class CVRKLadderCmtNMManager : public CObject {
  public:
   CVRKLadderCmtNMManager();
@@ -150,7 +161,9 @@ class CVRKLadderCmtNMManager : public CObject {
   virtual void SaveFirstCmtIndex(int line, int column, int blockFirstLine, int blockLastLine);
   void GetFirstCmtIndex(int& line, int& column, int& blockFirstLine, int& blockLastLine) const;
 
-  // ---- Ladder edits (the conversion fills these) ----
+  // ---- Ladder edits ----
+  // A grid line was inserted (deleted) at the line: the blocks' lines
+  // follow (BX_UpdateLineNo); 1.
   virtual int AddLine(int line);
   virtual int DelLine(int line);
   // Deletes the block that starts at the grid line; later blocks are
@@ -211,15 +224,27 @@ class CVRKLadderCmtNMManager : public CObject {
   // the debug cursor walks the block's instructions up to the one found.
   virtual int GetIndexByStepNo(int step, int select);
 
-  // ---- Conversion of rungs after ladder edits (filled by the conversion) ----
+  // ---- Conversion of rungs after ladder edits ----
+  // Converts the rung that now holds the line and puts its block where the
+  // old rung's blocks stood; the step numbering stays contiguous. Nothing
+  // while the working-file-read flag is set.
   virtual void RefreshRealNmemonic(int line, int unused);
+  // Converts the rung at the line as a new rung before the block that held
+  // the line, after moving the lines from the line on by that block's line
+  // count (1 without one). nextLine := the line after the new rung (line + 1
+  // when nothing was converted). 1; 0 while a working file is read.
   virtual int RefreshRealNmemonicInsert(int& nextLine, int line, int unused);
+  // Empties the list and converts the grid from line 0: a rung-comment block
+  // per comment line, a block per rung; 1.
   virtual int AllRefreshRealNmemonic();
+  // With code -99: shows the conversion-array window with empty lists;
+  // converts nothing.
+  virtual void RefreshRealNmemonicDebug(int line, int code);
   virtual void RefreshLineComment(const QString& text, int n);
   virtual void RefreshRungComment(const QString& text, int n);
   virtual void DisplayRealNmemonicWindow();
 
-  // ---- Block maintenance by ladder line (filled by the conversion) ----
+  // ---- Block maintenance by ladder line ----
   virtual int BX_DeleteBlockFromLineNo(int line);
   virtual int BX_DeleteBlockFromLineNo(int fromLine, int toLine);
   virtual int BX_UpdateLineNo(int line, int count, int insert);
@@ -251,7 +276,14 @@ class CVRKLadderCmtNMManager : public CObject {
   virtual void BuildDiagramEntityBeforeFileLoad();
 
   // ---- Comments and labels ----
+  // Mode 0 and 3: a rung-comment block for the comment line; 2: the same for
+  // a comment line inserted there, the blocks from it on moving down; 1: a
+  // new text for the line's rung-comment block (0). Nothing (0) while a
+  // working file is read.
   virtual int AddRungComment(int line, const QString& text, int mode);
+  int InsertRungCommentBlock(const QString& text, int line, int shift) {
+    return m_list.InsertRungCommentBlock(text, line, shift);
+  }
   virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out);
   virtual int GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out);
   int FindLabelName(const QString& name) const { return m_list.FindLabelName(name); }
@@ -511,6 +543,9 @@ class CVRKLadderCmtNMManager : public CObject {
 
  private:
   CVRKRealNmemonicData* WalkFind();
+  // The records of the rung holding the line (owned by the array), from a
+  // converter made for the call.
+  void ConvertRung(int line, CObArray& records);
   // Edit ranges.
   void ResetEditRange(int steps);
   void SetEditRange(int start, int end);

@@ -58,6 +58,13 @@ enum WindowMessage : int {
 
   // Between frames, views and editors.
   UM_DEBUG_STEP_RETURN = 120,
+
+  // Reply ids of the debugging library's break-point list dialogs: writing
+  // and reading the controller's bit and word break lists.
+  UM_REPLY_SET_BIT_BREAKS = 1134,
+  UM_REPLY_SET_WORD_BREAKS = 1135,
+  UM_REPLY_READ_BIT_BREAKS = 1136,
+  UM_REPLY_READ_WORD_BREAKS = 1137,
   UM_CLEAR_LADDER_SELECTION = 1307,
   UM_CHANGE_PRESENT_VALUE = 1379,
   UM_FORCE_IO_AT_CURSOR = 1380,

@@ -22,6 +22,7 @@
 #include "VRKAppCommandTable.h"
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
+#include "VRKDebugMessages.h"
 #include "VRKDeviceEntity.h"
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
@@ -63,6 +64,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKAppCommandManager", VRKAppCommandMessages::kAll);
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
+  add("VRKDebug", VRKDebugMessages::kAll);
   return libraries;
 }
 

@@ -73,10 +73,6 @@ void CVRKLadderCmtNMManager::GetFirstCmtIndex(int& line, int& column, int& block
 
 // ---- Ladder edits ----
 
-int CVRKLadderCmtNMManager::AddLine(int /*line*/) { return 0; }
-
-int CVRKLadderCmtNMManager::DelLine(int /*line*/) { return 0; }
-
 int CVRKLadderCmtNMManager::DelBlockNmemonic(int line) {
   m_list.DeleteBlock(line, 1, 1);
   return 1;
@@ -117,8 +113,6 @@ int CVRKLadderCmtNMManager::GetBlockStepNo(int& step1, int& step2, int line1, in
 int CVRKLadderCmtNMManager::GetStepNo(int line, int column) { return m_list.GetStepNo(line, column); }
 
 int CVRKLadderCmtNMManager::GetNextRungStepNo(int step) { return m_list.GetNextRungStepNo(step); }
-
-int CVRKLadderCmtNMManager::RefreshStartLineNo(int /*line*/, int /*count*/, int /*mode*/) { return 0; }
 
 int CVRKLadderCmtNMManager::GetRungBlockCount(int step) { return m_list.GetRungBlockCount(step); }
 
@@ -330,31 +324,13 @@ int CVRKLadderCmtNMManager::GetIndexByStepNo(int step, int select) {
   return -1;
 }
 
-// ---- Conversion after ladder edits: answered by the conversion ----
-
-void CVRKLadderCmtNMManager::RefreshRealNmemonic(int /*line*/, int /*unused*/) {}
-
-int CVRKLadderCmtNMManager::RefreshRealNmemonicInsert(int& /*nextLine*/, int /*line*/, int /*unused*/) {
-  return 0;
-}
-
-int CVRKLadderCmtNMManager::AllRefreshRealNmemonic() { return 0; }
+// ---- Comment refreshes and the real-time window ----
 
 void CVRKLadderCmtNMManager::RefreshLineComment(const QString& /*text*/, int /*n*/) {}
 
 void CVRKLadderCmtNMManager::RefreshRungComment(const QString& /*text*/, int /*n*/) {}
 
 void CVRKLadderCmtNMManager::DisplayRealNmemonicWindow() {}
-
-int CVRKLadderCmtNMManager::BX_DeleteBlockFromLineNo(int /*line*/) { return 0; }
-
-int CVRKLadderCmtNMManager::BX_DeleteBlockFromLineNo(int /*fromLine*/, int /*toLine*/) { return 0; }
-
-int CVRKLadderCmtNMManager::BX_UpdateLineNo(int /*line*/, int /*count*/, int /*insert*/) { return 0; }
-
-int CVRKLadderCmtNMManager::BX_MoveLine(int /*a*/, int /*b*/) { return 0; }
-
-int CVRKLadderCmtNMManager::BX_EndMoveLineNo(int /*line*/, int /*oldLine*/) { return 0; }
 
 int CVRKLadderCmtNMManager::BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell) {
   return m_list.BX_GetStepNoFromEntity(block, cell);
@@ -370,8 +346,6 @@ int CVRKLadderCmtNMManager::BX_GetDownloadCodeString(QString& text, CVRKBlockNme
 }
 
 // ---- Comments ----
-
-int CVRKLadderCmtNMManager::AddRungComment(int /*line*/, const QString& /*text*/, int /*mode*/) { return 0; }
 
 int CVRKLadderCmtNMManager::GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out) {
   for (int i = 0; i < m_list.GetSize(); ++i) {

@@ -1,0 +1,37 @@
+#include "comm/testing/reply_forwarder.h"
+
+#include <QCoreApplication>
+
+#include "platform/window_messages.h"
+
+namespace kv::testing {
+
+bool ReplyForwarder::event(QEvent* e) {
+  if (e->type() != WindowMessageEvent::eventType()) return QObject::event(e);
+  auto* m = static_cast<WindowMessageEvent*>(e);
+  if (m->message() != UM_COMM_REPLY && m->message() != UM_COMM_ERROR) return QObject::event(e);
+  m->accept();
+  std::unique_ptr<CVRKMakeCommEx> chain(fromLParam<CVRKMakeCommEx>(m->lParam()));
+  if (m->message() == UM_COMM_ERROR) {
+    errors.push_back(static_cast<qintptr>(m->wParam()));
+    return true;
+  }
+  if (!chain) return true;
+  QObject* window = chain->GetReceiveWindow();
+  if (window == this) {
+    own.push_back(std::move(chain));
+    return true;
+  }
+  if (window == nullptr) {
+    ++droppedReplies;
+    return true;
+  }
+  const int id = chain->GetFirstReplyID();
+  forwardedIds.push_back(id);
+  WindowMessageEvent forwarded(id, m->wParam(), toLParam(chain.get()));
+  QCoreApplication::sendEvent(window, &forwarded);
+  if (forwarded.isAccepted()) (void)chain.release();
+  return true;
+}
+
+}  // namespace kv::testing

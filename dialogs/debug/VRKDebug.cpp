@@ -1,0 +1,70 @@
+// The entry points of the debugging library. Each runs its dialog modally,
+// owned by the application's main window, and returns what the dialog gave.
+
+#include "VRKDebug.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "dialogs/debug/core/VRKRunBreakDialog.h"
+#include "dialogs/debug/core/VRKRunDialogs.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+// Dialogs need the program's widget application.
+bool CanShowDialogs() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QWidget* Owner() { return qobject_cast<QWidget*>(kv::mainWindow()); }
+
+template <typename Dialog>
+int RunBreakList(CVRKDeviceContainer* devices, CVRKCommManager* connection, CObArray* breaks) {
+  if (devices == nullptr || connection == nullptr || breaks == nullptr || !CanShowDialogs()) return 0;
+  Dialog dialog(devices, connection, breaks, Owner());
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VRKDebug_BitRun(CVRKDeviceContainer* devices, CVRKCommManager* connection, CObArray* breaks) {
+  return RunBreakList<CVRKRunBitDialog>(devices, connection, breaks);
+}
+
+int VRKDebug_WordRun(CVRKDeviceContainer* devices, CVRKCommManager* connection, CObArray* breaks) {
+  return RunBreakList<CVRKRunWordDialog>(devices, connection, breaks);
+}
+
+int VRKDebug_ScanRun(int* scanCount, int* startStep) {
+  if (scanCount == nullptr || startStep == nullptr || !CanShowDialogs()) return 0;
+  CVRKRunScanDialog dialog(*startStep, Owner());
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  *scanCount = dialog.GetScanCount();
+  *startStep = dialog.GetStartStep();
+  return 1;
+}
+
+int VRKDebug_StepRun(int* startStep, int* endStep) {
+  if (startStep == nullptr || endStep == nullptr || !CanShowDialogs()) return 0;
+  CVRKRunStepDialog dialog(*startStep, Owner());
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  *endStep = dialog.GetEndStep();
+  *startStep = dialog.GetStartStep();
+  return 1;
+}
+
+// The value, forced-I/O, trigger and time-chart dialogs are not part of the
+// library yet: these show nothing.
+int VRKDebug_CurrentValueChange(CVRKDeviceContainer*, CObArray*, CVRKCommManager*) { return 0; }
+int VRKDebug_EffectIOSet(CVRKDeviceContainer*, CVRKCommManager*) { return 0; }
+int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer*, CVRKCommManager*, CObArray*) { return 0; }
+int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
+int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
+
+int VRKDebug_Go(qint32, qint32) { return 1; }
+int VRKDebug_LineRun(qint32, qint32, qint32) { return 1; }
+int VRKDebug_Stop(qint32) { return 1; }
+int VRKDebug_Trace(qint32, qint32, qint32) { return 1; }
+
+}  // extern "C"
