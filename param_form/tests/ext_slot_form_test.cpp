@@ -274,8 +274,8 @@ TEST_F(ExtSlotFormTest, CommitWithoutChangeMarksNothingAndKeepsUnknownModules) {
 
 TEST_F(ExtSlotFormTest, RefusedImageKeepsTheWindowOpen) {
   ScopedMessageBoxes boxes;
-  // Twenty long pattern texts make the image bigger than a project keeps.
-  for (unsigned short n = 1; n <= 20; ++n)
+  // Sixty long pattern texts make the image bigger than a project keeps.
+  for (unsigned short n = 1; n <= 60; ++n)
     f.data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(n, QString(250, QLatin1Char('1'))));
   ModuleList(1)->setCurrentIndex(1);
   emit ModuleList(1)->activated(1);
