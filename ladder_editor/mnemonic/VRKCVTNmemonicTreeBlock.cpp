@@ -488,8 +488,10 @@ void CVRKCVTNmemonicBlockDataArray::CreateNmemonicTreeBlockList(Node* node, CVRK
   (void)depth;
   bool someMulti = false;
   const bool manyLines = block->GetSize() > 1;
+  // A block below an output continues the condition at its branch point,
+  // so its first contact is in series with it (AND), as after a predecessor.
   const bool linked = node->pred != nullptr || node->succ != nullptr || !node->children.empty() ||
-                      node->chainHead != nullptr || !node->otherOut.empty();
+                      node->chainHead != nullptr || !node->otherOut.empty() || node->otherOutBlock != nullptr;
   for (int i = 0; i < block->GetSize(); ++i) {
     const CVRKCVTNmemonicLineData* line = block->GetAt(i);
     if (line->GetSize() == 0) continue;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "DiagramEntity.h"
 #include "VRKAppCommand.h"
@@ -175,11 +176,19 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
     for (CObject* o : parsed) delete o;
     parsed.RemoveAll();
   };
+  // Reading a function definition gives the function its operand devices;
+  // a text refused further on leaves the label table as it was.
+  std::vector<CVRKLadderLabelData*> unbound;
+  if (const CVRKLadderLabelManager* labels = m_pAppCommand->GetLabelManager()) {
+    for (const auto& label : labels->GetArray())
+      if (label != nullptr && label->operandDevices.IsEmpty()) unbound.push_back(label.get());
+  }
   qsizetype pos = 0;
   while (pos < code.size()) {
     const int used = m_pAppCommand->ParsingProgram(code.constData() + pos);
     if (used < 1 || used > code.size() - pos) {
       dropAll();
+      for (CVRKLadderLabelData* label : unbound) label->operandDevices.RemoveAll();
       return 0;
     }
     if (progress != nullptr) kv::sendMessage(progress, kv::UM_PROGRESS_STEP, static_cast<quintptr>(used), used);

@@ -187,6 +187,21 @@ bool CTempRungManager::Qualifies(const Work* w) const {
   return false;
 }
 
+// The rung block opened by the instruction with the highest list index not
+// above `index` (the later block on a tie); null when there is none.
+CTempRungManager::Work* CTempRungManager::BlockAtIndex(int index) const {
+  Work* found = nullptr;
+  for (const auto& w : m_blocks) {
+    if (w->block->GetBlockKind() != CVRKBlockNmemonicData::kKindRung || w->firstIndex > index) continue;
+    if (found == nullptr || w->firstIndex >= found->firstIndex) found = w.get();
+  }
+  return found;
+}
+
+int CTempRungManager::GetBlockFirstIndex(int i) const {
+  return (i >= 0 && i < GetBlockCount()) ? m_blocks[static_cast<std::size_t>(i)]->firstIndex : -1;
+}
+
 // Plain-NOP blocks behind the operand block go into the block before them.
 void CTempRungManager::MergeNopBlocksBehind(Work* w) {
   std::size_t at = 0;
@@ -306,7 +321,7 @@ int CTempRungManager::AddCommand(int index, const CVRKRealNmemonicData* record, 
   const int cmp = id & ~0xF;
   bool placed = true;
   if (id == 0x901 || id == 0x903 || id == 0x905 || id == 0x966 || id == 0x967) {
-    PlaceLabel(rec, index);
+    PlaceLabel(rec);
   } else if (rec->IsOnlyThisCommand() != 0) {
     PlaceOnlyThis(rec, index);
   } else if (cmp == 0x1030 || cmp == 0x1040) {
@@ -357,7 +372,17 @@ void CTempRungManager::AddRungComment(const QString& text) {
 
 void CTempRungManager::PlaceError(std::unique_ptr<CVRKRealNmemonicData>& rec, int index) {
   const int line = m_table.GetUsedLineCount();
-  if (rec->GetSizeOfDiagramEntity() == 0) m_table.SetAt(line, 0, nullptr);
+  if (rec->GetSizeOfDiagramEntity() == 0) {
+    // An instruction without cells (ANDL, ORL, the stack instructions) still
+    // marks its rung: a link cell carrying no line, which the program check
+    // reports as an error on this ladder line. An empty line would leave the
+    // rung invisible, and the ladder editor free to draw over it.
+    auto* mark = new CVRKLadderEntityVHLine;
+    mark->SetFirstCellFlag(1);
+    mark->SetHLadderFlag(0);
+    mark->SetVLadderFlag(0);
+    m_table.SetAt(line, 0, mark);
+  }
   PutCells(rec.get(), line, 0);
   Work* w = NewBlock(CVRKBlockNmemonicData::kKindRung, index);
   w->block->SetBlockError(1);
@@ -518,8 +543,14 @@ bool CTempRungManager::PlaceOrLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) {
   const int joinCol = std::max(pLast->GetLinkColNo(), lLast->GetLinkColNo());
   if (joinCol < 1) return false;
   const int pLine = pLast->GetLinkLineNo();
-  if (pLast->GetLinkColNo() < joinCol) HLinks(pLine, pLast->GetLinkColNo(), joinCol);
-  if (lLast->GetLinkColNo() < joinCol) HLinks(lLast->GetLinkLineNo(), lLast->GetLinkColNo(), joinCol);
+  // The narrower block's line runs on to the join column as plain wire: no
+  // cell from its old end to the join may link it up to the line above.
+  for (const CVRKRealNmemonicData* narrow : {pLast, lLast}) {
+    if (narrow->GetLinkColNo() >= joinCol) continue;
+    HLinks(narrow->GetLinkLineNo(), narrow->GetLinkColNo(), joinCol);
+    for (int c = std::max(narrow->GetLinkColNo() - 1, 0); c < joinCol - 1; ++c)
+      if (CDiagramEntity* cell = m_table.GetAt(narrow->GetLinkLineNo(), c)) cell->SetVLadderFlag(0);
+  }
   VLinks(joinCol - 1, prevW->block->GetBlockStartLineNo(), lastW->block->GetBlockStartLineNo());
   std::size_t at = 0;
   while (at < m_blocks.size() && m_blocks[at].get() != prevW) ++at;
@@ -640,6 +671,18 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
     HLinks(line, link, col);
     rec->SetFillHLineStartColNo(link);
     PutCells(rec.get(), line, col);
+    rec->IsOutputCommand(1);
+    // The output belongs to the rung opened last at or before its own index;
+    // without one it starts a rung of its own, not yet complete.
+    Work* owner = BlockAtIndex(index);
+    if (owner == nullptr) {
+      owner = NewBlock(CVRKBlockNmemonicData::kKindRung, index);
+      Join(owner, std::move(rec));
+      return true;
+    }
+    Join(owner, std::move(rec));
+    owner->block->CompileGoodRung();
+    return true;
   } else {
     if (last->GetInputCount() > 1) return false;
     const int fill = last->GetFillHLineStartColNo();
@@ -670,13 +713,13 @@ void CTempRungManager::PlaceStandAloneOutput(std::unique_ptr<CVRKRealNmemonicDat
   Join(w, std::move(rec));
 }
 
-void CTempRungManager::PlaceLabel(std::unique_ptr<CVRKRealNmemonicData>& rec, int index) {
+void CTempRungManager::PlaceLabel(std::unique_ptr<CVRKRealNmemonicData>& rec) {
   const int line = m_table.GetUsedLineCount();
   PutCells(rec.get(), line, 0);
   HLinks(line, Width(rec.get()), m_nColCount);
   rec->SetLinkLineNo(-1);
   rec->SetLinkColNo(-1);
-  Work* w = NewBlock(CVRKBlockNmemonicData::kKindRung, index);
+  Work* w = NewBlock(CVRKBlockNmemonicData::kKindRung, 0);
   w->block->SetBlockStartLineNo(line);
   w->block->SetBlockEndLineNo(line);
   Join(w, std::move(rec));

@@ -87,6 +87,9 @@ class CTempRungManager : public CObject {
   int GetNotCommentBlocks(CObArray& out) const;
   int GetBlockCount() const { return static_cast<int>(m_blocks.size()); }
   CVRKBlockNmemonicData* GetBlock(int i) const;
+  // List index of the instruction that opened work block i (0 for a label
+  // block), -1 for a rung-comment block or i outside the list.
+  int GetBlockFirstIndex(int i) const;
   // Hands the work blocks over; the rebuilder keeps none.
   VRKBlockVector TakeBlocks();
   void RelocateToLine(int firstLine);
@@ -99,6 +102,7 @@ class CTempRungManager : public CObject {
   struct Work;
   Work* NewBlock(int kind, int firstIndex);
   Work* OperandBlock(int skip) const;
+  Work* BlockAtIndex(int index) const;
   bool Qualifies(const Work* w) const;
   void MergeNopBlocksBehind(Work* w);
   void RecountLines(Work* w);
@@ -117,7 +121,7 @@ class CTempRungManager : public CObject {
   bool PlaceBranchRow(std::unique_ptr<CVRKRealNmemonicData>& rec);
   bool PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);
   void PlaceStandAloneOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);
-  void PlaceLabel(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);
+  void PlaceLabel(std::unique_ptr<CVRKRealNmemonicData>& rec);
   void PlaceOnlyThis(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);
   void PlaceNop(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);
   void PlaceError(std::unique_ptr<CVRKRealNmemonicData>& rec, int index);

@@ -114,6 +114,13 @@ TEST(ConverterRun, ConvertsRungsInProgramOrder) {
       {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002"}, "LOAD X0001,MPUSH,OUT Y0001,MPOP,OUT Y0002"},
       {{"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002", "|^ ~ O:Y0003"},
        "LOAD X0001,MPUSH,OUT Y0001,MLOAD,OUT Y0002,MPOP,OUT Y0003"},
+      // A contact on a branch below an output is in series with the
+      // condition at the branch point.
+      {{"C:X0001 ~ O:Y0001", "|^ C:X0002 ~ O:Y0002"}, "LOAD X0001,MPUSH,OUT Y0001,MPOP,AND X0002,OUT Y0002"},
+      {{"C:X0001 C:X0002 ~ O:Y0001", "|^ C:X0003 ~ O:Y0002"},
+       "LOAD X0001,MPUSH,AND X0002,OUT Y0001,MPOP,AND X0003,OUT Y0002"},
+      {{"C:X0001 C:X0002 ~ O:Y0001", "|^ ~ O:Y0002", "|^ C:X0003 C:X0004 ~ O:Y0003"},
+       "LOAD X0001,MPUSH,AND X0002,OUT Y0001,MLOAD,OUT Y0002,MPOP,AND X0003,AND X0004,OUT Y0003"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.records);
@@ -409,9 +416,9 @@ TEST(ConverterRecords, RightAnchoredBoxRecord) {
 
 TEST(ConverterRecords, StackAndBlockRecordsHaveNoCells) {
   Program p;
-  p.Draw({"C:X0001 ~ O:Y0001", "|^ ~ O:Y0002", "C:X0002 C:X0003 C:X0004 ~ O:Y0003", ". |^ C:X0005^"}, 0);
+  p.Draw({"C:X0001 C:X0006 ~ O:Y0001", "|^ ~ O:Y0002", "C:X0002 C:X0003 C:X0004 ~ O:Y0003", ". |^ C:X0005^"}, 0);
   ASSERT_EQ(p.Run(0), 0);
-  EXPECT_EQ(p.Names(), Split("LOAD X0001,MPUSH,OUT Y0001,MPOP,OUT Y0002"));
+  EXPECT_EQ(p.Names(), Split("LOAD X0001,MPUSH,AND X0006,OUT Y0001,MPOP,OUT Y0002"));
   int plain = 0;
   for (int i = 0; i < p.records.GetSize(); ++i) {
     const CVRKRealNmemonicData* r = p.Rec(i);

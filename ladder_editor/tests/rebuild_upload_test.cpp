@@ -18,7 +18,9 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderLabelData.h"
+#include "VRKMessageStr.h"
 #include "VRKRealNmemonicData.h"
+#include "VRKTovicLadderEditorMessages.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKTempRungManager.h"
@@ -68,8 +70,30 @@ struct Upload {
   CVRKLadderCmtNMManager m;
 };
 
+// Exactly one box was shown, holding the numbered message.
+void ExpectOneMessage(const kv::testing::ScopedMessageBoxes& boxes, int number) {
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const CVRKMessageStr messages;
+  QString text;
+  ASSERT_TRUE(messages.VRKGetMessage(text, number));
+  EXPECT_EQ(boxes.shown()[0].text, text) << number;
+}
+
 bool IsHLink(const CDiagramEntity* c) {
   return c != nullptr && c->GetLadderCode() == 32 && c->GetHLadderFlag() == 1;
+}
+
+// A record with one cell of the given kind, as the catalogue would hand it.
+template <typename Cell>
+std::unique_ptr<CVRKRealNmemonicData> OneCell(int id, int output = 0) {
+  auto rec = std::make_unique<CVRKRealNmemonicData>();
+  rec->SetCommandID(id);
+  rec->IsOutputCommand(output);
+  CObArray cells;
+  cells.Add(new Cell);
+  rec->SetDiagramEntity(cells);
+  rec->SetDeleteDiagramEntity(1);
+  return rec;
 }
 
 // ---------------------------------------------------------------- placements
@@ -302,6 +326,146 @@ TEST(Rebuild, WhatDoesNotFitBecomesErrorBlocks) {
   }
 }
 
+TEST(Rebuild, AnOutputJoinsTheRungOpenedLastAtOrBeforeItsIndex) {
+  // The caller numbers the instructions; the coil's cells go behind the
+  // operand block, but its record belongs to the rung opened last at or
+  // before its own index, or to a new, incomplete rung when there is none.
+  const struct {
+    const char* name;
+    int loadIndexes[2];
+    int outIndex;
+    int blocks;
+    int owner;        // the block holding the coil
+    int ownerFirst;   // that block's first list index
+    int ownerCount;   // instructions in it
+    int ownerEndLine;
+  } cases[] = {
+      {"in program order", {0, 1}, 2, 2, 1, 1, 2, 1},
+      {"an earlier rung opened at a higher index", {2, 0}, 3, 2, 0, 2, 2, 1},
+      {"no rung opened at or before it", {5, 4}, 3, 3, 2, 3, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTempRungManager r;
+    r.SetColumnCount(10);
+    auto a = OneCell<CVRKLadderEntityOpen>(0x10);
+    auto b = OneCell<CVRKLadderEntityOpen>(0x10);
+    auto coil = OneCell<CVRKLadderEntityCoil>(0x40, 1);
+    ASSERT_EQ(r.AddCommand(c.loadIndexes[0], a.get(), 1), 1);
+    ASSERT_EQ(r.AddCommand(c.loadIndexes[1], b.get(), 1), 1);
+    ASSERT_EQ(r.AddCommand(c.outIndex, coil.get(), 1), 1);
+    // Drawn behind the operand block (the second LOAD, line 1) either way.
+    ASSERT_NE(r.GetTable().GetAt(1, 9), nullptr);
+    EXPECT_EQ(r.GetTable().GetAt(1, 9)->GetLadderCode(), 112);
+    EXPECT_TRUE(IsHLink(r.GetTable().GetAt(1, 1)));
+    ASSERT_EQ(r.GetBlockCount(), c.blocks);
+    const CVRKBlockNmemonicData* owner = r.GetBlock(c.owner);
+    EXPECT_EQ(r.GetBlockFirstIndex(c.owner), c.ownerFirst);
+    ASSERT_EQ(owner->GetDataCount(), c.ownerCount);
+    EXPECT_EQ(owner->GetLastData()->GetLadderLineNo(), 1);
+    EXPECT_EQ(owner->GetLastData()->GetFillHLineStartColNo(), 1);
+    EXPECT_EQ(owner->GetBlockEndLineNo(), c.ownerEndLine);
+    if (c.ownerCount == 1) {
+      EXPECT_EQ(owner->IsRungOK(), 0);
+    }
+    for (int i = 0; i < r.GetBlockCount(); ++i) {
+      if (i != c.owner) {
+        EXPECT_EQ(r.GetBlock(i)->GetDataCount(), 1) << i;
+      }
+    }
+  }
+}
+
+TEST(Rebuild, LabelBlocksStartAtListIndexZero) {
+  CTempRungManager r;
+  r.SetColumnCount(10);
+  auto load = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto label = OneCell<CVRKLadderEntityAppCmdLabel>(0x901);
+  auto sub = OneCell<CVRKLadderEntityAppCmdLabel>(0x903);
+  auto load2 = OneCell<CVRKLadderEntityOpen>(0x10);
+  ASSERT_EQ(r.AddCommand(3, load.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(4, label.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(5, sub.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(6, load2.get(), 1), 1);
+  ASSERT_EQ(r.GetBlockCount(), 4);
+  EXPECT_EQ(r.GetBlockFirstIndex(0), 3);
+  EXPECT_EQ(r.GetBlockFirstIndex(1), 0);
+  EXPECT_EQ(r.GetBlockFirstIndex(2), 0);
+  EXPECT_EQ(r.GetBlockFirstIndex(3), 6);
+  EXPECT_EQ(r.GetBlock(1)->IsRungOK(), 1);
+}
+
+TEST(Rebuild, OrLoadLeavesTheNarrowerLinePlainWireUpToTheJoin) {
+  // A vertical flag left on the narrower block's line before the join
+  // column would short it to the line above; the join has one vertical,
+  // at the column left of the join column.
+  CTempRungManager r;
+  r.SetColumnCount(10);
+  auto a = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto a2 = OneCell<CVRKLadderEntityOpen>(0x20);
+  auto a3 = OneCell<CVRKLadderEntityOpen>(0x20);
+  auto b = OneCell<CVRKLadderEntityOpen>(0x10);
+  auto orl = std::make_unique<CVRKRealNmemonicData>();
+  orl->SetCommandID(0x34);
+  ASSERT_EQ(r.AddCommand(0, a.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(1, a2.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(2, a3.get(), 1), 1);
+  ASSERT_EQ(r.AddCommand(3, b.get(), 1), 1);
+  auto* stale = new CVRKLadderEntityVHLine;
+  stale->SetVLadderFlag(1);
+  r.GetTable().SetAt(1, 1, stale);
+  r.GetTable().GetAt(1, 0)->SetVLadderFlag(1);
+  ASSERT_EQ(r.AddCommand(4, orl.get(), 1), 1);
+  ASSERT_EQ(r.GetBlockCount(), 1);
+  EXPECT_EQ(r.GetBlock(0)->GetBlockError(), 0);
+  for (int col = 0; col < 3; ++col) {
+    const CDiagramEntity* cell = r.GetTable().GetAt(1, col);
+    ASSERT_NE(cell, nullptr) << col;
+    EXPECT_EQ(cell->GetVLadderFlag(), col == 2 ? 1 : 0) << col;
+    if (col > 0) {
+      EXPECT_TRUE(IsHLink(cell)) << col;
+    }
+  }
+  EXPECT_EQ(r.GetTable().GetAt(0, 2)->GetVLadderFlag(), 0);
+}
+
+TEST(Rebuild, AnErrorWithoutCellsMarksItsLine) {
+  // ANDL, ORL and the stack instructions have no cells: their error rung
+  // gets a link cell carrying no line at column 0, so the ladder shows the
+  // rung and the program check finds it there.
+  const struct {
+    std::initializer_list<const char*> lines;
+    int line;
+  } cases[] = {
+      {{"ANDL", "LOAD X0", "OUT Y0"}, 0},
+      {{"LOAD X0", "ORL", "OUT Y0"}, 1},
+      {{"MPOP"}, 0},
+  };
+  for (const auto& c : cases) {
+    Upload u;
+    ASSERT_EQ(u.Program(c.lines), 1);
+    SCOPED_TRACE(c.line);
+    CVRKBlockNmemonicData* error = nullptr;
+    for (int b = 0; b < u.m.GetBlockCount(); ++b)
+      if (u.m.GetBlockNmemonicDataFromIndex(b)->GetBlockError() == 1) error = u.m.GetBlockNmemonicDataFromIndex(b);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetBlockStartLineNo(), c.line);
+    EXPECT_EQ(error->GetBlockEndLineNo(), c.line);
+    EXPECT_EQ(error->GetAtData(0)->GetSizeOfDiagramEntity(), 0);
+    const CDiagramEntity* mark = u.At(c.line, 0);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetLadderCode(), 32);
+    EXPECT_EQ(mark->GetHLadderFlag(), 0);
+    EXPECT_EQ(mark->GetVLadderFlag(), 0);
+    EXPECT_EQ(u.At(c.line, 1), nullptr);
+    // What follows starts below it.
+    const CVRKBlockNmemonicData* last = u.m.GetBlockNmemonicDataFromIndex(u.m.GetBlockCount() - 1);
+    if (last != error) {
+      EXPECT_GT(last->GetBlockStartLineNo(), c.line);
+    }
+  }
+}
+
 TEST(Rebuild, AnUnhandledInstructionIsKeptInAnErrorBlockAndReportedOnce) {
   Upload u;
   kv::testing::ScopedMessageBoxes boxes;
@@ -336,15 +500,26 @@ TEST(Rebuild, LeadingNopsMakeOnePlainBlock) {
 }
 
 TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
-  const std::vector<std::vector<const char*>> programs = {
-      {"LOAD X0", "AND X1", "OUT Y0"},
-      {"LOAD X0", "OR X2", "OUT Y0"},
-      {"LOAD X0", "NOT", "OUT Y0"},
-      {"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"},
+  const struct {
+    std::vector<const char*> lines;
+    const char* back;  // the converter's form when it differs
+  } programs[] = {
+      {{"LOAD X0", "AND X1", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "OR X2", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "NOT", "OUT Y0"}, nullptr},
+      // Coils stacked behind one condition draw the same with or without the
+      // stack instructions; the converter writes them in the stack form.
+      {{"LOAD X0", "OUT Y0", "OUT Y1"}, "LOAD X0000,MPUSH,OUT Y0000,MPOP,OUT Y0001"},
+      {{"LOAD X0", "OUT Y0", "OUT Y1", "OUT Y2"}, "LOAD X0000,MPUSH,OUT Y0000,MLOAD,OUT Y0001,MPOP,OUT Y0002"},
+      {{"LOAD X0", "OUT Y0", "AND X1", "OUT Y1"}, "LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001,OUT Y0001"},
+      {{"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "MPUSH", "OUT Y0", "MLOAD", "OUT Y1", "MPOP", "OUT Y2"}, nullptr},
+      {{"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1"}, nullptr},
+      {{"LOAD X0", "AND X1", "LOAD X2", "AND X3", "ORL", "OUT Y0"}, nullptr},
+      {{"LOAD X0", "LOAD X1", "OR X2", "ANDL", "OUT Y0"}, nullptr},
   };
-  // Parallel outputs drawn as a branch come back in the converter's branch
-  // form (MPUSH, MPOP), the same program in other words: not in this table.
-  for (const auto& lines : programs) {
+  for (const auto& p : programs) {
+    const auto& lines = p.lines;
     Upload u;
     QString text;
     for (const char* line : lines) text += u.Code(line);
@@ -352,6 +527,7 @@ TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
     QStringList want;
     for (int i = 0; i < u.m.GetBlockNmemonicDataFromIndex(0)->GetDataCount(); ++i)
       want << u.Instr(0, i)->GetNmemonicCode();
+    if (p.back != nullptr) want = L(p.back).split(QLatin1Char(','));
     SCOPED_TRACE(want.join(QLatin1Char(',')).toStdString());
     CVRKLadderNmemonicCvtTool tool(u.grid.get(), &u.m);
     QStringList texts;
@@ -388,6 +564,15 @@ TEST(UploadProgram, ResultsAndProgress) {
     ASSERT_EQ(u.m.GetBlockCount(), 1);
     EXPECT_EQ(u.Instr(0, 0)->GetDownloadCode(), u.Code("LOAD X0"));
     EXPECT_EQ(u.At(0, 0)->GetLadderCode(), 80);
+    // A function definition read before the rejected text leaves the
+    // function's operand devices as they were.
+    CVRKLadderLabelData* fn = u.t.AddLabel(5, "FN", {0, 1});
+    EXPECT_EQ(u.Kind(1, L("0905FF000005") + L("7E7E")), 0);
+    EXPECT_EQ(fn->operandDevices.GetSize(), 0);
+    EXPECT_EQ(u.t.labels.GetLabelCount(), 1);
+    EXPECT_EQ(u.m.GetBlockCount(), 1);
+    EXPECT_EQ(u.Kind(1, L("0905FF000005")), 1);
+    EXPECT_EQ(fn->operandDevices.GetSize(), 2);
   }
   {
     Upload u;
@@ -407,17 +592,32 @@ TEST(UploadProgram, ResultsAndProgress) {
 }
 
 TEST(UploadProgram, ReferenceNumbers) {
-  Upload u;
-  u.t.AddLabel(3, "LOOP");
-  ASSERT_EQ(u.Kind(1, L("0900FF000003") + L("0920FF00000A00000007")), 1);
-  ASSERT_GE(u.m.GetBlockCount(), 1);
-  CObArray all;
-  u.m.GetBlockArrayAll(all);
-  std::vector<int> refs;
-  for (CObject* o : all)
-    for (int i = 0; i < static_cast<CVRKBlockNmemonicData*>(o)->GetDataCount(); ++i)
-      refs.push_back(static_cast<CVRKBlockNmemonicData*>(o)->GetAtData(i)->GetReferenceNo());
-  EXPECT_EQ(refs, (std::vector<int>{3, 7}));
+  // Jumps and calls carry the reference number from character 8, FOR from
+  // character 16.
+  const struct {
+    const char* text;
+    int reference;
+  } cases[] = {
+      {"0900FF000003", 3},                  // JMP
+      {"0902FF000004", 4},                  // CALL
+      {"0904FF000005" "0000" "0002" "05000000" "A8000000", 5},  // FCALL FN M0 D0
+      {"0920FF00000A00000007", 7},          // FOR
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Upload u;
+    u.t.AddLabel(3, "LOOP");
+    u.t.AddLabel(4, "SUB");
+    u.t.AddLabel(5, "FN", {0, 1});
+    ASSERT_EQ(u.Kind(1, L(c.text)), 1);
+    CObArray all;
+    u.m.GetBlockArrayAll(all);
+    std::vector<int> refs;
+    for (CObject* o : all)
+      for (int i = 0; i < static_cast<CVRKBlockNmemonicData*>(o)->GetDataCount(); ++i)
+        refs.push_back(static_cast<CVRKBlockNmemonicData*>(o)->GetAtData(i)->GetReferenceNo());
+    EXPECT_EQ(refs, (std::vector<int>{c.reference}));
+  }
 }
 
 // ---------------------------------------------------------------- comments
@@ -448,7 +648,7 @@ TEST(UploadComments, RungComments) {
     Upload u;
     kv::testing::ScopedMessageBoxes boxes;
     EXPECT_EQ(u.Kind(4, L("00100") + Hex("x") + L("\r")), 0);
-    EXPECT_EQ(boxes.shown().size(), 1u);
+    ExpectOneMessage(boxes, VRKTovicLadderEditorMessages::kUploadNoRungForComment);
   }
 }
 
@@ -464,7 +664,7 @@ TEST(UploadComments, LineComments) {
   EXPECT_TRUE(u.Instr(0, 0)->GetLineComment().isEmpty());
   kv::testing::ScopedMessageBoxes boxes;
   EXPECT_EQ(u.Kind(3, L("0000") + QString(130, QLatin1Char('4')) + L("\r")), 0);
-  EXPECT_EQ(boxes.shown().size(), 1u);
+  ExpectOneMessage(boxes, VRKTovicLadderEditorMessages::kUploadLineCommentTooLong);
 }
 
 TEST(UploadVariables, UnknownDevicesAreSkipped) {
@@ -472,13 +672,17 @@ TEST(UploadVariables, UnknownDevicesAreSkipped) {
   CVRKDataArray vars;
   CVRKDeviceEntity* x0 = u.t.c.bit("X0");
   const QString x = QString::asprintf("%02X", x0->GetCode());
-  const QString entry = x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\rgo\r");
+  // Names and comments arrive in the Korean code page.
+  const QString korean = QString::fromUtf8("\xEC\x8B\x9C\xEC\x9E\x91");
+  const QString inCodePage = QString::fromLatin1(MultiByteFromWide(korean));
+  const QString entry =
+      x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\r") + inCodePage + L("\r");
   const QString missing = L("EE000000B") + L("NONE\rno\r");
   EXPECT_EQ(u.Kind(5, missing + entry, &vars), 1);
   ASSERT_EQ(vars.GetSize(), 1);
   EXPECT_EQ(vars.GetAt(0), x0);
   EXPECT_EQ(x0->GetVariable(), L("START"));
-  EXPECT_EQ(x0->GetComment(), L("go"));
+  EXPECT_EQ(x0->GetComment(), korean);
 }
 
 TEST(UploadLabels, EntriesAndFailures) {
@@ -510,7 +714,7 @@ TEST(UploadLabels, EntriesAndFailures) {
     Upload u;
     kv::testing::ScopedMessageBoxes boxes;
     EXPECT_EQ(u.Kind(6, L(f.text)), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ExpectOneMessage(boxes, f.message);
   }
   Upload u;
   kv::testing::ScopedMessageBoxes boxes;
