@@ -203,6 +203,8 @@ void CVRKDlgDevice::OnSpin(bool up) {
 }
 
 int CVRKDlgDevice::CheckNumber() {
+  if (checking_) return 0;
+  checking_ = true;
   const QString text = number_->text();
   const bool whole = !text.isEmpty() && number_->selectedText() == text;
   const auto checked = selection_.Check(text, whole);
@@ -211,6 +213,7 @@ int CVRKDlgDevice::CheckNumber() {
     ShowField(*checked.shown);
     if (checked.shown->selectAll) number_->setFocus();
   }
+  checking_ = false;
   return checked.result;
 }
 
@@ -229,7 +232,10 @@ bool CVRKDlgDevice::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (!rules::KeyPasses(key->key(), selection_.CurrentRadix())) return true;
     } else if (event->type() == QEvent::FocusOut) {
-      OnNumberFocusLost();
+      // Only a move of the focus inside the dialog checks: a box or another
+      // window taking the focus (the check's own box among them) does not.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) OnNumberFocusLost();
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -85,6 +85,7 @@ class CVRKDlgDevice : public QDialog {
   kv::device_dialog::DeviceSelection selection_;
   bool initialised_ = false;
   bool okFlag_ = false;
+  bool checking_ = false;  // a check is showing its box
   QComboBox* kinds_ = nullptr;
   CVRKEditEx* number_ = nullptr;
   std::array<QPushButton*, 16> keys_{};

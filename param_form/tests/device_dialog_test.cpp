@@ -344,6 +344,27 @@ TEST_F(DeviceDialogTest, RefusedNumberKeepsTheDialogOpen) {
   EXPECT_EQ(dialog->GetDeviceName(), QStringLiteral("D0100"));
 }
 
+TEST_F(DeviceDialogTest, FocusLossChecksUnlessTheWholeTextIsSelected) {
+  ScopedMessageBoxes boxes;
+  Open(QStringLiteral("D0100"));
+  number()->setText(QStringLiteral("12000"));
+  number()->selectAll();
+  kinds()->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(number()->text(), QStringLiteral("12000"));
+
+  number()->setFocus(Qt::TabFocusReason);
+  number()->end(false);
+  kinds()->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(number()->text(), QStringLiteral("100"));
+
+  number()->setText(QStringLiteral("42"));
+  kinds()->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(dialog->GetDeviceName(), QStringLiteral("D0042"));
+}
+
 TEST_F(DeviceDialogTest, KeysFilteredByTheKindsRadix) {
   SmallMap small;
   dialog = std::make_unique<CVRKDlgDevice>();
