@@ -70,7 +70,9 @@ ForcedDevicePick PickForcedDevices(CVRKDeviceContainer* devices, const QString& 
   ForcedDevicePick pick;
   CVRKDeviceEntity* device = devices != nullptr ? devices->GetDeviceEntity(name.trimmed(), 1) : nullptr;
   if (device == nullptr) {
-    pick.message = VRKDebugMessages::kForceUnknownDevice;
+    // A word device exists but cannot be forced.
+    const bool word = devices != nullptr && devices->GetDeviceEntity(name.trimmed(), 0) != nullptr;
+    pick.message = word ? VRKDebugMessages::kNotForceable : VRKDebugMessages::kForceUnknownDevice;
     return pick;
   }
   if (!IsForceableCode(device->GetCode())) {
