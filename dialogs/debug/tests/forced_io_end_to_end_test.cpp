@@ -90,6 +90,46 @@ TEST_F(ForcedInProcess, AppliedTableReachesTheControllerAndComesBack) {
   EXPECT_EQ(frame.forwardedIds, (std::vector<int>{1064, 1064, 1064}));
 }
 
+TEST_F(ForcedInProcess, AForcedOutputStaysOffWhileTheProgramRuns) {
+  namespace payload = kv::comm::payload;
+  // LOAD X0000 / OUT Y0000 / END, with the forms the controller runs.
+  const auto operand = [&](const char* name) {
+    CVRKDeviceEntity* d = bit(name);
+    return payload::Operand{false, d->GetDirectAddr() + d->GetBitAddr() / 16, d->GetBitAddr() % 16, 0};
+  };
+  const auto form = [](int id, std::vector<payload::Operand> operands) {
+    payload::ExecForm f;
+    f.id = id;
+    f.operands = std::move(operands);
+    return payload::execForm(f);
+  };
+  sim->setProgram({{0, 1, "0010", form(0x10, {operand("X0000")})},
+                   {1, 1, "0040", form(0x40, {operand("Y0000")})},
+                   {2, 1, "FFFF", form(0xFFFF, {})}});
+  const auto y0 = [&] {
+    const payload::Operand y = operand("Y0000");
+    return (sim->memory(y.word) >> y.bit) & 1u;
+  };
+  const payload::Operand x = operand("X0000");
+  sim->poke(x.word, static_cast<quint16>(sim->memory(x.word) | (1u << x.bit)));
+  sim->setMode(31);
+  sim->advanceScans(2);
+  ASSERT_EQ(y0(), 1u);  // the program runs
+  sim->setMode(34);
+
+  kv::testing::ScopedMessageBoxes boxes;
+  CVRKEffectIOSetupDialog dialog(&devices.map, &manager);
+  dialog.show();
+  ASSERT_TRUE(waitForwarded(1));
+  listDevice(&dialog, "Y0000", "19004");  // Off
+  click(&dialog, "19027");
+  ASSERT_TRUE(waitForwarded(2));
+  EXPECT_EQ(shownMessages(boxes), std::vector<int>{VRKDebugMessages::kForcedWritten});
+  sim->setMode(31);
+  sim->advanceScans(3);
+  EXPECT_EQ(y0(), 0u);
+}
+
 TEST_F(ForcedInProcess, WordWriteOfANegativeValueReachesTheWord) {
   CVRKChangeValueDialog dialog(&devices.map, &manager, word("D0010"));
   control<QLineEdit>(&dialog, "19123")->setText(QStringLiteral("-5"));
