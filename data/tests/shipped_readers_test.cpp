@@ -27,6 +27,7 @@
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
+#include "VRKKelvarionMessages.h"
 #include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -65,6 +66,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
+  add("VRKKelvarion", VRKKelvarionMessages::kAll);
   return libraries;
 }
 
