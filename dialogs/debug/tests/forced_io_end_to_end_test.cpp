@@ -136,7 +136,9 @@ TEST_F(ForcedInProcess, WordWriteOfANegativeValueReachesTheWord) {
   click(&dialog, "1");
   const int address = word("D0010")->GetDirectAddr();
   ASSERT_TRUE(QTest::qWaitFor([&] { return sim->memory(address) == 0xFFFB; }, kWaitMs));
-  EXPECT_EQ(frame.droppedReplies + static_cast<int>(frame.own.size()), 1);  // the reply went to the frame
+  // The reply has no window: the frame takes it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.droppedReplies + static_cast<int>(frame.own.size()) == 1; }, kWaitMs));
+  EXPECT_TRUE(frame.forwardedIds.empty());
 }
 
 // kvsim as its own process, over TCP.
