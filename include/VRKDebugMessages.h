@@ -27,9 +27,24 @@ inline constexpr int kWordListFull = 4090;
 inline constexpr int kWordListFilled = 4091;
 inline constexpr int kWordDeleteAll = 4092;
 
+// Present value and forced I/O.
+inline constexpr int kValueUnknownDevice = 4021;  // the device to change does not exist
+inline constexpr int kBadValueText = 4022;        // the value text is no 16-bit number
+inline constexpr int kForceUnknownDevice = 4040;  // the device to force does not exist
+inline constexpr int kForceCount = 4041;          // the count is below 1 or overfills the list
+inline constexpr int kNotForceable = 4042;        // not an input or output bit device
+inline constexpr int kForcedListFull = 4050;      // Registration with 63 rows
+inline constexpr int kAlreadyForced = 4051;       // follows the device name
+inline constexpr int kForcedWritten = 4052;       // the controller acknowledged the table
+inline constexpr int kForcedRowInvalid = 4053;    // a row without state or forceable device
+inline constexpr int kForcedNotConfirmed = 4054;  // the write was not acknowledged
+
 // All numbers above, for checking them against the installed catalogue.
 inline constexpr std::array kAll{kNoDeviceName, kDeviceCount,  kUnknownDevice, kBitListFull,  kBitListFilled,
                                  kBitDeleteAll, kListNotRead,  kScanCount,     kStepNumber,   kWordListFull,
-                                 kWordListFilled, kWordDeleteAll};
+                                 kWordListFilled, kWordDeleteAll,
+                                 kValueUnknownDevice, kBadValueText, kForceUnknownDevice, kForceCount,
+                                 kNotForceable, kForcedListFull, kAlreadyForced, kForcedWritten,
+                                 kForcedRowInvalid, kForcedNotConfirmed};
 
 }  // namespace VRKDebugMessages

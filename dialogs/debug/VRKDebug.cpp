@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ObArray.h"
+#include "VRKDeviceEntity.h"
+#include "dialogs/debug/core/VRKChangeValueDialog.h"
+#include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"
 #include "platform/window_messages.h"
@@ -54,11 +58,32 @@ int VRKDebug_StepRun(int* startStep, int* endStep) {
   return 1;
 }
 
-// The value, forced-I/O, trigger and time-chart dialogs are not part of the
-// library yet: these show nothing.
-int VRKDebug_CurrentValueChange(CVRKDeviceContainer*, CObArray*, CVRKCommManager*) { return 0; }
-int VRKDebug_EffectIOSet(CVRKDeviceContainer*, CVRKCommManager*) { return 0; }
-int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer*, CVRKCommManager*, CObArray*) { return 0; }
+// The selection's first device is preselected; the selection is left as it
+// was. Writes go out while the dialog is open: the result is always 0.
+int VRKDebug_CurrentValueChange(CVRKDeviceContainer* devices, CObArray* selection, CVRKCommManager* connection) {
+  if (devices == nullptr || connection == nullptr || !CanShowDialogs()) return 0;
+  CVRKDeviceEntity* device =
+      selection != nullptr ? dynamic_cast<CVRKDeviceEntity*>(selection->GetAt(0)) : nullptr;
+  CVRKChangeValueDialog dialog(devices, connection, device, Owner());
+  dialog.exec();
+  return 0;
+}
+
+int VRKDebug_EffectIOSet(CVRKDeviceContainer* devices, CVRKCommManager* connection) {
+  if (devices == nullptr || connection == nullptr || !CanShowDialogs()) return 0;
+  CVRKEffectIOSetupDialog dialog(devices, connection, Owner());
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+// Forces the array's first device; 1 once the controller acknowledged it.
+int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer* devices, CVRKCommManager* connection, CObArray* device) {
+  if (devices == nullptr || connection == nullptr || device == nullptr || !CanShowDialogs()) return 0;
+  auto* entity = dynamic_cast<CVRKDeviceEntity*>(device->GetAt(0));
+  if (entity == nullptr) return 0;
+  CVRKEffectIOWriteDialog dialog(devices, connection, entity, Owner());
+  return dialog.exec() == 1 ? 1 : 0;
+}
+
 int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
 int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
 
