@@ -65,6 +65,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
+  add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   return libraries;
 }
 
@@ -73,7 +74,8 @@ const QMap<int, int>& FormatArguments() {
   static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
-                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1}};
+                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
+                                        {VRKDebugMessages::kChangeValue, 2}};
   return arguments;
 }
 
