@@ -10,6 +10,7 @@
 #include "VRKDataArray.h"
 #include "VRKOnline.h"
 #include "comm/link.h"
+#include "comm/payload.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
@@ -43,14 +44,27 @@ class ChartInProcess : public debug_test::ShippedMap {
   CVRKDataArray list;
 };
 
-TEST_F(ChartInProcess, RunningChartShowsTheControllersValuesAndClosingEndsMonitoring) {
-  CVRKDeviceEntity* d = word("D0010");
-  ASSERT_NE(d, nullptr);
-  list.Add(d);
-  quint16 value = 0;
-  QTimer counter;  // the controller's program counts D0010 up
-  QObject::connect(&counter, &QTimer::timeout, [&] { sim->poke(d->GetDirectAddr(), ++value); });
-  counter.start(30);
+// LOAD X0000 / TON T000 50 / END in the controller's execution form.
+std::vector<kv::comm::SimController::Instruction> TimerProgram(CVRKDeviceEntity* x, CVRKDeviceEntity* tWord,
+                                                               CVRKDeviceEntity* tBit) {
+  namespace p = kv::comm::payload;
+  p::ExecForm load{0x10, {{false, x->GetDirectAddr(), x->GetBitAddr(), 0}}, false, 0, 0};
+  p::ExecForm ton{0x880, {{false, tWord->GetDirectAddr(), 0, 0}, {true, 0, 0, 50}}, true, tBit->GetDirectAddr(),
+                  tBit->GetBitAddr()};
+  p::ExecForm end{0xFFFF, {}, false, 0, 0};
+  return {{0, 1, "0010", p::execForm(load)}, {1, 3, "0880", p::execForm(ton)}, {4, 1, "FFFF", p::execForm(end)}};
+}
+
+TEST_F(ChartInProcess, RunningChartShowsTheTimerCountingAndClosingEndsMonitoring) {
+  CVRKDeviceEntity* x = bit("X0000");
+  CVRKDeviceEntity* t = word("T000");
+  CVRKDeviceEntity* tBit = bit("T000");
+  ASSERT_TRUE(x != nullptr && t != nullptr && tBit != nullptr);
+  sim->setProgram(TimerProgram(x, t, tBit));
+  sim->poke(x->GetDirectAddr(), static_cast<quint16>(sim->memory(x->GetDirectAddr()) | (1u << x->GetBitAddr())));
+  sim->setMode(31);
+  sim->startClock(10);
+  list.Add(t);
   {
     CVRKTimeChartDialog chart(&devices.map, &manager, &list);
     chart.show();
@@ -68,6 +82,7 @@ TEST_F(ChartInProcess, RunningChartShowsTheControllersValuesAndClosingEndsMonito
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_GT(values.back(), 0u);
   }
+  sim->stopClock();
   EXPECT_EQ(manager.GetMonitorMode(), 0);
 }
 
