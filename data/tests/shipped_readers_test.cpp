@@ -27,6 +27,7 @@
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
+#include "VRKKelvarionMessages.h"
 #include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -66,6 +67,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
+  add("VRKKelvarion", VRKKelvarionMessages::kAll);
   return libraries;
 }
 

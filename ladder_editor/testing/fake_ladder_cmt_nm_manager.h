@@ -4,7 +4,8 @@
 // as "null" or "ptr", out-arguments as "&") and answers from a table: an int
 // operation gives results[name] (0 when not set), the instruction queries
 // give `instructionAnswer`, the block queries `blockAnswer` (also written to
-// their block out-argument).
+// their block out-argument); the three block-array queries append
+// `blockArrayAnswer` to their array.
 
 #include <QString>
 #include <QStringList>
@@ -69,30 +70,31 @@ class FakeLadderCmtNMManager : public CVRKLadderCmtNMManager {
   void ChangeConstHexaCode() override;
   void ChangeDeviceReal(int mode) override;
   void ChangeDeviceUbuw() override;
-  int OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks) override;
+  int OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* blocks) override;
   int OnlineEdit_EditProgramDownload(QWidget* window) override;
-  int OnlineEdit_EditRungComment(QStringList& texts) override;
-  int OnlineEdit_EditRungComment(const QString& text) override;
-  int OnlineEdit_DeleteRungComment(int a, int b, int c, int d) override;
-  int OnlineEdit_DeleteRungComment(int a, int b) override;
-  int OnlineEdit_EditLineComment(QStringList& texts) override;
-  int OnlineEdit_EditLineComment(const QString& text) override;
-  int OnlineEdit_DeleteLineComment(int a, int b) override;
-  int OnlineEdit_DeleteLineComment(int a) override;
-  int OnlineEdit_EditDeviceEntity(CObArray* devices) override;
-  int OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device) override;
-  int OnlineEdit_DeleteDeviceEntity(CObArray* devices) override;
-  int OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device) override;
-  int OnlineEdit_EditLabelName(QStringList& texts) override;
-  int OnlineEdit_EditLabelName(int number, const QString& text) override;
-  int OnlineEdit_DeleteLabelName(int a, int b) override;
-  int OnlineEdit_DeleteLabelName(int a) override;
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit) override;
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit) override;
+  int OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep, int toSequence) override;
+  int OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence) override;
+  int OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused) override;
+  int OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused) override;
+  int OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep) override;
+  int OnlineEdit_DeleteLineComment(QWidget* window, int step) override;
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag) override;
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) override;
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) override;
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) override;
+  int OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit) override;
+  int OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit) override;
+  int OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber) override;
+  int OnlineEdit_DeleteLabelName(QWidget* window, int number) override;
 
   // The calls in order, e.g. "BX_UpdateLineNo(4,1,1)".
   std::vector<QString> calls;
   std::map<QString, int> results;
   CVRKRealNmemonicData* instructionAnswer = nullptr;
   CVRKBlockNmemonicData* blockAnswer = nullptr;
+  std::vector<CVRKBlockNmemonicData*> blockArrayAnswer;
 
  private:
   void Record(const QString& name, const QString& args) { calls.push_back(name + u'(' + args + u')'); }
@@ -100,6 +102,7 @@ class FakeLadderCmtNMManager : public CVRKLadderCmtNMManager {
     const auto it = results.find(name);
     return it == results.end() ? 0 : it->second;
   }
+  void FillBlocks(CObArray& out) const;
   static QString Ptr(const void* p) { return p == nullptr ? QStringLiteral("null") : QStringLiteral("ptr"); }
 };
 

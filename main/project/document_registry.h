@@ -1,0 +1,71 @@
+#pragma once
+// The windows of a project as the project object reaches them: the editors
+// and views of its program document, its parameter tab views, its variable
+// view, and every document that shows it. Documents and views hold only a
+// project id; the registry finds them by it.
+//
+// The main window implements the registry over its MDI area and installs it
+// at start-up. Until one is installed no window is found and nothing is
+// closed, so a project also lives without any window.
+
+#include <memory>
+#include <vector>
+
+class CVRKDeviceEntity;
+class QObject;
+class QWidget;
+
+namespace kv {
+
+// A ladder view of a program document.
+class ProjectLadderView {
+ public:
+  virtual ~ProjectLadderView() = default;
+  // The view's ladder editor window.
+  virtual QWidget* GetEditorWindow() = 0;
+  // Starts the debug display of its editor; hasFocus is 1 when that editor
+  // is the program's focused one.
+  virtual void StartDebugDisplay(int hasFocus) = 0;
+  virtual void EndDebugDisplay() = 0;
+};
+
+// The variables and comments view of a project.
+class ProjectVariableView {
+ public:
+  virtual ~ProjectVariableView() = default;
+  // Rewrites the device's row, or appends one for it.
+  virtual void UpdateDeviceRow(CVRKDeviceEntity* device) = 0;
+  // Deletes the first row of the device.
+  virtual void DeleteDeviceRow(CVRKDeviceEntity* device) = 0;
+};
+
+class DocumentRegistry {
+ public:
+  virtual ~DocumentRegistry() = default;
+
+  // The editor windows of the instruction-list views of the project's
+  // program document, which take UM_COMM_START/_END, UM_MONITOR_START/_END
+  // and UM_DEBUG_START/_END.
+  virtual std::vector<QWidget*> MnemonicEditors(int projectId) = 0;
+  // The ladder views of the project's program document.
+  virtual std::vector<ProjectLadderView*> LadderViews(int projectId) = 0;
+  // The parameter tab views of the project, which take UM_PARAM_VIEW_REPARSE.
+  virtual std::vector<QObject*> ParameterTabViews(int projectId) = 0;
+  // The project's variable view, or null when none is open.
+  virtual ProjectVariableView* FindVariableView(int projectId) = 0;
+  // The program document of the project, or null.
+  virtual QObject* FindProgramDocument(int projectId) = 0;
+  // One open document of the project, of any kind (program, parameter,
+  // monitoring, variable, used devices), or null when none is left.
+  virtual QObject* FindProjectDocument(int projectId) = 0;
+  // Sends the close message to the frame of a document FindProjectDocument
+  // gave; the document is gone afterwards unless its frame refused.
+  virtual void CloseDocumentFrame(QObject* document) = 0;
+};
+
+// Replaces the registry in use and returns the previous one; null restores
+// the default, which finds no window.
+std::unique_ptr<DocumentRegistry> setDocumentRegistry(std::unique_ptr<DocumentRegistry> registry);
+DocumentRegistry& documentRegistry();
+
+}  // namespace kv

@@ -1,0 +1,47 @@
+#pragma once
+// What the project tests share: the application's tool options and a
+// project built from the hand-made information.
+
+#include <QString>
+
+#include <memory>
+
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKProjectInfo.h"
+#include "VRKToolOption.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/testing/project_fixture.h"
+
+namespace project_test {
+
+using Codes = kv::testing::HandMadeCodes;
+
+// The application's tool options while it lives.
+struct SharedToolOption {
+  SharedToolOption() { CVRKDocEntity::SetSharedToolOption(&options); }
+  ~SharedToolOption() { CVRKDocEntity::SetSharedToolOption(nullptr); }
+  SharedToolOption(const SharedToolOption&) = delete;
+  SharedToolOption& operator=(const SharedToolOption&) = delete;
+  CVRKToolOption options;
+};
+
+// A new project (no path) of the hand-made controller, id 7.
+struct Built {
+  explicit Built(const QString& fileName = QStringLiteral("line1.kvp"), int id = 7) : project(nullptr, id) {
+    built = project.BuildProject(kv::testing::HandMadeProjectInfo(fileName));
+  }
+
+  CVRKDeviceContainer& map() { return *project.GetDeviceContainer(); }
+  CVRKLadderEntityContainer& program() { return *project.GetProgramContainer(); }
+  // D<address> and P<address> of the map.
+  CVRKDeviceEntity* D(int address) { return map().GetDeviceEntity(Codes::kWordD, address); }
+  CVRKDeviceEntity* P(int address) { return map().GetDeviceEntity(Codes::kBitP, address); }
+
+  SharedToolOption tools;
+  CVRKDocEntity project;
+  int built = 0;
+};
+
+}  // namespace project_test
