@@ -47,4 +47,32 @@ inline constexpr std::array kAll{kNoDeviceName, kDeviceCount,  kUnknownDevice, k
                                  kNotForceable, kForcedListFull, kAlreadyForced, kForcedWritten,
                                  kForcedRowInvalid, kForcedNotConfirmed};
 
+// Time chart: device selection, the chart's device list.
+inline constexpr int kChartNoDeviceName = 4030;  // the device name is empty
+inline constexpr int kChartDeviceCount = 4031;   // the count is below 1
+inline constexpr int kChartUnknownDevice = 4032; // the name names no device of the PLC type
+inline constexpr int kChartListFull = 4100;      // Device with 8 rows
+inline constexpr int kChartListFilled = 4101;    // the list filled up while adding
+
+// Trigger: edge descriptions, device checks, run texts, edge found, change question.
+inline constexpr int kEdgeRising = 4110;
+inline constexpr int kEdgeFalling = 4111;
+inline constexpr int kEdgeReversing = 4112;
+inline constexpr int kTriggerNoDeviceName = 4114;
+inline constexpr int kTriggerUnknownDevice = 4115;
+inline constexpr int kWatchRising = 4120;     // follows the device name
+inline constexpr int kWatchFalling = 4121;
+inline constexpr int kWatchReversing = 4122;
+inline constexpr int kFoundRising = 4123;
+inline constexpr int kFoundFalling = 4124;
+inline constexpr int kFoundReversing = 4125;
+inline constexpr int kChangeValue = 4126;     // follows the device name; two values
+
+// The trigger's and time chart's numbers, for checking them against the catalogue.
+inline constexpr std::array kTriggerChartAll{
+    kChartNoDeviceName, kChartDeviceCount, kChartUnknownDevice, kChartListFull, kChartListFilled,
+    kEdgeRising,        kEdgeFalling,      kEdgeReversing,      kTriggerNoDeviceName, kTriggerUnknownDevice,
+    kWatchRising,       kWatchFalling,     kWatchReversing,     kFoundRising,   kFoundFalling,
+    kFoundReversing,    kChangeValue};
+
 }  // namespace VRKDebugMessages

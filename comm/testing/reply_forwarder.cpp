@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "VRKDataArray.h"
+#include "VRKDeviceEntity.h"
 #include "platform/window_messages.h"
 
 namespace kv::testing {
@@ -9,6 +11,25 @@ namespace kv::testing {
 bool ReplyForwarder::event(QEvent* e) {
   if (e->type() != WindowMessageEvent::eventType()) return QObject::event(e);
   auto* m = static_cast<WindowMessageEvent*>(e);
+  if (m->message() == UM_MONITOR_MAY_POLL) {
+    m->setResult(1);
+    m->accept();
+    return true;
+  }
+  if (m->message() == UM_MONITOR_ADDRESSES) {
+    m->accept();
+    auto* addresses = fromLParam<std::vector<quint32>>(m->lParam());
+    if (addresses == nullptr) return true;
+    for (const CVRKDataArray* list : monitorLists) {
+      if (list == nullptr || !list->IsOnlineMonitorRegist()) continue;
+      for (CObject* o : *list) {
+        if (const auto* device = dynamic_cast<const CVRKDeviceEntity*>(o)) {
+          addresses->push_back(static_cast<quint32>(device->GetDirectAddr()));
+        }
+      }
+    }
+    return true;
+  }
   if (m->message() != UM_COMM_REPLY && m->message() != UM_COMM_ERROR) return QObject::event(e);
   m->accept();
   std::unique_ptr<CVRKMakeCommEx> chain(fromLParam<CVRKMakeCommEx>(m->lParam()));

@@ -8,7 +8,10 @@
 //  - a reply whose receive window is gone (a dialog closed before its reply
 //    came) or that never had one is deleted here;
 //  - a reply to this object is kept in `own`;
-//  - errors are counted and their chains deleted.
+//  - errors are counted and their chains deleted;
+//  - the monitoring queries are answered from `monitorLists`: polling is
+//    always allowed, and the addresses are the direct addresses of the
+//    devices of every list registered for monitoring.
 //
 //   kv::testing::ReplyForwarder frame;
 //   manager.Create(&frame);
@@ -22,6 +25,8 @@
 
 #include "VRKCommData.h"
 
+class CVRKDataArray;
+
 namespace kv::testing {
 
 class ReplyForwarder : public QObject {
@@ -32,6 +37,7 @@ class ReplyForwarder : public QObject {
   std::vector<int> forwardedIds;   // the first reply id of each chain sent on
   int droppedReplies = 0;          // chains deleted because their window was gone
   std::vector<qintptr> errors;     // the codes of UM_COMM_ERROR
+  std::vector<CVRKDataArray*> monitorLists;  // not owned
 };
 
 }  // namespace kv::testing

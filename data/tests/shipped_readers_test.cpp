@@ -66,6 +66,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
+  add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
   return libraries;
 }
@@ -75,7 +76,8 @@ const QMap<int, int>& FormatArguments() {
   static const QMap<int, int> arguments{{VRKFileManagerMessages::kFileExists, 1},
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
-                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1}};
+                                        {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
+                                        {VRKDebugMessages::kChangeValue, 2}};
   return arguments;
 }
 

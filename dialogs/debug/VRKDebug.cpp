@@ -12,6 +12,8 @@
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"
+#include "dialogs/debug/core/VRKTimeChart.h"
+#include "dialogs/debug/core/VRKTrigger.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -84,8 +86,26 @@ int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer* devices, CVRKCommManager* co
   return dialog.exec() == 1 ? 1 : 0;
 }
 
-int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
-int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager*, CVRKDataArray*) { return 0; }
+// The chart runs until closed; 1 when it was shown.
+int VRKDebug_TimeChart(CVRKDeviceContainer* devices, CVRKCommManager* connection, CVRKDataArray* chartDevices) {
+  if (devices == nullptr || connection == nullptr || chartDevices == nullptr || !CanShowDialogs()) return 0;
+  CVRKTimeChartDialog dialog(devices, connection, chartDevices, Owner());
+  dialog.exec();
+  return 1;
+}
+
+// 1 when a trigger device was chosen (the run then watches it until its
+// edge comes or it is cancelled), 0 on Cancel.
+int VRKDebug_Trigger(CVRKDeviceContainer* devices, CVRKCommManager* connection, CVRKDataArray* triggerDevices) {
+  if (devices == nullptr || connection == nullptr || triggerDevices == nullptr || !CanShowDialogs()) return 0;
+  CVRKTriggerDialog dialog(devices, triggerDevices, Owner());
+  if (dialog.exec() != QDialog::Accepted || dialog.GetDevice() == nullptr) return 0;
+  CVRKTriggerRunDialog run(connection, dialog.GetDevice(), dialog.GetEdge(), dialog.GetDevice()->GetCurrValue(),
+                           Owner());
+  run.exec();
+  return 1;
+}
+
 
 int VRKDebug_Go(qint32, qint32) { return 1; }
 int VRKDebug_LineRun(qint32, qint32, qint32) { return 1; }
