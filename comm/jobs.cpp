@@ -442,22 +442,26 @@ int CVRKCommManager::RunUpload(CVRKCommUpload* upload) {
   auto jobs = m_pJobs;
   ++*jobs;
   m_pEngine->enqueueJob([state, jobs](Engine& engine) {
-    JobCount count(jobs);
-    CVRKMakeCommEx chain(nullptr);
-    auto header = item(kUploadHeader, 1064, {}, {});
-    CVRKCommData& h = *header;
-    chain.Add(std::move(header));
-    bool ok = engine.exchangeItem(h, 0) == 0;
-    if (ok) {
-      Frame f;
-      const QStringList& answers = h.GetRecvDataArray();
-      ok = !answers.isEmpty() && parseFrame(toCodePage(answers.front()), f) == FrameStatus::Ok && f.kind == kStx &&
-           payload::readUploadHeader(f.payload, state->header);
+    {
+      JobCount count(jobs);
+      CVRKMakeCommEx chain(nullptr);
+      auto header = item(kUploadHeader, 1064, {}, {});
+      CVRKCommData& h = *header;
+      chain.Add(std::move(header));
+      bool ok = engine.exchangeItem(h, 0) == 0;
+      if (ok) {
+        Frame f;
+        const QStringList& answers = h.GetRecvDataArray();
+        ok = !answers.isEmpty() && parseFrame(toCodePage(answers.front()), f) == FrameStatus::Ok && f.kind == kStx &&
+             payload::readUploadHeader(f.payload, state->header);
+      }
+      for (int kind = 1; ok && kind <= 8; ++kind) {
+        ok = readArea(engine, chain, 1064, kind, 0, 0xFFFF, state->areas[kind]) == 0;
+      }
+      state->ok = ok;
     }
-    for (int kind = 1; ok && kind <= 8; ++kind) {
-      ok = readArea(engine, chain, 1064, kind, 0, 0xFFFF, state->areas[kind]) == 0;
-    }
-    state->ok = ok;
+    // The job stops counting as running before its caller sees it done, so
+    // the caller can start the next one at once.
     state->done = true;
   });
   ++m_nRunDepth;
