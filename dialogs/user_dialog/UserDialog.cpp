@@ -6,6 +6,7 @@
 
 #include "VRKUserDialog.h"
 #include "dialogs/user_dialog/core/CExamOptionDialog.h"
+#include "dialogs/user_dialog/core/CVRKColorDialog.h"
 #include "dialogs/user_dialog/core/CVRKLinkProgramDialog.h"
 #include "dialogs/user_dialog/core/VRKCOMMKindSetDialog.h"
 
@@ -31,7 +32,17 @@ int UserDLG_ExamOptionSetup() {
   }
 }
 
-int UserDLG_ColorSetup(CVRKToolOption*) { return 0; }
+// A null options pointer gives 0 with no dialog.
+int UserDLG_ColorSetup(CVRKToolOption* toolOption) {
+  if (toolOption == nullptr) return 0;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+  try {
+    CVRKColorDialog dialog(toolOption);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 // 1 only when OK was pressed and a browse button changed a path; paths typed
 // by hand are stored all the same.

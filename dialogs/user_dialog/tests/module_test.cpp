@@ -51,9 +51,8 @@ TEST_F(Module, ExportsTheFiveEntryPoints) {
                            "UserDLG_RegistProgram", "UserDLG_ChangePLC"}) {
     EXPECT_NE(library.resolve(name), nullptr) << name;
   }
-  // Not filled yet: nothing shown, 0.
-  CVRKToolOption colours;
-  EXPECT_EQ(library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup")(&colours), 0);
+  // No options to edit: nothing shown, 0. Change PLC is not filled yet.
+  EXPECT_EQ(library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup")(nullptr), 0);
   EXPECT_EQ(library.entryPoint<UserDLG_ChangePLCFn>("UserDLG_ChangePLC")(0x12345678u), 0);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
@@ -99,6 +98,20 @@ TEST_F(Module, ExamOptionAndExternalProgramsRunModally) {
   EXPECT_EQ(regist(), 0);
   EXPECT_EQ(exe.readString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1")),
             QStringLiteral("/tmp/a b;c/run.sh"));
+
+  // Colours: Apply gives 1 and the options hold the working colours.
+  CVRKToolOption colours;
+  colours.SetColorBackground(0x123456);
+  auto colourSetup = library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup");
+  ASSERT_NE(colourSetup, nullptr);
+  for (const char* button : {"2", "1"}) {
+    kv::testing::onNextModal([&](QWidget* dialog) {
+      click(dialog, "17076");
+      click(dialog, button);
+    });
+    EXPECT_EQ(colourSetup(&colours), QByteArray(button) == "1" ? 1 : 0);
+    EXPECT_EQ(colours.GetColorBackground(), QByteArray(button) == "1" ? 0xFFFFFFu : 0x123456u);
+  }
   library.unload();
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
