@@ -28,6 +28,7 @@
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
 #include "VRKKelvarionMessages.h"
+#include "VRKUserDialogMessages.h"
 #include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -67,6 +68,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
+  add("VRKUserDialog", VRKUserDialogMessages::kAll);
   return libraries;
 }
 

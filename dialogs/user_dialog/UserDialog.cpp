@@ -6,6 +6,7 @@
 
 #include "VRKUserDialog.h"
 #include "dialogs/user_dialog/core/CExamOptionDialog.h"
+#include "dialogs/user_dialog/core/CVRKChangePLCDialog.h"
 #include "dialogs/user_dialog/core/CVRKColorDialog.h"
 #include "dialogs/user_dialog/core/CVRKLinkProgramDialog.h"
 #include "dialogs/user_dialog/core/VRKCOMMKindSetDialog.h"
@@ -56,6 +57,14 @@ int UserDLG_RegistProgram() {
   }
 }
 
-int UserDLG_ChangePLC(std::uint32_t) { return 0; }
+int UserDLG_ChangePLC(std::uint32_t) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+  try {
+    CVRKChangePLCDialog dialog;
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 }  // extern "C"

@@ -51,9 +51,16 @@ TEST_F(Module, ExportsTheFiveEntryPoints) {
                            "UserDLG_RegistProgram", "UserDLG_ChangePLC"}) {
     EXPECT_NE(library.resolve(name), nullptr) << name;
   }
-  // No options to edit: nothing shown, 0. Change PLC is not filled yet.
+  // No options to edit: nothing shown, 0.
   EXPECT_EQ(library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup")(nullptr), 0);
+  // Change PLC runs its dialog; its Cancel gives 0.
+  QString caption;
+  kv::testing::onNextModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    click(dialog, "2");
+  });
   EXPECT_EQ(library.entryPoint<UserDLG_ChangePLCFn>("UserDLG_ChangePLC")(0x12345678u), 0);
+  EXPECT_EQ(caption, QStringLiteral("Change PLC type"));
   EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
 
