@@ -28,6 +28,7 @@
 #include "VRKFileManager.h"
 #include "VRKFileManagerMessages.h"
 #include "VRKKelvarionMessages.h"
+#include "VRKUserDialogMessages.h"
 #include "VRKManyUseManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -68,6 +69,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
+  add("VRKUserDialog", VRKUserDialogMessages::kAll);
   return libraries;
 }
 

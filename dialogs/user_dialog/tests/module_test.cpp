@@ -21,6 +21,7 @@
 #include "VRKUserDialog.h"
 #include "comm/testing/kvsim_process.h"
 #include "platform/plugin_library.h"
+#include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -50,12 +51,76 @@ TEST_F(Module, ExportsTheFiveEntryPoints) {
                            "UserDLG_RegistProgram", "UserDLG_ChangePLC"}) {
     EXPECT_NE(library.resolve(name), nullptr) << name;
   }
-  // Not filled yet: nothing shown, 0.
-  CVRKToolOption colours;
-  EXPECT_EQ(library.entryPoint<UserDLG_ExamOptionSetupFn>("UserDLG_ExamOptionSetup")(), 0);
-  EXPECT_EQ(library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup")(&colours), 0);
-  EXPECT_EQ(library.entryPoint<UserDLG_RegistProgramFn>("UserDLG_RegistProgram")(), 0);
+  // No options to edit: nothing shown, 0.
+  EXPECT_EQ(library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup")(nullptr), 0);
+  // Change PLC runs its dialog; its Cancel gives 0.
+  QString caption;
+  kv::testing::onNextModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    click(dialog, "2");
+  });
   EXPECT_EQ(library.entryPoint<UserDLG_ChangePLCFn>("UserDLG_ChangePLC")(0x12345678u), 0);
+  EXPECT_EQ(caption, QStringLiteral("Change PLC type"));
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
+}
+
+TEST_F(Module, ExamOptionAndExternalProgramsRunModally) {
+  const kv::Profile app = kv::Profile::application();
+  const kv::Profile exe = kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"));
+  app.writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
+  exe.writeString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1"), QStringLiteral("/bin/one"));
+  kv::PluginLibrary library(QString::fromLatin1(kUserDialogLibrary));
+  ASSERT_TRUE(library.isLoaded());
+  auto exam = library.entryPoint<UserDLG_ExamOptionSetupFn>("UserDLG_ExamOptionSetup");
+  auto regist = library.entryPoint<UserDLG_RegistProgramFn>("UserDLG_RegistProgram");
+  ASSERT_NE(exam, nullptr);
+  ASSERT_NE(regist, nullptr);
+
+  // Check and OK: 1 and the option set; check and Cancel: 0, nothing written.
+  const struct {
+    const char* button;
+    int result;
+    int stored;
+  } examRuns[] = {{"2", 0, 0}, {"1", 1, 1}};
+  for (const auto& r : examRuns) {
+    QString caption;
+    kv::testing::onNextModal([&](QWidget* dialog) {
+      caption = dialog->windowTitle();
+      if (auto* box = child<QAbstractButton>(dialog, "17077")) box->setChecked(true);
+      click(dialog, r.button);
+    });
+    EXPECT_EQ(exam(), r.result) << r.button;
+    EXPECT_EQ(caption, QStringLiteral("Checking Program Options"));
+    EXPECT_EQ(app.readInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), -1), r.stored) << r.button;
+  }
+
+  // A path typed by hand is stored, but the result is 0.
+  kv::testing::onNextModal([&](QWidget* dialog) {
+    if (auto* edit = child<QLineEdit>(dialog, "17063")) {
+      EXPECT_EQ(edit->text(), QStringLiteral("/bin/one"));
+      edit->setText(QStringLiteral("/tmp/a b;c/run.sh"));
+    }
+    click(dialog, "1");
+  });
+  EXPECT_EQ(regist(), 0);
+  EXPECT_EQ(exe.readString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1")),
+            QStringLiteral("/tmp/a b;c/run.sh"));
+
+  // Colours: Apply gives 1 and the options hold the working colours.
+  CVRKToolOption colours;
+  colours.SetColorBackground(0x123456);
+  auto colourSetup = library.entryPoint<UserDLG_ColorSetupFn>("UserDLG_ColorSetup");
+  ASSERT_NE(colourSetup, nullptr);
+  for (const char* button : {"2", "1"}) {
+    kv::testing::onNextModal([&](QWidget* dialog) {
+      click(dialog, "17076");
+      click(dialog, button);
+    });
+    EXPECT_EQ(colourSetup(&colours), QByteArray(button) == "1" ? 1 : 0);
+    EXPECT_EQ(colours.GetColorBackground(), QByteArray(button) == "1" ? 0xFFFFFFu : 0x123456u);
+  }
+  library.unload();
+  QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
 
