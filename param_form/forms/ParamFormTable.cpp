@@ -3,12 +3,13 @@
 #include <array>
 
 #include "param_form/forms/VRKFVParamBase.h"
+#include "param_form/forms/VRKFVParamExtSlot.h"
 
 namespace kv {
 
 ParamFormFactory ParamFormTableEntry(int index) {
   static const std::array<ParamFormFactory, kParamFormTableSize> table{
-      &CVRKFVParamBase::CreateObject, nullptr, nullptr, nullptr, nullptr};
+      &CVRKFVParamBase::CreateObject, &CVRKFVParamExtSlot::CreateObject, nullptr, nullptr, nullptr};
   if (index < 0 || index >= kParamFormTableSize) return nullptr;
   return table[static_cast<std::size_t>(index)];
 }

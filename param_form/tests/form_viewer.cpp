@@ -1,18 +1,25 @@
-// Shows one parameter form on fixture data, for looking at it by eye.
+// Shows one parameter form or dialog on fixture data, for looking at it by
+// eye.
 //
 //   param_form_viewer [form] [--grab file.png]
 //
-// form: "common" (the default). With --grab the form is drawn into the PNG
-// file and the viewer ends; without it the form stays open.
+// form: "common" (the default), "extension" (with its hidden uploaded group
+// shown), "device" (the device selection dialog on D0100) or "copy" (the
+// slot copy dialog). With --grab the window is drawn into the PNG file and
+// the viewer ends; without it the window stays open.
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
+#include "param_form/forms/VRKDlgDevice.h"
+#include "param_form/forms/VRKSlotCopyDialog.h"
 #include "param_form/testing/common_form_fixture.h"
+#include "param_form/testing/ext_slot_form_fixture.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -25,22 +32,50 @@ int main(int argc, char** argv) {
     else
       which = args[i];
   }
-  if (which != QLatin1String("common")) {
-    std::fprintf(stderr, "unknown form: %s (forms: common)\n", qPrintable(which));
+  const QStringList forms{"common", "extension", "device", "copy"};
+  if (!forms.contains(which)) {
+    std::fprintf(stderr, "unknown form: %s (forms: %s)\n", qPrintable(which), qPrintable(forms.join(", ")));
     return 2;
   }
 
-  kv::testing::CommonFormFixture fixture;
-  if (!fixture.loaded) {
-    std::fprintf(stderr, "the fixture data could not be read\n");
-    return 1;
+  std::unique_ptr<kv::testing::CommonFormFixture> common;
+  std::unique_ptr<kv::testing::ExtSlotFormFixture> slotData;
+  std::unique_ptr<QWidget> extension;
+  std::unique_ptr<QWidget> window;
+  if (which == QLatin1String("common")) {
+    common = std::make_unique<kv::testing::CommonFormFixture>();
+    if (!common->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
+    window = common->MakeForm();
+    window->setWindowTitle(QStringLiteral("COMMON"));
+  } else {
+    slotData = std::make_unique<kv::testing::ExtSlotFormFixture>();
+    if (!slotData->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
+    slotData->StoreUploaded(1, kv::testing::ExtSlotFormFixture::kBB, 0x0064);
+    slotData->StoreUploaded(4, kv::testing::ExtSlotFormFixture::kAA, 0x0064);
+    extension = slotData->MakeForm();
+    extension->setWindowTitle(QStringLiteral("EXTENSION"));
+    if (which == QLatin1String("extension")) {
+      // For looking at it, the hidden group is shown too.
+      for (QGroupBox* box : extension->findChildren<QGroupBox*>()) box->setVisible(true);
+      window = std::move(extension);
+    } else if (which == QLatin1String("device")) {
+      auto dialog = std::make_unique<CVRKDlgDevice>();
+      dialog->InitDeviceDlg({}, 0, &slotData->shipped.map, QStringLiteral("D0100"));
+      window = std::move(dialog);
+    } else {
+      window = std::make_unique<CVRKSlotCopyDialog>(extension.get(), slotData->data.get());
+    }
   }
-  std::unique_ptr<QWidget> form = fixture.MakeForm();
-  form->setWindowTitle(QStringLiteral("COMMON"));
-  form->show();
+  window->show();
   if (grab.isEmpty()) return app.exec();
   QTimer::singleShot(200, &app, [&] {
-    const bool saved = form->grab().save(grab);
+    const bool saved = window->grab().save(grab);
     app.exit(saved ? 0 : 1);
   });
   return app.exec();
