@@ -187,6 +187,25 @@ int CVRKFileDialog::WriteProjectFileTemp(CVRKProjectInfo* info) {
   return WriteBlocks(info);
 }
 
+QByteArray CVRKFileDialog::MakeProjectPart(CVRKProjectInfo* info) {
+  if (info == nullptr) return QByteArray();
+  QByteArray part(kHeaderSize, '\0');
+  std::memcpy(part.data(), kSignature, kSignatureLength);
+  kv::RecordWriter version(4);
+  version.setI32(0, 1);
+  part.replace(kVersionOffset, 4, version.bytes());
+  const auto blockImage = [](int made, const QByteArray& image) {
+    return image.left(std::min({made, kImageBufferSize, static_cast<int>(image.size())}));
+  };
+  QByteArray property;
+  const int propertySize = info->property->MakeBin(property);
+  QByteArray config;
+  const int configSize = info->deviceConfig->MakeBin(config);
+  part += blockImage(propertySize, property);
+  part += blockImage(configSize, config);
+  return part;
+}
+
 int CVRKFileDialog::WriteBlocks(CVRKProjectInfo* info) {
   QFile file(kv::resolvePath(pathName));
   if (pathName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -202,16 +221,8 @@ int CVRKFileDialog::WriteBlocks(CVRKProjectInfo* info) {
   header.replace(kVersionOffset, 4, version.bytes());
 
   const auto writeAll = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
-  const auto blockImage = [](int made, const QByteArray& image) {
-    return image.left(std::min({made, kImageBufferSize, static_cast<int>(image.size())}));
-  };
-  QByteArray property;
-  const int propertySize = info->property->MakeBin(property);
-  QByteArray config;
-  const int configSize = info->deviceConfig->MakeBin(config);
-
-  const bool written = writeAll(header) && writeAll(blockImage(propertySize, property)) &&
-                       writeAll(blockImage(configSize, config)) && file.seek(0) && writeAll(header) &&
+  const QByteArray blocks = MakeProjectPart(info).mid(kHeaderSize);
+  const bool written = writeAll(header) && writeAll(blocks) && file.seek(0) && writeAll(header) &&
                        file.flush();
   file.close();
   if (!written || file.error() != QFileDevice::NoError) {

@@ -78,6 +78,11 @@ class CVRKFileDialog {
   // The same without the backup copy and without changing the information.
   int WriteProjectFileTemp(CVRKProjectInfo* info);
 
+  // The bytes the library's writer puts into a project file: a provisional
+  // kHeaderSize-byte header (signature, version 1), the property block and
+  // the device-configuration block. Empty for null information.
+  static QByteArray MakeProjectPart(CVRKProjectInfo* info);
+
   // Where the backup copy of the file at `path` goes; empty when the name
   // (without its extension) already ends in "Backup".
   static QString BackupPath(const QString& path);

@@ -11,7 +11,16 @@ namespace VRKKelvarionMessages {
 inline constexpr int kParamLibraryNotLoaded =
     9143;  // the parameter library cannot be loaded or lacks an entry point
 
+// The project file.
+inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
+inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
+inline constexpr int kProjectFileNoTemp = 9020;      // no temporary file for a save
+inline constexpr int kProjectFileWriteFailed = 9021; // writing the file failed
+inline constexpr int kProjectFileBadMagic = 9144;    // not a project file
+
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kParamLibraryNotLoaded};
+inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
+                                 kProjectFileDamaged,    kProjectFileNoTemp,
+                                 kProjectFileWriteFailed, kProjectFileBadMagic};
 
 }  // namespace VRKKelvarionMessages

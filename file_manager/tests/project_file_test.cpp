@@ -115,6 +115,16 @@ TEST_F(ProjectFile, WriteGivesHeaderAndBothBlocks) {
   EXPECT_EQ(info_.GetFileName(), QStringLiteral("line1.kvp"));
 }
 
+TEST_F(ProjectFile, ProjectPartIsWhatTheWriterWrites) {
+  CVRKFileDialog dialog(0, QStringLiteral("kvp"), QString(), CVRKFileDialog::kHideReadOnly, kFilter);
+  dialog.pathName = path(QStringLiteral("part.kvp"));
+  const QByteArray part = CVRKFileDialog::MakeProjectPart(&info_);
+  ASSERT_EQ(part.size(), 1934);
+  ASSERT_EQ(dialog.WriteProjectFileTemp(&info_), 1);
+  EXPECT_EQ(readAll(path(QStringLiteral("part.kvp"))), part);
+  EXPECT_TRUE(CVRKFileDialog::MakeProjectPart(nullptr).isEmpty());
+}
+
 TEST_F(ProjectFile, WriteTakesThePathFromTheInformationWhenNoneWasChosen) {
   info_.SetPathName(path(QStringLiteral("plant.kvp")));
   info_.SetFileName(QStringLiteral("plant.kvp"));
