@@ -23,6 +23,7 @@
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDebugMessages.h"
+#include "VRKOnlineMessages.h"
 #include "VRKDeviceEntity.h"
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
@@ -65,6 +66,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kAll);
+  add("VRKOnline", VRKOnlineMessages::kAll);
   return libraries;
 }
 
