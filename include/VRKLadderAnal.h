@@ -25,6 +25,31 @@
 //   510 i16 in-device flag (0)  512 u8 repeat count (0 written and read as 1)
 //   513..575 zero
 //
+// Clipboard image of a selection: one 620-byte item per selection record,
+// then one zero byte (count x 620 + 1 bytes; a record that names nothing
+// leaves its item zero at the end). An item starts with its code: the ladder
+// code of a cell, 2456 for a line comment, 2457 for a rung-comment line.
+//     0 i32 code                  4 i32 command code
+//     8 i32 line                 12 i32 view line
+//    16 i32 column               20 i32 view column
+//    24 i16 cell selected        26 i16 vertical link selected
+//    28 i16 vertical-link flag   30 i16 horizontal-link flag
+//    32 i16 first-cell flag      34 text[128] command text
+//   162 i16 input flag          164 i16 output flag
+//   166 i16 not-input flag      168 i32 start-position flag
+//   172 i16 not-output flag     174 i32 draw kind
+//   178 i32 draw format         182 i32 line count
+//   186 i32 column count        190 i32 line offset
+//   194 i32 column offset       198 text[256] symbol
+//   454 text[128] comment       582 i32 edit info
+//   586 i32 operand type        590 i32 device code (-1 none)
+//   594 i32 device address      598 i32 pointer flag
+//   602 i32 index register code 606 i32 index register address
+//   610 i32 value present       614 i32 value, low 32 bits
+//   618 i16 in-device flag
+// Any process can put bytes under the clipboard format, so the reader takes
+// an image as untrusted: see ParsingBin.
+//
 // XML element: <ENTITY laddercode=".." ... editinfo=".."></ENTITY> with the
 // 25 attributes laddercode, cmdcode, lineno, walineno, colno, wacolno,
 // selflag, vselflag, vlineflag, hlineflag, firstflag, cmdstring, inputflag,
@@ -47,8 +72,17 @@ class CDiagramEntityContainer;
 class CVRKSelectObj;
 class CVRKSelectObjArray;
 
+class CVRKLadderCmtViewManager;
+
 class CVRKLadderAnal : public CObject {
  public:
+  // Clipboard image sizes and item codes.
+  static constexpr int kImageItemSize = 620;
+  static constexpr int kImageLineCommentCode = 2456;
+  static constexpr int kImageRungCommentCode = 2457;
+  // The largest image read: 8,000 lines of 40 cells and a line comment each.
+  static constexpr qsizetype kImageMaxItems = 8000 * 41;
+
   CVRKLadderAnal() = default;
   explicit CVRKLadderAnal(const QString& text) : m_strText(text) {}
   ~CVRKLadderAnal() override = default;
@@ -68,6 +102,26 @@ class CVRKLadderAnal : public CObject {
   // The ladder code and command code at the head of a record; 0 when the
   // data holds fewer than 8 bytes.
   int GetLadderCodeFromBin(int& ladderCode, int& commandCode, QByteArrayView data) const;
+
+  // The clipboard image of the selection records: count x 620 + 1 bytes,
+  // which `length` receives. A cell or line-comment record without a cell and
+  // a rung-comment record without a line are skipped; their space stays zero
+  // at the end. A rung-comment line's view line is the one it keeps for the
+  // view index of the copying view-line manager in its container (index 0
+  // without either). `items`, when given, receives the number written.
+  QByteArray MakeBin(CVRKLadderCmtViewManager* views, int& length, const CVRKSelectObjArray& selection,
+                     int* items = nullptr) const;
+  // Reads a clipboard image and appends a new selection record for each
+  // item it understands: a new cell (kind 1), an open contact carrying a line
+  // comment (kind 2, ladder code 2456) or a new rung-comment line (kind 4).
+  // The records, cells and lines are the caller's; returns the number added.
+  // Only whole items are read (a shorter tail is ignored); an image of more
+  // than kImageMaxItems items is refused whole; an item with an unknown code,
+  // or with a place or box size no 8,000 x 40 grid can hold, is skipped.
+  int ParsingBin(QByteArrayView data, CVRKSelectObjArray& selection) const;
+  // Fills the cell from one item; 620, or 0 when the item is shorter or
+  // there is no cell.
+  int SetEntityInfoBin(CDiagramEntity* cell, QByteArrayView item) const;
 
   // The cell's ENTITY element.
   QString CreateEntityXML(const CDiagramEntity* cell) const;

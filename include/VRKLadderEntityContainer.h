@@ -23,12 +23,14 @@
 #include <memory>
 #include <vector>
 
+#include "DiagramClipboardHandler.h"
 #include "DiagramEntityContainer.h"
 #include "ObArray.h"
 #include "UndoItem.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKSelectObj.h"
+#include "VRKUndoManager.h"
 #include "VRKUserFuncManager.h"
 
 class CDocument;
@@ -50,9 +52,11 @@ class QSize;
 
 class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRungBounds, private VRKDebugCursor {
  public:
-  // Builds the grid (lines 0..7999), the instruction list and the
-  // user-function manager and sends one UM_PROGRAM_CHANGED; modified 0.
-  CVRKLadderEntityContainer();
+  // Builds the grid (lines 0..7999), the instruction list, the undo manager
+  // and the user-function manager and sends one UM_PROGRAM_CHANGED;
+  // modified 0. The clipboard handler (not owned) may be null: the first
+  // clipboard operation then uses the container's own.
+  explicit CVRKLadderEntityContainer(CDiagramClipboardHandler* clipboard = nullptr);
   ~CVRKLadderEntityContainer() override;
   CVRKLadderEntityContainer(const CVRKLadderEntityContainer&) = delete;
   CVRKLadderEntityContainer& operator=(const CVRKLadderEntityContainer&) = delete;
@@ -161,8 +165,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void Front(CDiagramEntity* cell) override;
   void Bottom(CDiagramEntity* cell) override;
   void Duplicate(CDiagramEntity* cell) override;
+  // Copy, then Remove.
   void Cut(CDiagramEntity* cell) override;
-  void Copy(CDiagramEntity*) override {}
+  void Copy(CDiagramEntity* cell) override;
   void SelectAll();
   void UnselectAll();
   int GetSelectCount() const;
@@ -187,6 +192,50 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void SetUndoStackSize(int limit) { m_nUndoLimit = limit; }
   int GetUndoStackSize() const { return m_nUndoLimit; }
   CUndoItem* GetUndo() const { return m_snapshots.empty() ? nullptr : m_snapshots.back().get(); }
+
+  // ---- Clipboard (through the handler in use) ----
+  void SetClipboardHandler(CDiagramClipboardHandler* handler) { m_pClipboard = handler; }
+  CDiagramClipboardHandler* GetClipboardHandler() const { return m_pClipboard; }
+  void Paste();
+  void CopyAllSelected();
+  // The selection's image onto the clipboard.
+  void CopyAllSelected(CVRKLadderCmtViewManager* views, CVRKSelectObjArray* selection);
+  // The clipboard's image into the selection.
+  void PasteLadder(CVRKLadderCmtViewManager* views, CVRKSelectObjArrayEx* selection);
+  int CheckPasteLadder(CVRKLadderCmtViewManager* views);
+  int ObjectsInPaste();
+  void ClearPaste();
+
+  // ---- Undo (see VRKUndoManager.h) ----
+  int CreateUndo(int type, int ladder, int extra, int inserted) {
+    return m_pUndo->CreateUndo(type, ladder, extra, inserted);
+  }
+  int PushUndoLadderData(int a1, int a2, int a3, int a4, int a5, int a6) {
+    return m_pUndo->PushUndoLadderData(a1, a2, a3, a4, a5, a6);
+  }
+  int PushUndoLadderData(int firstLine, int position, int count) {
+    return m_pUndo->PushUndoLadderData(firstLine, position, count);
+  }
+  int PushUndoNmemonicData(const CObArray* blocks, int firstIndex, int firstLine) {
+    return m_pUndo->PushUndoNmemonicData(blocks, firstIndex, firstLine);
+  }
+  void ReleaseUndoLadderData() { m_pUndo->ReleaseUndoLadderData(); }
+  void ReleaseUndoLadderData(unsigned long group) { m_pUndo->ReleaseUndoLadderData(group); }
+  void ReleaseUndoNmemonicData(int a, int b) { m_pUndo->ReleaseUndoNmemonicData(a, b); }
+  void ReleaseUndoNmemonicData(int a, int b, unsigned long group) {
+    m_pUndo->ReleaseUndoNmemonicData(a, b, group);
+  }
+  void CancelUndoLadderData() { m_pUndo->CancelUndoLadderData(); }
+  void SetUndoCursorPos(int index) { m_pUndo->SetUndoCursorPos(index); }
+  void SetUndoCursorPos(int a, int b, int c1, int c2, int c3, int c4) {
+    m_pUndo->SetUndoCursorPos(a, b, c1, c2, c3, c4);
+  }
+  std::unique_ptr<CVRKUndoData> PopUndo() { return m_pUndo->PopUndo(); }
+  void DeleteAllUndo() { m_pUndo->DeleteAllUndo(); }
+  int IsUndoEmpty() const { return m_pUndo->IsUndoEmpty(); }
+  int IsUndoPrevReplaceAll(unsigned long group) const { return m_pUndo->IsUndoPrevReplaceAll(group); }
+  void SetUndoCount(int count) { m_pUndo->SetUndoCount(count); }
+  CVRKUndoManager* GetUndoManager() const { return m_pUndo.get(); }
 
   // ---- Cells of the grid ----
   CVRKLadderCmtLine* GetCmtLine(int line) const;
@@ -331,7 +380,14 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   QString m_strText4;
   int m_nValue = 0;
 
+ protected:
+  // The clone list of the handler in use; null when none is set.
+  CObArray* GetPaste() const { return m_pClipboard != nullptr ? m_pClipboard->GetPaste() : nullptr; }
+
  private:
+  // The handler in use, made the container's own when none was set.
+  CDiagramClipboardHandler* Clipboard();
+
   // VRKRungBounds for the instruction list: the grid's rung bounds.
   int GetStartBlockLineNo(int line) const override;
   int GetEndBlockLineNo(int line) const override;
@@ -348,6 +404,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   std::unique_ptr<CVRKLadderCmtManager> m_pGrid;
   std::unique_ptr<CVRKLadderCmtNMManager> m_pNMManager;
   std::unique_ptr<CVRKUserFuncManager> m_pUserFuncManager;
+  std::unique_ptr<CVRKUndoManager> m_pUndo;
+  CDiagramClipboardHandler m_ownClipboard;
+  CDiagramClipboardHandler* m_pClipboard = nullptr;
   CVRKLadderLabelManager* m_pLabelManager = nullptr;
   CVRKDeviceContainer* m_pDeviceMap = nullptr;
   CVRKAppCommand* m_pAppCommand = nullptr;

@@ -25,6 +25,15 @@ WindowMessageEvent::WindowMessageEvent(int message, quintptr wParam, qintptr lPa
   setAccepted(false);
 }
 
+WindowMessageEvent::WindowMessageEvent(int message, QByteArray data, qintptr lParam)
+    : QEvent(eventType()), message_(message), wParam_(0), lParam_(lParam), data_(std::move(data)) {
+  // A QByteArray keeps a zero byte after its data; detaching here makes the
+  // address below the event's own for its whole life.
+  data_.detach();
+  wParam_ = reinterpret_cast<quintptr>(data_.constData());
+  setAccepted(false);
+}
+
 QEvent::Type WindowMessageEvent::eventType() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
@@ -41,6 +50,11 @@ void postMessage(QObject* target, int message, quintptr wParam, qintptr lParam) 
   if (target == nullptr) return;
   // postEvent drops queued events of a destroyed receiver.
   QCoreApplication::postEvent(target, new WindowMessageEvent(message, wParam, lParam));
+}
+
+void postMessageWithData(QObject* target, int message, QByteArray data, qintptr lParam) {
+  if (target == nullptr) return;
+  QCoreApplication::postEvent(target, new WindowMessageEvent(message, std::move(data), lParam));
 }
 
 void setMainWindow(QObject* window) {

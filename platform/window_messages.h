@@ -8,6 +8,7 @@
 // program registers with setMainWindow(); with none registered a send
 // answers 0 and a post is dropped.
 
+#include <QByteArray>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -108,6 +109,8 @@ enum WindowMessage : int {
 class WindowMessageEvent : public QEvent {
  public:
   WindowMessageEvent(int message, quintptr wParam, qintptr lParam);
+  // A message that owns `data`: wParam is the address of its first byte.
+  WindowMessageEvent(int message, QByteArray data, qintptr lParam);
 
   static QEvent::Type eventType();
 
@@ -116,12 +119,15 @@ class WindowMessageEvent : public QEvent {
   qintptr lParam() const { return lParam_; }
   qintptr result() const { return result_; }
   void setResult(qintptr result) { result_ = result; }
+  // The bytes the message owns (empty for most messages).
+  const QByteArray& data() const { return data_; }
 
  private:
   int message_;
   quintptr wParam_;
   qintptr lParam_;
   qintptr result_ = 0;
+  QByteArray data_;
 };
 
 // Delivers the message to the target at once and returns the receiver's
@@ -131,6 +137,13 @@ qintptr sendMessage(QObject* target, int message, quintptr wParam = 0, qintptr l
 // Queues the message for the target's thread; it is dropped if the target
 // is destroyed first. Safe from any thread.
 void postMessage(QObject* target, int message, quintptr wParam = 0, qintptr lParam = 0);
+
+// Queues a message that owns its data: wParam is the address of the data's
+// first byte, followed by a zero byte, and stays valid while the receiver
+// handles the message (also as WindowMessageEvent::data()). The data is freed
+// after the handler has run, or with the message when it is dropped because
+// the target went first. Safe from any thread.
+void postMessageWithData(QObject* target, int message, QByteArray data, qintptr lParam = 0);
 
 // The application's main window, registered by the main program.
 void setMainWindow(QObject* window);

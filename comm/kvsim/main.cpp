@@ -5,6 +5,14 @@
 // started it.
 //
 //   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
+//         [--search-address A [--search-port P]]
+//
+// With --search-address kvsim also answers the Ethernet search: it receives
+// UDP on A:P (P 9000 unless given; the address shared, as the program's
+// listener shares it) and answers each exact 13-byte request with one
+// datagram from A to the sender's address, port P: the request text, then
+// the series and type codes as two hex digits each. Nothing else gets an
+// answer.
 //
 // The links have no authentication, so kvsim listens on 127.0.0.1 only,
 // makes the pseudo-terminal the user's alone (mode 0600), and bounds every
@@ -18,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <csignal>
 #include <cstdio>
@@ -43,10 +52,18 @@ struct Options {
   int type = 'A';
   int scanMs = 10;
   bool serialPty = false;
+  QString searchAddress;
+  int searchPort = 9000;
 };
 
+const char kSearchRequest[] = "PhxwbvdpIA230";
+constexpr int kSearchRequestSize = 13;
+
 void usage() {
-  std::fputs("usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n", stderr);
+  std::fputs(
+      "usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n"
+      "             [--search-address A [--search-port P]]\n",
+      stderr);
 }
 
 bool parse(const QStringList& args, Options& o) {
@@ -68,6 +85,12 @@ bool parse(const QStringList& args, Options& o) {
     } else if (a == QLatin1String("--type")) {
       if (v.size() != 1 || !v[0].isLetter() || v[0].unicode() > 0x7F) return false;
       o.type = v[0].unicode();
+    } else if (a == QLatin1String("--search-address")) {
+      if (QHostAddress(v).protocol() != QAbstractSocket::IPv4Protocol) return false;
+      o.searchAddress = v;
+    } else if (a == QLatin1String("--search-port")) {
+      o.searchPort = v.toInt(&ok);
+      if (!ok || o.searchPort < 1 || o.searchPort > 65535) return false;
     } else if (a == QLatin1String("--scan-ms")) {
       o.scanMs = v.toInt(&ok);
       if (!ok || o.scanMs < 1 || o.scanMs > 60000) return false;
@@ -187,6 +210,44 @@ class SerialClient {
   kv::comm::envelope::Reader reader_;
 };
 
+// Answers the Ethernet search on one address.
+class SearchResponder {
+ public:
+  SearchResponder(int series, int type) : answer_(kSearchRequest, kSearchRequestSize) {
+    answer_ += QByteArray::number(series & 0xFF, 16).rightJustified(2, '0').toUpper();
+    answer_ += QByteArray::number(type & 0xFF, 16).rightJustified(2, '0').toUpper();
+  }
+
+  bool start(const QString& address, quint16 port) {
+    port_ = port;
+    if (!socket_.bind(QHostAddress(address), port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+      std::fprintf(stderr, "kvsim: cannot receive the search on %s:%d: %s\n", address.toLocal8Bit().constData(),
+                   static_cast<int>(port), socket_.errorString().toLocal8Bit().constData());
+      return false;
+    }
+    QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, [this] { read(); });
+    return true;
+  }
+
+ private:
+  void read() {
+    char buffer[kSearchRequestSize + 1];
+    while (socket_.hasPendingDatagrams()) {
+      const qint64 size = socket_.pendingDatagramSize();
+      QHostAddress from;
+      const qint64 got = socket_.readDatagram(buffer, sizeof buffer, &from);
+      if (got < 0) return;
+      if (size != kSearchRequestSize || got != kSearchRequestSize) continue;
+      if (QByteArray(buffer, kSearchRequestSize) != QByteArray(kSearchRequest, kSearchRequestSize)) continue;
+      socket_.writeDatagram(answer_, from, port_);
+    }
+  }
+
+  QUdpSocket socket_;
+  QByteArray answer_;
+  quint16 port_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +283,12 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
+  std::unique_ptr<SearchResponder> search;
+  if (!o.searchAddress.isEmpty()) {
+    search = std::make_unique<SearchResponder>(o.series, o.type);
+    if (!search->start(o.searchAddress, static_cast<quint16>(o.searchPort))) return 1;
+  }
+
   kv::comm::PtyEndpoint pty;
   std::unique_ptr<SerialClient> serial;
   if (o.serialPty) {
@@ -239,6 +306,7 @@ int main(int argc, char** argv) {
     SerialClient* client = serial.get();
     pty.start([client](const QByteArray& bytes) { return client->received(bytes); });
   }
+  if (search) std::printf("kvsim search on %s:%d\n", o.searchAddress.toLocal8Bit().constData(), o.searchPort);
   std::fflush(stdout);
   const int result = app.exec();
   pty.stop();

@@ -24,12 +24,14 @@ constexpr int kMaxViews = 4;
 constexpr int kLastGridLine = 7999;
 }  // namespace
 
-CVRKLadderEntityContainer::CVRKLadderEntityContainer() {
+CVRKLadderEntityContainer::CVRKLadderEntityContainer(CDiagramClipboardHandler* clipboard)
+    : m_pClipboard(clipboard) {
   m_pGrid = std::make_unique<CVRKLadderCmtManager>();
   m_pNMManager = std::make_unique<CVRKLadderCmtNMManager>();
   m_pGrid->AddLineObArray(kLastGridLine);
   Clear();
   LinkManagers();
+  m_pUndo = std::make_unique<CVRKUndoManager>(this);
   m_pUserFuncManager = std::make_unique<CVRKUserFuncManager>();
 }
 
@@ -42,6 +44,7 @@ CVRKLadderEntityContainer::~CVRKLadderEntityContainer() {
   }
   m_pGrid.reset();
   m_pNMManager.reset();
+  m_pUndo.reset();
   m_pUserFuncManager.reset();
   for (CDiagramEntity* cell : m_cells) delete cell;
   m_cells.clear();
@@ -265,7 +268,42 @@ void CVRKLadderEntityContainer::RemoveAllSelected() {
   }
 }
 
-void CVRKLadderEntityContainer::Cut(CDiagramEntity* cell) { Remove(cell); }
+void CVRKLadderEntityContainer::Cut(CDiagramEntity* cell) {
+  Copy(cell);
+  Remove(cell);
+}
+
+// ---- Clipboard ----
+
+CDiagramClipboardHandler* CVRKLadderEntityContainer::Clipboard() {
+  if (m_pClipboard == nullptr) m_pClipboard = &m_ownClipboard;
+  return m_pClipboard;
+}
+
+void CVRKLadderEntityContainer::Copy(CDiagramEntity* cell) {
+  CDiagramClipboardHandler* handler = Clipboard();
+  if (cell != nullptr) handler->Copy(cell);
+}
+
+void CVRKLadderEntityContainer::Paste() { Clipboard()->Paste(this); }
+
+void CVRKLadderEntityContainer::CopyAllSelected() { Clipboard()->CopyAllSelected(this); }
+
+void CVRKLadderEntityContainer::CopyAllSelected(CVRKLadderCmtViewManager* views, CVRKSelectObjArray* selection) {
+  Clipboard()->CopyAllSelected(this, views, selection);
+}
+
+void CVRKLadderEntityContainer::PasteLadder(CVRKLadderCmtViewManager* views, CVRKSelectObjArrayEx* selection) {
+  Clipboard()->PasteLadder(this, views, selection);
+}
+
+int CVRKLadderEntityContainer::CheckPasteLadder(CVRKLadderCmtViewManager* views) {
+  return Clipboard()->CheckPasteLadder(this, views);
+}
+
+int CVRKLadderEntityContainer::ObjectsInPaste() { return Clipboard()->ObjectsInPaste(); }
+
+void CVRKLadderEntityContainer::ClearPaste() { Clipboard()->ClearPaste(); }
 
 void CVRKLadderEntityContainer::Up(CDiagramEntity* cell) {
   const int index = Find(cell);
@@ -312,9 +350,8 @@ void CVRKLadderEntityContainer::UnselectAll() {
 }
 
 int CVRKLadderEntityContainer::GetSelectCount() const {
-  return static_cast<int>(std::count_if(m_cells.begin(), m_cells.end(), [](const CDiagramEntity* c) {
-    return c->IsSelected() != 0;
-  }));
+  return static_cast<int>(
+      std::count_if(m_cells.begin(), m_cells.end(), [](const CDiagramEntity* c) { return c->IsSelected() != 0; }));
 }
 
 void CVRKLadderEntityContainer::Group() {

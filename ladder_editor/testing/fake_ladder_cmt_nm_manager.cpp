@@ -1,5 +1,7 @@
 #include "fake_ladder_cmt_nm_manager.h"
 
+#include "VRKBlockNmemonicData.h"
+
 namespace kv::testing {
 
 void FakeLadderCmtNMManager::SetVRKLadderCmtManager(CVRKLadderCmtManager* grid) {
@@ -216,21 +218,24 @@ int FakeLadderCmtNMManager::GetLineCommentData(int fromStep, int toStep, CVRKLin
   return Result(QStringLiteral("GetLineCommentData"));
 }
 
-int FakeLadderCmtNMManager::GetBlockArray(CObArray& /*out*/, int lineA, int lineB) {
+int FakeLadderCmtNMManager::GetBlockArray(CObArray& out, int lineA, int lineB) {
   Record(QStringLiteral("GetBlockArray"),
          QStringLiteral("&") + u',' + QString::number(lineA) + u',' + QString::number(lineB));
+  FillBlocks(out);
   return Result(QStringLiteral("GetBlockArray"));
 }
 
-int FakeLadderCmtNMManager::GetBlockArrayWithIndex(CObArray& /*out*/, int firstLine, int lastLine) {
+int FakeLadderCmtNMManager::GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) {
   Record(QStringLiteral("GetBlockArrayWithIndex"),
          QStringLiteral("&") + u',' + QString::number(firstLine) + u',' + QString::number(lastLine));
+  FillBlocks(out);
   return Result(QStringLiteral("GetBlockArrayWithIndex"));
 }
 
-int FakeLadderCmtNMManager::GetBlockArrayFromPrevBlock(CObArray& /*out*/, int firstLine, int lastLine) {
+int FakeLadderCmtNMManager::GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine) {
   Record(QStringLiteral("GetBlockArrayFromPrevBlock"),
          QStringLiteral("&") + u',' + QString::number(firstLine) + u',' + QString::number(lastLine));
+  FillBlocks(out);
   return Result(QStringLiteral("GetBlockArrayFromPrevBlock"));
 }
 
@@ -352,6 +357,10 @@ int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(int a, int b) {
 int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(int a) {
   Record(QStringLiteral("OnlineEdit_DeleteLabelName"), QString::number(a));
   return Result(QStringLiteral("OnlineEdit_DeleteLabelName"));
+}
+
+void FakeLadderCmtNMManager::FillBlocks(CObArray& out) const {
+  for (CVRKBlockNmemonicData* block : blockArrayAnswer) out.Add(block);
 }
 
 }  // namespace kv::testing

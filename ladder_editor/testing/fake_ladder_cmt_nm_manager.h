@@ -4,7 +4,8 @@
 // as "null" or "ptr", out-arguments as "&") and answers from a table: an int
 // operation gives results[name] (0 when not set), the instruction queries
 // give `instructionAnswer`, the block queries `blockAnswer` (also written to
-// their block out-argument).
+// their block out-argument); the three block-array queries append
+// `blockArrayAnswer` to their array.
 
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,7 @@ class FakeLadderCmtNMManager : public CVRKLadderCmtNMManager {
   std::map<QString, int> results;
   CVRKRealNmemonicData* instructionAnswer = nullptr;
   CVRKBlockNmemonicData* blockAnswer = nullptr;
+  std::vector<CVRKBlockNmemonicData*> blockArrayAnswer;
 
  private:
   void Record(const QString& name, const QString& args) { calls.push_back(name + u'(' + args + u')'); }
@@ -100,6 +102,7 @@ class FakeLadderCmtNMManager : public CVRKLadderCmtNMManager {
     const auto it = results.find(name);
     return it == results.end() ? 0 : it->second;
   }
+  void FillBlocks(CObArray& out) const;
   static QString Ptr(const void* p) { return p == nullptr ? QStringLiteral("null") : QStringLiteral("ptr"); }
 };
 

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -69,3 +71,54 @@ TEST(WindowMessages, MainWindowRegistration) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the text a message carried, read at handling time from wParam.
+class TextReceiver : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
+    auto* m = static_cast<kv::WindowMessageEvent*>(e);
+    texts.push_back(QByteArray(reinterpret_cast<const char*>(m->wParam())));
+    sizes.push_back(m->data().size());
+    lParams.push_back(m->lParam());
+    m->accept();
+    return true;
+  }
+  std::vector<QByteArray> texts;
+  std::vector<qsizetype> sizes;
+  std::vector<qintptr> lParams;
+};
+
+}  // namespace
+
+TEST(WindowMessages, PostedDataBelongsToTheMessage) {
+  TextReceiver r;
+  {
+    QByteArray text("first");
+    kv::postMessageWithData(&r, kv::UM_SEARCH_MESSAGE, text, 1);
+    text[0] = 'X';  // the caller's copy changes; the message's does not
+  }
+  kv::postMessageWithData(&r, kv::UM_SEARCH_MESSAGE, QByteArray(), 0);
+  // From another thread too.
+  std::thread poster([&r] { kv::postMessageWithData(&r, kv::UM_COMPORT_RECEIVED, QByteArray("\x01\x02", 2), 7); });
+  poster.join();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.texts.size(), 3u);
+  EXPECT_EQ(r.texts[0], QByteArray("first"));
+  EXPECT_EQ(r.lParams[0], 1);
+  EXPECT_EQ(r.texts[1], QByteArray());  // zero-terminated even when empty
+  EXPECT_EQ(r.sizes[2], 2);
+  EXPECT_EQ(r.lParams[2], 7);
+}
+
+TEST(WindowMessages, PostedDataOfADroppedMessageIsFreed) {
+  // The leak checker fails the run if the dropped message's data stays.
+  auto r = std::make_unique<TextReceiver>();
+  kv::postMessageWithData(r.get(), kv::UM_SEARCH_MESSAGE, QByteArray(4096, 'x'), 0);
+  r.reset();
+  kv::postMessageWithData(nullptr, kv::UM_SEARCH_MESSAGE, QByteArray(4096, 'y'), 0);
+  QCoreApplication::processEvents();
+  SUCCEED();
+}
