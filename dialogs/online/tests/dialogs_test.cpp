@@ -61,6 +61,17 @@ TEST_F(Recorded, InformationAsksForEverythingInOneChain) {
   EXPECT_EQ(bit->GetWordDeviceEntity()->GetDirectAddr(), 6411);
 }
 
+TEST_F(Recorded, InformationWithoutTheScanDeviceAsksForFiveThings) {
+  comm.SetOrvane(nullptr);
+  CVRKLoadPLCInfoDialog dialog(&comm);
+  ASSERT_EQ(comm.records.size(), 1u);
+  const QStringList calls = comm.calls(0);
+  EXPECT_EQ(calls.size(), 5);
+  EXPECT_EQ(calls.value(4), QStringLiteral("ModeRead()"));
+  comm.deliverReply(0, {{RecordingCommManager::dataFrame(10, QStringLiteral("x"))}});  // one answer for five requests
+  EXPECT_TRUE(text(&dialog, "17041").isEmpty());
+}
+
 TEST_F(Recorded, ScanTimesOfOtherThanFourWordsStopTheReply) {
   CVRKLoadPLCInfoDialog dialog(&comm);
   ASSERT_EQ(comm.records.size(), 1u);

@@ -168,4 +168,87 @@ TEST_F(Simulated, DataDeletionClearsTheCheckedGroup) {
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5020});
 }
 
+TEST_F(Simulated, RefusedDeleteLeavesNoPasswordAndChangeGoesThrough) {
+  sim->setPassword(codeOf("1234"));
+  sim->inject(23, kv::comm::Fault::Refusal, 1, 1);
+  ASSERT_TRUE(library.isLoaded());
+  ModalSteps steps;
+  steps.add(QStringLiteral("dialog17006"), [&](QDialog* d) {
+    ASSERT_TRUE(waitForwarded(1));
+    control<QLineEdit>(d, "17037")->setText(QStringLiteral("1234"));
+    click(d, "21008");
+    ASSERT_TRUE(waitForwarded(2));
+    EXPECT_TRUE(control<QLineEdit>(d, "17037")->text().isEmpty());
+    control<QLineEdit>(d, "17039")->setText(QStringLiteral("55"));
+    control<QLineEdit>(d, "17040")->setText(QStringLiteral("55"));
+    click(d, "1");
+    ASSERT_TRUE(waitForwarded(3));
+  });
+  EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Password")(&manager), 1);
+  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(shownMessages(boxes), (std::vector<int>{5004, 5003}));
+  EXPECT_EQ(sim->password(), codeOf("55"));
+}
+
+TEST_F(Simulated, RefusedClearIsReportedAndTheDialogStays) {
+  sim->inject(25, kv::comm::Fault::Refusal, 1, 1);
+  ASSERT_TRUE(library.isLoaded());
+  ModalSteps steps;
+  steps.add(QStringLiteral("dialog17008"), [&](QDialog* d) {
+    control<QTreeWidget>(d, "17036")->topLevelItem(8)->setCheckState(0, Qt::Checked);
+    click(d, "1");
+    ASSERT_TRUE(waitForwarded(1));
+    EXPECT_TRUE(d->isVisible());
+    click(d, "2");
+  });
+  EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelData")(&manager), 1);
+  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
+}
+
+TEST_F(Simulated, ProgramDeletionTakesThePasswordWithIt) {
+  sim->setPassword(codeOf("1234"));
+  sim->setProjectId(77);
+  ASSERT_TRUE(library.isLoaded());
+  const auto run = [&](bool program, bool param, std::size_t replies) {
+    ModalSteps steps;
+    steps.add(QStringLiteral("dialog17009"), [&](QDialog* d) {
+      control<QAbstractButton>(d, "21002")->setChecked(program);
+      control<QAbstractButton>(d, "17029")->setChecked(param);
+      click(d, "1");
+      ASSERT_TRUE(waitForwarded(replies));
+    });
+    EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelParam")(&manager), 1);
+    EXPECT_TRUE(steps.allRan());
+  };
+  run(false, true, 1);
+  EXPECT_EQ(sim->password(), codeOf("1234"));
+  EXPECT_EQ(sim->projectId(), 77u);
+  run(true, false, 2);
+  EXPECT_EQ(sim->password(), ~quint64{0});
+  EXPECT_EQ(sim->projectId(), 0u);
+  EXPECT_EQ(sim->program().size(), 1u);
+  EXPECT_EQ(shownMessages(boxes), (std::vector<int>{5030, 5030}));
+}
+
+TEST_F(Simulated, DeletionAfterTheLinkDroppedIsNotConfirmed) {
+  sim->inject(0, kv::comm::Fault::LinkDrop, 1);
+  sim->setProjectId(5);
+  ASSERT_TRUE(library.isLoaded());
+  ModalSteps steps;
+  steps.add(QStringLiteral("dialog17009"), [&](QDialog* d) {
+    control<QAbstractButton>(d, "17029")->setChecked(true);
+    click(d, "1");  // the link drops under this chain
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.errors.empty(); }, online_test::kWaitMs));
+    click(d, "1");  // later chains come back unsent
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, online_test::kWaitMs));
+    EXPECT_TRUE(d->isVisible());
+    click(d, "2");
+  });
+  EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelParam")(&manager), 1);
+  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(frame.errors, std::vector<qintptr>{-2});
+  EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
+}
+
 }  // namespace
