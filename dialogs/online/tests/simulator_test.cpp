@@ -4,6 +4,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKOnlineEntries.h"
+#include "comm/testing/kvsim_process.h"
 #include "VRKPasswordCode.h"
 #include "dialogs/debug/testing/modal_steps.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
@@ -249,6 +250,28 @@ TEST_F(Simulated, DeletionAfterTheLinkDroppedIsNotConfirmed) {
   EXPECT_TRUE(steps.allRan());
   EXPECT_EQ(frame.errors, std::vector<qintptr>{-2});
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
+}
+
+class OverTcp : public online_test::ShippedMap {};
+
+TEST_F(OverTcp, InformationFromKvsim) {
+  kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"),
+                                   QStringLiteral("E")});
+  ASSERT_TRUE(kvsim.started());
+  kv::testing::ReplyForwarder frame;
+  CVRKCommManager manager(1, nullptr, &devices.map, nullptr);
+  ASSERT_EQ(manager.Create(&frame), 1);
+  ASSERT_EQ(manager.Connect(), 1);
+  {
+    CVRKLoadPLCInfoDialog dialog(&manager);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.forwardedIds.empty(); }, online_test::kWaitMs));
+    EXPECT_FALSE(text(&dialog, "17034").isEmpty());
+    EXPECT_TRUE(text(&dialog, "17035").startsWith(QStringLiteral("VER "))) << text(&dialog, "17035").toStdString();
+    EXPECT_GT(text(&dialog, "17035").size(), 4);
+    EXPECT_FALSE(text(&dialog, "17041").isEmpty());
+    EXPECT_FALSE(text(&dialog, "17037").isEmpty());
+  }
+  manager.DisConnect();
 }
 
 }  // namespace
