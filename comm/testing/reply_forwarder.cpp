@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "VRKCommManager.h"
 #include "platform/window_messages.h"
 
 namespace kv::testing {
@@ -9,6 +10,19 @@ namespace kv::testing {
 bool ReplyForwarder::event(QEvent* e) {
   if (e->type() != WindowMessageEvent::eventType()) return QObject::event(e);
   auto* m = static_cast<WindowMessageEvent*>(e);
+  if (m->message() == UM_COMM_COMPARE_DATA && compareConnection != nullptr) {
+    m->accept();
+    if (CVRKCommCompare* compare = compareConnection->GetClassCompare()) {
+      compare->SetNmemonicData(compareProgram);
+      compare->SetParameterData(compareParameters);
+    }
+    return true;
+  }
+  if (m->message() == UM_OUTPUT_TEXT) {
+    m->accept();
+    if (const QString* line = fromLParam<QString>(m->lParam())) output << *line;
+    return true;
+  }
   if (m->message() != UM_COMM_REPLY && m->message() != UM_COMM_ERROR) return QObject::event(e);
   m->accept();
   std::unique_ptr<CVRKMakeCommEx> chain(fromLParam<CVRKMakeCommEx>(m->lParam()));

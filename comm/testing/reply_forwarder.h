@@ -8,7 +8,10 @@
 //  - a reply whose receive window is gone (a dialog closed before its reply
 //    came) or that never had one is deleted here;
 //  - a reply to this object is kept in `own`;
-//  - errors are counted and their chains deleted.
+//  - errors are counted and their chains deleted;
+//  - a compare's data request (UM_COMM_COMPARE_DATA) is answered, when
+//    compareConnection is set, with compareProgram and compareParameters;
+//  - output lines (UM_OUTPUT_TEXT) are kept in `output`.
 //
 //   kv::testing::ReplyForwarder frame;
 //   manager.Create(&frame);
@@ -20,7 +23,11 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 #include "VRKCommData.h"
+
+class CVRKCommManager;
 
 namespace kv::testing {
 
@@ -32,6 +39,11 @@ class ReplyForwarder : public QObject {
   std::vector<int> forwardedIds;   // the first reply id of each chain sent on
   int droppedReplies = 0;          // chains deleted because their window was gone
   std::vector<qintptr> errors;     // the codes of UM_COMM_ERROR
+
+  CVRKCommManager* compareConnection = nullptr;
+  QStringList compareProgram;
+  QStringList compareParameters;
+  QStringList output;
 };
 
 }  // namespace kv::testing

@@ -252,6 +252,20 @@ TEST_F(Simulated, DeletionAfterTheLinkDroppedIsNotConfirmed) {
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
 }
 
+TEST_F(Simulated, CompareOfALoneEndIsConsistent) {
+  const auto program = sim->program();
+  ASSERT_EQ(program.size(), 1u);
+  frame.compareConnection = &manager;
+  frame.compareProgram = {QString::fromLatin1(program[0].text)};
+  ASSERT_TRUE(library.isLoaded());
+  ModalSteps steps;
+  steps.add(QStringLiteral("dialog17007"), [](QDialog* d) { click(d, "1"); });
+  EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Compare")(&manager), 1);
+  EXPECT_TRUE(steps.allRan());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.output.isEmpty(); }, online_test::kWaitMs));
+  EXPECT_EQ(frame.output, QStringList{QStringLiteral("Program consistent (steps 0-99999).")});
+}
+
 class OverTcp : public online_test::ShippedMap {};
 
 TEST_F(OverTcp, InformationFromKvsim) {
