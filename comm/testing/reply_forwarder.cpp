@@ -4,6 +4,7 @@
 
 #include "VRKDataArray.h"
 #include "VRKDeviceEntity.h"
+#include "VRKCommManager.h"
 #include "platform/window_messages.h"
 
 namespace kv::testing {
@@ -28,6 +29,19 @@ bool ReplyForwarder::event(QEvent* e) {
         }
       }
     }
+    return true;
+  }
+  if (m->message() == UM_COMM_COMPARE_DATA && compareConnection != nullptr) {
+    m->accept();
+    if (CVRKCommCompare* compare = compareConnection->GetClassCompare()) {
+      compare->SetNmemonicData(compareProgram);
+      compare->SetParameterData(compareParameters);
+    }
+    return true;
+  }
+  if (m->message() == UM_OUTPUT_TEXT) {
+    m->accept();
+    if (const QString* line = fromLParam<QString>(m->lParam())) output << *line;
     return true;
   }
   if (m->message() != UM_COMM_REPLY && m->message() != UM_COMM_ERROR) return QObject::event(e);

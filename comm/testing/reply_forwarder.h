@@ -12,6 +12,9 @@
 //  - the monitoring queries are answered from `monitorLists`: polling is
 //    always allowed, and the addresses are the direct addresses of the
 //    devices of every list registered for monitoring.
+//  - a compare's data request (UM_COMM_COMPARE_DATA) is answered, when
+//    compareConnection is set, with compareProgram and compareParameters;
+//  - output lines (UM_OUTPUT_TEXT) are kept in `output`.
 //
 //   kv::testing::ReplyForwarder frame;
 //   manager.Create(&frame);
@@ -23,9 +26,12 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 #include "VRKCommData.h"
 
 class CVRKDataArray;
+class CVRKCommManager;
 
 namespace kv::testing {
 
@@ -38,6 +44,11 @@ class ReplyForwarder : public QObject {
   int droppedReplies = 0;          // chains deleted because their window was gone
   std::vector<qintptr> errors;     // the codes of UM_COMM_ERROR
   std::vector<CVRKDataArray*> monitorLists;  // not owned
+
+  CVRKCommManager* compareConnection = nullptr;
+  QStringList compareProgram;
+  QStringList compareParameters;
+  QStringList output;
 };
 
 }  // namespace kv::testing

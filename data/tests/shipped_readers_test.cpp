@@ -23,6 +23,7 @@
 #include "VRKDeviceConfig.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDebugMessages.h"
+#include "VRKOnlineMessages.h"
 #include "VRKDeviceEntity.h"
 #include "VRKFileDialog.h"
 #include "VRKFileManager.h"
@@ -70,6 +71,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
   add("VRKUserDialog", VRKUserDialogMessages::kAll);
+  add("VRKOnline", VRKOnlineMessages::kAll);
   return libraries;
 }
 
