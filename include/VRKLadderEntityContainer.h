@@ -280,6 +280,16 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int GetRungCommentIndex(int line) const;
   int IsAddRungOK(int line);
 
+  // ---- Links and user-function blocks ----
+  // direction 1 a horizontal link, 0 a vertical one; set 1 sets, 0 clears.
+  int SetVHLine(int unused, int line, int col, int c, int d, int direction, int set);
+  int CheckVHLineEnable(int line, int unused, int other, int unused2, int flag) const;
+  // Appends the selected cells standing on lines that open or close a
+  // user-function region, one per line.
+  int GetUserFunctionBlock(CVRKSelectObjArray& selection, CObArray& cells) const;
+  // 0 when a CVRKDelLineInfo record of infos already names the line.
+  static int CheckDelLine(CObArray& infos, CVRKLadderCmtLine* line);
+
   // ---- Instruction list (neutral answers without the manager) ----
   int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);
   int GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2, int column2);
