@@ -40,6 +40,7 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtLine;
+class CVRKLadderCmtViewManager;
 class CVRKLadderLabelManager;
 class CVRKLineCommentDataList;
 class CVRKMessageEventInfo;
@@ -289,6 +290,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int GetUserFunctionBlock(CVRKSelectObjArray& selection, CObArray& cells) const;
   // 0 when a CVRKDelLineInfo record of infos already names the line.
   static int CheckDelLine(CObArray& infos, CVRKLadderCmtLine* line);
+  // Deletes the line when its delete flag is set, and only then renumbers the
+  // instruction list after it.
+  void DelUserFunctionBlock(CVRKLadderCmtViewManager& views, int line, int unused);
 
   // ---- Instruction list (neutral answers without the manager) ----
   int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);

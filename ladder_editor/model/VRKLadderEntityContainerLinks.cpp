@@ -4,6 +4,7 @@
 #include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKSelectObj.h"
@@ -96,4 +97,15 @@ int CVRKLadderEntityContainer::CheckDelLine(CObArray& infos, CVRKLadderCmtLine* 
     if (info != nullptr && info->m_pLine == line) return 0;
   }
   return 1;
+}
+
+void CVRKLadderEntityContainer::DelUserFunctionBlock(CVRKLadderCmtViewManager&, int line, int) {
+  CVRKLadderCmtLine* l = GetCmtLine(line);
+  if (l == nullptr || l->GetDelFlag() == 0) return;
+  l->SetDelFlag(0);
+  if (DelLineOnly(line) != 1) return;
+  if (m_pNMManager) {
+    m_pNMManager->BX_DeleteBlockFromLineNo(line);
+    m_pNMManager->BX_UpdateLineNo(line, 1, 0);
+  }
 }

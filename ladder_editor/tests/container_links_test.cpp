@@ -8,7 +8,9 @@
 #include "DiagramEntity.h"
 #include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntityContainer.h"
+#include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "VRKSelectObj.h"
 #include "grid_cells.h"
 #include "platform/testing/test_support.h"
@@ -155,6 +157,28 @@ TEST_F(Links, UserFunctionCellsOfASelectionAndNamedLines) {
   infos.Add(&info);
   EXPECT_EQ(CVRKLadderEntityContainer::CheckDelLine(infos, grid().GetCmtLine(6)), 0);
   EXPECT_EQ(CVRKLadderEntityContainer::CheckDelLine(infos, grid().GetCmtLine(7)), 1);
+}
+
+TEST_F(Links, DeletingAMarkedUserFunctionLine) {
+  auto fake = std::make_unique<kv::testing::FakeLadderCmtNMManager>();
+  kv::testing::FakeLadderCmtNMManager* list = fake.get();
+  box.SetLadderCmtNMManager(std::move(fake));
+  list->calls.clear();
+  CVRKLadderCmtViewManager views;
+  grid_test::Put(grid(), 7, 0, Contact());
+  grid_test::Put(grid(), 8, 0, Contact());
+  // Without its delete flag the line stays and the list is not touched.
+  box.DelUserFunctionBlock(views, 7, 7);
+  EXPECT_NE(box.GetAtCmt(7, 0), nullptr);
+  EXPECT_TRUE(list->calls.empty());
+  // Marked: the line goes, the list drops its block and renumbers after it.
+  grid().GetCmtLine(7)->SetDelFlag(1);
+  CDiagramEntity* below = box.GetAtCmt(8, 0);
+  box.DelUserFunctionBlock(views, 7, 7);
+  EXPECT_EQ(box.GetAtCmt(7, 0), below);
+  EXPECT_EQ(grid().GetCmtLine(7)->GetDelFlag(), 0);
+  EXPECT_EQ(list->calls,
+            (std::vector<QString>{QStringLiteral("BX_DeleteBlockFromLineNo(7)"), QStringLiteral("BX_UpdateLineNo(7,1,0)")}));
 }
 
 }  // namespace
