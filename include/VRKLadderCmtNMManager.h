@@ -495,25 +495,51 @@ class CVRKLadderCmtNMManager : public CObject {
   void AddRungCommentAfterLineNoRecalc(int index, int delta);
   int IsInItemEndForRange(int fromRow, int toRow) const;
 
-  // ---- Edits of the running program (filled by the online edit) ----
-  virtual int OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks);
+  // ---- Edits of the running program ----
+  // Each first applies the online gate (IsPossibleOnlineEdit), runs the
+  // program check where the edit needs it, asks message 7536 (only Yes goes
+  // on) and sends one request chain with reply id UM_REPLY_ONLINE_EDIT; the
+  // first request names `window` (may be null) as receive window. 1 when the
+  // chain was handed over, a device was queued or a repeat was dropped, else 0.
+  //
+  // The patch replaces the instructions that start in [fromStep, toStep) with
+  // those of the edited blocks (the range the edited rungs held before the
+  // edit; fromStep == toStep inserts). After a change of the label table it
+  // becomes a full online-edit download.
+  virtual int OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* editedBlocks);
   virtual int OnlineEdit_EditProgramDownload(QWidget* window);
-  virtual int OnlineEdit_EditRungComment(QStringList& texts);
-  virtual int OnlineEdit_EditRungComment(const QString& text);
-  virtual int OnlineEdit_DeleteRungComment(int a, int b, int c, int d);
-  virtual int OnlineEdit_DeleteRungComment(int a, int b);
-  virtual int OnlineEdit_EditLineComment(QStringList& texts);
-  virtual int OnlineEdit_EditLineComment(const QString& text);
-  virtual int OnlineEdit_DeleteLineComment(int a, int b);
-  virtual int OnlineEdit_DeleteLineComment(int a);
-  virtual int OnlineEdit_EditDeviceEntity(CObArray* devices);
-  virtual int OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device);
-  virtual int OnlineEdit_DeleteDeviceEntity(CObArray* devices);
-  virtual int OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device);
-  virtual int OnlineEdit_EditLabelName(QStringList& texts);
-  virtual int OnlineEdit_EditLabelName(int number, const QString& text);
-  virtual int OnlineEdit_DeleteLabelName(int a, int b);
-  virtual int OnlineEdit_DeleteLabelName(int a);
+  virtual int OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused);
+  // Dropped (1) within 100 ms of the last accepted call of this form.
+  virtual int OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused);
+  virtual int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit);
+  // Dropped (1) within 100 ms of the last accepted call of this form.
+  virtual int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit);
+  virtual int OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep,
+                                           int toSequence);
+  virtual int OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence);
+  virtual int OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep);
+  virtual int OnlineEdit_DeleteLineComment(QWidget* window, int step);
+  virtual int OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit);
+  // One label as "%02X" number, name, CR.
+  virtual int OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit);
+  virtual int OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber);
+  virtual int OnlineEdit_DeleteLabelName(QWidget* window, int number);
+  // Flag 99 queues the devices for the next patch (no check, no question);
+  // otherwise EditVariable (flag not 0) or InsertVariable.
+  virtual int OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag);
+  virtual int OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  // Flag 99 queues the devices for deletion; otherwise DeleteVariable, and
+  // the array is emptied.
+  virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag);
+  virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  // A connection manager is set, monitoring is on and the controller is not
+  // in PAUSE (33), DEBUG (34) or H/W STOP (35).
+  int IsPossibleOnlineEdit() const;
+  // Takes the device out of both variable queues (its first occurrence).
+  void DeleteDeviceEntityQueue(CVRKDeviceEntity* device);
+  // The variable queues of the pending patch (read by tests and the frame).
+  const CObArray& GetInsertVariableQueue() const { return m_arrEditedVariables; }
+  const CObArray& GetDeleteVariableQueue() const { return m_arrDeletedVariables; }
 
  private:
   CVRKRealNmemonicData* WalkFind();

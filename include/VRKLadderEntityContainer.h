@@ -362,24 +362,25 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void Comm_SetDebugPLCRunF5(int flag) { m_nDebugRunF5 = flag; }
   int Comm_GetDebugPLCRunF5() const { return m_nDebugRunF5; }
 
-  int OnlineEdit_EditProgramPatch(QWidget* window, int firstStep, int endStep, CObArray* blocks);
+  // The instruction list's online edits, unchanged; 0 without a list.
+  int OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* editedBlocks);
   int OnlineEdit_EditProgramDownload(QWidget* window);
-  int OnlineEdit_EditRungComment(QStringList& texts);
-  int OnlineEdit_EditRungComment(const QString& text);
-  int OnlineEdit_DeleteRungComment(int a, int b, int c, int d);
-  int OnlineEdit_DeleteRungComment(int a, int b);
-  int OnlineEdit_EditLineComment(QStringList& texts);
-  int OnlineEdit_EditLineComment(const QString& text);
-  int OnlineEdit_DeleteLineComment(int a, int b);
-  int OnlineEdit_DeleteLineComment(int a);
-  int OnlineEdit_EditDeviceEntity(CObArray* devices);
-  int OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device);
-  int OnlineEdit_DeleteDeviceEntity(CObArray* devices);
-  int OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device);
-  int OnlineEdit_EditLabelName(QStringList& texts);
-  int OnlineEdit_EditLabelName(int number, const QString& text);
-  int OnlineEdit_DeleteLabelName(int a, int b);
-  int OnlineEdit_DeleteLabelName(int a);
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit);
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit);
+  int OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep, int toSequence);
+  int OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence);
+  int OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused);
+  int OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused);
+  int OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep);
+  int OnlineEdit_DeleteLineComment(QWidget* window, int step);
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag);
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag);
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  int OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit);
+  int OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit);
+  int OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber);
+  int OnlineEdit_DeleteLabelName(QWidget* window, int number);
 
   // The online-edit patch state, read and written by the editors.
   CObArray m_arrOnlineEditBlocks;

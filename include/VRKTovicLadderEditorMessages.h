@@ -7,6 +7,9 @@
 
 namespace VRKTovicLadderEditorMessages {
 
+// Edits written into the running controller.
+inline constexpr int kOnlineEditConfirm = 7536;  // Yes/No/Cancel: write the change while the PLC runs?
+
 // Instruction-list editing.
 inline constexpr int kRangeNotFound = 7560;  // typed instructions cannot join a rung here; nothing changes
 
@@ -23,7 +26,7 @@ inline constexpr int kLibraryLoadFailed = 7524;  // the library file could not b
 inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function library
 
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
+inline constexpr std::array kAll{kOnlineEditConfirm, kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
                                  kUploadLabelNameMissing, kInstructionNotDrawable, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
 }  // namespace VRKTovicLadderEditorMessages

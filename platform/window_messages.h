@@ -46,6 +46,7 @@ enum WindowMessage : int {
   UM_DOWNLOAD_VARIABLE_INSERT = 1476,
   UM_DOWNLOAD_VARIABLE_DELETE = 1477,
   UM_ANALYSE_DEBUG_ANSWER = 1104,
+  UM_REPLY_ONLINE_EDIT = 1125,  // reply id of every online-edit request chain
 
   // Queries the main frame answers at once.
   UM_QUERY_PLC_MODE = 1165,

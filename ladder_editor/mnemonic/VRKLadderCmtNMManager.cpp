@@ -575,27 +575,3 @@ void CVRKLadderCmtNMManager::RealNmemonicDebugDisplay(const QString& text, int w
   QString line = text;
   kv::sendToMainWindow(kv::UM_CONVERSION_LOG, static_cast<quintptr>(wParam), kv::toLParam(&line));
 }
-
-// ---- Online edit: answered by the online edit ----
-
-int CVRKLadderCmtNMManager::OnlineEdit_EditProgramPatch(QWidget* /*window*/, int /*a*/, int /*b*/,
-                                                        CObArray* /*blocks*/) {
-  return 0;
-}
-int CVRKLadderCmtNMManager::OnlineEdit_EditProgramDownload(QWidget* /*window*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditRungComment(QStringList& /*texts*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditRungComment(const QString& /*text*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteRungComment(int /*a*/, int /*b*/, int /*c*/, int /*d*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteRungComment(int /*a*/, int /*b*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditLineComment(QStringList& /*texts*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditLineComment(const QString& /*text*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteLineComment(int /*a*/, int /*b*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteLineComment(int /*a*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditDeviceEntity(CObArray* /*devices*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* /*device*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(CObArray* /*devices*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* /*device*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditLabelName(QStringList& /*texts*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_EditLabelName(int /*number*/, const QString& /*text*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteLabelName(int /*a*/, int /*b*/) { return 0; }
-int CVRKLadderCmtNMManager::OnlineEdit_DeleteLabelName(int /*a*/) { return 0; }

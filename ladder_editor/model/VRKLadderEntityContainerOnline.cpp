@@ -101,58 +101,57 @@ void CVRKLadderEntityContainer::SetBreakPointAt(int step, int flag) {
 
 // ---- Online edits: the instruction list's result, 0 without it ----
 
-int CVRKLadderEntityContainer::OnlineEdit_EditProgramPatch(QWidget* window, int firstStep, int endStep,
-                                                           CObArray* blocks) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditProgramPatch(window, firstStep, endStep, blocks) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* editedBlocks) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditProgramPatch(window, fromStep, toStep, editedBlocks) : 0;
 }
 int CVRKLadderEntityContainer::OnlineEdit_EditProgramDownload(QWidget* window) {
   return m_pNMManager ? m_pNMManager->OnlineEdit_EditProgramDownload(window) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(QStringList& texts) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(texts) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(window, step, sequence, comments, edit) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(const QString& text) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(text) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditRungComment(window, step, sequence, comment, edit) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(int a, int b, int c, int d) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(a, b, c, d) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep, int toSequence) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(window, fromStep, fromSequence, toStep, toSequence) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(int a, int b) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(a, b) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteRungComment(window, step, sequence) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(QStringList& texts) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(texts) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(window, step, comments, unused) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(const QString& text) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(text) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLineComment(window, step, comment, unused) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(int a, int b) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(a, b) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(window, fromStep, toStep) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(int a) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(a) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLineComment(QWidget* window, int step) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLineComment(window, step) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(CObArray* devices) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(devices) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(window, devices, flag) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(device) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditDeviceEntity(window, device, flag) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(CObArray* devices) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(devices) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(window, devices, flag) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(device) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteDeviceEntity(window, device, flag) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(QStringList& texts) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(texts) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(window, labels, edit) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(int number, const QString& text) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(number, text) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_EditLabelName(window, number, name, edit) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(int a, int b) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(a, b) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(window, fromNumber, toNumber) : 0;
 }
-int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(int a) {
-  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(a) : 0;
+int CVRKLadderEntityContainer::OnlineEdit_DeleteLabelName(QWidget* window, int number) {
+  return m_pNMManager ? m_pNMManager->OnlineEdit_DeleteLabelName(window, number) : 0;
 }

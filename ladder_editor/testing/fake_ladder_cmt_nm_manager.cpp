@@ -267,9 +267,8 @@ void FakeLadderCmtNMManager::ChangeDeviceReal(int mode) {
 
 void FakeLadderCmtNMManager::ChangeDeviceUbuw() { Record(QStringLiteral("ChangeDeviceUbuw"), QString()); }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditProgramPatch(QWidget* window, int a, int b, CObArray* blocks) {
-  Record(QStringLiteral("OnlineEdit_EditProgramPatch"),
-         Ptr(window) + u',' + QString::number(a) + u',' + QString::number(b) + u',' + Ptr(blocks));
+int FakeLadderCmtNMManager::OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* blocks) {
+  Record(QStringLiteral("OnlineEdit_EditProgramPatch"), Ptr(window) + u',' + QString::number(fromStep) + u',' + QString::number(toStep) + u',' + Ptr(blocks));
   return Result(QStringLiteral("OnlineEdit_EditProgramPatch"));
 }
 
@@ -278,84 +277,83 @@ int FakeLadderCmtNMManager::OnlineEdit_EditProgramDownload(QWidget* window) {
   return Result(QStringLiteral("OnlineEdit_EditProgramDownload"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditRungComment(QStringList& texts) {
-  Record(QStringLiteral("OnlineEdit_EditRungComment"), texts.join(u'|'));
+int FakeLadderCmtNMManager::OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit) {
+  Record(QStringLiteral("OnlineEdit_EditRungComment"), Ptr(window) + u',' + QString::number(step) + u',' + QString::number(sequence) + u',' + (comments ? comments->join(u'|') : QStringLiteral("null")) + u',' + QString::number(edit));
   return Result(QStringLiteral("OnlineEdit_EditRungComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditRungComment(const QString& text) {
-  Record(QStringLiteral("OnlineEdit_EditRungComment"), text);
+int FakeLadderCmtNMManager::OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit) {
+  Record(QStringLiteral("OnlineEdit_EditRungComment"), Ptr(window) + u',' + QString::number(step) + u',' + QString::number(sequence) + u',' + comment + u',' + QString::number(edit));
   return Result(QStringLiteral("OnlineEdit_EditRungComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteRungComment(int a, int b, int c, int d) {
-  Record(QStringLiteral("OnlineEdit_DeleteRungComment"),
-         QString::number(a) + u',' + QString::number(b) + u',' + QString::number(c) + u',' + QString::number(d));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep, int toSequence) {
+  Record(QStringLiteral("OnlineEdit_DeleteRungComment"), Ptr(window) + u',' + QString::number(fromStep) + u',' + QString::number(fromSequence) + u',' + QString::number(toStep) + u',' + QString::number(toSequence));
   return Result(QStringLiteral("OnlineEdit_DeleteRungComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteRungComment(int a, int b) {
-  Record(QStringLiteral("OnlineEdit_DeleteRungComment"), QString::number(a) + u',' + QString::number(b));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence) {
+  Record(QStringLiteral("OnlineEdit_DeleteRungComment"), Ptr(window) + u',' + QString::number(step) + u',' + QString::number(sequence));
   return Result(QStringLiteral("OnlineEdit_DeleteRungComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditLineComment(QStringList& texts) {
-  Record(QStringLiteral("OnlineEdit_EditLineComment"), texts.join(u'|'));
+int FakeLadderCmtNMManager::OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused) {
+  Record(QStringLiteral("OnlineEdit_EditLineComment"), Ptr(window) + u',' + QString::number(step) + u',' + (comments ? comments->join(u'|') : QStringLiteral("null")) + u',' + QString::number(unused));
   return Result(QStringLiteral("OnlineEdit_EditLineComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditLineComment(const QString& text) {
-  Record(QStringLiteral("OnlineEdit_EditLineComment"), text);
+int FakeLadderCmtNMManager::OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused) {
+  Record(QStringLiteral("OnlineEdit_EditLineComment"), Ptr(window) + u',' + QString::number(step) + u',' + comment + u',' + QString::number(unused));
   return Result(QStringLiteral("OnlineEdit_EditLineComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteLineComment(int a, int b) {
-  Record(QStringLiteral("OnlineEdit_DeleteLineComment"), QString::number(a) + u',' + QString::number(b));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep) {
+  Record(QStringLiteral("OnlineEdit_DeleteLineComment"), Ptr(window) + u',' + QString::number(fromStep) + u',' + QString::number(toStep));
   return Result(QStringLiteral("OnlineEdit_DeleteLineComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteLineComment(int a) {
-  Record(QStringLiteral("OnlineEdit_DeleteLineComment"), QString::number(a));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteLineComment(QWidget* window, int step) {
+  Record(QStringLiteral("OnlineEdit_DeleteLineComment"), Ptr(window) + u',' + QString::number(step));
   return Result(QStringLiteral("OnlineEdit_DeleteLineComment"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditDeviceEntity(CObArray* devices) {
-  Record(QStringLiteral("OnlineEdit_EditDeviceEntity"), Ptr(devices));
+int FakeLadderCmtNMManager::OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag) {
+  Record(QStringLiteral("OnlineEdit_EditDeviceEntity"), Ptr(window) + u',' + Ptr(devices) + u',' + QString::number(flag));
   return Result(QStringLiteral("OnlineEdit_EditDeviceEntity"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditDeviceEntity(CVRKDeviceEntity* device) {
-  Record(QStringLiteral("OnlineEdit_EditDeviceEntity"), Ptr(device));
+int FakeLadderCmtNMManager::OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) {
+  Record(QStringLiteral("OnlineEdit_EditDeviceEntity"), Ptr(window) + u',' + Ptr(device) + u',' + QString::number(flag));
   return Result(QStringLiteral("OnlineEdit_EditDeviceEntity"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(CObArray* devices) {
-  Record(QStringLiteral("OnlineEdit_DeleteDeviceEntity"), Ptr(devices));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) {
+  Record(QStringLiteral("OnlineEdit_DeleteDeviceEntity"), Ptr(window) + u',' + Ptr(devices) + u',' + QString::number(flag));
   return Result(QStringLiteral("OnlineEdit_DeleteDeviceEntity"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(CVRKDeviceEntity* device) {
-  Record(QStringLiteral("OnlineEdit_DeleteDeviceEntity"), Ptr(device));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) {
+  Record(QStringLiteral("OnlineEdit_DeleteDeviceEntity"), Ptr(window) + u',' + Ptr(device) + u',' + QString::number(flag));
   return Result(QStringLiteral("OnlineEdit_DeleteDeviceEntity"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditLabelName(QStringList& texts) {
-  Record(QStringLiteral("OnlineEdit_EditLabelName"), texts.join(u'|'));
+int FakeLadderCmtNMManager::OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit) {
+  Record(QStringLiteral("OnlineEdit_EditLabelName"), Ptr(window) + u',' + (labels ? labels->join(u'|') : QStringLiteral("null")) + u',' + QString::number(edit));
   return Result(QStringLiteral("OnlineEdit_EditLabelName"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_EditLabelName(int number, const QString& text) {
-  Record(QStringLiteral("OnlineEdit_EditLabelName"), QString::number(number) + u',' + text);
+int FakeLadderCmtNMManager::OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit) {
+  Record(QStringLiteral("OnlineEdit_EditLabelName"), Ptr(window) + u',' + QString::number(number) + u',' + name + u',' + QString::number(edit));
   return Result(QStringLiteral("OnlineEdit_EditLabelName"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(int a, int b) {
-  Record(QStringLiteral("OnlineEdit_DeleteLabelName"), QString::number(a) + u',' + QString::number(b));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber) {
+  Record(QStringLiteral("OnlineEdit_DeleteLabelName"), Ptr(window) + u',' + QString::number(fromNumber) + u',' + QString::number(toNumber));
   return Result(QStringLiteral("OnlineEdit_DeleteLabelName"));
 }
 
-int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(int a) {
-  Record(QStringLiteral("OnlineEdit_DeleteLabelName"), QString::number(a));
+int FakeLadderCmtNMManager::OnlineEdit_DeleteLabelName(QWidget* window, int number) {
+  Record(QStringLiteral("OnlineEdit_DeleteLabelName"), Ptr(window) + u',' + QString::number(number));
   return Result(QStringLiteral("OnlineEdit_DeleteLabelName"));
 }
 

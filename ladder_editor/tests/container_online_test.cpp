@@ -166,6 +166,6 @@ TEST(ContainerOnlineTest, OnlineEditsReturnTheListsResult) {
   EXPECT_EQ(o.box.OnlineEdit_EditProgramPatch(nullptr, 3, 9, &blocks), 1);
   EXPECT_EQ(o.box.OnlineEdit_EditProgramDownload(nullptr), 0);
   o.list->results[QStringLiteral("OnlineEdit_DeleteLabelName")] = 1;
-  EXPECT_EQ(o.box.OnlineEdit_DeleteLabelName(4), 1);
+  EXPECT_EQ(o.box.OnlineEdit_DeleteLabelName(nullptr, 4), 1);
   EXPECT_EQ(o.list->calls.size(), 3u);
 }

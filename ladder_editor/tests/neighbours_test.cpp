@@ -57,7 +57,7 @@ TEST(FakeLadderCmtNMManager, RecordsCallsAndAnswersFromItsTable) {
   manager.RefreshRealNmemonic(7, 0);
   manager.SetDiagramEntityContainer(nullptr);
   QStringList texts{QStringLiteral("a"), QStringLiteral("b")};
-  manager.OnlineEdit_EditLabelName(texts);
+  manager.OnlineEdit_EditLabelName(nullptr, &texts, 0);
   manager.AddRungComment(3, QStringLiteral("rung"), 0);
   CVRKBlockNmemonicData* block = reinterpret_cast<CVRKBlockNmemonicData*>(&fake);  // never read
   fake.blockAnswer = block;
@@ -65,7 +65,7 @@ TEST(FakeLadderCmtNMManager, RecordsCallsAndAnswersFromItsTable) {
   EXPECT_EQ(manager.GetRealNmemonicData(&out, 10), nullptr);
   EXPECT_EQ(out, block);
   EXPECT_EQ(fake.calls, (std::vector<QString>{"BX_UpdateLineNo(4,1,1)", "AddLine(2)", "RefreshRealNmemonic(7,0)",
-                                              "SetDiagramEntityContainer(null)", "OnlineEdit_EditLabelName(a|b)",
+                                              "SetDiagramEntityContainer(null)", "OnlineEdit_EditLabelName(null,a|b,0)",
                                               "AddRungComment(3,rung,0)", "GetRealNmemonicData(&,10)"}));
 }
 
