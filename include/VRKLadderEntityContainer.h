@@ -40,6 +40,7 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtLine;
+class CVRKLadderCmtViewManager;
 class CVRKLadderLabelManager;
 class CVRKLineCommentDataList;
 class CVRKMessageEventInfo;
@@ -279,6 +280,19 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int GetNextLadderLineNo(int start) const;
   int GetRungCommentIndex(int line) const;
   int IsAddRungOK(int line);
+
+  // ---- Links and user-function blocks ----
+  // direction 1 a horizontal link, 0 a vertical one; set 1 sets, 0 clears.
+  int SetVHLine(int unused, int line, int col, int c, int d, int direction, int set);
+  int CheckVHLineEnable(int line, int unused, int other, int unused2, int flag) const;
+  // Appends the selected cells standing on lines that open or close a
+  // user-function region, one per line.
+  int GetUserFunctionBlock(CVRKSelectObjArray& selection, CObArray& cells) const;
+  // 0 when a CVRKDelLineInfo record of infos already names the line.
+  static int CheckDelLine(CObArray& infos, CVRKLadderCmtLine* line);
+  // Deletes the line when its delete flag is set, and only then renumbers the
+  // instruction list after it.
+  void DelUserFunctionBlock(CVRKLadderCmtViewManager& views, int line, int unused);
 
   // ---- Instruction list (neutral answers without the manager) ----
   int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);

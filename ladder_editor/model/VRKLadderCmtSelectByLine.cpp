@@ -569,6 +569,15 @@ int CVRKLadderCmtManager::GetInsertLadderArraye(CVRKLadderCmtViewManager* views,
   int prev = minCol - 1;
   int length = 0;
   const int width = maxCol - minCol + 1;
+  // The image is padded to the selection's width once its cells are laid
+  // out: padding after each cell would push the next cell of the same row
+  // (or a row after other rows' records) past its column.
+  bool sawCell = false;
+  auto pad = [&] {
+    if (!sawCell) return;
+    for (; length < width; ++length) image.Add(new Rec(Rec::kCell, nullptr));
+    sawCell = false;
+  };
   for (int i = 0; i < selection.GetSize(); ++i) {
     const Rec* r = selection.GetRecord(i);
     if (r == nullptr || r->m_entity == nullptr) continue;
@@ -584,12 +593,14 @@ int CVRKLadderCmtManager::GetInsertLadderArraye(CVRKLadderCmtViewManager* views,
         ++length;
         prev = c->GetWAOrgColNo();
       }
-      for (; length < width; ++length) image.Add(new Rec(Rec::kCell, nullptr));
+      sawCell = true;
     } else if (r->m_kind == Rec::kLineComment) {
+      pad();
       image.Add(CopyOf(r));
       ++length;
     }
   }
+  pad();
   return length;
 }
 

@@ -243,6 +243,37 @@ TEST_F(SelectByLine, ColumnImageOfARow) {
   EXPECT_EQ(grid.GetInsertLadderArraye(&views, image3, 5, 4, 2, none), 0);
 }
 
+TEST_F(SelectByLine, ColumnImageKeepsEachCellAtItsColumn) {
+  // The image is padded to the selection's width once, after its cells:
+  // a second cell of the row, or the row's cell after another row's record,
+  // keeps its column and the image stays as wide as the selection.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> cells;  // (view row, column), in order
+    std::vector<int> expect;                 // image: index into cells or -1
+  };
+  const std::vector<Case> cases = {
+      {"two cells, one line", {{5, 2}, {5, 3}}, {0, 1, -1}},
+      {"two cells and a gap, two lines", {{5, 2}, {5, 4}, {6, 3}}, {0, -1, 1}},
+      {"other row first", {{6, 2}, {5, 3}}, {-1, 1, -1}},
+      {"cell at the first column only", {{5, 2}, {6, 4}}, {0, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVRKSelectObjArray sel;
+    std::vector<CDiagramEntity*> made;
+    for (auto [row, col] : c.cells) made.push_back(Add(sel, 1, Cell(Contact(), row, col))->m_entity);
+    CVRKSelectObjArray image;
+    const int n = grid.GetInsertLadderArraye(&views, image, 5, 4, 2, sel);
+    ASSERT_EQ(n, static_cast<int>(c.expect.size()));
+    ASSERT_EQ(image.GetSize(), n);
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NE(image.GetRecord(k), nullptr);
+      EXPECT_EQ(image.GetRecord(k)->m_entity, c.expect[k] < 0 ? nullptr : made[c.expect[k]]) << k;
+    }
+  }
+}
+
 TEST_F(SelectByLine, ClearObjArrayUnselectsAndDeletesOnlyRecords) {
   CDiagramEntity* cell = Cell(Contact(), 1, 1);
   CDiagramEntity* commented = Cell(Contact(), 1, 2);
