@@ -1,0 +1,49 @@
+#include "VRKLadderEditor.h"
+
+#include "DiagramEntity.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+
+CVRKLadderEditor::CVRKLadderEditor(QWidget* parent)
+    : CDiagramEditor(parent),
+      m_hLine(std::make_unique<CVRKLadderEntityHLine>()),
+      m_vLine(std::make_unique<CVRKLadderEntityVLine>()) {
+  SetBackgroundColor(QColor(250, 250, 230));
+  SetSnapToGrid(1);
+  ShowGrid(0);
+  SetRestraints(2);
+  SetMarginColor(QColor(128, 128, 128));
+}
+
+CVRKLadderEditor::~CVRKLadderEditor() = default;
+
+bool CVRKLadderEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* docData, CDiagramEntity* arrowCell,
+                              CVRKLadderEntityContainer* container) {
+  // Without a container the base makes a ladder container of the window's own.
+  return CDiagramEditor::Create(rect, parent, docData, arrowCell, container);
+}
+
+std::unique_ptr<CDiagramEntity> CVRKLadderEditor::NewEntity(int ladderCode) {
+  switch (ladderCode) {
+    case 0x20:
+      return std::make_unique<CVRKLadderEntityVHLine>();
+    case 0x50:
+      return std::make_unique<CVRKLadderEntityOpen>();
+    case 0x60:
+      return std::make_unique<CVRKLadderEntityNOpen>();
+    case 0x61:
+      return std::make_unique<CVRKLadderEntityReverse>();
+    case 0x70:
+      return std::make_unique<CVRKLadderEntityCoil>();
+    case 0x71:
+      return std::make_unique<CVRKLadderEntityCoilP>();
+    case 0x72:
+      return std::make_unique<CVRKLadderEntityCoilF>();
+    case 0x102:
+      return std::make_unique<CVRKLadderEntitySet>();
+    case 0x103:
+      return std::make_unique<CVRKLadderEntityReset>();
+    default:
+      return nullptr;
+  }
+}
