@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -126,6 +127,13 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
   if (parent != nullptr) setParent(parent);
   setGeometry(rect);
   setVisible(true);
+  if (testAttribute(Qt::WA_PendingResizeEvent)) {
+    // Not shown yet: lay the viewport out at the given size now, so that
+    // the first scroll bars are built for it.
+    QResizeEvent resize(size(), QSize());
+    QCoreApplication::sendEvent(this, &resize);
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
 
   const QSize wanted(m_geo.workAreaWidth + 4, kv::LadderViewGeometry::kVirtualLines);
   if (QSize(m_pContainer->GetVirtualWidth(), m_pContainer->GetVirtualHeight()) != wanted) {

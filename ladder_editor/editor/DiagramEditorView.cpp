@@ -9,6 +9,7 @@
 #include "DiagramEntity.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKRealNmemonicData.h"
@@ -392,7 +393,8 @@ void CDiagramEditor::ReconvertRange(int first, int last, bool overwrite) {
   for (int line = first; line <= last;) {
     if (overwrite && m_pContainer->IsRungComment(line)) {
       const CVRKLadderCmtLine* l = m_pContainer->GetCmtLine(line);
-      m_pContainer->AddRungComment(line, l != nullptr ? l->GetRungComment() : QString(), 3);
+      if (CVRKLadderCmtNMManager* list = m_pContainer->GetLadderCmtNMManager())
+        list->AddRungComment(line, l != nullptr ? l->GetRungComment() : QString(), 3);
     } else {
       m_pContainer->RefreshRealNmemonic(line, 0);
     }
