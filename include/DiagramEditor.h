@@ -281,6 +281,30 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Arms a tool (null: the arrow); the window takes the cell.
   virtual void StartDrawingLadderObject(CDiagramEntity* cell, int ladderCode);
 
+  // ---- Leftovers of the diagram editor (no ladder path uses them) ----
+  void SetPanning(int panning) { m_nPanning = panning; }
+  int GetPanning() const { return m_nPanning; }
+  void SetPanningOrigin(const QPoint& p) { m_panningOrigin = p; }
+  QPoint GetPanningOrigin() const { return m_panningOrigin; }
+  // The cell step: cell width plus vertical-link width, and the cell height.
+  QSize GetGridSizeEx() const { return QSize(GetLadderWidth() + GetLadderVWidth(), GetLadderHeight()); }
+  // With snapping on, the nearest multiple of the cell step; else unchanged.
+  int SnapX(int x) const;
+  int SnapY(int y) const;
+  // Moves the rectangle (keeping its size) inside the virtual size
+  // (restraint 1) or inside the margins (restraint 2); unchanged with 0.
+  void AdjustForRestraints(QRect& rect) const;
+  // One selected object of the container's object list moved to the
+  // front, the bottom, one up or one down; grouping of the selected ones.
+  void Front();
+  void Bottom();
+  void Up();
+  void Down();
+  void Group();
+  void Ungroup();
+  // Diagram object commands 100 to 200: handed to the selected objects.
+  virtual void OnObjectCommand(int id);
+
   // ---- Commands ----
   // A popup command or a command of the main program; false when the id is
   // not the editor's.

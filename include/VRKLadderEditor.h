@@ -26,6 +26,10 @@ class CVRKLadderEditor : public CDiagramEditor {
   CDiagramEntity* GetTempHLine() const { return m_hLine.get(); }
   CDiagramEntity* GetTempVLine() const { return m_vLine.get(); }
 
+ protected:
+  // Takes Delete before the main program's shortcut while editing is possible.
+  bool event(QEvent* e) override;
+
  private:
   std::unique_ptr<CDiagramEntity> m_hLine;
   std::unique_ptr<CDiagramEntity> m_vLine;

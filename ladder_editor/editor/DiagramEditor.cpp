@@ -422,6 +422,85 @@ void CDiagramEditor::StartDrawingLadderObject(CDiagramEntity* cell, int ladderCo
   m_nDrawing = cell != nullptr ? 1 : 0;
 }
 
+// ---- Leftovers of the diagram editor ----
+
+int CDiagramEditor::SnapX(int x) const {
+  if (m_nSnapToGrid == 0) return x;
+  const int step = GetGridSizeEx().width();
+  return kv::Rnd(static_cast<double>(x) / step) * step;
+}
+
+int CDiagramEditor::SnapY(int y) const {
+  if (m_nSnapToGrid == 0) return y;
+  const int step = GetGridSizeEx().height();
+  return kv::Rnd(static_cast<double>(y) / step) * step;
+}
+
+void CDiagramEditor::AdjustForRestraints(QRect& rect) const {
+  if (m_nRestraints != 1 && m_nRestraints != 2) return;
+  const QSize cells = GetVirtualSize();
+  QRect bound(0, 0, cells.width() * GetLadderWidth(), cells.height() * GetLadderHeight());
+  if (m_nRestraints == 2)
+    bound.adjust(m_geo.marginLeft, m_geo.marginTop, -m_geo.marginRight, -m_geo.marginBottom);
+  const int right = bound.x() + bound.width();
+  const int bottom = bound.y() + bound.height();
+  if (rect.x() + rect.width() > right) rect.moveLeft(right - rect.width());
+  if (rect.y() + rect.height() > bottom) rect.moveTop(bottom - rect.height());
+  if (rect.x() < bound.x()) rect.moveLeft(bound.x());
+  if (rect.y() < bound.y()) rect.moveTop(bound.y());
+}
+
+namespace {
+// The one selected object of the container's list; null for none or several.
+CDiagramEntity* OnlySelected(CVRKLadderEntityContainer* box) {
+  if (box == nullptr || box->GetSelectCount() != 1) return nullptr;
+  for (int i = 0; i < box->GetSize(); ++i)
+    if (CDiagramEntity* cell = box->GetAt(i); cell != nullptr && cell->IsSelected()) return cell;
+  return nullptr;
+}
+}  // namespace
+
+void CDiagramEditor::Front() {
+  if (CDiagramEntity* cell = OnlySelected(m_pContainer)) m_pContainer->Front(cell);
+  Redraw();
+}
+
+void CDiagramEditor::Bottom() {
+  if (CDiagramEntity* cell = OnlySelected(m_pContainer)) m_pContainer->Bottom(cell);
+  Redraw();
+}
+
+void CDiagramEditor::Up() {
+  if (CDiagramEntity* cell = OnlySelected(m_pContainer)) m_pContainer->Up(cell);
+  Redraw();
+}
+
+void CDiagramEditor::Down() {
+  if (CDiagramEntity* cell = OnlySelected(m_pContainer)) m_pContainer->Down(cell);
+  Redraw();
+}
+
+void CDiagramEditor::Group() {
+  if (m_pContainer == nullptr) return;
+  m_pContainer->Snapshot();
+  m_pContainer->Group();
+  Redraw();
+}
+
+void CDiagramEditor::Ungroup() {
+  if (m_pContainer == nullptr) return;
+  m_pContainer->Snapshot();
+  m_pContainer->Ungroup();
+  Redraw();
+}
+
+void CDiagramEditor::OnObjectCommand(int id) {
+  if (m_pContainer == nullptr) return;
+  m_pContainer->Snapshot();
+  m_pContainer->SendMessageToObjects(id, 1, nullptr, this);
+  Redraw();
+}
+
 // ---- Commands and the popup menu ----
 
 void CDiagramEditor::StartRepaintTimer() { m_repaintTimer.start(kRepaintDelayMs); }
@@ -539,6 +618,10 @@ bool CDiagramEditor::OnCommand(int id) {
       DeleteLine();
       return true;
     default:
+      if (id >= 100 && id <= 200) {
+        OnObjectCommand(id);
+        return true;
+      }
       return false;
   }
   StartRepaintTimer();
@@ -614,16 +697,6 @@ bool CDiagramEditor::event(QEvent* e) {
       return true;
     }
     return QAbstractScrollArea::event(e);
-  }
-  if (e->type() == QEvent::ShortcutOverride) {
-    // Delete edits the ladder while editing is possible; otherwise it stays
-    // the main program's shortcut.
-    auto* key = static_cast<QKeyEvent*>(e);
-    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && m_pContainer != nullptr &&
-        m_pContainer->IsPossibleEditMode() != 0) {
-      e->accept();
-      return true;
-    }
   }
   return QAbstractScrollArea::event(e);
 }

@@ -1,5 +1,7 @@
 #include "VRKLadderEditor.h"
 
+#include <QKeyEvent>
+
 #include "DiagramEntity.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
@@ -21,6 +23,20 @@ bool CVRKLadderEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData
                               CVRKLadderEntityContainer* container) {
   // Without a container the base makes a ladder container of the window's own.
   return CDiagramEditor::Create(rect, parent, docData, arrowCell, container);
+}
+
+bool CVRKLadderEditor::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    // Delete edits the ladder while editing is possible; otherwise it stays
+    // the main program's shortcut (forced I/O while monitoring).
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && m_pContainer != nullptr &&
+        m_pContainer->IsPossibleEditMode() != 0) {
+      e->accept();
+      return true;
+    }
+  }
+  return CDiagramEditor::event(e);
 }
 
 std::unique_ptr<CDiagramEntity> CVRKLadderEditor::NewEntity(int ladderCode) {

@@ -891,3 +891,58 @@ TEST(LadderEditorWindow, EndLineByContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LadderEditorWindow, LeftoversOfTheDiagramEditor) {
+  Fixture f(100);
+  TestEditor& e = *f.editor;
+  // Restraints: 1 inside the virtual size (12 x 8000 cells), 2 inside the
+  // margins (60, 0, 1, 0), 0 none.
+  struct Case {
+    int restraint;
+    QRect in;
+    QPoint out;
+  };
+  const Case cases[] = {
+      {2, QRect(10, 5, 80, 35), QPoint(60, 5)},   {2, QRect(900, 5, 80, 35), QPoint(879, 5)},
+      {1, QRect(-20, -5, 80, 35), QPoint(0, 0)},  {1, QRect(900, 5, 80, 35), QPoint(880, 5)},
+      {0, QRect(-20, -5, 80, 35), QPoint(-20, -5)},
+  };
+  for (const Case& c : cases) {
+    e.SetRestraints(c.restraint);
+    QRect r = c.in;
+    e.AdjustForRestraints(r);
+    EXPECT_EQ(r.topLeft(), c.out) << c.restraint << " " << c.in.x();
+    EXPECT_EQ(r.size(), c.in.size());
+  }
+  // Snapping to the cell step, 88 by the cell height.
+  EXPECT_EQ(e.GetGridSizeEx(), QSize(88, 35));
+  const std::pair<int, int> xs[] = {{130, 88}, {140, 176}, {-50, -88}, {0, 0}};
+  for (const auto& [in, out] : xs) EXPECT_EQ(e.SnapX(in), out) << in;
+  EXPECT_EQ(e.SnapY(50), 35);
+  EXPECT_EQ(e.SnapY(53), 70);
+  e.SetSnapToGrid(0);
+  EXPECT_EQ(e.SnapX(130), 130);
+
+  // Panning: the middle button toggles it while a scroll bar exists; the
+  // left button ends it.
+  QTest::mousePress(e.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(200, 30));
+  EXPECT_EQ(e.GetPanning(), 1);
+  EXPECT_EQ(e.GetPanningOrigin(), QPoint(200, 30));
+  QTest::mousePress(e.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(210, 30));
+  EXPECT_EQ(e.GetPanning(), 0);
+  QTest::mousePress(e.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(200, 30));
+  QTest::mouseClick(e.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 30));
+  EXPECT_EQ(e.GetPanning(), 0);
+  // Without scroll bars (a short virtual size in a wide window) it stays off.
+  e.SetInternalVirtualSize(QSize(4, 5));
+  Fixture::Fit(e, QSize(1800, 360));
+  e.SetupScrollbars();
+  ASSERT_EQ(e.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  ASSERT_EQ(e.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QTest::mousePress(e.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(200, 30));
+  EXPECT_EQ(e.GetPanning(), 0);
+}
+
+}  // namespace
