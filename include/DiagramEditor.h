@@ -221,6 +221,15 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void GetStartWALineBlock(int& out, int a, int b) const;
   virtual void GetEndWALineBlock(int& out, int a, int b) const;
   virtual int GetWAHerizCellCnt(int line, int offset) const;
+  // The view lines a rectangle shows, a partial one included; out is set to 0.
+  virtual int GetCurrentWorkAreaList(const QRect& rect, int& out) const;
+  // Writes six fields of view line `index`; 0 when there is no such line.
+  virtual int SetCurrentWorkAreaInfo(int index, int line, int wrap, int first, int last, int previous, int next);
+  // Copies those fields from spare record `col` of spare array `row` into
+  // record `index` of the first work-area array; 0 (nothing copied) for a
+  // row other than 0 or an index out of range.
+  virtual int SetCurrentWorkAreaInfo(int index, int row, int col);
+  const CVRKCurrentWorkArea* GetWorkAreaRecord(int index) const;
   // Hit areas.
   virtual int IsSelectLineBlock(const QPoint& p) const { return Geometry().IsSelectLineBlock(p.x()) ? 1 : 0; }
   virtual int IsSelectViewLineSizeBorder(const QPoint& p) const {
@@ -278,6 +287,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // ---- Gestures ----
   // Ends any editing gesture; with 1 also clears the container's selections.
   virtual void ClearEditorFlag(int clearSelection);
+  // The template link cells of cell input (not owned).
+  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine) {
+    m_pTempHLine = hLine;
+    m_pTempVLine = vLine;
+  }
+  CDiagramEntity* GetTempHLineData() const { return m_pTempHLine; }
+  CDiagramEntity* GetTempVLineData() const { return m_pTempVLine; }
   // Arms a tool (null: the arrow); the window takes the cell.
   virtual void StartDrawingLadderObject(CDiagramEntity* cell, int ladderCode);
 
@@ -383,6 +399,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   CVRKNmemonicEditor* m_pNmemonicEditor = nullptr;
   std::unique_ptr<CDiagramEntity> m_arrowCell;
   std::unique_ptr<CDiagramEntity> m_drawingObject;
+  CDiagramEntity* m_pTempHLine = nullptr;
+  CDiagramEntity* m_pTempVLine = nullptr;
+  // One work-area record, and four spare ones.
+  std::vector<std::unique_ptr<CVRKCurrentWorkArea>> m_workAreas;
+  std::vector<std::unique_ptr<CVRKCurrentWorkArea>> m_spareWorkAreas;
   std::unique_ptr<kv::CommentPopup> m_popup;
   std::unique_ptr<CDiagramMenu> m_popupMenu;
   QTimer m_repaintTimer;

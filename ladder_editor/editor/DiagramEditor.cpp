@@ -63,6 +63,8 @@ int MouseFlags(const QMouseEvent* e) {
 CDiagramEditor::CDiagramEditor(QWidget* parent)
     : QAbstractScrollArea(parent), m_views(nullptr, this) {
   m_pasteMovePositions.fill(-1);
+  m_workAreas.push_back(std::make_unique<CVRKCurrentWorkArea>());
+  for (int i = 0; i < 4; ++i) m_spareWorkAreas.push_back(std::make_unique<CVRKCurrentWorkArea>());
   m_backgroundColor = palette().color(QPalette::Base);
   m_nonClientColor = palette().color(QPalette::Dark);
   setFrameShape(QFrame::NoFrame);

@@ -154,6 +154,48 @@ int CDiagramEditor::GetWAHerizCellCnt(int line, int offset) const {
   return index;
 }
 
+int CDiagramEditor::GetCurrentWorkAreaList(const QRect& rect, int& out) const {
+  out = 0;
+  return Geometry().CurrentWorkAreaListCount(rect.y() + rect.height());
+}
+
+namespace {
+void CopyFields(CVRKCurrentWorkArea& to, const CVRKCurrentWorkArea& from) {
+  to.m_nLineNo = from.m_nLineNo;
+  to.m_nRowIndex = from.m_nRowIndex;
+  to.m_nFirstCol = from.m_nFirstCol;
+  to.m_nLastCol = from.m_nLastCol;
+  to.m_nPrevRow = from.m_nPrevRow;
+  to.m_nNextRow = from.m_nNextRow;
+}
+}  // namespace
+
+int CDiagramEditor::SetCurrentWorkAreaInfo(int index, int line, int wrap, int first, int last, int previous,
+                                           int next) {
+  CVRKCurrentWorkArea* wa = index >= 0 ? m_views.GetAt(index) : nullptr;
+  if (wa == nullptr) return 0;
+  wa->m_nLineNo = line;
+  wa->m_nRowIndex = wrap;
+  wa->m_nFirstCol = first;
+  wa->m_nLastCol = last;
+  wa->m_nPrevRow = previous;
+  wa->m_nNextRow = next;
+  return 1;
+}
+
+int CDiagramEditor::SetCurrentWorkAreaInfo(int index, int row, int col) {
+  if (row != 0 || col < 0 || col >= static_cast<int>(m_spareWorkAreas.size()) || index < 0 ||
+      index >= static_cast<int>(m_workAreas.size()))
+    return 0;
+  CopyFields(*m_workAreas[static_cast<size_t>(index)], *m_spareWorkAreas[static_cast<size_t>(col)]);
+  return 1;
+}
+
+const CVRKCurrentWorkArea* CDiagramEditor::GetWorkAreaRecord(int index) const {
+  return index >= 0 && index < static_cast<int>(m_workAreas.size()) ? m_workAreas[static_cast<size_t>(index)].get()
+                                                                    : nullptr;
+}
+
 int CDiagramEditor::PtInVLineRect(int /*mode*/, const QPoint& p) const {
   return Geometry().PtInVLineRect(p.y(), p.x()) ? 1 : 0;
 }

@@ -15,6 +15,7 @@ CVRKLadderEditor::CVRKLadderEditor(QWidget* parent)
   ShowGrid(0);
   SetRestraints(2);
   SetMarginColor(QColor(128, 128, 128));
+  SetTempVHData(m_hLine.get(), m_vLine.get());
 }
 
 CVRKLadderEditor::~CVRKLadderEditor() = default;

@@ -946,3 +946,131 @@ TEST(LadderEditorWindow, LeftoversOfTheDiagramEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LadderEditorWindow, ViewLinesToTheGridOnAWrappedLine) {
+  Fixture f(10);
+  TestEditor& e = *f.editor;
+  PutContacts(*f.grid, 2, 20);  // four view lines at width 8
+  for (int c : {9, 10}) {
+    auto* box = new CVRKLadderEntityAppCmd;
+    box->SetLadderCode(128);
+    Put(*f.grid, 5, c, box);
+  }
+  Put(*f.grid, 5, 11, Contact());
+  f.Rebuild();
+  const CVRKLadderCmtViewManager* views = e.GetLadderCmtViewManager();
+  std::vector<int> rows;
+  for (int r = 0; r < views->GetLineSize(); ++r)
+    if (views->GetAt(r)->m_nLineNo == 2) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 4u);
+  // The first view line shows columns from 0; a continuation starts with
+  // the arrow column and goes on where the one before stopped.
+  int line = -1;
+  int col = -1;
+  e.GetWACurLineColIndex(line, col, rows[0], 3);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(col, 3);
+  const CVRKCurrentWorkArea* second = views->GetAt(rows[1]);
+  e.GetWACurLineColIndex(line, col, rows[1], 1);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(col, second->m_nFirstCol);
+  EXPECT_EQ(e.GetWACurColIndex(rows[1], 1), second->m_nFirstCol);
+  EXPECT_EQ(e.GetWACurLineIndex(rows[1]), 2);
+  EXPECT_EQ(e.GetWACurLineIndex(-1), -1);
+  // The first and last view lines of the line from any of its view lines.
+  int out = -1;
+  e.GetStartWALineBlock(out, rows[2], rows[3]);
+  EXPECT_EQ(out, rows[0]);
+  e.GetEndWALineBlock(out, rows[1], rows[0]);
+  EXPECT_EQ(out, rows[3]);
+  // A rung-comment line stops the walk without a result.
+  f.grid->GetCmtLine(7)->SetLineKind(1);
+  f.Rebuild();
+  out = -5;
+  e.GetStartWALineBlock(out, views->GetLineSize() - 3, views->GetLineSize() - 3);
+  EXPECT_EQ(views->GetAt(views->GetLineSize() - 3)->m_nLineNo, 7);
+  EXPECT_EQ(out, -5);
+
+  // Points past the ends.
+  int viewLine = -1;
+  int waCol = -1;
+  EXPECT_EQ(e.GetWALineCol(5000, 35 * 500, viewLine, waCol), 1);
+  EXPECT_EQ(viewLine, views->GetLineSize() - 1);
+  EXPECT_EQ(waCol, 9);  // width + 1
+  EXPECT_EQ(e.GetWALineCol(32, 1, 110, 40, viewLine, waCol), 1);
+  EXPECT_EQ(waCol, 0);
+  EXPECT_EQ(viewLine, 1);
+  // The cell form: with a cell its kind decides; without one, whether the
+  // grid holds a cell at the position.
+  CVRKLadderEntityVHLine link;
+  link.SetVLadderFlag(1);
+  link.SetLadderCode(32);
+  EXPECT_EQ(e.GetWALineCol(&link, 110, 0, viewLine, waCol), 1);
+  EXPECT_EQ(waCol, 0);
+  EXPECT_EQ(e.GetWALineCol(nullptr, 85, 70, viewLine, waCol), 1);  // (2, 1): a contact
+  EXPECT_EQ(e.GetWALineCol(nullptr, 85, 35, viewLine, waCol), 0);  // (1, 1): empty
+
+  // Columns a work area of 8 shows from a grid column, boxes kept whole.
+  EXPECT_EQ(e.GetWAHerizCellCnt(2, 0), 8);
+  EXPECT_EQ(e.GetWAHerizCellCnt(5, 2), 9);   // index 10 lies in the box: where the box starts
+  EXPECT_EQ(e.GetWAHerizCellCnt(5, 1), 9);   // index 9, the box's first cell
+  EXPECT_EQ(e.GetWAHerizCellCnt(5, 3), 11);  // index 11, a contact
+  EXPECT_EQ(e.GetWAHerizCellCnt(5, 40), 40);  // past the cells: their count
+  EXPECT_EQ(e.GetWAHerizCellCnt(-1, 0), 8);
+
+  int zero = 7;
+  EXPECT_EQ(e.GetCurrentWorkAreaList(QRect(0, 0, 800, 360), zero), 11);
+  EXPECT_EQ(zero, 0);
+}
+
+TEST(LadderEditorWindow, ScrollingByDeltasAndPoints) {
+  Fixture f(100);
+  TestEditor& e = *f.editor;
+  EXPECT_EQ(e.VScroll(1), 1);
+  EXPECT_EQ(e.VScroll(-1), -1);
+  EXPECT_EQ(e.VScroll(-1), 0);
+  EXPECT_EQ(e.HScroll(1), 1);
+  EXPECT_EQ(e.HScroll(-1), -1);
+  EXPECT_EQ(Scroll(e), QPoint(0, 0));
+  // Points outside the client scroll toward them.
+  e.ScrollPoint(QPoint(805, 365));
+  EXPECT_EQ(Scroll(e), QPoint(1, 1));
+  e.ScrollPoint(QPoint(-1, -1));
+  EXPECT_EQ(Scroll(e), QPoint(0, 0));
+  e.ScrollPoint(QPoint(400, 100));
+  EXPECT_EQ(Scroll(e), QPoint(0, 0));
+  // The bar's page and ends.
+  e.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(Scroll(e).y(), 10);
+  e.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(Scroll(e).y(), 0);
+  e.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(Scroll(e).x(), 3);  // range end 12, limited to 8 - 9 + 4
+  // A new size keeps the view line and returns to column 0.
+  e.SetVScroll(4);
+  Fixture::Fit(e, QSize(700, 300));
+  EXPECT_EQ(Scroll(e), QPoint(0, 4));
+}
+
+TEST(LadderEditorWindow, WorkAreaRecordsWithoutCaller) {
+  Fixture f(10);
+  TestEditor& e = *f.editor;
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(3, 7, 1, 8, 15, 2, -1), 1);
+  const CVRKCurrentWorkArea* wa = e.GetLadderCmtViewManager()->GetAt(3);
+  EXPECT_EQ((std::vector<int>{wa->m_nLineNo, wa->m_nRowIndex, wa->m_nFirstCol, wa->m_nLastCol, wa->m_nPrevRow,
+                              wa->m_nNextRow}),
+            (std::vector<int>{7, 1, 8, 15, 2, -1}));
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(10, 7, 1, 8, 15, 2, -1), 0);
+  // Spare records: row 0 only, columns 0 to 3.
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(0, 0, 3), 1);
+  EXPECT_EQ(e.GetWorkAreaRecord(0)->m_nPrevRow, -1);
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(0, 1, 0), 0);
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(0, 0, 4), 0);
+  EXPECT_EQ(e.SetCurrentWorkAreaInfo(1, 0, 0), 0);
+  EXPECT_EQ(e.GetTempHLineData(), e.GetTempHLine());
+  EXPECT_EQ(e.GetTempVLineData(), e.GetTempVLine());
+}
+
+}  // namespace
