@@ -1074,3 +1074,40 @@ TEST(LadderEditorWindow, WorkAreaRecordsWithoutCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LadderEditorWindow, ClearEditorFlagEndsTheGesture) {
+  Fixture f(10);
+  TestEditor& e = *f.editor;
+  for (int clear : {0, 1}) {
+    f.box.GetSelectArray().Add(new CVRKSelectObj);
+    f.box.GetLineSelectArray().Add(new CVRKSelectObj);
+    e.StartDrawingLadderObject(new CVRKLadderEntityCoil, 112);
+    e.ClearEditorFlag(clear);
+    EXPECT_EQ(e.GetDrawingObject(), nullptr) << clear;
+    EXPECT_EQ(e.GetLadderDrawMode(), 0) << clear;
+    EXPECT_EQ(f.box.GetSelectArray().GetSize(), clear == 1 ? 0 : 1) << clear;
+    EXPECT_EQ(f.box.GetLineSelectArray().GetSize(), clear == 1 ? 0 : 1) << clear;
+  }
+}
+
+TEST(LadderEditorWindow, SaveWritesTheHeaderAndClearsModified) {
+  Fixture f(10);
+  f.box.SetModified(1);
+  QStringList out;
+  f.editor->Save(out);
+  ASSERT_FALSE(out.isEmpty());
+  EXPECT_EQ(out.front(), f.box.GetString());
+  EXPECT_EQ(f.editor->IsModified(), 0);
+  CDiagramEditor unbound;
+  QStringList none;
+  unbound.Save(none);
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_EQ(unbound.FromString(QStringLiteral("paper:40,8000;")), 0);
+  EXPECT_EQ(unbound.IsModified(), 0);
+  EXPECT_EQ(unbound.GetObjectCount(), 0);
+  EXPECT_EQ(unbound.GetObject(0), nullptr);
+}
+
+}  // namespace
