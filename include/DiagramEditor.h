@@ -456,5 +456,5 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  private:
   void ReconvertRange(int first, int last, bool overwrite);
   void SetBar(bool horizontal, const kv::ScrollRange& range, int pos);
-  int m_nInScrollAction = 0;
+  int m_nSetupDepth = 0;
 };

@@ -80,16 +80,12 @@ CDiagramEditor::CDiagramEditor(QWidget* parent)
 
   // The bars propose, the window's position rules decide.
   QObject::connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
-    ++m_nInScrollAction;
     OnHScroll(ScrollCodeOf(action), horizontalScrollBar()->sliderPosition());
     horizontalScrollBar()->setSliderPosition(m_geo.hScroll);
-    --m_nInScrollAction;
   });
   QObject::connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
-    ++m_nInScrollAction;
     OnVScroll(ScrollCodeOf(action), verticalScrollBar()->sliderPosition());
     verticalScrollBar()->setSliderPosition(m_geo.vScroll);
-    --m_nInScrollAction;
   });
   Clear();
 }

@@ -214,9 +214,8 @@ void CDiagramEditor::SetBar(bool horizontal, const kv::ScrollRange& range, int p
 }
 
 void CDiagramEditor::SetupScrollbars() {
-  static int depth = 0;
-  if (depth > 0) return;  // a bar shown or hidden resizes the viewport
-  ++depth;
+  if (m_nSetupDepth > 0) return;  // a bar shown or hidden resizes the viewport
+  ++m_nSetupDepth;
   SyncClientSize();
   const QSize virtualSize = GetVirtualSize();
   const kv::LadderViewGeometry::ScrollSetup s =
@@ -228,7 +227,7 @@ void CDiagramEditor::SetupScrollbars() {
   setVerticalScrollBarPolicy(s.vWanted ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   SetBar(true, m_hRange, m_geo.hScroll);
   SetBar(false, m_vRange, m_geo.vScroll);
-  --depth;
+  --m_nSetupDepth;
 }
 
 void CDiagramEditor::GetStartScrollPos(int& h, int& v) const {
