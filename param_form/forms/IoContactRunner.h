@@ -1,9 +1,8 @@
 #pragma once
 // Running the I/O contact setting dialog for one slot record. The forms call
-// kv::runIoContactDialog; the dialog installs itself with
-// setIoContactRunner, and tests install a recording runner
-// (param_form/testing/io_contact_runner_fake.h). With none installed the
-// dialog is not available and every run answers Cancel.
+// kv::runIoContactDialog, which runs "I/O Contact Setting"
+// (CParamIOSetDialog) modally; tests may install a recording runner in its
+// place (param_form/testing/io_contact_runner_fake.h).
 
 #include <QString>
 
@@ -24,7 +23,8 @@ using IoContactRunner =
 int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
                        const QString& optionFile, int capability);
 
-// Replaces the runner and returns the previous one (empty: none).
+// Replaces the runner and returns the previous one; an empty runner restores
+// the dialog.
 IoContactRunner setIoContactRunner(IoContactRunner runner);
 
 }  // namespace kv
