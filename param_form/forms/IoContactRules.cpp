@@ -57,8 +57,7 @@ int PortConflict(int asking, const PortPart& matrix, const PortPart& sevenSeg, c
       if (clash(sio, matrix)) return kMatrixFunction;
       if (clash(sio, sevenSeg)) return kSevenSegFunction;
       return kNoConflict;
-    default:
-      return kNoConflict;
+    default: return kNoConflict;
   }
 }
 

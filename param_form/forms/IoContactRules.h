@@ -31,8 +31,8 @@ struct PageSpec {
 
 // The pages a capability word can ask for, in tab order.
 inline constexpr PageSpec kPageSpecs[] = {
-    {PageKind::Filter, 0x01, "FILTER", 2010},     {PageKind::Interrupt, 0x02, "Interrupt", 2012},
-    {PageKind::Matrix, 0x04, "MATRIX", 2016},     {PageKind::SevenSeg, 0x08, "7 SEGMENT", 2017},
+    {PageKind::Filter, 0x01, "FILTER", 2010}, {PageKind::Interrupt, 0x02, "Interrupt", 2012},
+    {PageKind::Matrix, 0x04, "MATRIX", 2016}, {PageKind::SevenSeg, 0x08, "7 SEGMENT", 2017},
     {PageKind::Sio, 0x10, "SIO", 2018},
 };
 

@@ -29,6 +29,8 @@ int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRK
   return Installed()(parent, typeCode, record, map, optionFile, capability) == 1 ? 1 : 0;
 }
 
-IoContactRunner setIoContactRunner(IoContactRunner runner) { return std::exchange(Installed(), std::move(runner)); }
+IoContactRunner setIoContactRunner(IoContactRunner runner) {
+  return std::exchange(Installed(), std::move(runner));
+}
 
 }  // namespace kv

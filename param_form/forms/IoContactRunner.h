@@ -16,9 +16,8 @@ namespace kv {
 
 // 1 for OK, 0 for Cancel. The record is the working record: the dialog
 // writes its settings into it; the caller decides what happens to it.
-using IoContactRunner =
-    std::function<int(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
-                      const QString& optionFile, int capability)>;
+using IoContactRunner = std::function<int(QWidget* parent, int typeCode, CVRKSlotInfo& record,
+                                          CVRKDeviceContainer* map, const QString& optionFile, int capability)>;
 
 int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
                        const QString& optionFile, int capability);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "VRKSlotInfo.h"
@@ -43,8 +44,9 @@ void CInterruptGridCtrl::Fill() {
     const auto* tag = static_cast<const CVRKTagInfo*>(tags_->GetAt(row - 1));
     SetCellText(row, 0, tag != nullptr ? tag->GetName() : QString());
     const std::optional<io::PortPlace> place = io::InterruptPlace(row - 1);
-    SetCellText(row, kTypeColumn,
-                place && record_ != nullptr ? OptionName(record_->GetInterrupt(place->port, place->index)) : QString());
+    SetCellText(
+        row, kTypeColumn,
+        place && record_ != nullptr ? OptionName(record_->GetInterrupt(place->port, place->index)) : QString());
   }
 }
 
@@ -124,6 +126,9 @@ void CParamIOInterruptDialog::OnInitDialog() {
   ShowDevice();
   if (grid_ == nullptr) {
     grid_ = new CInterruptGridCtrl(record_, &List(L::kInterruptTagName), &List(L::kInterruptOptions), this);
+    // As wide as its two columns.
+    grid_->setFixedWidth(CInterruptGridCtrl::kNameWidth + CInterruptGridCtrl::kTypeWidth +
+                         2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     delete layout()->replaceWidget(placeholder_, grid_);
     delete placeholder_;
     placeholder_ = nullptr;

@@ -21,7 +21,8 @@ class CInterruptGridCtrl : public kv::ParamGrid {
   static constexpr int kTypeWidth = 120;
 
   // Neither the record nor the lists are owned.
-  CInterruptGridCtrl(CVRKSlotInfo* record, const CObjArray* tags, const CObjArray* options, QWidget* parent = nullptr);
+  CInterruptGridCtrl(CVRKSlotInfo* record, const CObjArray* tags, const CObjArray* options,
+                     QWidget* parent = nullptr);
 
   // Shows the names and the stored types.
   void Fill();

@@ -100,8 +100,8 @@ void CParamIOPage::EnableDeviceField(bool enabled) {
 
 void CParamIOPage::ShowDevice() {
   if (deviceEdit_ == nullptr || record_ == nullptr) return;
-  deviceEdit_->setText(io::StoredDeviceName(map_, (record_->*deviceMembers_.code)(),
-                                            (record_->*deviceMembers_.address)()));
+  deviceEdit_->setText(
+      io::StoredDeviceName(map_, (record_->*deviceMembers_.code)(), (record_->*deviceMembers_.address)()));
 }
 
 void CParamIOPage::ApplyDevice() {

@@ -13,23 +13,23 @@ using S = CVRKSlotInfo;
 
 CParamIOMatrix::CParamIOMatrix(QWidget* parent)
     : CParamIORegisterPage(
-          parent, Spec{kIdd,
-                       io::PageKind::Matrix,
-                       "Use 16Key(MATRIX)",
-                       &S::Get10KeyUsedFlag,
-                       &S::Set10KeyUsedFlag,
-                       {{kInputRegister, "Input Register :", L::kMatrixInReg, &S::Get10KeyInRegist,
-                         &S::Set10KeyInRegist},
-                        {kOutputRegister, "Output Register :", L::kMatrixOutReg, &S::Get10KeyOutRegist,
-                         &S::Set10KeyOutRegist}},
-                       kDeviceExtensions,
-                       &S::GetMatrixInnerDeviceUsedFlag,
-                       &S::SetMatrixInnerDeviceUsedFlag,
-                       kDeviceEdit,
-                       {QStringLiteral("M")},
-                       {&S::GetMatrixInnerDeviceCode, &S::GetMatrixInnerDeviceAddr, &S::SetMatrixInnerDeviceCode,
-                        &S::SetMatrixInnerDeviceAddr},
-                       nullptr}) {}
+          parent,
+          Spec{kIdd,
+               io::PageKind::Matrix,
+               "Use 16Key(MATRIX)",
+               &S::Get10KeyUsedFlag,
+               &S::Set10KeyUsedFlag,
+               {{kInputRegister, "Input Register :", L::kMatrixInReg, &S::Get10KeyInRegist, &S::Set10KeyInRegist},
+                {kOutputRegister, "Output Register :", L::kMatrixOutReg, &S::Get10KeyOutRegist,
+                 &S::Set10KeyOutRegist}},
+               kDeviceExtensions,
+               &S::GetMatrixInnerDeviceUsedFlag,
+               &S::SetMatrixInnerDeviceUsedFlag,
+               kDeviceEdit,
+               {QStringLiteral("M")},
+               {&S::GetMatrixInnerDeviceCode, &S::GetMatrixInnerDeviceAddr, &S::SetMatrixInnerDeviceCode,
+                &S::SetMatrixInnerDeviceAddr},
+               nullptr}) {}
 
 bool CParamIOMatrix::CheckValid() {
   error_ = record_ != nullptr ? io::MatrixError(*record_, AskPortConflict(io::kMatrixFunction)) : QString();
@@ -39,24 +39,23 @@ bool CParamIOMatrix::CheckValid() {
 // ---- 7-segment ----
 
 CParamIO7Seg::CParamIO7Seg(QWidget* parent)
-    : CParamIORegisterPage(
-          parent, Spec{kIdd,
-                       io::PageKind::SevenSeg,
-                       "Using 7-segment",
-                       &S::Get7SegUsedFlag,
-                       &S::Set7SegUsedFlag,
-                       {{kComRegister, "Output Register(COM)", L::kSevenSegOutCom, &S::Get7SegOutRegistCom,
-                         &S::Set7SegOutRegistCom},
-                        {kOutputRegister, "Output Register(SEG)", L::kSevenSegOutSeg, &S::Get7SegOutRegistSeg,
-                         &S::Set7SegOutRegistSeg}},
-                       kDeviceExtensions,
-                       &S::Get7SegmentInnerDeviceUsedFlag,
-                       &S::Set7SegmentInnerDeviceUsedFlag,
-                       kDeviceEdit,
-                       {QStringLiteral("M")},
-                       {&S::Get7SegmentInnerDeviceCode, &S::Get7SegmentInnerDeviceAddr,
-                        &S::Set7SegmentInnerDeviceCode, &S::Set7SegmentInnerDeviceAddr},
-                       nullptr}) {}
+    : CParamIORegisterPage(parent, Spec{kIdd,
+                                        io::PageKind::SevenSeg,
+                                        "Using 7-segment",
+                                        &S::Get7SegUsedFlag,
+                                        &S::Set7SegUsedFlag,
+                                        {{kComRegister, "Output Register(COM)", L::kSevenSegOutCom,
+                                          &S::Get7SegOutRegistCom, &S::Set7SegOutRegistCom},
+                                         {kOutputRegister, "Output Register(SEG)", L::kSevenSegOutSeg,
+                                          &S::Get7SegOutRegistSeg, &S::Set7SegOutRegistSeg}},
+                                        kDeviceExtensions,
+                                        &S::Get7SegmentInnerDeviceUsedFlag,
+                                        &S::Set7SegmentInnerDeviceUsedFlag,
+                                        kDeviceEdit,
+                                        {QStringLiteral("M")},
+                                        {&S::Get7SegmentInnerDeviceCode, &S::Get7SegmentInnerDeviceAddr,
+                                         &S::Set7SegmentInnerDeviceCode, &S::Set7SegmentInnerDeviceAddr},
+                                        nullptr}) {}
 
 void CParamIO7Seg::FillRegister(const RegisterSpec& reg, QComboBox* box) {
   if (reg.id == kOutputRegister) {
@@ -91,9 +90,9 @@ bool CParamIO7Seg::CheckValid() {
     error_.clear();
     return true;
   }
-  error_ = io::SevenSegError(*record_, Register(kComRegister)->currentIndex() >= 0,
-                             Register(kOutputRegister)->currentIndex() >= 0,
-                             AskPortConflict(io::kSevenSegFunction));
+  error_ =
+      io::SevenSegError(*record_, Register(kComRegister)->currentIndex() >= 0,
+                        Register(kOutputRegister)->currentIndex() >= 0, AskPortConflict(io::kSevenSegFunction));
   return error_.isEmpty();
 }
 
@@ -101,22 +100,21 @@ bool CParamIO7Seg::CheckValid() {
 
 CParamIOSyncSIO::CParamIOSyncSIO(QWidget* parent)
     : CParamIORegisterPage(
-          parent,
-          Spec{kIdd,
-               io::PageKind::Sio,
-               "Using SIO",
-               &S::GetSIOUsedFlag,
-               &S::SetSIOUsedFlag,
-               {{kOutputRegister, "Output Register :", L::kSioOutReg, &S::GetSIOOutReg, &S::SetSIOOutReg},
-                {kDataBit, "Data Bit :", L::kSioDataBit, &S::GetSIODatabit, &S::SetSIODatabit},
-                {kDataCount, "The Number of Data :", L::kSioDataCount, &S::GetSIOCount, &S::SetSIOCount}},
-               kDeviceExtensions,
-               &S::GetSIOInnerDeviceUsedFlag,
-               &S::SetSIOInnerDeviceUsedFlag,
-               kDeviceEdit,
-               {QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("Y")},
-               {&S::GetSIODeviceCode, &S::GetSIODeviceAddr, &S::SetSIODeviceCode, &S::SetSIODeviceAddr},
-               "(WORD)"}) {}
+          parent, Spec{kIdd,
+                       io::PageKind::Sio,
+                       "Using SIO",
+                       &S::GetSIOUsedFlag,
+                       &S::SetSIOUsedFlag,
+                       {{kOutputRegister, "Output Register :", L::kSioOutReg, &S::GetSIOOutReg, &S::SetSIOOutReg},
+                        {kDataBit, "Data Bit :", L::kSioDataBit, &S::GetSIODatabit, &S::SetSIODatabit},
+                        {kDataCount, "The Number of Data :", L::kSioDataCount, &S::GetSIOCount, &S::SetSIOCount}},
+                       kDeviceExtensions,
+                       &S::GetSIOInnerDeviceUsedFlag,
+                       &S::SetSIOInnerDeviceUsedFlag,
+                       kDeviceEdit,
+                       {QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("Y")},
+                       {&S::GetSIODeviceCode, &S::GetSIODeviceAddr, &S::SetSIODeviceCode, &S::SetSIODeviceAddr},
+                       "(WORD)"}) {}
 
 bool CParamIOSyncSIO::CheckValid() {
   error_ = record_ != nullptr ? io::SioError(*record_, AskPortConflict(io::kSioFunction)) : QString();

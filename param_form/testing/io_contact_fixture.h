@@ -67,7 +67,9 @@ class IoContactFixture {
  public:
   IoContactFixture(int seriesCode, int typeCode)
       : shipped(seriesCode, typeCode),
-        folder(QStringLiteral("%1%2").arg(seriesCode, 2, 16, QLatin1Char('0')).arg(typeCode, 2, 16, QLatin1Char('0'))),
+        folder(QStringLiteral("%1%2")
+                   .arg(seriesCode, 2, 16, QLatin1Char('0'))
+                   .arg(typeCode, 2, 16, QLatin1Char('0'))),
         record(std::make_unique<CVRKSlotInfo>(0, 10, 0x0064, &shipped.map)) {
     loaded = shipped.Loaded() && data.writeDescription(folder, QStringLiteral("io.xml"), IoContactOptionFile());
   }

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QTabBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
