@@ -6,7 +6,7 @@
 // the user's act (a check box's click, a list's activation, an edit losing
 // the focus): filling a page stores nothing.
 //
-// Keys: Enter and Escape never reach a button. On a combo box whose list is
+// Keys: Enter and Escape never press a button. On a combo box whose list is
 // closed they are swallowed; on any other control they make it lose and
 // regain the focus (a device edit runs its lookup) and are swallowed.
 //
