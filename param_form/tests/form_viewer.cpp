@@ -4,13 +4,16 @@
 //   param_form_viewer [form] [--grab file.png]
 //
 // form: "common" (the default), "extension" (with its hidden uploaded group
-// shown), "device" (the device selection dialog on D0100) or "copy" (the
-// slot copy dialog). With --grab the window is drawn into the PNG file and
-// the viewer ends; without it the window stays open.
+// shown), "device" (the device selection dialog on D0100), "copy" (the
+// slot copy dialog) or "iocontact" (the I/O contact setting dialog with all
+// five pages on 130/'E'; --tab N shows page N, the interrupt and SIO pages
+// switched on). With --grab the window is drawn into the PNG file and the
+// viewer ends; without it the window stays open.
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,19 +23,23 @@
 #include "param_form/forms/VRKSlotCopyDialog.h"
 #include "param_form/testing/common_form_fixture.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
+#include "param_form/testing/io_contact_fixture.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   QString grab;
   QString which = QStringLiteral("common");
+  int tab = 0;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--grab") && i + 1 < args.size())
       grab = args[++i];
+    else if (args[i] == QLatin1String("--tab") && i + 1 < args.size())
+      tab = args[++i].toInt();
     else
       which = args[i];
   }
-  const QStringList forms{"common", "extension", "device", "copy"};
+  const QStringList forms{"common", "extension", "device", "copy", "iocontact"};
   if (!forms.contains(which)) {
     std::fprintf(stderr, "unknown form: %s (forms: %s)\n", qPrintable(which), qPrintable(forms.join(", ")));
     return 2;
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<kv::testing::CommonFormFixture> common;
   std::unique_ptr<kv::testing::ExtSlotFormFixture> slotData;
+  std::unique_ptr<kv::testing::IoContactFixture> ioContact;
   std::unique_ptr<QWidget> extension;
   std::unique_ptr<QWidget> window;
   if (which == QLatin1String("common")) {
@@ -50,6 +58,20 @@ int main(int argc, char** argv) {
     }
     window = common->MakeForm();
     window->setWindowTitle(QStringLiteral("COMMON"));
+  } else if (which == QLatin1String("iocontact")) {
+    ioContact = std::make_unique<kv::testing::IoContactFixture>(130, 'E');
+    if (!ioContact->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
+    ioContact->record->SetInterruptUsedFlag(1);
+    ioContact->record->SetInterrupt('A', 2, 1);
+    ioContact->record->SetSIOUsedFlag(1);
+    ioContact->record->SetSIOOutReg(1);
+    ioContact->record->SetSIODatabit(2);
+    auto dialog = ioContact->MakeDialog(0x1F);
+    dialog->Tabs()->setCurrentIndex(tab);
+    window = std::move(dialog);
   } else {
     slotData = std::make_unique<kv::testing::ExtSlotFormFixture>();
     if (!slotData->loaded) {
