@@ -267,6 +267,7 @@ bool CMotionPatternGridCtrl::edit(const QModelIndex& index, EditTrigger trigger,
 }
 
 void CMotionPatternGridCtrl::PatternEditEnded(int row, int col, const QString& text) {
+  editWnd_.clear();  // it deletes itself
   SetCellText(row, col, text);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   keyPressEvent(&down);
