@@ -110,6 +110,11 @@ void CMotionCommonConfigGridCtrl::OnEndEditCell(int row, int col, const QString&
 
 // ---- CMotionActGridCtrl ----
 
+CMotionActGridCtrl::CMotionActGridCtrl(CVRKParamData* paramData, CObArray* list, QWidget* parent)
+    : CMotionGridBase(paramData, list, parent) {
+  setMouseTracking(true);  // the divider cursor
+}
+
 void CMotionActGridCtrl::Fill() {
   Layout(rules::kActionRows, rules::kActionCols, rules::kActionWidths.data(), rules::ActionHeadings());
   const QStringList fresh = rules::ActionRowTexts(CVRKMoitonActItem());
@@ -193,6 +198,10 @@ void CMotionActGridCtrl::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (DividerAt(event->position().toPoint()) >= 0)
+    viewport()->setCursor(Qt::SplitVCursor);
+  else
+    viewport()->unsetCursor();
   CMotionGridBase::mouseMoveEvent(event);
 }
 

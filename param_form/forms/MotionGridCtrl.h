@@ -71,7 +71,7 @@ class CMotionActGridCtrl : public CMotionGridBase {
   Q_OBJECT
 
  public:
-  using CMotionGridBase::CMotionGridBase;
+  CMotionActGridCtrl(CVRKParamData* paramData, CObArray* list, QWidget* parent = nullptr);
 
   void Fill() override;
   void Store() override;
