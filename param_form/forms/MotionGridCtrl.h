@@ -20,9 +20,9 @@
 
 #include "param_form/forms/MotionFormRules.h"
 #include "param_form/forms/ParamGrid.h"
+#include "param_form/forms/VRKMotionEditWnd.h"
 
 class CObArray;
-class CVRKMotionEditWnd;
 class CVRKParamData;
 
 // What the three grids share.
