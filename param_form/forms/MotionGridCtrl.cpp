@@ -11,6 +11,7 @@
 #include "VRKMotionCommonItem.h"
 #include "VRKMotionPatternItem.h"
 #include "VRKParamData.h"
+#include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/MotionInPlaceEdit.h"
 #include "param_form/forms/VRKMotionEditWnd.h"
 
@@ -49,6 +50,8 @@ void CMotionGridBase::Layout(int rows, int cols, const int* widths, const QStrin
 }
 
 void CMotionGridBase::MarkStarted() {
+  // The drop-down list is control 1001, as the numeric editor is 8.
+  if (auto* list = qobject_cast<CInPlaceList*>(OpenEditor())) list->setObjectName(QStringLiteral("1001"));
   if (data_ != nullptr) data_->SetModified(1, 0);
 }
 

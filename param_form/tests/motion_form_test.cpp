@@ -133,6 +133,7 @@ class MotionFormTest : public ::testing::Test {
     ASSERT_TRUE(grid->StartEdit(row, col)) << row << "," << col;
     auto* list = qobject_cast<CInPlaceList*>(grid->OpenEditor());
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), "1001");
     const int index = list->findText(entry);
     ASSERT_GE(index, 0) << entry.toStdString();
     list->setCurrentIndex(index);
