@@ -40,8 +40,9 @@ const QStringList& CommonHeadings() {
 }
 
 const QStringList& ActionHeadings() {
-  static const QStringList headings{"Num",         "Drv Type",       "Coodi Type", "Dst Pos",   "Drv Direction",
-                                    "Drv Speed(pps)", "Accel Time", "Decel Time", "Dwell Time(ms)"};
+  static const QStringList headings{"Num",        "Drv Type",      "Coodi Type",
+                                    "Dst Pos",    "Drv Direction", "Drv Speed(pps)",
+                                    "Accel Time", "Decel Time",    "Dwell Time(ms)"};
   return headings;
 }
 
@@ -85,30 +86,21 @@ QStringList CommonRowChoices(int row) {
   switch (row) {
     case kEnableRow:
     case kSWLimitRow:
-    case kHWLimitRow:
-      return {kTrue, kFalse};
-    case kHomeDirectionRow:
-      return {kForward, kBackward};
-    case kOriginBackRow:
-      return {kHardware, kSoftware};
-    default:
-      return {};
+    case kHWLimitRow: return {kTrue, kFalse};
+    case kHomeDirectionRow: return {kForward, kBackward};
+    case kOriginBackRow: return {kHardware, kSoftware};
+    default: return {};
   }
 }
 
 QStringList ActionColumnChoices(int col) {
   switch (col) {
-    case kDriveTypeCol:
-      return {kSpeed, kPosition};
-    case kCoordinateCol:
-      return {kRelative, kAbsolute};
-    case kDirectionCol:
-      return {kBackward, kForward};
+    case kDriveTypeCol: return {kSpeed, kPosition};
+    case kCoordinateCol: return {kRelative, kAbsolute};
+    case kDirectionCol: return {kBackward, kForward};
     case kAccelNoCol:
-    case kDecelNoCol:
-      return {"1", "2", "3", "4", "5"};
-    default:
-      return {};
+    case kDecelNoCol: return {"1", "2", "3", "4", "5"};
+    default: return {};
   }
 }
 
@@ -142,15 +134,11 @@ CellRule CommonRowRule(int row) {
   switch (row) {
     case kUpperLimitRow:
     case kLowerLimitRow:
-    case kOriginPointRow:
-      return CellRule::SignedLong;
-    case kStartSpeedRow:
-      return CellRule::StartSpeed;
+    case kOriginPointRow: return CellRule::SignedLong;
+    case kStartSpeedRow: return CellRule::StartSpeed;
     case kJogSpeedRow:
-    case kHomeSpeedRow:
-      return CellRule::Speed;
-    default:
-      break;
+    case kHomeSpeedRow: return CellRule::Speed;
+    default: break;
   }
   // The accelerations and decelerations, the jog times and the times to the
   // origin are all 16-bit fields.
@@ -172,8 +160,7 @@ QString RefuseTyped(CellRule rule, const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const bool digit = IsDigit(text[i]);
     switch (rule) {
-      case CellRule::None:
-        return QString();
+      case CellRule::None: return QString();
       case CellRule::SignedLong:
         if (!digit && !(i == 0 && text[i] == QLatin1Char('-'))) return kPutNumber;
         if (value > kLongMax) return LessThan(kLongMax);

@@ -99,12 +99,12 @@ qint64 ReadNumber(const QString& text);
 
 // ---- Numeric cell rules ----
 enum class CellRule {
-  None,         // anything goes
-  SignedLong,   // "-" first or digits, -2147483647 to 2147483647
-  StartSpeed,   // at most 100000 while typing, at least 30 when leaving
-  Word,         // digits, at most 65535
-  Speed,        // digits, at most 100000
-  Dwell,        // at most 65535, then digits
+  None,        // anything goes
+  SignedLong,  // "-" first or digits, -2147483647 to 2147483647
+  StartSpeed,  // at most 100000 while typing, at least 30 when leaving
+  Word,        // digits, at most 65535
+  Speed,       // digits, at most 100000
+  Dwell,       // at most 65535, then digits
 };
 
 // The rule of a numeric cell; None for the drop-down rows and columns.

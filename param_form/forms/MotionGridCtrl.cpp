@@ -271,7 +271,8 @@ bool CMotionPatternGridCtrl::edit(const QModelIndex& index, EditTrigger trigger,
   }
   if (currentIndex() != index) setCurrentIndex(index);
   scrollTo(index);
-  editWnd_ = new CVRKMotionEditWnd(this, index.row(), index.column(), CellText(index.row(), index.column()), typed);
+  editWnd_ =
+      new CVRKMotionEditWnd(this, index.row(), index.column(), CellText(index.row(), index.column()), typed);
   emit editStarted(index.row(), index.column());
   editWnd_->show();
   editWnd_->Edit()->setFocus(Qt::PopupFocusReason);

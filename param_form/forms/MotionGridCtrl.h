@@ -61,7 +61,8 @@ class CMotionCommonConfigGridCtrl : public CMotionGridBase {
   void Store() override;
 
   kv::GridCellEditor CellEditor(int row, int col) override;
-  kv::GridTextEdit* CreateTextEditor(QWidget* parent, int row, int col, const QString& text, int firstKey) override;
+  kv::GridTextEdit* CreateTextEditor(QWidget* parent, int row, int col, const QString& text,
+                                     int firstKey) override;
 
  protected:
   void OnEndEditCell(int row, int col, const QString& text, int lastKey, int value) override;
@@ -79,7 +80,8 @@ class CMotionActGridCtrl : public CMotionGridBase {
   int IsExistActNum(int number) const;
 
   kv::GridCellEditor CellEditor(int row, int col) override;
-  kv::GridTextEdit* CreateTextEditor(QWidget* parent, int row, int col, const QString& text, int firstKey) override;
+  kv::GridTextEdit* CreateTextEditor(QWidget* parent, int row, int col, const QString& text,
+                                     int firstKey) override;
 
  protected:
   void OnEndEditCell(int row, int col, const QString& text, int lastKey, int value) override;

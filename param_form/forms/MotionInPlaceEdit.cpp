@@ -17,10 +17,8 @@ bool IsControlKey(int key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      return true;
-    default:
-      return false;
+    case Qt::Key_PageDown: return true;
+    default: return false;
   }
 }
 

@@ -8,9 +8,9 @@
 // also refuses a value below 30 when it is left; an empty text is stored as
 // "0". Alt key combinations are swallowed.
 
+#include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/MotionFormRules.h"
 #include "param_form/forms/ParamGrid.h"
-#include "param_form/forms/InPlaceEdit.h"
 
 class CMotionInPlaceEdit : public kv::GridTextEdit {
   Q_OBJECT

@@ -10,10 +10,7 @@ namespace kv {
 
 ParamFormFactory ParamFormTableEntry(int index) {
   static const std::array<ParamFormFactory, kParamFormTableSize> table{
-      &CVRKFVParamBase::CreateObject,
-      &CVRKFVParamExtSlot::CreateObject,
-      &CVRKFVParamMotion::CreateObject,
-      nullptr,
+      &CVRKFVParamBase::CreateObject, &CVRKFVParamExtSlot::CreateObject, &CVRKFVParamMotion::CreateObject, nullptr,
       nullptr};
   if (index < 0 || index >= kParamFormTableSize) return nullptr;
   return table[static_cast<std::size_t>(index)];

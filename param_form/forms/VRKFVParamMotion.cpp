@@ -126,9 +126,7 @@ bool CVRKFVParamMotion::event(QEvent* event) {
       if (message->wParam() == 1) deviceMap_ = kv::fromLParam<CVRKDeviceContainer>(message->lParam());
       message->setResult(1);
       break;
-    case kv::UM_PARAM_RELEASE_DATA:
-      message->setResult(Commit());
-      break;
+    case kv::UM_PARAM_RELEASE_DATA: message->setResult(Commit()); break;
     case kv::UM_PARAM_PARSE_UPLOAD:
       if (data_ != nullptr && data_->GetParameter() != nullptr) {
         data_->ParsingBin(data_->GetParameter(), kParamImageCapacity);
@@ -136,8 +134,7 @@ bool CVRKFVParamMotion::event(QEvent* event) {
       }
       message->setResult(0);
       break;
-    default:
-      return QWidget::event(event);
+    default: return QWidget::event(event);
   }
   message->accept();
   return true;
@@ -233,9 +230,7 @@ int CVRKFVParamMotion::CheckMotionDownDataOption() {
                                act_.edit->text());
 }
 
-int CVRKFVParamMotion::IsExistActNum(int number) const {
-  return actGrid_ ? actGrid_->IsExistActNum(number) : 0;
-}
+int CVRKFVParamMotion::IsExistActNum(int number) const { return actGrid_ ? actGrid_->IsExistActNum(number) : 0; }
 
 void CVRKFVParamMotion::StoreDataInCommonGrid() {
   if (commonGrid_) commonGrid_->Store();

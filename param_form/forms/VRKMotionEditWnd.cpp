@@ -45,11 +45,8 @@ bool CVRKMotionEditWnd::eventFilter(QObject* watched, QEvent* event) {
         close();
         return true;
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        close();
-        return true;
-      default:
-        break;
+      case Qt::Key_Enter: close(); return true;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -47,20 +47,20 @@ TEST(MotionFormRules, ReadNumberIsTheUsualStringToInteger) {
 
 TEST(MotionFormRules, EachCellHasItsRule) {
   const CellRule commonRows[26] = {
-      CellRule::None,                                                                  // 0 heading
-      CellRule::None,                                                                  // 1 Enable Ch
+      CellRule::None,  // 0 heading
+      CellRule::None,  // 1 Enable Ch
       CellRule::SignedLong, CellRule::SignedLong, CellRule::StartSpeed, CellRule::SignedLong,
-      CellRule::None,                                                                  // 6 direction
-      CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,   CellRule::Word,
-      CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,   CellRule::Word,
-      CellRule::Speed,                                                                 // 17 jog speed
+      CellRule::None,  // 6 direction
+      CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,
+      CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,
+      CellRule::Speed,                                                                   // 17 jog speed
       CellRule::Word,       CellRule::Word,       CellRule::Word,       CellRule::Word,  // 18 to 21
-      CellRule::Speed,                                                                 // 22 home speed
+      CellRule::Speed,                                                                   // 22 home speed
       CellRule::None,       CellRule::None,       CellRule::None};
   for (int row = 0; row < 26; ++row) EXPECT_EQ(rules::CommonRowRule(row), commonRows[row]) << row;
-  const CellRule actionCols[9] = {CellRule::None,  CellRule::None, CellRule::None, CellRule::SignedLong,
-                                  CellRule::None,  CellRule::Speed, CellRule::None, CellRule::None,
-                                  CellRule::Dwell};
+  const CellRule actionCols[9] = {CellRule::None,       CellRule::None, CellRule::None,
+                                  CellRule::SignedLong, CellRule::None, CellRule::Speed,
+                                  CellRule::None,       CellRule::None, CellRule::Dwell};
   for (int col = 0; col < 9; ++col) EXPECT_EQ(rules::ActionColumnRule(col), actionCols[col]) << col;
 
   // Drop-down cells are exactly the ones without a rule.
@@ -215,7 +215,7 @@ TEST(MotionFormRules, Questions) {
     int answer;
   };
   const Case cases[] = {
-      {false, "", false, "", 1}, {true, "", false, "", 0},      {true, "M0010", false, "", 1},
+      {false, "", false, "", 1}, {true, "", false, "", 0},       {true, "M0010", false, "", 1},
       {false, "", true, "", 0},  {true, "M0010", true, "D1", 1}, {false, "Q", true, "", 0},
   };
   for (const Case& c : cases)

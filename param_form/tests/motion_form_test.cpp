@@ -232,14 +232,15 @@ TEST_F(MotionFormTest, GridLayouts) {
 
 TEST_F(MotionFormTest, OnlyTheActionGridResizesRows) {
   Open();
-  for (kv::ParamGrid* grid : {static_cast<kv::ParamGrid*>(form->ActGrid()),
-                              static_cast<kv::ParamGrid*>(form->CommonGrid()),
-                              static_cast<kv::ParamGrid*>(form->PatternGrid())}) {
+  for (kv::ParamGrid* grid :
+       {static_cast<kv::ParamGrid*>(form->ActGrid()), static_cast<kv::ParamGrid*>(form->CommonGrid()),
+        static_cast<kv::ParamGrid*>(form->PatternGrid())}) {
     const int before = grid->rowHeight(1);
     const QPoint divider(grid->columnWidth(0) / 2, grid->rowViewportPosition(1) + before - 1);
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, divider);
-    QMouseEvent move(QEvent::MouseMove, QPointF(divider + QPoint(0, 12)), grid->viewport()->mapToGlobal(QPointF(divider + QPoint(0, 12))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(divider + QPoint(0, 12)),
+                     grid->viewport()->mapToGlobal(QPointF(divider + QPoint(0, 12))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &move);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, divider + QPoint(0, 12));
     if (grid == form->ActGrid())
