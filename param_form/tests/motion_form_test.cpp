@@ -734,7 +734,19 @@ TEST_F(MotionFormTest, PatternEditor) {
   EXPECT_EQ(grid->CellText(3, 1), "old");
   EXPECT_EQ(grid->currentRow(), 4);
 
+  // A click elsewhere closes the editor with its text.
+  grid->setCurrentCell(6, 1);
+  grid->setFocus();
+  QTest::keyClick(grid, '9');
+  wnd = grid->EditWnd();
+  ASSERT_NE(wnd, nullptr);
+  QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(2, 2));
+  QTRY_VERIFY(grid->EditWnd() == nullptr);
+  EXPECT_EQ(grid->CellText(6, 1), "9");
+  EXPECT_EQ(grid->currentRow(), 7);
+
   // Enter in the grid moves down and opens nothing.
+  grid->setCurrentCell(4, 1);
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Return);
   EXPECT_EQ(grid->currentRow(), 5);
