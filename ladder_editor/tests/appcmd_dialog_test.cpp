@@ -384,6 +384,24 @@ TEST_F(AppcmdDialog, OkChecksTheTextAndBuildsTheBox) {
   }
 }
 
+TEST_F(AppcmdDialog, AnInstructionWithoutLadderCellsCancels) {
+  // NOP builds no cell; taken out of the basic group it passes the checks
+  // up to the building of the cells.
+  Project p;
+  kv::testing::ScopedMessageBoxes boxes;
+  CVRKAppCommandEntity* nop = p.catalogue.Find(static_cast<quint16>(0));
+  ASSERT_NE(nop, nullptr);
+  nop->SetGroupCode(3);
+  auto box = p.Cell<CVRKLadderEntityAppCmd>();
+  InstructionForm form;
+  form.Open(box.get(), &p.map());
+  OwnedCells out;
+  EXPECT_EQ(form.Accept(QStringLiteral("NOP"), &out.cells), Ending::Cancel);
+  EXPECT_EQ(out.cells.GetSize(), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("The system can not create the ladder you input."));
+}
+
 TEST_F(AppcmdDialog, MasterControlClearsTheOnlineEditFlag) {
   for (const char* text : {"MCS 0", "MCR 0"}) {
     SCOPED_TRACE(text);

@@ -11,8 +11,6 @@
 #include <memory>
 
 #include "VRKLadderLadderPropertyDialog.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
 #include "cell_props_fixture.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 
@@ -22,12 +20,6 @@ using kv::cellprops::DeviceInputForm;
 using kv::cellprops::Ending;
 
 namespace {
-
-QString Message(int id) {
-  QString text;
-  CVRKMessageStr().VRKGetMessage(text, id);
-  return text;
-}
 
 template <typename W>
 W* Child(QWidget* dialog, const char* id) {
@@ -265,11 +257,10 @@ TEST(DeviceInputDialog, OkRefusesWhatTheMapOrTheCatalogueRefuses) {
   }
 }
 
-TEST(DeviceInputDialog, ARefusedAnalysisWithoutReasonShows7520) {
+TEST(DeviceInputDialog, ACatalogueWithoutTheInstructionRefusesWithItsReason) {
   Project p;
   kv::testing::ScopedMessageBoxes boxes;
-  // A catalogue that offers no instruction at all refuses every line; with
-  // nothing analysed yet its reason may be empty or a text of its own.
+  // A controller type whose catalogue lacks the contact's instruction.
   CVRKAppCommand empty;
   CWordArray none;
   empty.Create(&none, &p.map());
@@ -280,10 +271,11 @@ TEST(DeviceInputDialog, ARefusedAnalysisWithoutReasonShows7520) {
   form.device = QStringLiteral("X1");
   OwnedCells out;
   EXPECT_EQ(form.Accept(&out.cells), Ending::StayOpen);
+  ASSERT_FALSE(empty.GetLastError().isEmpty());
   ASSERT_EQ(boxes.shown().size(), 1u);
-  const QString reason = empty.GetLastError();
-  EXPECT_EQ(boxes.shown()[0].text,
-            reason.isEmpty() ? Message(VRKTovicLadderEditorMessages::kDeviceNotForInstruction) : reason);
+  EXPECT_EQ(boxes.shown()[0].text, empty.GetLastError());
+  EXPECT_EQ(out.cells.GetSize(), 0);
+  EXPECT_TRUE(p.main.receiver.received.empty());
   p.map().m_pAppCommand = &p.catalogue;
 }
 
