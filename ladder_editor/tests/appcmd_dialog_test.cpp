@@ -298,7 +298,12 @@ TEST_F(AppcmdDialog, HelpOpensTheProgramDirectorysDocument) {
       });
   const QString path = kv::executableDirectory() + QStringLiteral("/Help/command_help.pdf");
   EXPECT_EQ(InstructionForm::HelpPath(), path);
-  ASSERT_FALSE(QFileInfo::exists(path)) << "the build ships no help document";
+  // A document the build installed is put aside while the test runs.
+  const QString aside = path + QStringLiteral(".aside");
+  const bool shipped = QFileInfo::exists(path);
+  if (shipped) {
+    ASSERT_TRUE(QFile::rename(path, aside));
+  }
 
   // A document in the current folder's "help" (or "Help") is not opened.
   QTemporaryDir elsewhere;
@@ -325,7 +330,10 @@ TEST_F(AppcmdDialog, HelpOpensTheProgramDirectorysDocument) {
   answer = false;
   InstructionForm::OpenHelp();
   QFile::remove(path);
-  QDir().rmdir(kv::executableDirectory() + QStringLiteral("/Help"));
+  if (shipped)
+    QFile::rename(aside, path);
+  else
+    QDir().rmdir(kv::executableDirectory() + QStringLiteral("/Help"));
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(path));
   ASSERT_EQ(boxes.shown().size(), 2u);
