@@ -5,10 +5,11 @@
 //
 // form: "common" (the default), "extension" (with its hidden uploaded group
 // shown), "device" (the device selection dialog on D0100), "copy" (the
-// slot copy dialog) or "iocontact" (the I/O contact setting dialog with all
+// slot copy dialog), "iocontact" (the I/O contact setting dialog with all
 // five pages on 130/'E'; --tab N shows page N, the interrupt and SIO pages
-// switched on). With --grab the window is drawn into the PNG file and the
-// viewer ends; without it the window stays open.
+// switched on) or "motion" (with a few actions and patterns). With --grab the
+// window is drawn into the PNG file and the viewer ends; without it the window
+// stays open.
 
 #include <QApplication>
 #include <QGroupBox>
@@ -24,6 +25,9 @@
 #include "param_form/testing/common_form_fixture.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
 #include "param_form/testing/io_contact_fixture.h"
+#include "param_form/testing/motion_form_fixture.h"
+#include "VRKMoitonActItem.h"
+#include "VRKMotionPatternItem.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
     else
       which = args[i];
   }
-  const QStringList forms{"common", "extension", "device", "copy", "iocontact"};
+  const QStringList forms{"common", "extension", "device", "copy", "iocontact", "motion"};
   if (!forms.contains(which)) {
     std::fprintf(stderr, "unknown form: %s (forms: %s)\n", qPrintable(which), qPrintable(forms.join(", ")));
     return 2;
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<kv::testing::CommonFormFixture> common;
   std::unique_ptr<kv::testing::ExtSlotFormFixture> slotData;
   std::unique_ptr<kv::testing::IoContactFixture> ioContact;
+  std::unique_ptr<kv::testing::MotionFormFixture> motion;
   std::unique_ptr<QWidget> extension;
   std::unique_ptr<QWidget> window;
   if (which == QLatin1String("common")) {
@@ -72,6 +77,21 @@ int main(int argc, char** argv) {
     auto dialog = ioContact->MakeDialog(0x1F);
     dialog->Tabs()->setCurrentIndex(tab);
     window = std::move(dialog);
+  } else if (which == QLatin1String("motion")) {
+    motion = std::make_unique<kv::testing::MotionFormFixture>();
+    if (!motion->loaded) {
+    for (int i = 1; i <= 3; ++i) {
+      auto action = std::make_unique<CVRKMoitonActItem>();
+      action->SetActionNo(static_cast<unsigned short>(i));
+      action->SetDriveType(i != 2 ? 1 : 0);
+      action->SetDestination(1000 * i);
+      action->SetDriveSpeed(5000 * i);
+      motion->data->GetMotionActList()->Add(action.release());
+    motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(1, QStringLiteral("1,2,3")));
+    motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(2, QStringLiteral("(1,2)-10,3")));
+    motion->data->SetIsUsedCommonDataInSystem(1);
+    window = motion->MakeForm();
+    window->setWindowTitle(QStringLiteral("MOTION"));
   } else {
     slotData = std::make_unique<kv::testing::ExtSlotFormFixture>();
     if (!slotData->loaded) {
