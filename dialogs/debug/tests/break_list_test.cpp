@@ -156,15 +156,10 @@ TEST_F(BreakListTest, OnlyASentReadWithTheListReplacesTheRows) {
   } replies[] = {
       {"not sent", {bitList}, 0, BreakList::ReadResult::TransferFailed},
       {"no answer", {}, 1, BreakList::ReadResult::NotRead},
-      {"refused",
-       {kv::comm::testing::RecordingCommManager::refusalFrame(82, 1)},
-       1,
-       BreakList::ReadResult::NotRead},
+      {"refused", {kv::comm::testing::RecordingCommManager::refusalFrame(82, 1)}, 1, BreakList::ReadResult::NotRead},
       {"unreadable", {QStringLiteral("garbage")}, 1, BreakList::ReadResult::NotRead},
       {"word list", {listAnswer(true, {{0xC0, 10, 5}})}, 1, BreakList::ReadResult::NotRead},
-      {"list, then refusal",
-       {bitList, kv::comm::testing::RecordingCommManager::refusalFrame(82, 1)},
-       1,
+      {"list, then refusal", {bitList, kv::comm::testing::RecordingCommManager::refusalFrame(82, 1)}, 1,
        BreakList::ReadResult::NotRead},
   };
   for (const auto& r : replies) {
@@ -199,9 +194,8 @@ TEST_F(BreakListTest, OnlyASentReadWithTheListReplacesTheRows) {
 TEST_F(BreakListTest, WordReadShowsPlainValues) {
   ProjectBreaks project;
   BreakList list(BreakKind::Word, &devices.map, &project.list);
-  ASSERT_EQ(
-      list.replaceFromReply(readReply(true, {listAnswer(true, {{0xC0, 10, 100}, {0xC0, 11, 0xFFFFFFFF}})}).get()),
-      BreakList::ReadResult::Replaced);
+  ASSERT_EQ(list.replaceFromReply(readReply(true, {listAnswer(true, {{0xC0, 10, 100}, {0xC0, 11, 0xFFFFFFFF}})}).get()),
+            BreakList::ReadResult::Replaced);
   EXPECT_EQ(list.texts(0), (QStringList{"D0010", "100", "0064"}));
   EXPECT_EQ(list.texts(1), (QStringList{"D0011", "-1", "FFFFFFFF"}));
   // A bit list answer does not fill a word list.

@@ -76,8 +76,10 @@ TEST(EdgeWatch, FiresOnlyOnItsEdge) {
     int firesAt;  // index into reads, -1 never
   } cases[] = {
       {kv::debug::Edge::Rising, 1, {1, 1, 0, 1}, 3},  // already on: waits for off and on again
-      {kv::debug::Edge::Rising, 0, {0, 0}, -1},      {kv::debug::Edge::Falling, 1, {1, 0}, 1},
-      {kv::debug::Edge::Falling, 0, {1, 1, 0}, 2},   {kv::debug::Edge::Reversing, 0, {0, 0, 1}, 2},
+      {kv::debug::Edge::Rising, 0, {0, 0}, -1},
+      {kv::debug::Edge::Falling, 1, {1, 0}, 1},
+      {kv::debug::Edge::Falling, 0, {1, 1, 0}, 2},
+      {kv::debug::Edge::Reversing, 0, {0, 0, 1}, 2},
       {kv::debug::Edge::Reversing, 1, {0}, 0},
   };
   for (const auto& c : cases) {
@@ -143,8 +145,7 @@ TEST(ChartPlan, MiddlePositionsFillTheCellsFromTheLeft) {
   ASSERT_EQ(plan.texts.size(), 10u);
   for (int k = 0; k < 10; ++k) {
     EXPECT_EQ(plan.texts[static_cast<std::size_t>(k)].cell, QRect(45 * k, 0, 45, 30));
-    EXPECT_EQ(plan.texts[static_cast<std::size_t>(k)].text,
-              QStringLiteral("%1").arg(500 + k, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(plan.texts[static_cast<std::size_t>(k)].text, QStringLiteral("%1").arg(500 + k, 5, 10, QLatin1Char('0')));
   }
 }
 

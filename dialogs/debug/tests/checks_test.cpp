@@ -75,7 +75,7 @@ TEST(RunChecks, ScanCountsAndStepNumbers) {
       {"100000", 0, VRKDebugMessages::kStepNumber, 100000},
       {"99999999", 0, VRKDebugMessages::kStepNumber, 99999999},
       {"100000000", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},
-      {"-1", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},  // taken without sign
+      {"-1", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},        // taken without sign
       {"-2147483648", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},
       {"4294967295", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},  // beyond 32 bits
       {"99999999999", VRKDebugMessages::kScanCount, VRKDebugMessages::kStepNumber, 0},
@@ -99,8 +99,7 @@ TEST(NumberEdits, TakeAMinusSignAndDigits) {
   const struct {
     const char* typed;
     const char* shown;
-  } typing[] = {{"12", "12"}, {"-5", "-5"},  {"1a2", "12"},
-                {"+3", "3"},  {"1-2", "12"}, {"2147483648", "214748364"}};
+  } typing[] = {{"12", "12"}, {"-5", "-5"}, {"1a2", "12"}, {"+3", "3"}, {"1-2", "12"}, {"2147483648", "214748364"}};
   for (const auto& t : typing) {
     edit.clear();
     for (const char* c = t.typed; *c != 0; ++c) edit.insert(QString(QLatin1Char(*c)));
@@ -111,13 +110,8 @@ TEST(NumberEdits, TakeAMinusSignAndDigits) {
     const char* text;
     bool ok;
     quint32 value;
-  } values[] = {{"", true, 0},
-                {"100", true, 100},
-                {"-1", true, 0xFFFFFFFF},
-                {"2147483647", true, 0x7FFFFFFF},
-                {"2147483648", false, 0},
-                {"-", false, 0},
-                {"1.5", false, 0}};
+  } values[] = {{"", true, 0},          {"100", true, 100},  {"-1", true, 0xFFFFFFFF}, {"2147483647", true, 0x7FFFFFFF},
+                {"2147483648", false, 0}, {"-", false, 0},  {"1.5", false, 0}};
   for (const auto& v : values) {
     quint32 value = 7;
     EXPECT_EQ(ReadBreakValue(QString::fromLatin1(v.text), &value), v.ok) << v.text;

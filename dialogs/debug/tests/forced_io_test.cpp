@@ -21,12 +21,12 @@ TEST(ValueTextTest, AcceptsDecimalAndHexWordsOnly) {
     bool ok;
     quint32 value;
   } cases[] = {
-      {"100", true, 100},   {"H64", true, 100},      {"h64", true, 100},     {"1A", true, 26},
-      {"-5", true, 0xFFFB}, {"", true, 0},           {"65535", true, 65535}, {"-32768", true, 0x8000},
-      {"+7", true, 7},      {"HFFFF", true, 0xFFFF}, {"FFFF", true, 0xFFFF}, {"70000", false, 0},
-      {"12G", false, 0},    {"H", false, 0},         {"H12345", false, 0},   {"-32769", false, 0},
-      {"65536", false, 0},  {"-", false, 0},         {"1 2", false, 0},      {"99999999999999999999", false, 0},
-      {"-H5", false, 0},    {"\u0661", false, 0},
+      {"100", true, 100},      {"H64", true, 100},     {"h64", true, 100},       {"1A", true, 26},
+      {"-5", true, 0xFFFB},    {"", true, 0},          {"65535", true, 65535},   {"-32768", true, 0x8000},
+      {"+7", true, 7},         {"HFFFF", true, 0xFFFF}, {"FFFF", true, 0xFFFF},
+      {"70000", false, 0},     {"12G", false, 0},      {"H", false, 0},          {"H12345", false, 0},
+      {"-32769", false, 0},    {"65536", false, 0},    {"-", false, 0},          {"1 2", false, 0},
+      {"99999999999999999999", false, 0},              {"-H5", false, 0},        {"\u0661", false, 0},
   };
   for (const auto& c : cases) {
     quint32 value = 12345;
@@ -66,13 +66,7 @@ TEST_F(ForcedTextTest, TextsAreParsedBackToTheSameEntries) {
       {&devices.map, {{"X00000", 1}, {"X00001", 0}}, "021000000110000010"},
       {&devices.map, {}, "00"},
       {&devices.map, {{"Y00000", 2}}, "0114000002"},
-      {&wide.map,
-       {{"X00183", 1}},
-       "01"
-       "10"
-       "00000012"
-       "3"
-       "1"},
+      {&wide.map, {{"X00183", 1}}, "01" "10" "00000012" "3" "1"},
   };
   for (const auto& c : cases) {
     std::vector<ForcedEntry> entries;
@@ -132,9 +126,12 @@ TEST(ForcedButtonsTest, FollowRowsAndSelection) {
     int rows, selected;
     ForcedButtons expected;  // registration, remove, removeAll, change, states
   } cases[] = {
-      {0, 0, {true, false, false, false, false}}, {3, 0, {true, false, true, false, false}},
-      {3, 1, {true, true, true, true, true}},     {3, 2, {true, true, true, false, true}},
-      {63, 1, {false, true, true, true, true}},   {62, 0, {true, false, true, false, false}},
+      {0, 0, {true, false, false, false, false}},
+      {3, 0, {true, false, true, false, false}},
+      {3, 1, {true, true, true, true, true}},
+      {3, 2, {true, true, true, false, true}},
+      {63, 1, {false, true, true, true, true}},
+      {62, 0, {true, false, true, false, false}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ForcedButtonRule(c.rows, c.selected), c.expected) << c.rows << "/" << c.selected;
@@ -179,17 +176,7 @@ TEST_F(ForcedListTest, TextNeedsAStateAndAForceableDeviceOnEveryRow) {
 
   list.setState({1}, 0);
   ASSERT_TRUE(list.buildText(&text, &bad));
-  EXPECT_EQ(text,
-            "03"
-            "10"
-            "00000"
-            "1"
-            "10"
-            "00001"
-            "0"
-            "14"
-            "00000"
-            "1");
+  EXPECT_EQ(text, "03" "10" "00000" "1" "10" "00001" "0" "14" "00000" "1");
   EXPECT_EQ(bad, -1);
 
   // A name that is no bit device any more (changed to an unforceable one).
@@ -215,8 +202,8 @@ TEST(ModeLetterTest, ReadModesAndRadios) {
     int read;
     const char* letter;
     const char* radio;
-  } cases[] = {{31, "R", "19058"}, {32, "S", "19062"}, {33, "P", "19060"},
-               {34, "D", "19061"}, {35, "", nullptr},  {0, "", nullptr}};
+  } cases[] = {{31, "R", "19058"}, {32, "S", "19062"}, {33, "P", "19060"}, {34, "D", "19061"},
+               {35, "", nullptr},  {0, "", nullptr}};
   for (const auto& c : cases) {
     EXPECT_EQ(ModeLetterFromRead(c.read), QString::fromLatin1(c.letter)) << c.read;
     const char* radio = ModeRadioId(ModeLetterFromRead(c.read));

@@ -45,8 +45,7 @@ TEST(FrameText, HexTextAndDigits) {
   const struct {
     char16_t c;
     int value;
-  } digits[] = {{u'0', 0}, {u'9', 9}, {u'a', 10}, {u'F', 15}, {u'f', 15},
-                {u'g', 0}, {u'G', 0}, {u' ', 0},  {u'가', 0}};
+  } digits[] = {{u'0', 0}, {u'9', 9}, {u'a', 10}, {u'F', 15}, {u'f', 15}, {u'g', 0}, {u'G', 0}, {u' ', 0}, {u'가', 0}};
   for (const auto& d : digits) EXPECT_EQ(HexCharToValue(QChar(d.c)), d.value) << int(d.c);
 
   const struct {

@@ -44,11 +44,12 @@ TEST(WalkReply, StopsAtTheFirstAnswerThatIsNotAsked) {
   };
   for (const Case& c : cases) {
     std::vector<int> seen;
-    const Walk walk = kv::online::WalkReply(
-        chainOf(c.codes, c.answers, c.sended), [&](int i, int code, const CVRKCommAnal& answer) {
-          seen.push_back(i);
-          return kv::online::IsDataAnswer(code, answer) || kv::online::IsAcknowledged(answer);
-        });
+    const Walk walk = kv::online::WalkReply(chainOf(c.codes, c.answers, c.sended),
+                                            [&](int i, int code, const CVRKCommAnal& answer) {
+                                              seen.push_back(i);
+                                              return kv::online::IsDataAnswer(code, answer) ||
+                                                     kv::online::IsAcknowledged(answer);
+                                            });
     EXPECT_EQ(walk, c.walk) << c.name;
     EXPECT_EQ(seen, c.seen) << c.name;
   }
