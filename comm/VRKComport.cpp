@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
+#include <QThread>
 
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "comm/serial_port.h"
 #include "platform/settings.h"
@@ -22,7 +22,7 @@ struct CVRKComport::Impl {
   mutable std::mutex mutex;
   std::condition_variable cv;
   QPointer<QObject> window;
-  std::thread thread;
+  std::unique_ptr<QThread> thread;
   int wake[2] = {-1, -1};
   bool opened = false;
   bool openDone = false;
@@ -178,7 +178,8 @@ int CVRKComport::Open(const QString& name, quint32 baudRate, quint8 parity, quin
     d_->outgoing.clear();
     d_->errorText.clear();
   }
-  d_->thread = std::thread([this, s] { d_->Loop(s); });
+  d_->thread.reset(QThread::create([this, s] { d_->Loop(s); }));
+  d_->thread->start();
   std::unique_lock lock(d_->mutex);
   d_->cv.wait(lock, [this] { return d_->openDone; });
   const bool ok = d_->opened;
@@ -209,7 +210,10 @@ void CVRKComport::Close() {
     d_->stopping = true;
   }
   d_->Wake();
-  if (d_->thread.joinable()) d_->thread.join();
+  if (d_->thread) {
+    d_->thread->wait();
+    d_->thread.reset();
+  }
   for (int& fd : d_->wake) {
     if (fd >= 0) ::close(fd);
     fd = -1;
