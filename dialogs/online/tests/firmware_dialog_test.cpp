@@ -13,6 +13,7 @@
 #include "VRKOnlineEntries.h"
 #include "comm/firmware_receiver.h"
 #include "comm/pty_endpoint.h"
+#include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
 #include "dialogs/online/testing/firmware_files.h"
 #include "online_fixture.h"
@@ -247,6 +248,25 @@ TEST_F(FirmwareDialog, SilentLoaderAndOtherTypeAndCancel) {
     EXPECT_EQ(Texts(boxes).last(), QStringLiteral("The download has been cancelled."));
     EXPECT_EQ(loader.framesReceived(), 0);
   }
+}
+
+TEST_F(FirmwareDialog, WholeDownloadToKvsim) {
+  kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"),
+                                   QStringLiteral("E"), QStringLiteral("--firmware-pty")});
+  ASSERT_TRUE(kvsim.started());
+  const QString path = kvsim.waitForLine("kvsim firmware port ");
+  ASSERT_FALSE(path.isEmpty());
+  kv::Profile::application().writeString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT"), path);
+  const QByteArray bytes = kv::testing::FirmwareFile(kv::testing::InformationBlock(), 40);
+  const QString file = WriteFile(QStringLiteral("f.mot"), bytes);
+  CVRKFirmwareDownloadDialog d(QLatin1String(kAddress), kv::testing::kFirmwareOffset);
+  Choose(d, file);
+  boxes.answer(kv::Answer::Yes);  // kvsim reports the file's own version
+  kv::testing::onNextModal(QStringLiteral("dialog21001"), [](QDialog* report) { click(report, "1"); });
+  click(&d, "17053");
+  ASSERT_TRUE(WaitIdle(d));
+  EXPECT_EQ(Texts(boxes).last(), QStringLiteral("The download has been completed."));
+  EXPECT_EQ(kvsim.waitForLine("kvsim firmware received "), QStringLiteral("%1 bytes").arg(bytes.size()));
 }
 
 TEST_F(FirmwareDialog, SettingsLibrary) {
