@@ -15,7 +15,7 @@
 #include "comm/pty_endpoint.h"
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
-#include "dialogs/online/testing/firmware_files.h"
+#include "firmware_files.h"
 #include "online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
