@@ -323,26 +323,7 @@ CVRKNmemonicEditor::SystemColors CVRKNmemonicEditor::GetSystemColors() const {
 }
 
 int CVRKNmemonicEditor::CommentHeight(kv::Painter* dc, const QString& text) const {
-  // Word breaks as the row draws them: lines break at blanks to stay within
-  // the comment width, and at line ends.
-  const int lineHeight = std::max(1, dc->TextExtent(QStringLiteral("X")).height());
-  int lines = 0;
-  QString plain = text;
-  plain.remove(QLatin1Char('\r'));
-  for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
-    QString line;
-    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-      const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (line.isEmpty() || dc->TextExtent(candidate).width() <= kCommentWidth) {
-        line = candidate;
-      } else {
-        ++lines;
-        line = word;
-      }
-    }
-    ++lines;
-  }
-  return lines * lineHeight;
+  return dc->WrappedTextHeight(text, kCommentWidth);
 }
 
 void CVRKNmemonicEditor::PaintTo(kv::Painter* dc, int clientWidth, int clientBottom) {

@@ -885,6 +885,25 @@ TEST_F(NmemonicEditorTest, PaintsOnAnImage) {
   const int failedTop = 20 + editor->GetRowHeights()[0] + 3 * 16;
   EXPECT_EQ(image.pixelColor(2, failedTop + 8), QColor(192, 0, 0));
   EXPECT_EQ(image.pixelColor(400, image.height() - 2), QColor(Qt::white));
+
+  // A comment that wraps is as tall as the lines the painter draws.
+  Program wrapped;
+  const QString words = QStringLiteral("the motor runs once the guard door is closed ").repeated(6);
+  wrapped.Comment(words);
+  editor->SetLadderEntityContainer(&wrapped.box);
+  {
+    QPainter painter(&image);
+    kv::QtPainter qdc(&painter);
+    editor->PaintTo(&qdc, image.width(), image.height());
+    kv::FontSpec arial;
+    arial.face = QStringLiteral("Arial");
+    arial.height = 14;
+    const QFontMetrics metrics(kv::QtFontFor(arial));
+    const QRect drawn = metrics.boundingRect(QRect(0, 0, 600, 10000), Qt::TextWordWrap | Qt::AlignLeft, words);
+    EXPECT_GE(drawn.height(), 2 * metrics.height());
+    EXPECT_EQ(editor->GetRowHeights()[0], drawn.height());
+  }
+  editor->SetLadderEntityContainer(&program.box);
 }
 
 // Lookups by row use the index of the last renumbering and agree with the
