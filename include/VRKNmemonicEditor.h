@@ -153,7 +153,8 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   int GetViewMode() const;
   int GetItemCount() const;
   int GetStepCount() const;
-  // The index of the ladder editor's view-line manager; -1 without one.
+  // The container's index of the ladder editor's view-line manager; -1
+  // without a container or ladder editor.
   int GetViewNo() const;
   CVRKDeviceEntity* GetCurrCursorDeviceEntity() const;
   int GetScrollPosition() const;

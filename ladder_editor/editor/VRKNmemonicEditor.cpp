@@ -22,6 +22,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicCellEdit.h"
 #include "VRKRealNmemonicData.h"
@@ -146,9 +147,8 @@ int CVRKNmemonicEditor::GetItemCount() const { return m_pNMManager != nullptr ? 
 int CVRKNmemonicEditor::GetStepCount() const { return m_pNMManager != nullptr ? m_pNMManager->GetStepCount() : 0; }
 
 int CVRKNmemonicEditor::GetViewNo() const {
-  // The ladder editor's view-line manager is asked through the ladder
-  // editor; without one there is no view.
-  return -1;
+  if (m_pContainer == nullptr || m_pLadderEditor == nullptr) return -1;
+  return m_pContainer->GetViewLineInfoIndex(m_pLadderEditor->GetLadderCmtViewManager());
 }
 
 CVRKDeviceEntity* CVRKNmemonicEditor::GetCurrCursorDeviceEntity() const {

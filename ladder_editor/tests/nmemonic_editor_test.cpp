@@ -22,6 +22,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
@@ -846,6 +847,22 @@ TEST_F(NmemonicEditorTest, MissingLinksDoNothing) {
   EXPECT_EQ(bare.GetItemRect(0, rect), 0);
   bare.OpenCellEditor(0);
   EXPECT_EQ(bare.GetCellEditor(), nullptr);
+}
+
+TEST_F(NmemonicEditorTest, ViewNumberOfTheLadderEditor) {
+  Bind();
+  EXPECT_EQ(editor->GetViewNo(), -1);  // no ladder editor
+  CVRKLadderEditor first;
+  CVRKLadderEditor second;
+  program.box.AddViewLineInfo(first.GetLadderCmtViewManager());
+  program.box.AddViewLineInfo(second.GetLadderCmtViewManager());
+  editor->SetLadderEditor(&second);
+  EXPECT_EQ(editor->GetViewNo(), 1);
+  editor->SetLadderEditor(&first);
+  EXPECT_EQ(editor->GetViewNo(), 0);
+  program.box.RemoveViewLineInfo(first.GetLadderCmtViewManager());
+  program.box.RemoveViewLineInfo(second.GetLadderCmtViewManager());
+  editor->SetLadderEditor(nullptr);
 }
 
 TEST_F(NmemonicEditorTest, CursorDeviceAndSelectAll) {
