@@ -239,8 +239,7 @@ int NmCursor::Key(NmKey key, bool leftShift, int count, const NmView& view, cons
       }
       if (view.lastWhole < count) position = count - view.visible;
       break;
-    case NmKey::Other:
-      break;
+    case NmKey::Other: break;
   }
   return position;
 }

@@ -20,7 +20,8 @@ void Sheet(QPainter& p, const QRectF& r) {
   p.setBrush(Qt::white);
   p.drawRect(r);
   p.setPen(QPen(QColor(150, 150, 150), 1.0));
-  for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2) p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+  for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2)
+    p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
 }  // namespace

@@ -64,8 +64,7 @@ void CVRKNmemonicCellEdit::resizeEvent(QResizeEvent* event) {
 void CVRKNmemonicCellEdit::OnEnter() {
   if (m_pEditor.isNull()) return;
   QString text = m_pEdit->text();
-  const qintptr answer =
-      kv::sendMessage(m_pEditor.data(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
+  const qintptr answer = kv::sendMessage(m_pEditor.data(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
   if (answer == -1) {
     m_pEdit->setFocus();
     m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));

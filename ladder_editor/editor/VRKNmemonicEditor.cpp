@@ -34,9 +34,9 @@ namespace {
 
 using kv::nm::NmKey;
 
-constexpr COLORREF kDebugRowColour = 0x4040C2;     // RGB(194, 64, 64)
-constexpr COLORREF kBreakPointColour = 0x4040C0;   // RGB(192, 64, 64)
-constexpr COLORREF kFailedRungColour = 0x0000C0;   // RGB(192, 0, 0)
+constexpr COLORREF kDebugRowColour = 0x4040C2;    // RGB(194, 64, 64)
+constexpr COLORREF kBreakPointColour = 0x4040C0;  // RGB(192, 64, 64)
+constexpr COLORREF kFailedRungColour = 0x0000C0;  // RGB(192, 0, 0)
 constexpr int kCommentWidth = 600;
 constexpr unsigned int kCellText = kv::kTextLeft | kv::kTextVCenter | kv::kTextSingleLine | kv::kTextNoPrefix;
 
@@ -98,7 +98,8 @@ CVRKNmemonicEditor::CVRKNmemonicEditor(QWidget* parent)
 
 CVRKNmemonicEditor::~CVRKNmemonicEditor() {
   m_pCellEdit.reset();
-  if (m_pContainer != nullptr && m_pContainer->GetCurrFocusWindow() == this) m_pContainer->SetCurrFocusWindow(0, nullptr);
+  if (m_pContainer != nullptr && m_pContainer->GetCurrFocusWindow() == this)
+    m_pContainer->SetCurrFocusWindow(0, nullptr);
   // The clipboard's blocks hold cells bound to the device map of the program
   // they came from: they go with that program's editor, not with another's.
   if (m_pClipboard != nullptr && m_pContainer != nullptr &&
@@ -143,7 +144,9 @@ void CVRKNmemonicEditor::RebuildDataListForLadder() {
 }
 
 int CVRKNmemonicEditor::GetViewMode() const { return m_pHeader != nullptr ? m_pHeader->GetViewMode() : -1; }
-int CVRKNmemonicEditor::GetItemCount() const { return m_pNMManager != nullptr ? m_pNMManager->GetiItemCount() : 0; }
+int CVRKNmemonicEditor::GetItemCount() const {
+  return m_pNMManager != nullptr ? m_pNMManager->GetiItemCount() : 0;
+}
 int CVRKNmemonicEditor::GetStepCount() const { return m_pNMManager != nullptr ? m_pNMManager->GetStepCount() : 0; }
 
 int CVRKNmemonicEditor::GetViewNo() const {
@@ -197,7 +200,8 @@ void CVRKNmemonicEditor::SetCurSel(int row) {
 }
 
 void CVRKNmemonicEditor::AnnounceCursor() {
-  const CVRKRealNmemonicData* instr = m_pNMManager != nullptr ? m_pNMManager->GetAtiItem(m_cursor->Cursor()) : nullptr;
+  const CVRKRealNmemonicData* instr =
+      m_pNMManager != nullptr ? m_pNMManager->GetAtiItem(m_cursor->Cursor()) : nullptr;
   QString text = instr != nullptr ? instr->GetNmemonicCode() : QStringLiteral("NOP");
   if (m_pParentView != nullptr) {
     kv::sendMessage(m_pParentView, kv::UM_SET_INSTRUCTION_TEXT, static_cast<quintptr>(text.size()),
@@ -393,8 +397,8 @@ void CVRKNmemonicEditor::DrawItemNULL(kv::Painter* dc, int row, const CellRect& 
   dc->Rectangle(rect);
 }
 
-CVRKRealNmemonicData* CVRKNmemonicEditor::DrawItem(kv::Painter* dc, int kind, int row, CVRKBlockNmemonicData* block,
-                                                   const CellRect& rect) {
+CVRKRealNmemonicData* CVRKNmemonicEditor::DrawItem(kv::Painter* dc, int kind, int row,
+                                                   CVRKBlockNmemonicData* block, const CellRect& rect) {
   const SystemColors colours = GetSystemColors();
   const bool debugMode = m_pContainer != nullptr && m_pContainer->GetDebugMode() != 0;
   const bool debugRow = debugMode && row == m_pContainer->GetiItemDebugStepNo();
@@ -464,9 +468,9 @@ CVRKRealNmemonicData* CVRKNmemonicEditor::DrawItem(kv::Painter* dc, int kind, in
 
   const int mode = m_pHeader->GetViewMode();
   const int monitoring = m_pHeader->GetMonitorColumn();
-  const int operands = std::min(std::max(static_cast<int>(instr->GetOperandNames().size()),
-                                         instr->GetUsedDeviceEntityCount()),
-                                m_pHeader->GetOperandCount());
+  const int operands =
+      std::min(std::max(static_cast<int>(instr->GetOperandNames().size()), instr->GetUsedDeviceEntityCount()),
+               m_pHeader->GetOperandCount());
   const int radix = m_pContainer != nullptr ? m_pContainer->GetViewDegitMode() : 16;
   int k = 3;
   for (int i = 0; i < operands; ++i, k += kv::nm::GroupWidth(mode, monitoring)) {
@@ -488,7 +492,8 @@ CVRKRealNmemonicData* CVRKNmemonicEditor::DrawItem(kv::Painter* dc, int kind, in
         m_arrMonitorAddr.push_back(watched->GetDirectAddr());
         if (used->IsDoubleWordDeviceEntity() != 0) m_arrMonitorAddr.push_back(watched->GetDirectAddr() + 1);
       }
-      if (const CVRKDeviceEntity* index = used->GetIndexRegister()) m_arrMonitorAddr.push_back(index->GetDirectAddr());
+      if (const CVRKDeviceEntity* index = used->GetIndexRegister())
+        m_arrMonitorAddr.push_back(index->GetDirectAddr());
     } else {
       deviceText = instr->GetOpName(i);
     }
@@ -554,12 +559,18 @@ std::unique_ptr<QMenu> CVRKNmemonicEditor::MakeContextMenu() {
     const char* text;
   };
   static const Item items[] = {
-      {kCmdUndo, "Undo               \tCtrl+Z"}, {0, nullptr},
-      {kCmdCut, "Cut\tCtrl+X"},                  {kCmdCopy, "Copy\tCtrl+C"},
-      {kCmdPaste, "Paste\tCtrl+V"},              {kCmdDelete, "Delete\tVK_Del"},
-      {0, nullptr},                              {kCmdFind, "Find\tCtrl+F"},
-      {kCmdReplace, "Replace\tCtrl+H"},          {kCmdFindStep, "Find Step"},
-      {0, nullptr},                              {kCmdChangePresentValue, "Change Present value\tCtrl+I"},
+      {kCmdUndo, "Undo               \tCtrl+Z"},
+      {0, nullptr},
+      {kCmdCut, "Cut\tCtrl+X"},
+      {kCmdCopy, "Copy\tCtrl+C"},
+      {kCmdPaste, "Paste\tCtrl+V"},
+      {kCmdDelete, "Delete\tVK_Del"},
+      {0, nullptr},
+      {kCmdFind, "Find\tCtrl+F"},
+      {kCmdReplace, "Replace\tCtrl+H"},
+      {kCmdFindStep, "Find Step"},
+      {0, nullptr},
+      {kCmdChangePresentValue, "Change Present value\tCtrl+I"},
   };
   int icon = 0;
   for (const Item& item : items) {

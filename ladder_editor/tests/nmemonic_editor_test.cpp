@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "../editor/VRKNmemonicCellEdit.h"
 #include "QtPainter.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKDeviceContainer.h"
@@ -27,7 +28,6 @@
 #include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
-#include "../editor/VRKNmemonicCellEdit.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "ladder_editor/testing/recording_search_dialog.h"
@@ -50,7 +50,8 @@ class RecordingView : public QWidget {
   bool event(QEvent* e) override {
     if (e->type() == kv::WindowMessageEvent::eventType()) {
       auto* m = static_cast<kv::WindowMessageEvent*>(e);
-      const QString* text = m->message() == kv::UM_SET_INSTRUCTION_TEXT ? kv::fromLParam<QString>(m->lParam()) : nullptr;
+      const QString* text =
+          m->message() == kv::UM_SET_INSTRUCTION_TEXT ? kv::fromLParam<QString>(m->lParam()) : nullptr;
       messages.push_back({m->message(), m->wParam(), text != nullptr ? *text : QString()});
       m->accept();
       return true;
@@ -767,9 +768,17 @@ TEST_F(NmemonicEditorTest, ContextMenu) {
     const char* text;
   };
   const std::vector<Item> items = {
-      {32780, "Undo               \tCtrl+Z"}, {0, nullptr}, {32782, "Cut\tCtrl+X"}, {32786, "Copy\tCtrl+C"},
-      {32790, "Paste\tCtrl+V"}, {32794, "Delete\tVK_Del"}, {0, nullptr}, {32798, "Find\tCtrl+F"},
-      {32802, "Replace\tCtrl+H"}, {32778, "Find Step"}, {0, nullptr},
+      {32780, "Undo               \tCtrl+Z"},
+      {0, nullptr},
+      {32782, "Cut\tCtrl+X"},
+      {32786, "Copy\tCtrl+C"},
+      {32790, "Paste\tCtrl+V"},
+      {32794, "Delete\tVK_Del"},
+      {0, nullptr},
+      {32798, "Find\tCtrl+F"},
+      {32802, "Replace\tCtrl+H"},
+      {32778, "Find Step"},
+      {0, nullptr},
       {32796, "Change Present value\tCtrl+I"},
   };
   const QList<QAction*> actions = menu->actions();

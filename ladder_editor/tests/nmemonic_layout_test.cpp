@@ -62,7 +62,8 @@ struct LaidOut {
   int emptyTop = -1;
   bool complete = false;
   LaidOut(int first, int count, int bottom) {
-    complete = layout.Layout(first, count, bottom, [](int r) { return r == 2 ? 48 : 16; }, &rows, &emptyTop);
+    complete = layout.Layout(
+        first, count, bottom, [](int r) { return r == 2 ? 48 : 16; }, &rows, &emptyTop);
   }
 };
 
@@ -82,7 +83,8 @@ TEST(NmemonicRows, LayoutCountsWholeRowsAndEmptySpace) {
   NmRowLayout shortList;
   std::vector<NmRowLayout::Row> rows;
   int emptyTop = -1;
-  ASSERT_TRUE(shortList.Layout(0, 2, 120, [](int) { return 16; }, &rows, &emptyTop));
+  ASSERT_TRUE(shortList.Layout(
+      0, 2, 120, [](int) { return 16; }, &rows, &emptyTop));
   EXPECT_EQ(rows.size(), 3u);
   EXPECT_EQ(emptyTop, 68);
   EXPECT_EQ(shortList.VisibleCount(), 3 + (120 - 68) / 16);
@@ -93,7 +95,8 @@ TEST(NmemonicRows, LayoutCountsWholeRowsAndEmptySpace) {
   // A row the list has no block for stops the layout.
   NmRowLayout broken;
   rows.clear();
-  EXPECT_FALSE(broken.Layout(0, 5, 120, [](int r) { return r == 1 ? -1 : 16; }, &rows, &emptyTop));
+  EXPECT_FALSE(broken.Layout(
+      0, 5, 120, [](int r) { return r == 1 ? -1 : 16; }, &rows, &emptyTop));
   EXPECT_EQ(rows.size(), 1u);
 }
 
@@ -143,9 +146,8 @@ TEST(NmemonicCursor, BlockExtension) {
     int b, e, oldRow, newRow, wantB, wantE;
   };
   const std::vector<Case> cases = {
-      {3, 3, 3, 1, 1, 3}, {1, 3, 1, 6, 3, 6}, {3, 6, 6, 1, 1, 3},
-      {3, 3, 3, 5, 3, 5}, {1, 3, 1, 2, 2, 3}, {3, 6, 6, 4, 3, 4},
-      {3, 6, 4, 9, 3, 6},  // the old row at neither end: unchanged
+      {3, 3, 3, 1, 1, 3}, {1, 3, 1, 6, 3, 6}, {3, 6, 6, 1, 1, 3}, {3, 3, 3, 5, 3, 5},
+      {1, 3, 1, 2, 2, 3}, {3, 6, 6, 4, 3, 4}, {3, 6, 4, 9, 3, 6},  // the old row at neither end: unchanged
   };
   for (const Case& c : cases) {
     NmCursor cursor;
