@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
   } else if (which == QLatin1String("motion")) {
     motion = std::make_unique<kv::testing::MotionFormFixture>();
     if (!motion->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
     for (int i = 1; i <= 3; ++i) {
       auto action = std::make_unique<CVRKMoitonActItem>();
       action->SetActionNo(static_cast<unsigned short>(i));
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
       action->SetDestination(1000 * i);
       action->SetDriveSpeed(5000 * i);
       motion->data->GetMotionActList()->Add(action.release());
+    }
     motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(1, QStringLiteral("1,2,3")));
     motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(2, QStringLiteral("(1,2)-10,3")));
     motion->data->SetIsUsedCommonDataInSystem(1);
