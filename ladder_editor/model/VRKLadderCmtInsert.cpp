@@ -524,7 +524,7 @@ int CVRKLadderCmtManager::InsertLineBlock(CVRKLadderCmtViewManager& views, int, 
       output->SetOrgLineCommentColNo(m_nColCount);
     }
     if (m_pNMManager != nullptr) m_pNMManager->BX_UpdateLineNo(i, 1, 1);
-    m_lines->InsertAt(i, line.release());
+    m_lines->InsertAt(i, static_cast<CObject*>(line.release()));
   }
   return 1;
 }
@@ -552,7 +552,7 @@ void CVRKLadderCmtManager::ChangeIndexEndLadder(int to, int from, int count) {
   for (int j = 0; j < count; ++j) moved.push_back(GetCmtLine(from + j));
   if (to < from) {
     m_lines->RemoveAt(from, count);
-    for (int j = 0; j < count; ++j) m_lines->InsertAt(to + j, moved[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < count; ++j) m_lines->InsertAt(to + j, static_cast<CObject*>(moved[static_cast<std::size_t>(j)]));
   } else {
     if (GetCmtLine(to) == nullptr) return;
     // A block moved down across the line that opens a user-function region
@@ -564,10 +564,10 @@ void CVRKLadderCmtManager::ChangeIndexEndLadder(int to, int from, int count) {
     }
     int at = to + count;
     if (opening >= 0) {
-      for (int j = opening; j < to; ++j) m_lines->InsertAt(j, NewLine());
+      for (int j = opening; j < to; ++j) m_lines->InsertAt(j, static_cast<CObject*>(NewLine()));
       at = to;
     }
-    for (int k = 0; k < count; ++k) m_lines->InsertAt(at + k, moved[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < count; ++k) m_lines->InsertAt(at + k, static_cast<CObject*>(moved[static_cast<std::size_t>(k)]));
     m_lines->RemoveAt(from, count);
   }
   // Every moved line and its cells carry the place the line ends at.
