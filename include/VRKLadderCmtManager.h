@@ -266,6 +266,10 @@ class CVRKLadderCmtManager : public CObject {
                                int kindArg, int, int firstRow, int lastRow) const;
   int CheckInsertWAObjs(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int, int,
                         int stopAtBlock, int firstRow, int lastRow) const;
+  // The model-line counterpart of CheckInsertWAObjs over the selection's
+  // target lines from the line of view row firstRow on.
+  int CheckInsertObjs(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int, int,
+                      int stopAtBlock, int firstRow, int lastRow) const;
   int CheckInsertRungComment(CVRKSelectObjArray& selection, int, int, int, int kindArg, int, int firstLine,
                              int lastLine) const;
   int CheckInsertRungComment(CVRKSelectObjArray& selection) const;
@@ -363,6 +367,8 @@ class CVRKLadderCmtManager : public CObject {
   // One view row of a cell-mode insertion: -1 nothing to do, 0 no room
   // (nothing changed), 1 fits (and, with commit, was done).
   int InsertWARow(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int row, int move, bool commit);
+  // The same for one model line of InsertGo.
+  int InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line, int move, bool commit);
   // A new ladder line of column-count null slots.
   CVRKLadderCmtLine* NewLine() const;
   // A new link cell with first-cell and horizontal flag 1.

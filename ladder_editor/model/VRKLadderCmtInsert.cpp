@@ -397,55 +397,92 @@ int CVRKLadderCmtManager::InsertWAGo(CVRKLadderCmtViewManager& views, int, CVRKS
 
 // ---------------------------------------------------------------- model-line form
 
-int CVRKLadderCmtManager::InsertGo(CVRKLadderCmtViewManager& views, int, CVRKSelectObjArray& selection, int, int,
-                                   int move, int first, int) {
+int CVRKLadderCmtManager::InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int l,
+                                       int move, bool commit) {
   int maxCol = -1;
   int minCol = -1;
   int maxOrg = -1;
   int minOrg = -1;
   const int span = GetInsertLadderMaxColCount(selection, maxCol, minCol, maxOrg, minOrg);
+  CVRKLadderCmtLine* line = GetCmtLine(l);
+  if (line == nullptr || line->GetLineKind() == 1 || span < 1) return -1;
+  CVRKSelectObjArray image;
+  int kinds = 0;
+  int orgLine = l;
+  GetSelObjsByLine(views, image, selection, kinds, orgLine, l, span, 0, minCol);
+  if ((kinds & 4) != 0) {
+    if (!commit) return 1;
+    for (int i = 0; i < image.GetSize(); ++i) {
+      const Rec* r = image.GetRecord(i);
+      if (r == nullptr || r->m_kind != Rec::kRungComment) continue;
+      if (move == 1) {
+        const int from = m_lines->Find(r->m_cmtLine);
+        if (from >= 0 && from != l) m_lines->ChangeIndex(l, from, 1);
+      } else {
+        line->MoveInsRungComment(views, 0, l, nullptr, image, 0, 0);
+      }
+      break;
+    }
+    return 1;
+  }
+  if ((kinds & 1) == 0) return -1;
+  CVRKLadderCmtLine* source = GetCmtLine(orgLine);
+  if (move == 1 && (source == nullptr || (source == line && minCol == minOrg))) return -1;
+  kv::ladder::CellPlacement p;
+  p.target = line;
+  p.lineNo = l;
+  p.source = source;
+  p.image = &image;
+  p.targetCol = minCol;
+  p.move = move == 1 ? 1 : 0;
+  p.parent = GetDiagramEntityContainer();
+  p.removed = &m_removedLinks;
+  if (kv::ladder::PlaceCells(p, commit) == 0) return 0;
+  if (commit) {
+    ReSetNewLineOutLadderReal(l);
+    ReSetNewLineLeftLadderReal(l);
+  }
+  return 1;
+}
+
+int CVRKLadderCmtManager::InsertGo(CVRKLadderCmtViewManager& views, int, CVRKSelectObjArray& selection, int, int,
+                                   int move, int first, int) {
   int minNew = -1;
   int maxNew = -1;
   GetInsertLadderMaxNewLineCount(selection, minNew, maxNew);
   const int firstLine = std::max(LineOfRow(views, first), minNew);
-  if (firstLine < 0 || span < 1) return 0;
+  if (firstLine < 0) return 0;
   for (int l = firstLine; l <= maxNew; ++l) {
     if (AddLineObArray(l) == 0) return 0;
-    CVRKLadderCmtLine* line = GetCmtLine(l);
-    if (line->GetLineKind() == 1) continue;
-    CVRKSelectObjArray image;
-    int kinds = 0;
-    int orgLine = l;
-    GetSelObjsByLine(views, image, selection, kinds, orgLine, l, span, 0, minCol);
-    if ((kinds & 4) != 0) {
-      for (int i = 0; i < image.GetSize(); ++i) {
-        const Rec* r = image.GetRecord(i);
-        if (r == nullptr || r->m_kind != Rec::kRungComment) continue;
-        if (move == 1) {
-          const int from = m_lines->Find(r->m_cmtLine);
-          if (from >= 0 && from != l) m_lines->ChangeIndex(l, from, 1);
-        } else {
-          line->MoveInsRungComment(views, 0, l, nullptr, image, 0, 0);
-        }
-        break;
-      }
-      continue;
+    if (InsertGoLine(views, selection, l, move, true) == 0) return 0;
+  }
+  return 1;
+}
+
+int CVRKLadderCmtManager::CheckInsertObjs(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int,
+                                          int, int, int stopAtBlock, int firstRow, int) const {
+  int minNew = -1;
+  int maxNew = -1;
+  GetInsertLadderMaxNewLineCount(selection, minNew, maxNew);
+  // Room is counted by the rule InsertGo takes it by (a run of free columns
+  // alone is not enough: InsertGo does not place into runs).
+  for (int l = std::max(LineOfRow(views, firstRow), minNew); l <= maxNew; ++l) {
+    const CVRKLadderCmtLine* line = GetCmtLine(l);
+    if (line == nullptr) continue;
+    Shares s;
+    GetSelObjsByLine(views, s.cells, s.outputs, s.rungComments, s.lineComments, selection, l);
+    if (s.rungComments.GetSize() > 0) continue;
+    const bool bringsAny = s.cells.GetSize() + s.outputs.GetSize() + s.lineComments.GetSize() > 0;
+    if (line->GetLineKind() == 1 && bringsAny) return 0;
+    if (s.outputs.GetSize() > 0 && line->IsCurrentLineOutLaddert() == 1 && !AllStandIn(s.outputs, line))
+      return 0;
+    if (s.outputs.GetSize() == 0 && s.lineComments.GetSize() > 0) {
+      const CDiagramEntity* output = OutputOf(line);
+      if (output == nullptr || !output->GetLineComment().isEmpty()) return 0;
     }
-    if ((kinds & 1) == 0) continue;
-    CVRKLadderCmtLine* source = GetCmtLine(orgLine);
-    if (move == 1 && (source == nullptr || (source == line && minCol == minOrg))) continue;
-    kv::ladder::CellPlacement p;
-    p.target = line;
-    p.lineNo = l;
-    p.source = source;
-    p.image = &image;
-    p.targetCol = minCol;
-    p.move = move == 1 ? 1 : 0;
-    p.parent = GetDiagramEntityContainer();
-    p.removed = &m_removedLinks;
-    if (kv::ladder::PlaceCells(p, true) == 0) return 0;
-    ReSetNewLineOutLadderReal(l);
-    ReSetNewLineLeftLadderReal(l);
+    if (s.cells.GetSize() + s.outputs.GetSize() == 0) continue;
+    if (const_cast<CVRKLadderCmtManager*>(this)->InsertGoLine(views, selection, l, stopAtBlock, false) == 0)
+      return 0;
   }
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "VRKSelectObj.h"
 #include "VRKUndoData.h"
 #include "VRKUpdateLineInfo.h"
+#include "VRKUserFuncEntity.h"
 #include "grid_cells.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -174,6 +175,63 @@ TEST_F(Moves, MovingACellBetweenLinesAndRepairingTheWire) {
   EXPECT_EQ(box.GetAtCmt(7, 0), nullptr);
   EXPECT_EQ(moved->GetOrgLineNo(), 5);
   EXPECT_EQ(moved->GetOrgColNo(), 1);
+}
+
+TEST_F(Moves, MovingWithinALineClosesUpAndKeepsTheLinks) {
+  ContactLinksCoil(5);
+  CDiagramEntity* second = Contact();
+  box.RemoveAtCmt(5, 1);
+  grid_test::Put(grid(), 5, 1, second);
+  CDiagramEntity* first = box.GetAtCmt(5, 0);
+  Drag(first, 5, 5);
+  EXPECT_EQ(Drop(1), 1);
+  // The cell leaves column 0, the line closes up, and the cell goes in
+  // before the cell that stood at column 5.
+  EXPECT_EQ(box.GetAtCmt(5, 0), second);
+  EXPECT_EQ(box.GetAtCmt(5, 4), first);
+  EXPECT_EQ(first->GetColNo(), 4);
+  EXPECT_EQ(second->GetColNo(), 0);
+  int links = 0;
+  for (int c = 0; c < 40; ++c) links += box.GetAtCmt(5, c) != nullptr && box.GetAtCmt(5, c)->GetLadderCode() == 32;
+  EXPECT_EQ(links, 37);
+  EXPECT_TRUE(grid().GetDelVHLineObjArray().IsEmpty());
+}
+
+TEST_F(Moves, TheModelLineFormPastesByLine) {
+  ContactLinksCoil(5);
+  for (int c = 0; c < 39; ++c) {
+    box.RemoveAtCmt(6, c);
+    grid_test::Put(grid(), 6, c, Contact());
+  }
+  CDiagramEntity* pasted = Paste(Contact(), 5, 1);
+  EXPECT_EQ(grid().CheckInsertObjs(views, sel, 0, 0, 0, 0, 0, 5, 5), 1);
+  EXPECT_EQ(grid().InsertGo(views, 0, sel, 0, 0, 0, 5, 5), 1);
+  Settle();
+  EXPECT_EQ(box.GetAtCmt(5, 1), pasted);
+  // A full line has no room.
+  sel.DeleteAll();
+  Paste(Contact(), 6, 1);
+  EXPECT_EQ(grid().CheckInsertObjs(views, sel, 0, 0, 0, 0, 0, 6, 6), 0);
+  const QString before = Print(grid().GetCmtLine(6));
+  EXPECT_EQ(grid().InsertGo(views, 0, sel, 0, 0, 0, 6, 6), 0);
+  EXPECT_EQ(Print(grid().GetCmtLine(6)), before);
+}
+
+TEST_F(Moves, UserFunctionPlacementIsTheGrids) {
+  CVRKUserFuncEntity function;
+  int a = -1;
+  int b = -1;
+  int c = -1;
+  int d = -1;
+  int e = -1;
+  EXPECT_EQ(box.GetUserFunctionInfo(views, a, b, c, d, e, 0, 0, &function), 0);
+  EXPECT_EQ(box.AddUserFunction(views, 3, b, c, d, e, 0, 0, &function), 0);
+  auto* header = new CVRKLadderEntityUserFunction;
+  header->SetLineNo(0);
+  header->SetColNo(0);
+  function.GetHeader()->Add(header);
+  EXPECT_EQ(box.GetUserFunctionInfo(views, a, b, c, d, e, 0, 0, &function), 1);
+  EXPECT_EQ(a, grid().GetLastCmtIndex() + 1);
 }
 
 TEST_F(Moves, ACoilOntoALineWithAnOutputIsRefused) {
