@@ -71,6 +71,8 @@ enum WindowMessage : int {
   UM_CLEAR_LADDER_SELECTION = 1307,
   UM_CHANGE_PRESENT_VALUE = 1379,
   UM_FORCE_IO_AT_CURSOR = 1380,
+  // From the find and replace dialogs to the editor that owns them.
+  UM_REPLACE_ALL = 2026,
   // To the instruction-list editor: communication, debugging and monitoring
   // starting and ending, and new monitored values.
   UM_COMM_START = 1294,

@@ -2,9 +2,21 @@
 
 #include <utility>
 
+#include "param_form/forms/ParamIOSetDialog.h"
+
 namespace kv {
 
 namespace {
+
+int RunDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
+              const QString& optionFile, int capability) {
+  CParamIOSetDialog dialog(parent, typeCode);
+  dialog.SetSlotInfo(&record);
+  dialog.SetDeviceMap(map);
+  dialog.SetIOFile(optionFile, capability);
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
 IoContactRunner& Installed() {
   static IoContactRunner runner;
   return runner;
@@ -13,10 +25,12 @@ IoContactRunner& Installed() {
 
 int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
                        const QString& optionFile, int capability) {
-  if (!Installed()) return 0;
+  if (!Installed()) return RunDialog(parent, typeCode, record, map, optionFile, capability);
   return Installed()(parent, typeCode, record, map, optionFile, capability) == 1 ? 1 : 0;
 }
 
-IoContactRunner setIoContactRunner(IoContactRunner runner) { return std::exchange(Installed(), std::move(runner)); }
+IoContactRunner setIoContactRunner(IoContactRunner runner) {
+  return std::exchange(Installed(), std::move(runner));
+}
 
 }  // namespace kv

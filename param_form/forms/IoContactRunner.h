@@ -1,9 +1,8 @@
 #pragma once
 // Running the I/O contact setting dialog for one slot record. The forms call
-// kv::runIoContactDialog; the dialog installs itself with
-// setIoContactRunner, and tests install a recording runner
-// (param_form/testing/io_contact_runner_fake.h). With none installed the
-// dialog is not available and every run answers Cancel.
+// kv::runIoContactDialog, which runs "I/O Contact Setting"
+// (CParamIOSetDialog) modally; tests may install a recording runner in its
+// place (param_form/testing/io_contact_runner_fake.h).
 
 #include <QString>
 
@@ -17,14 +16,14 @@ namespace kv {
 
 // 1 for OK, 0 for Cancel. The record is the working record: the dialog
 // writes its settings into it; the caller decides what happens to it.
-using IoContactRunner =
-    std::function<int(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
-                      const QString& optionFile, int capability)>;
+using IoContactRunner = std::function<int(QWidget* parent, int typeCode, CVRKSlotInfo& record,
+                                          CVRKDeviceContainer* map, const QString& optionFile, int capability)>;
 
 int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
                        const QString& optionFile, int capability);
 
-// Replaces the runner and returns the previous one (empty: none).
+// Replaces the runner and returns the previous one; an empty runner restores
+// the dialog.
 IoContactRunner setIoContactRunner(IoContactRunner runner);
 
 }  // namespace kv

@@ -4,12 +4,14 @@
 
 #include "param_form/forms/VRKFVParamBase.h"
 #include "param_form/forms/VRKFVParamExtSlot.h"
+#include "param_form/forms/VRKFVParamMotion.h"
 
 namespace kv {
 
 ParamFormFactory ParamFormTableEntry(int index) {
   static const std::array<ParamFormFactory, kParamFormTableSize> table{
-      &CVRKFVParamBase::CreateObject, &CVRKFVParamExtSlot::CreateObject, nullptr, nullptr, nullptr};
+      &CVRKFVParamBase::CreateObject, &CVRKFVParamExtSlot::CreateObject, &CVRKFVParamMotion::CreateObject, nullptr,
+      nullptr};
   if (index < 0 || index >= kParamFormTableSize) return nullptr;
   return table[static_cast<std::size_t>(index)];
 }

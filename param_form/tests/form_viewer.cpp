@@ -4,13 +4,17 @@
 //   param_form_viewer [form] [--grab file.png]
 //
 // form: "common" (the default), "extension" (with its hidden uploaded group
-// shown), "device" (the device selection dialog on D0100) or "copy" (the
-// slot copy dialog). With --grab the window is drawn into the PNG file and
-// the viewer ends; without it the window stays open.
+// shown), "device" (the device selection dialog on D0100), "copy" (the
+// slot copy dialog), "iocontact" (the I/O contact setting dialog with all
+// five pages on 130/'E'; --tab N shows page N, the interrupt and SIO pages
+// switched on) or "motion" (with a few actions and patterns). With --grab the
+// window is drawn into the PNG file and the viewer ends; without it the window
+// stays open.
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,19 +24,26 @@
 #include "param_form/forms/VRKSlotCopyDialog.h"
 #include "param_form/testing/common_form_fixture.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
+#include "param_form/testing/io_contact_fixture.h"
+#include "param_form/testing/motion_form_fixture.h"
+#include "VRKMoitonActItem.h"
+#include "VRKMotionPatternItem.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   QString grab;
   QString which = QStringLiteral("common");
+  int tab = 0;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--grab") && i + 1 < args.size())
       grab = args[++i];
+    else if (args[i] == QLatin1String("--tab") && i + 1 < args.size())
+      tab = args[++i].toInt();
     else
       which = args[i];
   }
-  const QStringList forms{"common", "extension", "device", "copy"};
+  const QStringList forms{"common", "extension", "device", "copy", "iocontact", "motion"};
   if (!forms.contains(which)) {
     std::fprintf(stderr, "unknown form: %s (forms: %s)\n", qPrintable(which), qPrintable(forms.join(", ")));
     return 2;
@@ -40,6 +51,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<kv::testing::CommonFormFixture> common;
   std::unique_ptr<kv::testing::ExtSlotFormFixture> slotData;
+  std::unique_ptr<kv::testing::IoContactFixture> ioContact;
+  std::unique_ptr<kv::testing::MotionFormFixture> motion;
   std::unique_ptr<QWidget> extension;
   std::unique_ptr<QWidget> window;
   if (which == QLatin1String("common")) {
@@ -50,6 +63,35 @@ int main(int argc, char** argv) {
     }
     window = common->MakeForm();
     window->setWindowTitle(QStringLiteral("COMMON"));
+  } else if (which == QLatin1String("iocontact")) {
+    ioContact = std::make_unique<kv::testing::IoContactFixture>(130, 'E');
+    if (!ioContact->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
+    ioContact->record->SetInterruptUsedFlag(1);
+    ioContact->record->SetInterrupt('A', 2, 1);
+    ioContact->record->SetSIOUsedFlag(1);
+    ioContact->record->SetSIOOutReg(1);
+    ioContact->record->SetSIODatabit(2);
+    auto dialog = ioContact->MakeDialog(0x1F);
+    dialog->Tabs()->setCurrentIndex(tab);
+    window = std::move(dialog);
+  } else if (which == QLatin1String("motion")) {
+    motion = std::make_unique<kv::testing::MotionFormFixture>();
+    if (!motion->loaded) {
+    for (int i = 1; i <= 3; ++i) {
+      auto action = std::make_unique<CVRKMoitonActItem>();
+      action->SetActionNo(static_cast<unsigned short>(i));
+      action->SetDriveType(i != 2 ? 1 : 0);
+      action->SetDestination(1000 * i);
+      action->SetDriveSpeed(5000 * i);
+      motion->data->GetMotionActList()->Add(action.release());
+    motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(1, QStringLiteral("1,2,3")));
+    motion->data->GetMotionPatternList()->Add(new CVRKMotionPatternItem(2, QStringLiteral("(1,2)-10,3")));
+    motion->data->SetIsUsedCommonDataInSystem(1);
+    window = motion->MakeForm();
+    window->setWindowTitle(QStringLiteral("MOTION"));
   } else {
     slotData = std::make_unique<kv::testing::ExtSlotFormFixture>();
     if (!slotData->loaded) {

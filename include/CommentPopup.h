@@ -1,0 +1,42 @@
+#pragma once
+// The in-place comment and device entry popup of the ladder editor, as the
+// editor sees it. The editor makes one in Create through the factory the
+// library holds; without a factory (or when the popup cannot be set up) the
+// editor works without in-place entry.
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CDiagramEditor;
+class QWidget;
+
+namespace kv {
+
+class CommentPopup {
+ public:
+  virtual ~CommentPopup() = default;
+  // Builds the popup for the editor, with `parent` as its parent window;
+  // false when it cannot be made.
+  virtual bool SetUp(CDiagramEditor* editor, QWidget* parent) = 0;
+  virtual void ShowAt(const QRect& rect) = 0;
+  virtual void Hide() = 0;
+  virtual void SetText(const QString& text) = 0;
+  virtual void SetActive(bool active) = 0;
+  virtual bool IsActive() const = 0;
+  // Starts the popup's own periodic timer.
+  virtual void StartTimer(int milliseconds) = 0;
+  // The popup's window (for focus checks); null when it has none.
+  virtual QWidget* Window() const = 0;
+};
+
+using CommentPopupFactory = std::function<std::unique_ptr<CommentPopup>()>;
+
+// Registers the factory the editors use from now on (an empty one: none).
+void SetCommentPopupFactory(CommentPopupFactory factory);
+// A new popup from the registered factory; null without one.
+std::unique_ptr<CommentPopup> MakeCommentPopup();
+
+}  // namespace kv

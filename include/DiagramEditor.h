@@ -1,0 +1,460 @@
+#pragma once
+// The ladder editor window: a scroll area whose viewport shows the ladder of
+// one program container and whose two scroll bars move over its view lines
+// and work-area columns. Several windows can show one container; they meet
+// through the container (its focus window and its selection owner) and the
+// main frame.
+//
+// Numbered messages arrive as kv::WindowMessageEvents; the popup menu's and
+// the main program's commands arrive through OnCommand. The mouse, key,
+// scroll and command handlers are virtual so that CVRKLadderEditor and the
+// later editing operations can take them over.
+//
+// GUI thread only.
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "CommentPopup.h"
+#include "DiagramMenu.h"
+#include "LadderViewGeometry.h"
+#include "VRKLadderCmtViewManager.h"
+
+class CDiagramEntity;
+class CLadderDocData;
+class CVRKBlockNmemonicData;
+class CVRKCurrentWorkArea;
+class CVRKLadderEntityContainer;
+class CVRKNmemonicEditor;
+class CVRKRealNmemonicData;
+class QMenu;
+
+// Commands of the ladder editor besides those of its popup menu.
+enum LadderEditorCommand : int {
+  kIdLadderForceIo = 32794,      // forced I/O at the cursor (accelerator of Delete)
+  kIdLadderTcSetting = 32787,    // timer/counter set value
+  kIdLadderInsertLine = 32811,   // AddLine from the main menu
+  kIdLadderDeleteLine = 32812,   // DeleteLine from the main menu
+  kIdEditCopy = 57634,
+  kIdEditCut = 57635,
+  kIdEditPaste = 57637,
+  kIdEditSelectAll = 57642,
+};
+
+class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarget {
+ public:
+  // Timer 13: one repaint of the whole window this long after a request.
+  static constexpr int kRepaintDelayMs = 100;
+
+  explicit CDiagramEditor(QWidget* parent = nullptr);
+  ~CDiagramEditor() override;
+  CDiagramEditor(const CDiagramEditor&) = delete;
+  CDiagramEditor& operator=(const CDiagramEditor&) = delete;
+
+  // ---- Set-up ----
+  // Binds the container (a null one: a container of the window's own),
+  // places the window in `parent` at `rect`, makes the comment popup,
+  // registers the view-line manager and builds the view lines. The window
+  // takes the arrow cell. False when the container already shows four
+  // editors: then nothing is registered.
+  virtual bool Create(const QRect& rect, QWidget* parent, CLadderDocData* docData, CDiagramEntity* arrowCell,
+                      CVRKLadderEntityContainer* container);
+  // Zoom 1.0, scroll origin 0; the program stays.
+  virtual void Clear();
+  virtual void SetDocument(QObject* document) { m_pDocument = document; }
+  QObject* GetDocument() const { return m_pDocument; }
+  void SetDiagramEntityContainer(CVRKLadderEntityContainer* container);
+  CVRKLadderEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
+  CVRKLadderCmtViewManager* GetLadderCmtViewManager() { return &m_views; }
+  CLadderDocData* GetDocData() const { return m_pDocData; }
+  CDiagramEntity* GetArrowCell() const { return m_arrowCell.get(); }
+  void SetNmemonicEditor(CVRKNmemonicEditor* editor) { m_pNmemonicEditor = editor; }
+  CVRKNmemonicEditor* GetNmemonicEditor() const { return m_pNmemonicEditor; }
+  // The hosting view: receiver of the present-value and forced-I/O messages.
+  void SetParentView(QObject* view) { m_pParentView = view; }
+  QObject* GetParentView() const { return m_pParentView; }
+  kv::CommentPopup* GetCommentPopup() const { return m_popup.get(); }
+
+  // ---- Small state ----
+  virtual void SetModified(int flag);
+  int IsModified() const;
+  virtual void SetInsertMode(int mode);
+  virtual int GetInsertMode() const { return m_nInsertMode; }
+  virtual void SetLadderDrawMode(int mode) { m_nLadderDrawMode = mode; }
+  virtual int GetLadderDrawMode() const { return m_nLadderDrawMode; }
+  virtual void SetDisplayMode(int mode);
+  virtual int GetDisplayMode() const { return m_geo.displayMode; }
+  void SetBackgroundColor(const QColor& c);
+  QColor GetBackgroundColor() const { return m_backgroundColor; }
+  void SetNonClientColor(const QColor& c);
+  QColor GetNonClientColor() const { return m_nonClientColor; }
+  void SetGridColor(const QColor& c);
+  QColor GetGridColor() const { return m_gridColor; }
+  void SetGridPenStyle(int style);
+  int GetGridPenStyle() const { return m_nGridPenStyle; }
+  void SetGridSize(const QSize& size);
+  QSize GetGridSize() const { return m_gridSize; }
+  void SetMarginColor(const QColor& c);
+  QColor GetMarginColor() const { return m_marginColor; }
+  void ShowGrid(int show);
+  int IsGridVisible() const { return m_nGridVisible; }
+  void ShowMargin(int show);
+  int IsMarginVisible() const { return m_nMarginVisible; }
+  // The right margin is 1 whatever is passed.
+  void SetMargins(int left, int top, int right, int bottom);
+  void GetMargins(int& left, int& top, int& right, int& bottom) const;
+  void SetSnapToGrid(int snap) { m_nSnapToGrid = snap; }
+  int GetSnapToGrid() const { return m_nSnapToGrid; }
+  // 0 none, 1 inside the virtual size, 2 inside the margins.
+  void SetRestraints(int restraint) { m_nRestraints = restraint; }
+  int GetRestraints() const { return m_nRestraints; }
+  void SetKeyboardInterface(int value) { m_nKeyboardInterface = value; }
+  int GetKeyboardInterface() const { return m_nKeyboardInterface; }
+  void SetMarkerSize(const QSize& size) { m_markerSize = size; }
+  QSize GetMarkerSize() const { return m_markerSize; }
+  // 0 the wheel scrolls, 1 it zooms.
+  void SetScrollWheelMode(int mode) { m_nScrollWheelMode = mode; }
+  int GetScrollWheelMode() const { return m_nScrollWheelMode; }
+  void SetZoomFactor(double step) { m_geo.zoomStep = step; }
+  double GetZoomFactor() const { return m_geo.zoomStep; }
+  // Negative values become 0.
+  void SetZoomMax(double z) { m_geo.zoomMax = z < 0 ? 0 : z; }
+  double GetZoomMax() const { return m_geo.zoomMax; }
+  void SetZoomMin(double z) { m_geo.zoomMin = z < 0 ? 0 : z; }
+  double GetZoomMin() const { return m_geo.zoomMin; }
+  virtual void SetInteractMode(int mode, int sub = 0);
+  virtual int GetInteractMode() const { return m_nInteractMode; }
+  int GetInteractSubMode() const { return m_nInteractSub; }
+  virtual CDiagramEntity* GetDrawingObject() const { return m_drawingObject.get(); }
+  // 1 when a drawing object exists and the drawing flag is set.
+  int IsDrawing() const;
+  // The selection owner of the container is this window.
+  virtual int IsThisFocus() const;
+  void SetCmtSize(const QSize& size);
+  QSize GetCmtSize() const { return m_cmtSize; }
+  // The devices painted last (their direct addresses).
+  const std::vector<unsigned int>& GetEntityArrayInClient() const { return m_devicesOnScreen; }
+  CDiagramMenu* GetPopupMenu() const { return m_popupMenu.get(); }
+  // Takes the menu; the current one goes.
+  void SetPopupMenu(std::unique_ptr<CDiagramMenu> menu);
+  int GetObjectCount() const;
+  CDiagramEntity* GetObject(int index) const;
+  int GetReadyFlag() const { return m_nReady; }
+
+  // The cell factory by ladder code: a plain cell for every code.
+  virtual std::unique_ptr<CDiagramEntity> NewEntity(int ladderCode);
+
+  // ---- Program text ----
+  // The container's header and every object's text; then not modified.
+  void Save(QStringList& out);
+  void SaveObjects(QStringList& out) const;
+  int FromString(const QString& line);
+  virtual int LadderToNMemonic();
+  virtual int LadderToNMemonicDebug();
+  // The END line by content: the last ladder line holding an END cell; -1
+  // when none. SetEndLineNo stores it in the container.
+  virtual int GetEndLineNo() const;
+  virtual void SetEndLineNo();
+  // The status texts of the cursor cell; 0 (all empty) when the cursor is
+  // on no cell.
+  virtual int GetDetailCurEntityInfo(QString& instruction, QString& device, QString& variable, QString& comment);
+  // The download codes of the rungs whose first lines fall in the lines of
+  // a .. d, and their step range.
+  virtual int GetDownloadCodeString(QString& text, int& fromStep, int& toStep, int a, int b, int c, int d);
+  virtual void GetStartEndLineNo(int& first, int& last, int a, int b, int c, int d) const;
+
+  // ---- Geometry (see LadderViewGeometry) ----
+  const kv::LadderViewGeometry& Geometry() const;
+  virtual int GetLadderWidth() const { return Geometry().LadderWidth(); }
+  virtual int GetLadderHeight() const { return Geometry().LadderHeight(); }
+  virtual int GetLadderVWidth() const { return Geometry().LadderVWidth(); }
+  virtual int GetLadderVHeight() const { return Geometry().LadderVHeight(); }
+  virtual int GetLadderZoomWidth() const { return Geometry().LadderZoomWidth(); }
+  virtual int GetLadderZoomHeight() const { return Geometry().LadderZoomHeight(); }
+  virtual int GetLadderZoomVWidth() const { return Geometry().LadderZoomVWidth(); }
+  virtual int GetLadderZoomVHeight() const { return Geometry().LadderZoomVHeight(); }
+  virtual int GetVLadderCount() const { return Geometry().VLadderCount(); }
+  virtual int GetHLadderCount() const { return Geometry().HLadderCount(); }
+  virtual void SetZoom(double zoom);
+  double GetZoom() const { return m_geo.zoom; }
+  QPoint ScreenToVirtual(const QPoint& p) const { return Geometry().ScreenToVirtual(p); }
+  QPoint VirtualToScreen(const QPoint& p) const { return Geometry().VirtualToScreen(p); }
+  QSize GetVirtualSize() const;
+  // Sets the container's virtual size, rebuilds the bars and marks the
+  // program modified.
+  virtual void SetVirtualSize(const QSize& size);
+  // The same without marking the program modified.
+  void SetInternalVirtualSize(const QSize& size);
+  // (work-area width + 4, 8000).
+  virtual void SetLadderScrollSize();
+  virtual void SetViewLineScrollSize() { SetupScrollbars(); }
+
+  // Work-area positions of work-area points (unzoomed, margins taken off).
+  virtual int GetWALineIndex(int y) const { return Geometry().WALineIndex(y); }
+  virtual int GetWAColIndex(int y, int x) const { return Geometry().WAColIndex(y, x); }
+  virtual int GetWAColIndex(int drawMode, int vLinkFlag, int y, int x) const {
+    return Geometry().WAColIndex(drawMode, vLinkFlag, y, x);
+  }
+  virtual int GetWALineCol(int x, int y, int& line, int& col) const;
+  virtual int GetWALineCol(int drawMode, int vLinkFlag, int x, int y, int& line, int& col) const;
+  virtual int GetWALineCol(CDiagramEntity* cell, int x, int y, int& line, int& col) const;
+  int GetLineIndex(int y) const { return GetWALineIndex(y); }
+  int GetColIndex(int y, int x) const { return GetWAColIndex(y, x); }
+  int GetLineCol(int x, int y, int& line, int& col) const { return GetWALineCol(x, y, line, col); }
+  // View line and work-area column to the grid.
+  virtual int GetWACurLineIndex(int viewLine) const;
+  virtual void GetWACurLineColIndex(int& line, int& col, int viewLine, int waCol) const;
+  virtual int GetWACurColIndex(int viewLine, int waCol) const;
+  virtual void GetCurLineCol(int col, int viewLine, int& line, int& gridCol) const;
+  void GetWACurLineCol(int col, int viewLine, int& line, int& gridCol) const { GetCurLineCol(col, viewLine, line, gridCol); }
+  virtual CVRKCurrentWorkArea* GetCurrentWorkAreaFromCmtColIndex(int& viewLine, int line, int col) const;
+  virtual void GetStartWALineBlock(int& out, int a, int b) const;
+  virtual void GetEndWALineBlock(int& out, int a, int b) const;
+  virtual int GetWAHerizCellCnt(int line, int offset) const;
+  // The view lines a rectangle shows, a partial one included; out is set to 0.
+  virtual int GetCurrentWorkAreaList(const QRect& rect, int& out) const;
+  // Writes six fields of view line `index`; 0 when there is no such line.
+  virtual int SetCurrentWorkAreaInfo(int index, int line, int wrap, int first, int last, int previous, int next);
+  // Copies those fields from spare record `col` of spare array `row` into
+  // record `index` of the first work-area array; 0 (nothing copied) for a
+  // row other than 0 or an index out of range.
+  virtual int SetCurrentWorkAreaInfo(int index, int row, int col);
+  const CVRKCurrentWorkArea* GetWorkAreaRecord(int index) const;
+  // Hit areas.
+  virtual int IsSelectLineBlock(const QPoint& p) const { return Geometry().IsSelectLineBlock(p.x()) ? 1 : 0; }
+  virtual int IsSelectViewLineSizeBorder(const QPoint& p) const {
+    return Geometry().IsSelectViewLineSizeBorder(p.x()) ? 1 : 0;
+  }
+  virtual int PtInVLineRect(int mode, const QPoint& p) const;
+  virtual int PtInStepNoAreaRect(const QPoint& window) const { return Geometry().PtInStepNoAreaRect(window) ? 1 : 0; }
+
+  // ---- Scrolling ----
+  virtual void GetStartScrollPos(int& h, int& v) const;
+  virtual void SetStartScrollPos(int h, int v);
+  virtual void SetHScroll(int pos);
+  virtual void SetVScroll(int pos);
+  // Scroll by a delta (keys and auto-scroll); the change of position.
+  int HScroll(int delta);
+  int VScroll(int delta);
+  void ScrollPoint(const QPoint& window);
+  // Rebuilds both bars from the sizes, the zoom, the width and the view lines.
+  void SetupScrollbars();
+  // The bars' ranges as the position rules see them.
+  kv::ScrollRange HScrollRange() const { return m_hRange; }
+  kv::ScrollRange VScrollRange() const { return m_vRange; }
+  virtual void OnHScroll(int code, int thumb);
+  virtual void OnVScroll(int code, int thumb);
+  virtual void OnMouseWheel(int flags, int delta, const QPoint& point);
+
+  // ---- Work-area width and its border ----
+  virtual void SetWorkAreaHCellCnt(int width);
+  virtual int GetWorkAreaHCellCnt() const { return m_geo.workAreaWidth; }
+  int GetSavedWorkAreaHCellCnt() const { return m_geo.savedWorkAreaWidth; }
+  virtual void ComputeViewLineSize(const QPoint& zoomedPoint);
+  virtual void ModifyViewLineSize(const QPoint& unzoomedPoint);
+  int IsViewLineSizeDragging() const { return m_nViewLineSizeDrag; }
+  QPoint GetViewLineSizeDragPos() const { return m_viewLineSizeDragPos; }
+  virtual void GetViewLineManagerForPrint(CVRKLadderCmtViewManager* views, int width);
+
+  // ---- Cursor ----
+  QPoint GetCursorCell() const { return m_cursorCell; }
+  void SetCursorCell(const QPoint& cell) { m_cursorCell = cell; }
+
+  // ---- Keeping view lines in step ----
+  virtual void UpdateLadderAllView_Cmt(int a, int b, int c, int d);
+  virtual void UpdateLadderAllView_Wa(int a, int b, int c, int d);
+  virtual void UpdateLadderAllView_WaToCmt(int a, int b, int c, int d);
+  virtual void OnUpdateViewLineInfo(int kind, int a, int b, int c, int d);
+  // Finishes a block move: reconverts the ranges, rebuilds the view lines.
+  // lineBlock is 1 when whole lines were moved.
+  virtual void RefreshRealViewLine(int full, int kind, int a1, int a2, int b1, int b2, int lineBlock, int r1, int r2,
+                                   int r3, int r4, int r5, int r6);
+  virtual int FindPositionView(int line, int col, int kind);
+  virtual int TraceView(int step);
+  virtual int TraceView(CVRKBlockNmemonicData* block, CVRKRealNmemonicData* instruction);
+  virtual int TraceView(const QString& text, int n);
+
+  // ---- Gestures ----
+  // Ends any editing gesture; with 1 also clears the container's selections.
+  virtual void ClearEditorFlag(int clearSelection);
+  // The template link cells of cell input (not owned).
+  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine) {
+    m_pTempHLine = hLine;
+    m_pTempVLine = vLine;
+  }
+  CDiagramEntity* GetTempHLineData() const { return m_pTempHLine; }
+  CDiagramEntity* GetTempVLineData() const { return m_pTempVLine; }
+  // Arms a tool (null: the arrow); the window takes the cell.
+  virtual void StartDrawingLadderObject(CDiagramEntity* cell, int ladderCode);
+
+  // ---- Leftovers of the diagram editor (no ladder path uses them) ----
+  void SetPanning(int panning) { m_nPanning = panning; }
+  int GetPanning() const { return m_nPanning; }
+  void SetPanningOrigin(const QPoint& p) { m_panningOrigin = p; }
+  QPoint GetPanningOrigin() const { return m_panningOrigin; }
+  // The cell step: cell width plus vertical-link width, and the cell height.
+  QSize GetGridSizeEx() const { return QSize(GetLadderWidth() + GetLadderVWidth(), GetLadderHeight()); }
+  // With snapping on, the nearest multiple of the cell step; else unchanged.
+  int SnapX(int x) const;
+  int SnapY(int y) const;
+  // Moves the rectangle (keeping its size) inside the virtual size
+  // (restraint 1) or inside the margins (restraint 2); unchanged with 0.
+  void AdjustForRestraints(QRect& rect) const;
+  // One selected object of the container's object list moved to the
+  // front, the bottom, one up or one down; grouping of the selected ones.
+  void Front();
+  void Bottom();
+  void Up();
+  void Down();
+  void Group();
+  void Ungroup();
+  // Diagram object commands 100 to 200: handed to the selected objects.
+  virtual void OnObjectCommand(int id);
+
+  // ---- Commands ----
+  // A popup command or a command of the main program; false when the id is
+  // not the editor's.
+  virtual bool OnCommand(int id);
+  // 1 when the command can run now (the popup greys the others).
+  virtual int IsCommandEnabled(int id) const;
+  void OnLadderCommand(int id) override { OnCommand(id); }
+  // The popup menu with its commands' states set for now; built at the first
+  // call. ShowPopup also runs it at the screen point.
+  QMenu* PreparePopup();
+  virtual void ShowPopup(const QPoint& screenPoint);
+  // Timer 13.
+  const QTimer& RepaintTimer() const { return m_repaintTimer; }
+  void StartRepaintTimer();
+
+ protected:
+  // ---- Handlers of later parts (plain bodies until then) ----
+  virtual void OnLButtonDown(int flags, const QPoint& point);
+  virtual void OnLButtonUp(int flags, const QPoint& point);
+  virtual void OnMouseMove(int flags, const QPoint& point);
+  virtual void OnLButtonDblClk(int flags, const QPoint& point);
+  virtual void OnRButtonDown(int flags, const QPoint& point);
+  virtual void OnRButtonUp(int flags, const QPoint& point);
+  virtual void OnMButtonDown(int flags, const QPoint& point);
+  virtual void OnKeyDown(int key, int repeat, int flags);
+  virtual void OnSize(int width, int height);
+  virtual void CutLadder() {}
+  virtual void CopyLadder() {}
+  virtual void PasteLadder() {}
+  virtual void SelectAll() {}
+  virtual void AddLine() {}
+  virtual void DeleteLine() {}
+  virtual void AddUserLibraryFunction() {}
+  virtual void OnEditUndo() {}
+  virtual void OnEditFind() {}
+  virtual void OnEditReplace() {}
+  virtual void OnEditFindStep() {}
+  virtual void OnEditTcChange() {}
+  // Restart and close the cursor marker.
+  virtual void SetSelectionPoint() {}
+  virtual void CloseSelectionPoint() {}
+  // The online-edit bracket around a change.
+  virtual int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b);
+  virtual int OnLineEditRun2(int from, int to, int from2, int to2, int flag);
+  // A numbered message; true when handled (result set).
+  virtual bool OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
+
+  // ---- Qt ----
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool focusNextPrevChild(bool next) override;
+
+  // The repaint after a change of the view.
+  void Redraw();
+  // The geometry with the current client size.
+  void SyncClientSize() const;
+  int ViewLineCount() const { return m_views.GetLineSize(); }
+
+  mutable kv::LadderViewGeometry m_geo;
+  kv::ScrollRange m_hRange;
+  kv::ScrollRange m_vRange;
+  CVRKLadderEntityContainer* m_pContainer = nullptr;
+  std::unique_ptr<CVRKLadderEntityContainer> m_ownedContainer;
+  CVRKLadderCmtViewManager m_views;
+  CLadderDocData* m_pDocData = nullptr;
+  QObject* m_pDocument = nullptr;
+  QPointer<QObject> m_pParentView;
+  CVRKNmemonicEditor* m_pNmemonicEditor = nullptr;
+  std::unique_ptr<CDiagramEntity> m_arrowCell;
+  std::unique_ptr<CDiagramEntity> m_drawingObject;
+  CDiagramEntity* m_pTempHLine = nullptr;
+  CDiagramEntity* m_pTempVLine = nullptr;
+  // One work-area record, and four spare ones.
+  std::vector<std::unique_ptr<CVRKCurrentWorkArea>> m_workAreas;
+  std::vector<std::unique_ptr<CVRKCurrentWorkArea>> m_spareWorkAreas;
+  std::unique_ptr<kv::CommentPopup> m_popup;
+  std::unique_ptr<CDiagramMenu> m_popupMenu;
+  QTimer m_repaintTimer;
+
+  int m_nLadderDrawMode = 0;
+  int m_nCursorKind = 0;
+  int m_nInsertMode = 1;
+  int m_nInteractMode = 0;
+  int m_nInteractSub = 0;
+  int m_nDrawing = 0;
+  int m_nReady = 1;
+  int m_nLButton = 0;
+  int m_nLButton2 = 0;
+  int m_nDragSelection = 0;
+  int m_nLineSelection = 0;
+  int m_nMoveFlag = 0;
+  int m_nOnVLink = 0;
+  std::array<int, 4> m_vLinkFlags{0, 0, 0, 0};
+  int m_nSelectionClick = 0;
+  int m_nViewLineSizeDrag = 0;
+  QPoint m_viewLineSizeDragPos;
+  QPoint m_pressPoint;
+  QPoint m_movePoint;
+  QPoint m_cursorCell;
+  QPoint m_selectionAnchor;
+  QPoint m_selectionEnd;
+  int m_nPanning = 0;
+  QPoint m_panningOrigin;
+  std::array<int, 12> m_pasteMovePositions;
+
+  QColor m_backgroundColor;
+  QColor m_nonClientColor;
+  QColor m_selectionFrameColor{72, 70, 84};
+  QColor m_selectionFillColor{192, 190, 200};
+  QColor m_gridColor{192, 192, 192};
+  QColor m_marginColor{128, 128, 255};
+  int m_nGridVisible = 1;
+  int m_nGridPenStyle = 3;  // dotted
+  QSize m_gridSize{8, 8};
+  int m_nSnapToGrid = 0;
+  int m_nMarginVisible = 0;
+  int m_nRestraints = 0;
+  QSize m_markerSize{8, 8};
+  int m_nKeyboardInterface = -1;
+  int m_nScrollWheelMode = 0;
+  int m_nCellParameter = 16;
+  QSize m_cmtSize{40, 8000};
+  std::vector<unsigned int> m_devicesOnScreen;
+
+ private:
+  void ReconvertRange(int first, int last, bool overwrite);
+  void SetBar(bool horizontal, const kv::ScrollRange& range, int pos);
+  int m_nSetupDepth = 0;
+};

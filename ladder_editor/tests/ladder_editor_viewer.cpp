@@ -1,0 +1,86 @@
+// A small viewer that opens the ladder editor on a fixture program, for
+// looking at the window by eye (built with the tests, not run by them).
+//
+//   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells]
+//
+// With --grab the window is drawn once into the PNG and the viewer quits;
+// otherwise it stays open.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderEditor.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+
+namespace {
+
+void Put(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell) {
+  cell->SetLineNo(line);
+  cell->SetColNo(col);
+  grid.Add(line, col, cell);
+}
+
+// Rungs of contacts, links and coils, one of them wider than the work area.
+void FillProgram(CVRKLadderCmtManager& grid) {
+  for (int rung = 0; rung < 12; ++rung) {
+    const int line = rung * 2;
+    const int contacts = rung == 3 ? 18 : 1 + rung % 4;
+    for (int c = 0; c < contacts; ++c) Put(grid, line, c, new CVRKLadderEntityOpen);
+    for (int c = contacts; c < 39; ++c) {
+      auto* link = new CVRKLadderEntityVHLine;
+      link->SetHLadderFlag(1);
+      Put(grid, line, c, link);
+    }
+    auto* coil = new CVRKLadderEntityCoil;
+    coil->SetStartPosFlag(2);
+    Put(grid, line, 39, coil);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  const QCommandLineOption grab("grab", "Draw the window into the PNG and quit.", "file");
+  const QCommandLineOption zoom("zoom", "Zoom of the editor.", "z", "1.0");
+  const QCommandLineOption width("width", "Work-area width in cells.", "cells", "8");
+  parser.addOptions({grab, zoom, width});
+  parser.process(app);
+
+  CVRKLadderEntityContainer container;
+  container.SetRunBlockFlag(1);
+  FillProgram(*container.GetLadderCmtManager());
+
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Ladder editor"));
+  window.resize(900, 520);
+  CVRKLadderEditor editor;
+  // The hosting view's set-up order.
+  editor.Create(QRect(0, 0, 900, 500), &window, nullptr, new CVRKLadderEntityHArrowLine, &container);
+  window.setCentralWidget(&editor);
+  editor.SetInsertMode(1);
+  editor.SetLadderScrollSize();
+  editor.SetScrollWheelMode(0);
+  editor.SetModified(0);
+  editor.SetGridSize(QSize(4, 4));
+  editor.ShowGrid(1);
+  editor.SetMargins(60, 0, 0, 0);
+  editor.ShowMargin(1);
+  editor.SetWorkAreaHCellCnt(parser.value(width).toInt());
+  editor.SetZoom(parser.value(zoom).toDouble());
+  window.show();
+
+  if (parser.isSet(grab)) {
+    QTimer::singleShot(200, [&] {
+      window.grab().save(parser.value(grab));
+      app.quit();
+    });
+  }
+  return app.exec();
+}
