@@ -48,13 +48,12 @@ set(KV_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
-include(GoogleTest)
-
 # kv_test(NAME <test> SOURCES ... LINKS ... [GUI])
-# A GoogleTest executable. Each of its cases is a ctest entry of its own,
-# named <test>.<Suite>.<Case>, so a failing run names the failing case. The
-# cases are listed when ctest runs (not at build time, so a sanitizer build
-# never runs a test program while building). All tests run headless.
+# A GoogleTest executable. Each of its suites is a ctest entry of its own,
+# named <test>.<Suite> (see KvTestSuites.cmake), so a failing run names the
+# failing suite and its output the failing case. The suites are listed when
+# ctest runs (not at build time, so a sanitizer build never runs a test
+# program while building). All tests run headless.
 function(kv_test)
   if(NOT KV_BUILD_TESTS)
     return()
@@ -64,18 +63,16 @@ function(kv_test)
   kv_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
-  gtest_discover_tests(${ARG_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    TEST_PREFIX "${ARG_NAME}."
-    TEST_LIST ${ARG_NAME}_TESTS
-    WORKING_DIRECTORY ${KV_BIN_DIR})
-  # The environment is set on the listed cases by a file ctest reads after
-  # the list (a list-valued property does not pass through the discovery).
-  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake)
-  file(GENERATE OUTPUT ${environment_file} CONTENT
-    "if(${ARG_NAME}_TESTS)\n  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${KV_TEST_ENVIRONMENT}]==])\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(KV_TEST_NAME [==[${ARG_NAME}]==])
+set(KV_TEST_EXE [==[$<TARGET_FILE:${ARG_NAME}>]==])
+set(KV_TEST_WORKDIR [==[${KV_BIN_DIR}]==])
+set(KV_TEST_ENV [==[${KV_TEST_ENVIRONMENT}]==])
+set(KV_TEST_CACHE [==[${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/KvTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # kv_fuzz_target(NAME <target> SOURCES <source>... LINKS <library>...)

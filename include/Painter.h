@@ -120,6 +120,29 @@ class Painter {
   virtual void TextOut(int x, int y, const QString& text) = 0;
   // Width and height of the text in the current font.
   virtual QSize TextExtent(const QString& text) const = 0;
+  // Height of the text laid out as DrawText lays it out with kTextWordBreak
+  // in the width: lines break at line ends and at blanks before a word that
+  // would pass the width. This default measures with TextExtent.
+  virtual int WrappedTextHeight(const QString& text, int width) const {
+    const int lineHeight = TextExtent(QStringLiteral("X")).height();
+    int lines = 0;
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
+      QString line;
+      for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && TextExtent(candidate).width() > width) {
+          ++lines;
+          line = word;
+        } else {
+          line = candidate;
+        }
+      }
+      ++lines;
+    }
+    return lines * lineHeight;
+  }
   // Inverts the colours of the rectangle.
   virtual void InvertRect(const CellRect& rect) = 0;
 };

@@ -41,6 +41,7 @@ class QtPainter : public Painter {
   void DrawText(const QString& text, const CellRect& rect, unsigned int format) override;
   void TextOut(int x, int y, const QString& text) override;
   QSize TextExtent(const QString& text) const override;
+  int WrappedTextHeight(const QString& text, int width) const override;
   void InvertRect(const CellRect& rect) override;
 
  private:

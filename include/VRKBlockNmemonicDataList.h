@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "ObArray.h"
 
@@ -96,7 +97,8 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // ---- Blocks by row ----
   // Null when the row is at or past the row total; else the block holding it.
   CVRKBlockNmemonicData* GetBlockByiItem(int row) const;
-  // The block holding the row and its index (-1 when none).
+  // The block holding the row and its index (-1 when none). Searches the
+  // row index of the last renumbering while it matches the list.
   CVRKBlockNmemonicData* FindBlockByiItem(int row, int& index) const;
 
   // ---- Blocks and instructions by step ----
@@ -252,8 +254,19 @@ class CVRKBlockNmemonicDataList : public CObArray {
   static std::unique_ptr<CVRKBlockNmemonicData> MakeRungBlock(CObArray& instructions, int& stepCount,
                                                               int startLine);
   void Renumber(bool forLadder);
+  // The row index of the last renumbering: per block index, the block and
+  // its first row and row count then. Lookups by row search it and check
+  // the entry against the list; an entry the list no longer matches sends
+  // the lookup back to the walk.
+  struct RowEntry {
+    const CObject* block;
+    int begin;
+    int count;
+  };
+  int FindByRowIndex(int row) const;
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
+  std::vector<RowEntry> m_rowIndex;
   int m_niItemCount = 0;
   int m_nStepCount = 0;
 };

@@ -260,6 +260,41 @@ class CVRKLadderCmtLine : public CObArray {
                                int waCol);
   void ReSetNewLineLeftLadderEx(CVRKSelectObjArray& selection, int lineNo, int waLine, int waCol);
 
+  // ---- Moving and pasting selected cells ----
+  // The image is a column image of selection records (entry i stands for
+  // targetCol + i; a null entry or an empty record is an empty column). A
+  // record's cell flag (GetSelLadder) and link flag (GetSelVLadder) say
+  // whether the cell itself and its vertical link were selected. Every slot
+  // inserted is paid for by removing a free column (an empty slot other
+  // than the last, or a link with horizontal flag 1 and vertical flag 0)
+  // from the end of the line down to the insertion point, so the line keeps
+  // its size; when the free columns do not cover the slots to insert, the
+  // line and the source are left unchanged and the result is 0. Cells in
+  // removed slots are deleted and their pointers appended to `removed` (when
+  // given). For a move the cells leave the source line (a vertical link that
+  // was not selected stays there as a new link cell); for a copy a cell that
+  // still stands in a grid slot is cloned, any other cell is taken over.
+  // Returns 1 when the line was changed.
+  int MoveInsLadderCell(CVRKLadderCmtViewManager& views, int unused, int lineNo, CVRKLadderCmtLine* source,
+                        CVRKSelectObjArray& image, int count, int targetCol, int targetEnd, int sourceFirst,
+                        int sourceLast, int unused2, int unused3, int move, CObArray* removed = nullptr);
+  // Moves the image's cells within this line: their slots close up and the
+  // cells go in again at targetCol (counted in the line as it was).
+  int MoveEqualLine(CVRKLadderCmtViewManager& views, int unused, int lineNo, CVRKSelectObjArray& image,
+                    int targetCol, int unused2, int sourceFirst, int sourceLast, int unused3, int afterSource,
+                    CObArray* removed = nullptr);
+  // The form used when the target has a run of free columns: the run's
+  // first `count` columns give way to the entries; output cells go to the
+  // line end and a line comment goes with the line's output.
+  int MoveInsLadderCellStream(CVRKLadderCmtViewManager& views, int unused, int lineNo, CVRKLadderCmtLine* source,
+                              CVRKSelectObjArray& image, int count, int targetCol, int unused2, int sourceFirst,
+                              int sourceLast, int move, int reserved, CObArray* removed = nullptr);
+  // Makes this line the rung-comment line of the image's first rung-comment
+  // record: for a move the text leaves `source`, otherwise it is copied.
+  // 0 when the image holds none.
+  int MoveInsRungComment(CVRKLadderCmtViewManager& views, int unused, int lineNo, CVRKLadderCmtLine* source,
+                         CVRKSelectObjArray& image, int unused2, int move);
+
   // The end of the first view row (k = 0, 1, ...) that reaches model column
   // col, for rows of the width with (hasOut 1) or without an output box.
   int GetEndPos(int hasOut, int col, int outCols, int width) const;

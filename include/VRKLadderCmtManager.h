@@ -249,6 +249,54 @@ class CVRKLadderCmtManager : public CObject {
   // selection against them. The links themselves are deleted.
   const CObArray& GetDelVHLineObjArray() const { return m_removedLinks; }
 
+  // ---- Moving and pasting selected cells ----
+  // The selection's records carry their target positions (line, column,
+  // view row and column) and their origin positions (the Org forms).
+  // checkOnly 1 only checks. lineBlock 1 on entry (or an edit mark on a
+  // record) moves or copies whole lines; otherwise cells go into the target
+  // view rows. move is 1 for a move, otherwise a copy or paste. The four
+  // range outputs receive the first and last target view row and the first
+  // and last origin line. 1 when the selection fits (and was inserted); in
+  // cell mode the insertion stops at the first row without room and the
+  // rows before it stay changed (changed is then 1 with the result 0).
+  int InsertLineCol(CVRKLadderCmtViewManager& views, int checkOnly, int p2, int unused, int p4, int target, int p6,
+                    CVRKSelectObjArray& selection, int& lineBlock, int& firstRow, int& lastRow, int& firstLine,
+                    int& lastLine, int move, int* changed = nullptr);
+  int CheckInsertWARungComment(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int,
+                               int kindArg, int, int firstRow, int lastRow) const;
+  int CheckInsertWAObjs(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int, int,
+                        int stopAtBlock, int firstRow, int lastRow) const;
+  // The model-line counterpart of CheckInsertWAObjs over the selection's
+  // target lines from the line of view row firstRow on.
+  int CheckInsertObjs(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int, int, int, int,
+                      int stopAtBlock, int firstRow, int lastRow) const;
+  int CheckInsertRungComment(CVRKSelectObjArray& selection, int, int, int, int kindArg, int, int firstLine,
+                             int lastLine) const;
+  int CheckInsertRungComment(CVRKSelectObjArray& selection) const;
+  int CheckOverColSize(CVRKLadderCmtViewManager& views, int byLine, int firstRow, int lastRow,
+                       CVRKSelectObjArray& selection, int sameLine, int allowOutput) const;
+  int GetInsertOKCellCountStream(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int firstLine,
+                                 int lastLine, int maxCol, int minCol, int mode, int need) const;
+  int GetInsertOKWACellCountStream(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int firstRow,
+                                   int lastRow, int maxCol, int minCol, int mode, int need) const;
+  // Line-block mode: moves the selected lines before the target row's line,
+  // or copies them as new lines at their target lines.
+  int InsertLineBlock(CVRKLadderCmtViewManager& views, int unused, CVRKSelectObjArray& selection, int targetRow,
+                      int firstRow, int lastRow, int rowCount, int move);
+  // Cell mode by view row; 1 when a row was changed, 0 at the first row
+  // without room (`changed` tells whether an earlier row was changed).
+  int InsertWAGo(CVRKLadderCmtViewManager& views, int p2, CVRKSelectObjArray& selection, int target, int p6,
+                 int move, int firstRow, int lastRow, int* changed = nullptr);
+  // Cell mode by model line, from the line of view row `first` on.
+  int InsertGo(CVRKLadderCmtViewManager& views, int p1, CVRKSelectObjArray& selection, int unused, int fromCol,
+               int move, int first, int last);
+  // Moves the block of the selection's origin lines to `to`; 0 on the
+  // container's full grid.
+  int MoveEndLadderMoving(CVRKSelectObjArray& selection, int to, int refreshTo, int count);
+  // Moves the count lines at `from` to `to` (see the source for the rules
+  // around user-function regions).
+  void ChangeIndexEndLadder(int to, int from, int count);
+
   // ---- Selection by line ----
   // These only read and build arrays. Sorted outputs share the selection's
   // records (the caller empties them without deleting); column images hold
@@ -316,6 +364,11 @@ class CVRKLadderCmtManager : public CObject {
   static void ClearObjArray(CObArray& selection);
 
  private:
+  // One view row of a cell-mode insertion: -1 nothing to do, 0 no room
+  // (nothing changed), 1 fits (and, with commit, was done).
+  int InsertWARow(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int row, int move, bool commit);
+  // The same for one model line of InsertGo.
+  int InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line, int move, bool commit);
   // A new ladder line of column-count null slots.
   CVRKLadderCmtLine* NewLine() const;
   // A new link cell with first-cell and horizontal flag 1.

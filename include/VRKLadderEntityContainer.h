@@ -48,6 +48,8 @@ class CVRKOnline;
 class CVRKRealNmemonicData;
 class CVRKRungCommentDataList;
 class CVRKToolOption;
+class CVRKUpdateLineInfo;
+class CVRKUserFuncEntity;
 class CVRKUserFuncManager;
 class QSize;
 
@@ -293,6 +295,34 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   // Deletes the line when its delete flag is set, and only then renumbers the
   // instruction list after it.
   void DelUserFunctionBlock(CVRKLadderCmtViewManager& views, int line, int unused);
+
+  // Drops the selection (or paste) at a view position through the grid's
+  // InsertLineCol (a = checkOnly, g = move; see VRKLadderCmtManager.h). A
+  // copy onto the END line first adds a line there. On success the update
+  // record gets the model lines of the four view rows the grid names (-1 for
+  // none) and its flag is cleared when p comes back 1. Every change, also
+  // that of an insertion stopped part way (result 0), marks the program
+  // modified and sends UM_PROGRAM_CHANGED; a check (a != 0) changes nothing.
+  int InsertLineCol(CVRKLadderCmtViewManager& views, CVRKUpdateLineInfo* update, int a, int b, int c, int d,
+                    int line, int f, CVRKSelectObjArray& selection, int& p, int g);
+  // The grid's user-function placement and its preview.
+  int AddUserFunction(CVRKLadderCmtViewManager& views, int line, int& headerLine, int& bodyFirst, int& bodyLast,
+                      int& returnLine, int a, int b, CVRKUserFuncEntity* function);
+  int GetUserFunctionInfo(CVRKLadderCmtViewManager& views, int& firstLine, int& headerLine, int& bodyFirst,
+                          int& bodyLast, int& returnLine, int a, int b, CVRKUserFuncEntity* function);
+  // Collects the user-function regions that the view rows firstRow..lastRow
+  // touch: CVRKDelLineInfo records (owned by infos) for whole lines and for
+  // the parts of wrapped lines, delete flags on the whole lines, the line
+  // range in firstLine..lastLine. measureOnly 1 adds no record and sets no
+  // flag. Returns the number of regions, one more when a region is still
+  // open after the rows (regionLast is then its closing line).
+  int GetUserFunctionBlock(int mode, CVRKLadderCmtViewManager& views, CObArray& infos, int& firstLine,
+                           int& lastLine, int measureOnly, int firstRow, int lastRow, int& regionFirst,
+                           int& regionLast);
+  // Deletes what the records name (last first), then the records; infos is
+  // left empty.
+  void DelUserFunctionBlockEx(CVRKLadderCmtViewManager& views, CObArray& infos, int firstRow, int lastRow, int,
+                              int, int);
 
   // ---- Instruction list (neutral answers without the manager) ----
   int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);

@@ -40,6 +40,7 @@ void CVRKBlockNmemonicDataList::Renumber(bool forLadder) {
   int rows = 0;
   int steps = 0;
   int commentRun = 0;
+  m_rowIndex.assign(static_cast<std::size_t>(GetSize()), RowEntry{nullptr, 0, 0});
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;
@@ -56,6 +57,7 @@ void CVRKBlockNmemonicDataList::Renumber(bool forLadder) {
       }
       commentRun = 0;
     }
+    m_rowIndex[static_cast<std::size_t>(i)] = RowEntry{block, rows, block->GetiItemCount()};
     rows += block->GetiItemCount();
     steps += block->GetBlockStepCount();
   }
@@ -211,8 +213,38 @@ void CVRKBlockNmemonicDataList::BX_GetNmemonicArrayStartEndLineNo(const CObArray
 
 // ---- Blocks by row ----
 
+int CVRKBlockNmemonicDataList::FindByRowIndex(int row) const {
+  if (static_cast<int>(m_rowIndex.size()) != GetSize()) return -1;
+  // The last entry whose first row is at or before the row (null entries
+  // keep first row 0 and are skipped by the check below).
+  auto it = std::upper_bound(m_rowIndex.begin(), m_rowIndex.end(), row,
+                             [](int r, const RowEntry& e) { return r < e.begin; });
+  while (it != m_rowIndex.begin()) {
+    --it;
+    if (it->block == nullptr) continue;
+    const int i = static_cast<int>(it - m_rowIndex.begin());
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    // Trusted only while the block, its rows and its neighbour before are as
+    // the renumbering left them.
+    if (block != it->block || block->GetiItemBegin() != it->begin || block->GetStoredItemCount() != it->count) {
+      return -1;
+    }
+    if (i > 0) {
+      const Block* before = GetBlockNmemonicDataFromIndex(i - 1);
+      if (before != nullptr && before->IsIniItem(row) != 0) return -1;
+    }
+    return block->IsIniItem(row) != 0 ? i : -1;
+  }
+  return -1;
+}
+
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::FindBlockByiItem(int row, int& index) const {
   index = -1;
+  const int indexed = FindByRowIndex(row);
+  if (indexed >= 0) {
+    index = indexed;
+    return GetBlockNmemonicDataFromIndex(indexed);
+  }
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block != nullptr && block->IsIniItem(row) != 0) {

@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kv {
@@ -130,6 +131,11 @@ void QtPainter::TextOut(int x, int y, const QString& text) {
 
 QSize QtPainter::TextExtent(const QString& text) const {
   return QSize(metrics_.horizontalAdvance(text), metrics_.height());
+}
+
+int QtPainter::WrappedTextHeight(const QString& text, int width) const {
+  const QRect bounds(0, 0, width, std::numeric_limits<int>::max() / 2);
+  return metrics_.boundingRect(bounds, QtTextFlagsFor(kTextLeft | kTextWordBreak | kTextNoPrefix), text).height();
 }
 
 void QtPainter::InvertRect(const CellRect& rect) {

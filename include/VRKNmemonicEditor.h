@@ -1,0 +1,296 @@
+#pragma once
+// The instruction-list editor window: the program of one document as its
+// instruction list, one row per instruction or rung comment and a blank row
+// after the last instruction where new instructions are appended. It edits
+// the same program as the document's ladder editor through the shared
+// program container.
+//
+// The main program's instruction-list form view creates it (objectName
+// "1000"), binds it and forwards the text and keys of its instruction box
+// (UM_TOOLBAR_COMBO_TEXT, UM_TOOLBAR_COMBO_KEYDOWN with a Qt key code in
+// wParam), the mouse wheel and the monitoring queries. The editor tells the
+// view the instruction text of each new cursor row (UM_SET_INSTRUCTION_TEXT,
+// wParam = length, lParam = QString*).
+//
+// Everything that needs a missing link (manager, container, parent view,
+// dialog) does nothing without it. GUI thread only.
+
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "CellRect.h"
+#include "Painter.h"
+
+class CDiagramEntityContainer;
+class CObArray;
+class CTempRungManager;
+class CVRKAppCommand;
+class CVRKBlockNmemonicData;
+class CVRKDeviceContainer;
+class CVRKDeviceEntity;
+class CVRKLadderCmtManager;
+class CVRKLadderCmtNMManager;
+class CVRKLadderEditor;
+class CVRKLadderEntityContainer;
+class CVRKNmemonicCellEdit;
+class CVRKRealNmemonicData;
+class QMenu;
+class QStandardItemModel;
+
+namespace kv::nm {
+class NmRowLayout;
+class NmCursor;
+}  // namespace kv::nm
+
+// What the editor needs of its open find and replace dialogs: the row where
+// the next search starts.
+class VRKNmemonicSearchDialog {
+ public:
+  virtual ~VRKNmemonicSearchDialog() = default;
+  // The find dialog's list row.
+  virtual void SetListRow(int row) = 0;
+  // The replace dialog's current row.
+  virtual void SetCurrentRow(int row) = 0;
+};
+
+// The instruction clipboard the editors of all open projects share holds
+// blocks bound to the device map of the program they were copied from. The
+// copy command records that program here; an editor that goes away empties
+// the clipboard only when its own program filled it.
+void SetNmemonicClipboardSource(const CObArray* clipboard, const CDiagramEntityContainer* program);
+const CDiagramEntityContainer* GetNmemonicClipboardSource(const CObArray* clipboard);
+
+// The header row above the list (objectName "1001").
+class CVRKHeaderCtrl : public QHeaderView {
+ public:
+  explicit CVRKHeaderCtrl(QWidget* parent = nullptr);
+  ~CVRKHeaderCtrl() override;
+
+  int GetColumnWidth(int i) const;
+  int GetTotalWidth() const;
+  int GetColumnCount() const { return m_nColumnCount; }
+  QString GetColumnText(int i) const;
+  int GetViewMode() const { return m_nViewMode; }
+  int GetMonitorColumn() const { return m_nMonitoring; }
+  int GetOperandCount() const { return m_nOperandCount; }
+
+  void SetViewDeviceOnly();
+  void SetViewVariableOnly();
+  void SetViewDeviceVariable();
+  void SetViewDeviceComment();
+  // Stores the flag; a change rebuilds the columns of a laid-out view mode.
+  void SetMonitorColumn(int flag);
+  // Deletes all columns and inserts those of the view mode.
+  void SetViewColumns();
+
+  // Repainted after a divider drag (the window that shows the rows).
+  void SetRowsWindow(QWidget* window) { m_pRowsWindow = window; }
+  // How many times the columns were rebuilt (for tests).
+  int GetRebuildCount() const { return m_nRebuilds; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  int m_nOperandCount = 16;
+  int m_nViewMode = -1;
+  int m_nMonitoring = 0;
+  int m_nColumnCount = 0;
+  int m_nRebuilds = 0;
+  QStandardItemModel* m_pModel;  // child of the header
+  QWidget* m_pRowsWindow = nullptr;
+};
+
+class CVRKNmemonicEditor : public QAbstractScrollArea {
+ public:
+  // Menu command ids of the context menu.
+  enum Command {
+    kCmdUndo = 32780,
+    kCmdCut = 32782,
+    kCmdCopy = 32786,
+    kCmdPaste = 32790,
+    kCmdDelete = 32794,
+    kCmdFind = 32798,
+    kCmdReplace = 32802,
+    kCmdFindStep = 32778,
+    kCmdChangePresentValue = 32796,
+  };
+
+  explicit CVRKNmemonicEditor(QWidget* parent = nullptr);
+  ~CVRKNmemonicEditor() override;
+  CVRKNmemonicEditor(const CVRKNmemonicEditor&) = delete;
+  CVRKNmemonicEditor& operator=(const CVRKNmemonicEditor&) = delete;
+
+  // ---- Set-up ----
+  // Puts the window into the parent with the id as objectName; 1.
+  int Create(QWidget* parent, int id);
+  // Creates the header once (device-only view) and shows it; 1.
+  int CreateEditor();
+  void SetParentView(QWidget* view) { m_pParentView = view; }
+  void SetDeviceContainer(CVRKDeviceContainer* devices) { m_pDeviceMap = devices; }
+  void SetAppCommand(CVRKAppCommand* catalogue) { m_pAppCommand = catalogue; }
+  void SetClipboardPtr(CObArray* clipboard) { m_pClipboard = clipboard; }
+  void SetTovicDocument(QObject* document) { m_pDocument = document; }
+  void SetLadderEditor(CVRKLadderEditor* editor) { m_pLadderEditor = editor; }
+  void SetEditorInsertMode(int mode) { m_nInsertMode = mode; }
+  // Binds the program: its grid and instruction list, the rung builder,
+  // the focus registration (kind 0); then rebuilds the list rows.
+  void SetLadderEntityContainer(CVRKLadderEntityContainer* container);
+  void RebuildDataListForLadder();
+
+  CObArray* GetClipboardPtr() const { return m_pClipboard; }
+  CVRKLadderEditor* GetLadderEditor() const { return m_pLadderEditor; }
+  QObject* GetTovicDocument() const { return m_pDocument; }
+  CVRKLadderEntityContainer* GetContainer() const { return m_pContainer; }
+  CVRKHeaderCtrl* GetHeader() const { return m_pHeader; }
+  int GetEditorInsertMode() const { return m_nInsertMode; }
+  const CTempRungManager* GetRungBuilder() const { return m_pRungBuilder.get(); }
+
+  int GetViewMode() const;
+  int GetItemCount() const;
+  int GetStepCount() const;
+  // The container's index of the ladder editor's view-line manager; -1
+  // without a container or ladder editor.
+  int GetViewNo() const;
+  CVRKDeviceEntity* GetCurrCursorDeviceEntity() const;
+  int GetScrollPosition() const;
+  int GetScrollSize() const;
+
+  void InitViewDeviceOnly();
+  void InitViewVariableOnly();
+  void InitViewDeviceVariable();
+  void InitViewDeviceComment();
+
+  // ---- Cursor, block, keys, wheel ----
+  int GetCursorRow() const;
+  int GetBlockBegin() const;
+  int GetBlockEnd() const;
+  int IsBlockMode() const;
+  // A negative row becomes 0; a new cursor row is announced to the parent
+  // view and hides the cell editor.
+  void SetCurSel(int row);
+  // The row under the client point; dir := -1 above the rows, 1 below.
+  int GetCurSel(const QPoint& point, int& dir) const;
+  // Qt key codes; Enter, Page Up, Page Down, End, Home, Up and Down.
+  void KeyDown(int key, int repeat = 1, int flags = 0);
+  // One row up or down; Shift alone (no button) extends the block. 1.
+  int MouseWheelUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint& point);
+  int MouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint& point);
+  void OnEditSelectAll();
+  // Double click: the row under the point, or, for the point (-999, -999),
+  // the first argument as the row; opens the cell editor on it.
+  void OnLButtonDblClk(int rowOrFlags, const QPoint& point);
+
+  // ---- Find and replace dialogs (owned, null when closed) ----
+  void SetFindDialog(std::unique_ptr<VRKNmemonicSearchDialog> dialog);
+  void SetReplaceDialog(std::unique_ptr<VRKNmemonicSearchDialog> dialog);
+  VRKNmemonicSearchDialog* GetFindDialog() const { return m_pFindDialog.get(); }
+  VRKNmemonicSearchDialog* GetReplaceDialog() const { return m_pReplaceDialog.get(); }
+  void CloseFindDialog();
+  void CloseReplaceDialog();
+  void KillRungCommentWnd() {}
+
+  // ---- Layout and painting ----
+  // The row's rectangle in client pixels (columns 2 to 10); 0 outside the
+  // whole visible rows.
+  int GetItemRect(int row, CellRect& rect) const;
+  // Paints the rows on the painter for a client area of the size.
+  void PaintTo(kv::Painter* dc, int clientWidth, int clientBottom);
+  int GetFirstVisibleRow() const;
+  int GetLastWholeRow() const;
+  int GetLastDrawnRow() const;
+  int GetVisibleRowCount() const;
+  const std::vector<int>& GetRowHeights() const;
+  const std::vector<int>& GetMonitoredAddresses() const { return m_arrMonitorAddr; }
+  int IsVisibleRangeChanged() const { return m_nVisibleRangeChanged; }
+  void SetVisibleRangeChanged(int flag) { m_nVisibleRangeChanged = flag; }
+  int GetHorizontalOffset() const { return m_nHOffset; }
+
+  struct SystemColors {
+    COLORREF window;
+    COLORREF windowText;
+    COLORREF highlight;
+  };
+  SystemColors GetSystemColors() const;
+
+  // ---- Cell editor and context menu ----
+  // Opens the in-place editor (dialog 9082) on the row with its code text.
+  void OpenCellEditor(int row);
+  CVRKNmemonicCellEdit* GetCellEditor() const { return m_pCellEdit.get(); }
+  // Hides the cell editor; 0.
+  int CancelNMCellEdit();
+  // The context menu (actions named by command id) and its commands.
+  std::unique_ptr<QMenu> MakeContextMenu();
+  void OnContextCommand(int id);
+
+  // ---- Handlers of the editing, find and online commands ----
+  // Each does nothing in this window; the editing, find and online parts of
+  // the editor fill them.
+  virtual int Toolbar_EditComboBoxText(QString* text);
+  virtual void CheckOnlineDownload() {}
+  virtual void OnEditUndo() {}
+  virtual void OnEditCut() {}
+  virtual void OnEditCopy() {}
+  virtual void OnEditPaste() {}
+  virtual void OnEditDelete() {}
+  virtual void OnNMEditFind() {}
+  virtual void OnNMEditReplace() {}
+  virtual void OnNMEditFindStep() {}
+  virtual void RefreshLadderLineColNo(int /*mode*/) {}
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // Sets the vertical scroll position, clamped to the range.
+  void SetVScrollPos(int position);
+  void Repaint();
+  int ClientBottom() const;
+  void WheelStep(bool down, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+  // Paints one row; the row's instruction (null for comment rows).
+  CVRKRealNmemonicData* DrawItem(kv::Painter* dc, int kind, int row, CVRKBlockNmemonicData* block,
+                                 const CellRect& rect);
+  void DrawItemNULL(kv::Painter* dc, int row, const CellRect& rect);
+  int CommentHeight(kv::Painter* dc, const QString& text) const;
+  void AnnounceCursor();
+
+  CVRKHeaderCtrl* m_pHeader = nullptr;  // child of the viewport
+  QWidget* m_pParentView = nullptr;
+  CVRKLadderEntityContainer* m_pContainer = nullptr;
+  CVRKLadderCmtManager* m_pGrid = nullptr;
+  CVRKLadderCmtNMManager* m_pNMManager = nullptr;
+  CVRKDeviceContainer* m_pDeviceMap = nullptr;
+  CVRKAppCommand* m_pAppCommand = nullptr;
+  CVRKLadderEditor* m_pLadderEditor = nullptr;
+  QObject* m_pDocument = nullptr;
+  std::vector<int> m_arrMonitorAddr;
+  std::unique_ptr<VRKNmemonicSearchDialog> m_pFindDialog;
+  std::unique_ptr<VRKNmemonicSearchDialog> m_pReplaceDialog;
+  std::unique_ptr<CVRKNmemonicCellEdit> m_pCellEdit;
+  CObArray* m_pClipboard = nullptr;
+  std::unique_ptr<kv::nm::NmRowLayout> m_layout;
+  std::unique_ptr<kv::nm::NmCursor> m_cursor;
+  int m_nThumbPos = 0;
+  int m_nHOffset = 0;
+  int m_nDragging = 0;
+  int m_nInsertMode = 0;
+  int m_nVisibleRangeChanged = 0;
+  int m_nPrevFirstRow = -1;
+  int m_nPrevLastRow = -1;
+  std::vector<CVRKBlockNmemonicData*> m_arrRebuiltBlocks;
+  std::unique_ptr<CTempRungManager> m_pRungBuilder;
+};

@@ -1,0 +1,94 @@
+#include "VRKNmemonicCellEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QResizeEvent>
+
+#include "QtPainter.h"
+#include "VRKNmemonicEditor.h"
+#include "platform/window_messages.h"
+
+CVRKNmCellEdit::CVRKNmCellEdit(CVRKNmemonicCellEdit* owner) : QLineEdit(owner), m_pOwner(owner) {
+  setObjectName(QStringLiteral("9001"));
+  setFrame(false);
+}
+
+void CVRKNmCellEdit::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & Qt::ControlModifier)) {
+    m_pOwner->OnEnter();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    m_pOwner->OnEscape();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void CVRKNmCellEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Only a move to another window ends the edit; a popup (the edit's own
+  // context menu) does not.
+  if (event->reason() == Qt::PopupFocusReason) return;
+  const QWidget* now = QApplication::focusWidget();
+  if (now != nullptr && now->window() == window()) return;
+  QPointer<CVRKNmemonicCellEdit> owner(m_pOwner);
+  QMetaObject::invokeMethod(
+      m_pOwner,
+      [owner]() {
+        if (!owner.isNull()) owner->OnFocusLost();
+      },
+      Qt::QueuedConnection);
+}
+
+CVRKNmemonicCellEdit::CVRKNmemonicCellEdit(CVRKNmemonicEditor* editor, const QString& text)
+    : QDialog(editor, Qt::Tool | Qt::FramelessWindowHint), m_pEditor(editor), m_pEdit(new CVRKNmCellEdit(this)) {
+  setObjectName(QStringLiteral("9082"));
+  setModal(false);
+  kv::FontSpec font;
+  font.face = QStringLiteral("Gulimche");
+  font.height = 11;
+  m_pEdit->setFont(kv::QtFontFor(font));
+  m_pEdit->setText(text);
+}
+
+CVRKNmemonicCellEdit::~CVRKNmemonicCellEdit() = default;
+
+void CVRKNmemonicCellEdit::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  m_pEdit->setGeometry(0, 0, width(), height() + 5);
+}
+
+void CVRKNmemonicCellEdit::OnEnter() {
+  if (m_pEditor.isNull()) return;
+  QString text = m_pEdit->text();
+  const qintptr answer = kv::sendMessage(m_pEditor.data(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
+  if (answer == -1) {
+    m_pEdit->setFocus();
+    m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
+    return;
+  }
+  hide();
+  QPointer<CVRKNmemonicEditor> editor = m_pEditor;
+  QMetaObject::invokeMethod(
+      editor.data(),
+      [editor]() {
+        if (!editor.isNull()) editor->CheckOnlineDownload();
+      },
+      Qt::QueuedConnection);
+}
+
+void CVRKNmemonicCellEdit::OnEscape() { hide(); }
+
+void CVRKNmemonicCellEdit::OnFocusLost() {
+  QPointer<CVRKNmemonicEditor> editor = m_pEditor;
+  if (editor.isNull()) return;
+  QMetaObject::invokeMethod(
+      editor.data(),
+      [editor]() {
+        if (!editor.isNull()) editor->CancelNMCellEdit();
+      },
+      Qt::QueuedConnection);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The in-place instruction editor of the instruction-list window: a
+// frameless modeless dialog ("9082") over the cursor row holding one edit
+// ("9001"). Enter hands the text to the editor (UM_TOOLBAR_COMBO_TEXT); the
+// editor's answer -1 keeps the dialog open, anything else closes it and
+// queues the online-download check. Escape closes it; the focus going to
+// another window hides it (through a queued cancel to the editor).
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+
+class CVRKNmemonicEditor;
+class CVRKNmemonicCellEdit;
+
+class CVRKNmCellEdit : public QLineEdit {
+ public:
+  explicit CVRKNmCellEdit(CVRKNmemonicCellEdit* owner);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  CVRKNmemonicCellEdit* m_pOwner;
+};
+
+class CVRKNmemonicCellEdit : public QDialog {
+ public:
+  CVRKNmemonicCellEdit(CVRKNmemonicEditor* editor, const QString& text);
+  ~CVRKNmemonicCellEdit() override;
+
+  CVRKNmCellEdit* GetEdit() const { return m_pEdit; }
+  void OnEnter();
+  void OnEscape();
+  // The edit lost the focus to another window.
+  void OnFocusLost();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QPointer<CVRKNmemonicEditor> m_pEditor;
+  CVRKNmCellEdit* m_pEdit;  // child of the dialog
+};

@@ -1,0 +1,106 @@
+#include "input_state.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+
+namespace kv {
+namespace {
+
+constexpr unsigned int kKeysymShiftLeft = 0xFFE1;
+constexpr unsigned int kKeysymShiftRight = 0xFFE2;
+
+struct ShiftState {
+  bool left = false;
+  bool right = false;
+  // A Shift key was seen without a native key: no way to tell the sides.
+  bool unknownSide = false;
+};
+
+ShiftState& state() {
+  static ShiftState s;
+  return s;
+}
+
+// -1: no override; 0 / 1: the answer.
+int& overrideValue() {
+  static int v = -1;
+  return v;
+}
+
+class ShiftFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      // A key event reaches the filter once per widget it propagates
+      // through; the state is idempotent, so repeats do no harm.
+      if (key->key() == Qt::Key_Shift) {
+        input_state_detail::noteShiftKey(type == QEvent::KeyPress, key->nativeVirtualKey());
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+QPointer<ShiftFilter>& installedFilter() {
+  static QPointer<ShiftFilter> filter;
+  return filter;
+}
+
+}  // namespace
+
+void installInputStateFilter() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || !installedFilter().isNull()) return;
+  auto* filter = new ShiftFilter(app);  // owned by the application
+  app->installEventFilter(filter);
+  installedFilter() = filter;
+}
+
+bool isLeftShiftDown() {
+  if (overrideValue() >= 0) return overrideValue() != 0;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
+  ShiftState& s = state();
+  if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    // Neither Shift key is down, whatever the filter last saw.
+    s = ShiftState{};
+    return false;
+  }
+  if (s.left) return true;
+  if (s.right && !s.unknownSide) return false;
+  // Shift is held but no side is known: pressed before the filter was
+  // installed, or the platform gives no native key.
+  return true;
+}
+
+ScopedLeftShiftOverride::ScopedLeftShiftOverride(bool down) : previous_(overrideValue()) {
+  overrideValue() = down ? 1 : 0;
+}
+
+ScopedLeftShiftOverride::~ScopedLeftShiftOverride() { overrideValue() = previous_; }
+
+namespace input_state_detail {
+
+void noteShiftKey(bool pressed, unsigned int nativeKey) {
+  ShiftState& s = state();
+  if (nativeKey == kKeysymShiftLeft) {
+    s.left = pressed;
+  } else if (nativeKey == kKeysymShiftRight) {
+    s.right = pressed;
+  } else {
+    s.unknownSide = pressed;
+  }
+}
+
+void reset() { state() = ShiftState{}; }
+
+}  // namespace input_state_detail
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The left-Shift state: the tracked native keys, the cross-check with the
+// platform's modifiers and the scoped override.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/gui/input_state.h"
+
+namespace {
+
+// Delivers a Shift key event with a native key, as the platform would, and
+// leaves the application's modifier state as such an event leaves it.
+void sendShift(QWidget* target, bool press, unsigned int nativeKey) {
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+                  press ? Qt::ShiftModifier : Qt::NoModifier, 0, nativeKey, 0);
+  QApplication::sendEvent(target, &event);
+}
+
+class InputStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::installInputStateFilter();
+    kv::input_state_detail::reset();
+  }
+  void TearDown() override {
+    // Leave no Shift held in the application's modifier state.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+    kv::input_state_detail::reset();
+  }
+  QWidget widget;
+};
+
+TEST_F(InputStateTest, OverrideAnswersForItsScopeAndNests) {
+  {
+    kv::ScopedLeftShiftOverride down(true);
+    EXPECT_TRUE(kv::isLeftShiftDown());
+    {
+      kv::ScopedLeftShiftOverride up(false);
+      EXPECT_FALSE(kv::isLeftShiftDown());
+    }
+    EXPECT_TRUE(kv::isLeftShiftDown());
+  }
+  // No Shift held on the platform: false whatever the filter saw.
+  kv::input_state_detail::noteShiftKey(true, 0xFFE1);
+  if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    EXPECT_FALSE(kv::isLeftShiftDown());
+  }
+}
+
+TEST_F(InputStateTest, NoShiftOnThePlatformClearsTheTrackedKeys) {
+  kv::input_state_detail::noteShiftKey(true, 0xFFE1);
+  if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) GTEST_SKIP() << "Shift held";
+  EXPECT_FALSE(kv::isLeftShiftDown());
+  // The stale press was dropped: a later right press alone is not left.
+  kv::input_state_detail::noteShiftKey(true, 0xFFE2);
+  kv::ScopedLeftShiftOverride none(false);
+  EXPECT_FALSE(kv::isLeftShiftDown());
+}
+
+// The side of the Shift key held, from the native keys the filter saw.
+// Runs only where the platform reports the Shift modifier that the
+// delivered events set (the offscreen platform takes it from the events).
+TEST_F(InputStateTest, TracksTheSideByNativeKey) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<bool, unsigned int>> keys;  // press?, native key
+    bool left;
+  };
+  const std::vector<Case> cases = {
+      {"left pressed", {{true, 0xFFE1}}, true},
+      {"right pressed", {{true, 0xFFE2}}, false},
+      {"both, left released", {{true, 0xFFE1}, {true, 0xFFE2}, {false, 0xFFE1}}, false},
+      {"both, right released", {{true, 0xFFE2}, {true, 0xFFE1}, {false, 0xFFE2}}, true},
+      {"no native key counts as left", {{true, 0}}, true},
+      {"right, then a key without side", {{true, 0xFFE2}, {true, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::input_state_detail::reset();
+    for (const auto& [press, native] : c.keys) sendShift(&widget, press, native);
+    // The last event delivered leaves Shift held when any press is left.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier);
+    QApplication::sendEvent(&widget, &held);
+    if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+      GTEST_SKIP() << "the platform does not report Shift from delivered events";
+    }
+    EXPECT_EQ(kv::isLeftShiftDown(), c.left);
+  }
+}
+
+}  // namespace
