@@ -55,6 +55,28 @@ class CVRKMotionPatternItem;
 // past them.
 inline constexpr int kParamImageCapacity = 16384;
 
+// The high-speed counter settings of the two channels. Kept in memory by the
+// parameter data; the parameter image does not carry them.
+struct XSpeedCounterBlock {
+  unsigned char useInternalDevice = 0;
+  unsigned short deviceCode = 136;
+  unsigned int deviceAddress = 0;
+  short ch1Phase = -1;  // 0 Phase 1, 1 Phase 2, 2 Std.Out(OFF)
+  short ch1Mode = -1;   // shown number minus 1
+  int ch1Match1 = 0;
+  int ch1Match2 = 0;
+  int ch1Match3 = 0;
+  short ch1Port1 = -1;  // 0 to 7 for X0 to X7
+  short ch1Port2 = -1;
+  short ch2Phase = -1;  // 0 Phase 1, 1 Std.Out(OFF)
+  short ch2Mode = -1;
+  int ch2Match1 = 0;
+  int ch2Match2 = 0;
+  int ch2Match3 = 0;
+  short ch2Port1 = -1;
+  short ch2Port2 = -1;
+};
+
 class CVRKParamData : public CObject, public MotionActionOwner {
  public:
   static constexpr int kModuleCodeCount = 256;
@@ -243,6 +265,9 @@ class CVRKParamData : public CObject, public MotionActionOwner {
   // modified flag is left alone and the result is 0.
   int MakeMotionData();
 
+  // ---- High-speed counter ----
+  XSpeedCounterBlock* GetSpeedCounterBlock() { return &speedCounter_; }
+
   // ---- Print ----
   // Appends the printed listing of the parameters.
   void MakePrintData(QStringList& lines);
@@ -301,4 +326,6 @@ class CVRKParamData : public CObject, public MotionActionOwner {
   CObjArray motionPatterns_;
   QByteArray patternData_;
   int patternSize_ = 0;
+
+  XSpeedCounterBlock speedCounter_;
 };

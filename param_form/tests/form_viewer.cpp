@@ -7,7 +7,9 @@
 // shown), "device" (the device selection dialog on D0100), "copy" (the
 // slot copy dialog), "iocontact" (the I/O contact setting dialog with all
 // five pages on 130/'E'; --tab N shows page N, the interrupt and SIO pages
-// switched on) or "motion" (with a few actions and patterns). With --grab the
+// switched on), "motion" (with a few actions and patterns), "counter" (the
+// high-speed counter form, channel 1 in Phase 1) or "counter2" (channel 1 in
+// Phase 2, the eight-row grid). With --grab the
 // window is drawn into the PNG file and the viewer ends; without it the window
 // stays open.
 
@@ -21,6 +23,9 @@
 #include <memory>
 
 #include "param_form/forms/VRKDlgDevice.h"
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "param_form/forms/VRKFVParamXSpeedCounter.h"
 #include "param_form/forms/VRKSlotCopyDialog.h"
 #include "param_form/testing/common_form_fixture.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     else
       which = args[i];
   }
-  const QStringList forms{"common", "extension", "device", "copy", "iocontact", "motion"};
+  const QStringList forms{"common", "extension", "device", "copy", "iocontact", "motion", "counter", "counter2"};
   if (!forms.contains(which)) {
     std::fprintf(stderr, "unknown form: %s (forms: %s)\n", qPrintable(which), qPrintable(forms.join(", ")));
     return 2;
@@ -77,6 +82,36 @@ int main(int argc, char** argv) {
     auto dialog = ioContact->MakeDialog(0x1F);
     dialog->Tabs()->setCurrentIndex(tab);
     window = std::move(dialog);
+  } else if (which.startsWith(QLatin1String("counter"))) {
+    motion = std::make_unique<kv::testing::MotionFormFixture>();
+    if (!motion->loaded) {
+      std::fprintf(stderr, "the fixture data could not be read\n");
+      return 1;
+    }
+    XSpeedCounterBlock& block = *motion->data->GetSpeedCounterBlock();
+    const bool phase2 = which == QLatin1String("counter2");
+    block.ch1Phase = phase2 ? 1 : 0;
+    block.ch1Mode = phase2 ? 3 : 1;
+    block.ch1Match1 = 1000;
+    block.ch1Match2 = 2000;
+    block.ch1Port1 = 2;
+    block.ch1Port2 = 5;
+    block.ch2Phase = 0;
+    block.ch2Mode = 0;
+    block.ch2Match1 = 300;
+    block.ch2Port1 = 4;
+    if (CVRKDeviceEntity* m10 = motion->shipped.map.GetDeviceEntity(QStringLiteral("M0010"), 0)) {
+      block.useInternalDevice = 1;
+      block.deviceCode = static_cast<unsigned short>(m10->GetCode());
+      block.deviceAddress = static_cast<unsigned int>(m10->GetAddr());
+    }
+    auto form = std::make_unique<CVRKFVParamXSpeedCounter>();
+    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(motion->data.get()));
+    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&motion->shipped.map));
+    form->OnInitialUpdate();
+    form->resize(520, 420);
+    form->setWindowTitle(QStringLiteral("HIGH SPEED COUNTER"));
+    window = std::move(form);
   } else if (which == QLatin1String("motion")) {
     motion = std::make_unique<kv::testing::MotionFormFixture>();
     if (!motion->loaded) {
