@@ -27,6 +27,7 @@
 
 #include "CommentPopup.h"
 #include "DiagramMenu.h"
+#include "LadderSelection.h"
 #include "LadderViewGeometry.h"
 #include "VRKLadderCmtViewManager.h"
 
@@ -350,7 +351,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void CutLadder() {}
   virtual void CopyLadder() {}
   virtual void PasteLadder() {}
-  virtual void SelectAll() {}
+  virtual void SelectAll();
   virtual void AddLine() {}
   virtual void DeleteLine() {}
   virtual void AddUserLibraryFunction() {}
@@ -360,8 +361,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void OnEditFindStep() {}
   virtual void OnEditTcChange() {}
   // Restart and close the cursor marker.
-  virtual void SetSelectionPoint() {}
-  virtual void CloseSelectionPoint() {}
+  virtual void SetSelectionPoint();
+  virtual void CloseSelectionPoint();
   // The online-edit bracket around a change.
   virtual int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b);
   virtual int OnLineEditRun2(int from, int to, int from2, int to2, int flag);
@@ -452,6 +453,38 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   int m_nCellParameter = 16;
   QSize m_cmtSize{40, 8000};
   std::vector<unsigned int> m_devicesOnScreen;
+
+  // ---- Selection (DiagramEditorSelect.cpp) ----
+ public:
+  // The selection state and passes, bound to this window's container,
+  // view lines and geometry.
+  kv::LadderSelection& Selection();
+  const kv::LadderSelection& SelectionState() const { return m_sel; }
+  int SelectObjArray(int fromBand) { return Selection().SelectObjArray(fromBand); }
+  int SelectLineObjArray(int fromStored) { return Selection().SelectLineObjArray(fromStored); }
+  void ClearSelectObjArray() { Selection().ClearSelectObjArray(); }
+  void SetSelPositionInfo(int l1, int c1, int l2, int c2) { Selection().SetSelPositionInfo(l1, c1, l2, c2); }
+  int CheckEditMultiLineBlock(int first, int last) { return Selection().CheckEditMultiLineBlock(first, last); }
+  int CheckAddMultiLineBlock(int line) { return Selection().CheckAddMultiLineBlock(line); }
+  QRect GetSelectionInvertRect(int moving) { return Selection().GetSelectionInvertRect(moving); }
+  // 1 when a press at the window point starts a move of the selection.
+  int IsDragStartPoint(const QPoint& window);
+  // Timer 12 of the selection outline.
+  const QTimer& OutlineTimer() const { return m_outlineTimer; }
+  // The message shown by number (7201); replaceable in tests.
+  virtual void ShowSelectionMessage(int id);
+
+ protected:
+  // The arrow tool's part of the left press, move and release.
+  void SelectionLButtonDown(int flags, const QPoint& point);
+  void SelectionMouseMove(int flags, const QPoint& point);
+  void SelectionLButtonUp(int flags, const QPoint& point);
+  // Hand-overs to the input and erase tools (their issues fill them).
+  virtual void InputLadder(int /*flags*/, const QPoint& /*point*/) {}
+  virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
+  void OnOutlineTick();
+  kv::LadderSelection m_sel;
+  QTimer m_outlineTimer;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

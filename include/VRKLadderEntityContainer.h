@@ -119,7 +119,7 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   QPoint GetSelectionPoint(int index) const;
   void ClearSelectionPoints() { m_nSelectionPoints = 0; }
   CVRKSelectObjArray& GetSelectArray() { return m_selection; }
-  CVRKSelectObjArray& GetLineSelectArray() { return m_lineSelection; }
+  CVRKLineSelectObjArray& GetLineSelectArray() { return m_lineSelection; }
 
   // Parameter block of the controller: a 32-bit little-endian length L, 16
   // version bytes (Korean code page), ...; from version 2 the phases are the
@@ -475,7 +475,7 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int m_nMinWorkAreaWidth = 8;
   int m_nMaxWorkAreaWidth = 32;
   CVRKSelectObjArray m_selection;
-  CVRKSelectObjArray m_lineSelection;
+  CVRKLineSelectObjArray m_lineSelection;
   int m_nMaxSteps = 0;
   QWidget* m_pFocusWindow = nullptr;
   int m_nFocusKind = 0;

@@ -7,6 +7,9 @@
 
 namespace VRKTovicLadderEditorMessages {
 
+// Selection in the ladder editor.
+inline constexpr int kSelectionIntoEnd = 7201;  // a band from ordinary lines reached the END line
+
 // Edits written into the running controller.
 inline constexpr int kOnlineEditConfirm = 7536;  // Yes/No/Cancel: write the change while the PLC runs?
 
@@ -26,7 +29,7 @@ inline constexpr int kLibraryLoadFailed = 7524;  // the library file could not b
 inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function library
 
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kOnlineEditConfirm, kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
+inline constexpr std::array kAll{kSelectionIntoEnd, kOnlineEditConfirm, kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
                                  kUploadLabelNameMissing, kInstructionNotDrawable, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
 // The cell property dialogs (device input, application instructions).

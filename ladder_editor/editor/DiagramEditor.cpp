@@ -392,9 +392,14 @@ int CDiagramEditor::GetDownloadCodeString(QString& text, int& fromStep, int& toS
 // ---- Gestures ----
 
 void CDiagramEditor::ClearEditorFlag(int clearSelection) {
-  if (clearSelection == 1 && m_pContainer != nullptr) {
-    m_pContainer->GetSelectArray().DeleteAll();
-    m_pContainer->GetLineSelectArray().DeleteAll();
+  if (clearSelection == 1 && m_pContainer != nullptr) Selection().ClearSelectObjArray();
+  {
+    kv::LadderSelection& sel = Selection();
+    sel.m_anchorCol = sel.m_curCol;
+    sel.m_anchorLine = sel.m_curLine;
+    sel.m_lineBlockMode = sel.m_bandState = sel.m_moveArmed = sel.m_downOnVLink = sel.m_selectAll = 0;
+    sel.m_lineSelection = 0;
+    sel.m_anchorOnVLink = sel.m_cursorOnVLink = sel.m_selFirstColVLink = sel.m_selLastColVLink = 0;
   }
   StartDrawingLadderObject(nullptr, 0);
   m_selectionAnchor = m_selectionEnd;
@@ -628,7 +633,7 @@ bool CDiagramEditor::OnCommand(int id) {
 
 // ---- Handlers (the later editing parts take them over) ----
 
-void CDiagramEditor::OnLButtonDown(int /*flags*/, const QPoint& point) {
+void CDiagramEditor::OnLButtonDown(int flags, const QPoint& point) {
   m_pressPoint = point;
   m_nPanning = 0;
   const QPoint unzoomed = m_geo.Unzoomed(point);
@@ -636,19 +641,27 @@ void CDiagramEditor::OnLButtonDown(int /*flags*/, const QPoint& point) {
     m_nViewLineSizeDrag = 1;
     m_viewLineSizeDragPos = m_geo.VirtualToScreen(unzoomed);
     Redraw();
+  } else {
+    SelectionLButtonDown(flags, point);
   }
 }
 
-void CDiagramEditor::OnMouseMove(int /*flags*/, const QPoint& point) {
+void CDiagramEditor::OnMouseMove(int flags, const QPoint& point) {
   m_movePoint = point;
-  if (m_nViewLineSizeDrag != 0) ComputeViewLineSize(m_geo.VirtualToScreen(m_geo.Unzoomed(point)));
+  if (m_nViewLineSizeDrag != 0)
+    ComputeViewLineSize(m_geo.VirtualToScreen(m_geo.Unzoomed(point)));
+  else
+    SelectionMouseMove(flags, point);
 }
 
-void CDiagramEditor::OnLButtonUp(int /*flags*/, const QPoint& point) {
+void CDiagramEditor::OnLButtonUp(int flags, const QPoint& point) {
   if (m_nViewLineSizeDrag != 0) {
+    m_nLButton = 0;
     ModifyViewLineSize(m_geo.Unzoomed(point));
     m_nViewLineSizeDrag = 0;
     Redraw();
+  } else {
+    SelectionLButtonUp(flags, point);
   }
 }
 

@@ -193,7 +193,7 @@ TEST(LadderEditorWindow, AFifthEditorIsRefusedAndDestructionUnbinds) {
   // selections are cleared and it names the window no more.
   f.box.SetCurEditor(editors[3].get());
   f.box.GetSelectArray().Add(new CVRKSelectObj);
-  f.box.GetLineSelectArray().Add(new CVRKSelectObj);
+  f.box.GetLineSelectArray().Add(new CVRKLineSelectObj);
   editors[3].reset();
   EXPECT_EQ(f.box.GetViewLineInfoCount(), 3);
   EXPECT_EQ(f.box.GetCurEditor(), nullptr);
@@ -1082,7 +1082,7 @@ TEST(LadderEditorWindow, ClearEditorFlagEndsTheGesture) {
   TestEditor& e = *f.editor;
   for (int clear : {0, 1}) {
     f.box.GetSelectArray().Add(new CVRKSelectObj);
-    f.box.GetLineSelectArray().Add(new CVRKSelectObj);
+    f.box.GetLineSelectArray().Add(new CVRKLineSelectObj);
     e.StartDrawingLadderObject(new CVRKLadderEntityCoil, 112);
     e.ClearEditorFlag(clear);
     EXPECT_EQ(e.GetDrawingObject(), nullptr) << clear;

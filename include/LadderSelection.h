@@ -1,0 +1,123 @@
+#pragma once
+// The selection of the ladder editor window: its state and the passes that
+// fill and empty the program container's selection arrays from a click, a
+// band, the step-number strip or Select All, and the pixel rectangle of what
+// is selected.
+//
+// A plain object: it works on the container, the window's view-line manager
+// and a geometry whose state the window keeps current (zoom, margins,
+// work-area width, scroll positions). Positions are view lines and view
+// columns; the band and the area are kept absolute (scroll included).
+
+#include <QRect>
+
+class CDiagramEntity;
+class CVRKLadderCmtViewManager;
+class CVRKLadderEntityContainer;
+class CVRKLineSelectObjArray;
+class CVRKSelectObjArray;
+
+namespace kv {
+
+class LadderViewGeometry;
+
+class LadderSelection {
+ public:
+  LadderSelection() = default;
+  LadderSelection(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views,
+                  const LadderViewGeometry* geometry)
+      : m_container(container), m_views(views), m_geo(geometry) {}
+  void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views,
+            const LadderViewGeometry* geometry) {
+    m_container = container;
+    m_views = views;
+    m_geo = geometry;
+  }
+
+  // ---- State (view positions; -1 where nothing is selected) ----
+  int m_anchorCol = 0;
+  int m_anchorLine = 0;
+  int m_curCol = 0;
+  int m_curLine = 0;
+  int m_anchorScrollLine = 0;
+  int m_anchorScrollCol = 0;
+  int m_shiftAnchorScrollLine = 0;
+  int m_shiftAnchorScrollCol = 0;
+  int m_shiftAnchorCol = 0;
+  int m_shiftAnchorLine = 0;
+  int m_selStartLine = -1;
+  int m_selStartCol = -1;
+  int m_selEndLine = -1;
+  int m_selEndCol = -1;
+  int m_selLineFrom = -1;
+  int m_selLineTo = -1;
+  int m_moveStartLine = -1;
+  int m_moveStartCol = -1;
+  int m_moveEndLine = -1;
+  int m_moveEndCol = -1;
+  int m_moveLineFrom = -1;
+  int m_moveLineTo = -1;
+  int m_bandState = 0;
+  int m_lineBlockMode = 0;
+  int m_lineSelection = 0;
+  int m_pasteLineBlock = 0;
+  int m_selectAll = 0;
+  int m_anchorOnVLink = 0;
+  int m_cursorOnVLink = 0;
+  int m_selFirstColVLink = 0;
+  int m_selLastColVLink = 0;
+  int m_moveArmed = 0;
+  int m_downOnVLink = 0;
+  int m_outlinePhase = 0;
+
+  // ---- Area ----
+  // The area, its moving copy and both line ranges (scroll added by the
+  // caller where the values are relative).
+  void SetSelPositionInfo(int l1, int c1, int l2, int c2);
+  // The band from the anchor to the cursor, relative to the scroll position
+  // of the geometry: first and last view line and column.
+  void GetCursorSelectionRect(int& l1, int& c1, int& l2, int& c2) const;
+
+  // ---- Clearing ----
+  // Undoes every record by kind, deletes it and resets the area.
+  void ClearSelectObjArray(CVRKSelectObjArray& array);
+  void ClearLineSelectObjArray(CVRKLineSelectObjArray& array);
+  // Both of the container's arrays.
+  void ClearSelectObjArray();
+
+  // ---- Passes ----
+  // The band from the anchor to the cursor: 0 selected (or nothing to
+  // select), -1 the band runs from ordinary lines into the END line, -2 the
+  // band lies on the END line without a cell there.
+  int SelectObjArray(int fromBand);
+  // Whole lines of the band (fromStored 0) or of the stored line range.
+  int SelectLineObjArray(int fromStored);
+  // Every view line, columns 0 .. W.
+  void SelectAll();
+  // The click in the rung-comment line or the line-comment area of a view
+  // line: 1 when a comment was selected (the move is then armed).
+  int SelectCommentAt(int viewLine, int viewCol);
+
+  // ---- Queries ----
+  // 1 unless line first enters, or line last leaves, an output box that
+  // spans several lines through the middle.
+  int CheckEditMultiLineBlock(int first, int last) const;
+  int CheckAddMultiLineBlock(int line) const;
+  // (left column, top line, right column, bottom line) of the selection.
+  QRect GetSelectionRect(int moving) const;
+  // The selection in pixels, adjusted for selected vertical links.
+  QRect GetSelectionInvertRect(int moving) const;
+  // The line form in pixels of view lines first .. last.
+  QRect GetLineSelectionInvertRect(int first, int last) const;
+
+ private:
+  int Width() const;
+  CDiagramEntity* CellAt(int viewLine, int viewCol) const;
+  void RecordCell(CVRKSelectObjArray& sel, CDiagramEntity* cell, int kind);
+
+  CVRKLadderEntityContainer* m_container = nullptr;
+  CVRKLadderCmtViewManager* m_views = nullptr;
+  const LadderViewGeometry* m_geo = nullptr;
+};
+
+}  // namespace kv
