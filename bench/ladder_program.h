@@ -249,4 +249,25 @@ inline int FillMixedProgram(CVRKLadderCmtManager& grid, int lines) {
   return line;
 }
 
+// ---- Full-width lines (the project file's benchmark) ----
+//
+// FillFullWidthLines writes `used` lines from line 0: contacts in columns 0
+// and 1, horizontal links in 2..38 and a coil in column 39, every tenth coil
+// with a line comment; the END line follows. Contacts and coils are named
+// after `bitName` (the device of a number), so that a caller binds them.
+
+template <class BitName>
+inline int FillFullWidthLines(CVRKLadderCmtManager& grid, int used, BitName bitName) {
+  constexpr int kColumns = 40;
+  for (int line = 0; line < used; ++line) {
+    PutCell(grid, line, 0, MixedContact(), bitName(2 * line));
+    PutCell(grid, line, 1, MixedContact(), bitName(2 * line + 1));
+    MixedWire(grid, line, 2, kColumns - 2);
+    CDiagramEntity* coil = ProgramOutput(std::make_unique<CVRKLadderEntityCoil>(), 0);
+    if (line % 10 == 0) coil->SetLineComment(QStringLiteral("line %1 output").arg(line));
+    PutCell(grid, line, kColumns - 1, coil, bitName(line + 4000));
+  }
+  return used;
+}
+
 }  // namespace kv::bench

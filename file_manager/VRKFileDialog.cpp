@@ -182,6 +182,19 @@ int CVRKFileDialog::WriteProjectFile(CVRKProjectInfo* info) {
   return 1;
 }
 
+int CVRKFileDialog::ChooseProjectFile(CVRKProjectInfo* info) {
+  if (info == nullptr) return 0;
+  if (pathName.isEmpty()) {
+    pathName = info->GetPathName();
+    fileName = info->GetFileName();
+  }
+  if (pathName.isEmpty()) return 0;
+  if (kv::RecordReader(header).u16(kVersionOffset) < 2) MakeBackup(info->GetPathName());
+  info->SetPathName(pathName);
+  info->SetFileName(fileName);
+  return 1;
+}
+
 int CVRKFileDialog::WriteProjectFileTemp(CVRKProjectInfo* info) {
   if (info == nullptr) return 0;
   return WriteBlocks(info);

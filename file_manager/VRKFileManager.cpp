@@ -66,13 +66,14 @@ int OpenProject(CVRKProjectInfo* info, bool showDialog) {
   return 1;
 }
 
-int SaveProject(CVRKProjectInfo* info, bool showDialog) {
+int SaveProject(CVRKProjectInfo* info, bool showDialog, int write) {
   if (info == nullptr) return 0;
   QString initial = info->GetPathName();
   if (initial.isEmpty()) initial = info->GetFileName();
   if (initial.isEmpty()) initial = kNewProjectName;
   CVRKFileDialog dialog(0, kDefaultExt, initial, kSaveFlags, kFilter);
   if (showDialog && dialog.DoModal() != CVRKFileDialog::kOk) return 0;
+  if (!write) return dialog.ChooseProjectFile(info);
   if (!dialog.WriteProjectFile(info)) return 0;
   info->SetNewProject(0);
   return 1;
@@ -140,11 +141,11 @@ int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info) {
   return OpenProject(info, false);
 }
 
-int FileMGR_ProjectSave(CVRKProjectInfo* info) {
-  return SaveProject(info, info != nullptr && info->GetFileName().isEmpty());
+int FileMGR_ProjectSave(CVRKProjectInfo* info, int write) {
+  return SaveProject(info, info != nullptr && info->GetFileName().isEmpty(), write);
 }
 
-int FileMGR_ProjectSaveAs(CVRKProjectInfo* info) { return SaveProject(info, true); }
+int FileMGR_ProjectSaveAs(CVRKProjectInfo* info, int write) { return SaveProject(info, true, write); }
 
 int FileMGR_ProjectSaveAsTemp(CVRKProjectInfo* info, const QString& path, const QString& fileName) {
   if (info == nullptr) return 0;

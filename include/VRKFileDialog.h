@@ -77,6 +77,10 @@ class CVRKFileDialog {
   int WriteProjectFile(CVRKProjectInfo* info);
   // The same without the backup copy and without changing the information.
   int WriteProjectFileTemp(CVRKProjectInfo* info);
+  // As WriteProjectFile without writing (the main program writes the whole
+  // file itself): the backup copy, then the information's path and name; 1,
+  // or 0 when there is no path.
+  int ChooseProjectFile(CVRKProjectInfo* info);
 
   // The bytes the library's writer puts into a project file: a provisional
   // kHeaderSize-byte header (signature, version 1), the property block and

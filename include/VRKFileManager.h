@@ -43,9 +43,13 @@ int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info);
 // is offered). Writes the library's part of the file; on success newProject
 // becomes 0 and the result is 1. Cancel gives 0 with nothing changed; a
 // failed write gives 0 and leaves newProject as it was.
-int FileMGR_ProjectSave(CVRKProjectInfo* info);
+// With `write` 0 the file is only chosen: the backup copy is made and the
+// information takes the path and name, nothing is written, newProject stays,
+// and the result is 1 when a file was chosen (the main program then writes
+// the whole file in one go).
+int FileMGR_ProjectSave(CVRKProjectInfo* info, int write = 1);
 // As FileMGR_ProjectSave, always with the save dialog.
-int FileMGR_ProjectSaveAs(CVRKProjectInfo* info);
+int FileMGR_ProjectSaveAs(CVRKProjectInfo* info, int write = 1);
 // Writes the library's part to `path` without dialog, without backup copy and
 // without changing the information (the auto-save copy); 1 when written, 0
 // after message 6004.

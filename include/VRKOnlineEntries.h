@@ -22,7 +22,8 @@ VRKONLINE_EXPORT int VRKOnline_Compare(CVRKCommManager* connection);
 // Deletion of device areas, and of program and parameters: 1.
 VRKONLINE_EXPORT int VRKOnline_DelData(CVRKCommManager* connection);
 VRKONLINE_EXPORT int VRKOnline_DelParam(CVRKCommManager* connection);
-// Firmware download: not part of the library yet; returns 0.
+// Firmware download, with the firmware information address text and
+// offset of the controller description: 1.
 VRKONLINE_EXPORT int VRKOnline_FirmwareDownload(QString addressText, qint32 offset);
 // The serial-port choice: 1.
 VRKONLINE_EXPORT int VRKOnline_CommOption();

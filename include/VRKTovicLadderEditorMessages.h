@@ -29,4 +29,22 @@ inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function
 inline constexpr std::array kAll{kOnlineEditConfirm, kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
                                  kUploadLabelNameMissing, kInstructionNotDrawable, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
+// The cell property dialogs (device input, application instructions).
+inline constexpr int kBasicInstructionInBox = 7514;      // a contact or coil instruction typed into a box
+inline constexpr int kManyUseRegistered = 7515;          // the instruction is a frequently used one now
+inline constexpr int kManyUseDeleteConfirm = 7516;       // Yes/No/Cancel: delete the selected one?
+inline constexpr int kManyUseDeleted = 7517;             // the selected one was deleted
+inline constexpr int kManyUseDeleteAllConfirm = 7518;    // Yes/No/Cancel: delete them all?
+inline constexpr int kManyUseAllDeleted = 7519;          // all were deleted
+inline constexpr int kDeviceNotForInstruction = 7520;    // the catalogue refused the contact or coil, giving no reason
+inline constexpr int kManyUseListEmpty = 7538;           // nothing to delete
+inline constexpr int kManyUseNoSelection = 7539;         // no instruction selected to delete
+inline constexpr int kInstructionEmpty = 7540;           // OK with an empty instruction edit
+inline constexpr int kHelpNoViewer = 7541;               // the help document could not be opened
+inline constexpr int kHelpMissing = 7542;                // the help document is not installed
+inline constexpr std::array kCellPropertyDialogs{
+    kBasicInstructionInBox, kManyUseRegistered,  kManyUseDeleteConfirm, kManyUseDeleted,    kManyUseDeleteAllConfirm,
+    kManyUseAllDeleted,     kDeviceNotForInstruction, kManyUseListEmpty, kManyUseNoSelection, kInstructionEmpty,
+    kHelpNoViewer,          kHelpMissing};
+
 }  // namespace VRKTovicLadderEditorMessages

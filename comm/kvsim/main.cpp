@@ -1,11 +1,14 @@
 // kvsim: the simulated controller as a program of its own, reached over a
 // TCP connection on the loopback interface and, with --serial-pty, over a
-// pseudo-terminal that a program opens as its serial port. Every client
+// pseudo-terminal that a program opens as its serial port. With
+// --firmware-pty it also serves the controller's firmware loader on a
+// pseudo-terminal of its own ("kvsim firmware port PATH"), and reports each
+// transfer that ends ("kvsim firmware received N bytes"). Every client
 // talks to the one controller; the stop of a run goes to the client that
 // started it.
 //
 //   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
-//         [--search-address A [--search-port P]]
+//         [--firmware-pty] [--search-address A [--search-port P]]
 //
 // With --search-address kvsim also answers the Ethernet search: it receives
 // UDP on A:P (P 9000 unless given; the address shared, as the program's
@@ -34,6 +37,7 @@
 #include <unistd.h>
 
 #include "comm/envelope.h"
+#include "comm/firmware_receiver.h"
 #include "comm/pty_endpoint.h"
 #include "comm/sim_controller.h"
 
@@ -52,6 +56,7 @@ struct Options {
   int type = 'A';
   int scanMs = 10;
   bool serialPty = false;
+  bool firmwarePty = false;
   QString searchAddress;
   int searchPort = 9000;
 };
@@ -62,7 +67,7 @@ constexpr int kSearchRequestSize = 13;
 void usage() {
   std::fputs(
       "usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n"
-      "             [--search-address A [--search-port P]]\n",
+      "             [--firmware-pty] [--search-address A [--search-port P]]\n",
       stderr);
 }
 
@@ -71,6 +76,10 @@ bool parse(const QStringList& args, Options& o) {
     const QString& a = args[i];
     if (a == QLatin1String("--serial-pty")) {
       o.serialPty = true;
+      continue;
+    }
+    if (a == QLatin1String("--firmware-pty")) {
+      o.firmwarePty = true;
       continue;
     }
     if (i + 1 >= args.size()) return false;
@@ -299,6 +308,20 @@ int main(int argc, char** argv) {
     serial = std::make_unique<SerialClient>(pty, controller);
   }
 
+  kv::comm::PtyEndpoint firmwarePty;
+  kv::comm::FirmwareReceiver loader;
+  if (o.firmwarePty) {
+    if (!firmwarePty.open()) {
+      std::fprintf(stderr, "kvsim: cannot open a pseudo-terminal: %s\n",
+                   firmwarePty.errorText().toLocal8Bit().constData());
+      return 1;
+    }
+    kv::comm::FirmwareReceiver::Identity loaderId;
+    loaderId.series = o.series;
+    loaderId.type = o.type;
+    loader.setIdentity(loaderId);
+  }
+
   controller->startClock(o.scanMs);
   std::printf("kvsim listening on 127.0.0.1:%d\n", static_cast<int>(server.serverPort()));
   if (serial) {
@@ -306,10 +329,24 @@ int main(int argc, char** argv) {
     SerialClient* client = serial.get();
     pty.start([client](const QByteArray& bytes) { return client->received(bytes); });
   }
+  if (o.firmwarePty) {
+    std::printf("kvsim firmware port %s\n", firmwarePty.slavePath().toLocal8Bit().constData());
+    firmwarePty.start([&loader](const QByteArray& bytes) {
+      QByteArray out;
+      for (const kv::comm::FirmwareReceiver::Write& w : loader.receive(bytes)) out += w.bytes;
+      if (loader.finished()) {
+        std::printf("kvsim firmware received %d bytes\n", static_cast<int>(loader.firmware().size()));
+        std::fflush(stdout);
+        loader.reset();
+      }
+      return out;
+    });
+  }
   if (search) std::printf("kvsim search on %s:%d\n", o.searchAddress.toLocal8Bit().constData(), o.searchPort);
   std::fflush(stdout);
   const int result = app.exec();
   pty.stop();
+  firmwarePty.stop();
   server.close();
   controller->stopClock();
   return result == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "VRKCommManager.h"
 #include "VRKOnlineEntries.h"
 #include "dialogs/online/core/VRKCompareDeleteDialogs.h"
+#include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
 #include "dialogs/online/core/VRKPasswordDialog.h"
 #include "dialogs/online/core/VRKPortChoiceDialog.h"
@@ -56,7 +57,12 @@ int VRKOnline_DelParam(CVRKCommManager* connection) {
   return RunWithConnection<CVRKPLCProgParamDeleteDialog>(connection, 1, 1);
 }
 
-int VRKOnline_FirmwareDownload(QString, qint32) { return 0; }
+int VRKOnline_FirmwareDownload(QString addressText, qint32 offset) {
+  if (!CanShowDialogs()) return 0;
+  CVRKFirmwareDownloadDialog dialog(addressText, offset, Owner());
+  dialog.exec();
+  return 1;
+}
 
 int VRKOnline_CommOption() {
   if (!CanShowDialogs()) return 0;

@@ -632,6 +632,44 @@ TEST_F(ProjectFunctions, SaveAsOverAnExistingFileAsksFirst) {
   EXPECT_EQ(read.property->title, QStringLiteral("replacement"));
 }
 
+// With `write` 0 the file is only chosen: the main program writes it whole.
+TEST_F(ProjectFunctions, SaveWithoutWritingMakesTheBackupAndTakesThePathOnly) {
+  const QString target = writeProject(QStringLiteral("line1.kvp"), 0x8A, 0x41);
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray old = f.readAll();
+  f.close();
+  info_.SetPathName(target);
+  info_.SetFileName(QStringLiteral("line1.kvp"));
+  info_.SetNewProject(1);
+  ScopedMessageBoxes boxes;
+  ASSERT_EQ(FileMGR_ProjectSave(&info_, 0), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  QFile again(target);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), old);
+  QFile backup(path(QStringLiteral("line1_Backup.kvp")));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  EXPECT_EQ(backup.readAll(), old);
+  EXPECT_EQ(info_.GetPathName(), target);
+  EXPECT_EQ(info_.IsNewProject(), 1);
+}
+
+TEST_F(ProjectFunctions, SaveAsWithoutWritingTakesTheChosenNameOrGivesZeroOnCancel) {
+  info_.SetNewProject(1);
+  NextModal cancel([](QDialog* dialog) { dialog->reject(); });
+  EXPECT_EQ(FileMGR_ProjectSaveAs(&info_, 0), 0);
+  EXPECT_TRUE(info_.GetPathName().isEmpty());
+
+  const QString folder = files_.path();
+  NextModal user([folder](QDialog* dialog) { chooseFile(dialog, folder, QStringLiteral("Plant")); });
+  ASSERT_EQ(FileMGR_ProjectSaveAs(&info_, 0), 1);
+  EXPECT_EQ(info_.GetFileName(), QStringLiteral("Plant.kvp"));
+  EXPECT_EQ(info_.GetPathName(), path(QStringLiteral("Plant.kvp")));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Plant.kvp"))));
+  EXPECT_EQ(info_.IsNewProject(), 1);
+}
+
 TEST_F(ProjectFunctions, TemporarySaveWritesTheGivenPathOnly) {
   info_.SetPathName(path(QStringLiteral("line1.kvp")));
   info_.SetFileName(QStringLiteral("line1.kvp"));

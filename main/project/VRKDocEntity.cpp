@@ -12,7 +12,6 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKFileDirUtility.h"
-#include "VRKFileManager.h"
 #include "VRKHexaConv.h"
 #include "VRKKelvarionMessages.h"
 #include "VRKLadderCmtManager.h"
@@ -213,7 +212,6 @@ int CVRKDocEntity::AutoSaveToTemp() {
   autoSavePath = folder + QLatin1Char('$') + name;
 
   kv::ScopedWaitCursor wait;
-  if (FileMGR_ProjectSaveAsTemp(projectInfo.get(), autoSavePath, name) != 1) return 0;
   return SaveProjectDataTemp(autoSavePath);
 }
 

@@ -20,9 +20,11 @@
 //
 // GUI thread only. Nothing here throws.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "VRKCommentData.h"
 #include "VRKDataArray.h"
 #include "VRKDeviceConfig.h"
+#include "main/project/VRKProjectFileFormat.h"
 
 class CVRKAppCommand;
 class CVRKCommManager;
@@ -81,9 +84,36 @@ class CVRKDocEntity : public CObject {
   // deletes the project).
   int BuildProject(std::unique_ptr<CVRKProjectInfo> info);
   // The main program's sections of the project file: 1 done, 0 failed.
+  // Reading checks the whole file before anything is built from it; a
+  // refused file shows its message (9010, 9144 or 9011) and gives 0.
   int LoadProjectData();
+  // Writes the whole file (header, the project-file library's blocks, the
+  // sections) to a temporary file beside `path` and renames it over `path`,
+  // so the target holds the old file or the new one. An empty path means
+  // the information's path; the project then takes its name and path from
+  // the information, after the write. On failure (9020, 9021) nothing of
+  // the project changes. The header carries the project id.
   int SaveProjectData(const QString& path);
+  // As SaveProjectData, with `headerId` in the header in place of the
+  // project's id (a save under a new id; the caller sets it afterwards).
+  int SaveProjectDataWithId(const QString& path, int headerId);
+  // The auto-save copy: version 1; name, path, modified state and the
+  // program's parameter data stay. 0 for an empty path.
   int SaveProjectDataTemp(const QString& path);
+  // The whole file as a save writes it, in memory: 1, or 0 when a section
+  // is over its limit (nothing is cut).
+  int MakeProjectFileImage(int version, int headerId, QByteArray& out);
+  // Reads a whole file image into the project as LoadProjectData reads the
+  // file: 1, or 0 after message 9144 or 9011.
+  int ReadProjectFileImage(const QByteArray& bytes);
+
+  // The project's parameter window, before a download or an upload: its
+  // motion form makes its motion data (1 without a window); the form says
+  // whether the motion data may be downloaded (1 without a window); both
+  // forms write their values into the image (1 when a window was found).
+  int MakeParamMotionData();
+  int IsParamMotionDownloadOK();
+  int ReleaseParamWindowData();
   // Lets the parameter plug-in fill both parameter buffers; when the
   // library cannot be used, message 9143 and both buffers stay zero.
   void InitParamData(int series, int type);
@@ -179,6 +209,17 @@ class CVRKDocEntity : public CObject {
   // Empties the lists; the records of the monitor, break-point and
   // forced-I/O lists are deleted.
   void EmptyLists();
+  // The twelve sections from the project; line comments of the cells are
+  // gathered on the way.
+  void MakeSections(kv::projfile::Sections& sections);
+  QByteArray MakeCellSection(QByteArray& lineComments);
+  QByteArray MakeLabelSection() const;
+  // Builds the project's program and lists from checked sections; 0 when
+  // the program image is refused (nothing else can fail after the checks).
+  int ReadSections(const kv::projfile::Sections& sections);
+  void ReadCells(const QByteArray& section);
+  void ReadLabels(const QByteArray& section);
+  int WriteProjectFile(const QString& target, int version, int headerId);
   // Every list whose modified flag the project's own flag follows.
   std::vector<CVRKDataArray*> TrackedLists() const;
 

@@ -1,12 +1,145 @@
-// The main program's sections of the project file. Until they are written
-// and read here, a project opens with what the project-file library read of
-// its file (property and device configuration), a save writes nothing of
-// the program's own, and the auto-save copy holds the library's blocks.
+// The main program's part of the project file: a save builds the whole file
+// in memory and writes it in one go, so the target holds the old file or the
+// new one; a read checks the whole file before it builds anything from it.
 
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+#include "VRKFileDialog.h"
+#include "VRKKelvarionMessages.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageMessages.h"
+#include "VRKMessageStr.h"
+#include "VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
+#include "platform/paths.h"
 
-int CVRKDocEntity::LoadProjectData() { return 1; }
+namespace pf = kv::projfile;
 
-int CVRKDocEntity::SaveProjectData(const QString&) { return 0; }
+namespace {
 
-int CVRKDocEntity::SaveProjectDataTemp(const QString& path) { return path.isEmpty() ? 0 : 1; }
+void ShowMessage(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
+
+}  // namespace
+
+int CVRKDocEntity::MakeProjectFileImage(int version, int headerId, QByteArray& out) {
+  out.clear();
+  if (!projectInfo || !programContainer) return 0;
+  pf::Sections sections;
+  MakeSections(sections);
+  if (!pf::SectionsWritable(sections)) return 0;
+  out = pf::BuildFile(version, headerId, CVRKFileDialog::MakeProjectPart(projectInfo.get()).mid(pf::kHeaderSize),
+                     sections);
+  return 1;
+}
+
+int CVRKDocEntity::WriteProjectFile(const QString& target, int version, int headerId) {
+  if (target.isEmpty()) {
+    ShowMessage(VRKKelvarionMessages::kProjectFileNoTemp);
+    return 0;
+  }
+  // Both forms of the parameter window put their values into the image
+  // before it is written.
+  ReleaseParamWindowData();
+  QByteArray file;
+  if (!MakeProjectFileImage(version, headerId, file)) {
+    // A project over a limit is not written: no section is ever cut.
+    ShowMessage(VRKKelvarionMessages::kProjectFileWriteFailed);
+    return 0;
+  }
+  const int message = pf::WriteWhole(kv::resolvePath(target), file);
+  if (message != 0) {
+    ShowMessage(message);
+    return 0;
+  }
+  return 1;
+}
+
+int CVRKDocEntity::SaveProjectData(const QString& path) { return SaveProjectDataWithId(path, projectId); }
+
+int CVRKDocEntity::SaveProjectDataWithId(const QString& path, int headerId) {
+  if (!projectInfo) return 0;
+  const bool ownFile = path.isEmpty();
+  const QString target = ownFile ? projectInfo->GetPathName() : path;
+  if (!WriteProjectFile(target, pf::kVersionSave, headerId)) return 0;
+  if (ownFile) {
+    projectName = projectInfo->GetFileName();
+    projectPath = projectInfo->GetPathName();
+  }
+  programContainer->SetParamData(paramBuffer.get(), kParamBufferSize, GetSeriesCode());
+  SetModified(0);
+  return 1;
+}
+
+int CVRKDocEntity::SaveProjectDataTemp(const QString& path) {
+  if (path.isEmpty() || !projectInfo) return 0;
+  return WriteProjectFile(path, pf::kVersionAutoSave, projectId);
+}
+
+int CVRKDocEntity::LoadProjectData() {
+  if (projectPath.isEmpty()) return 1;
+  if (!projectInfo || !programContainer) return 0;
+  QFile file(kv::resolvePath(projectPath));
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowMessage(VRKKelvarionMessages::kProjectFileOpenFailed);
+    return 0;
+  }
+  const QByteArray bytes = file.readAll();
+  const bool complete = file.error() == QFileDevice::NoError;
+  file.close();
+  if (!complete) {
+    ShowMessage(VRKKelvarionMessages::kProjectFileDamaged);
+    return 0;
+  }
+  return ReadProjectFileImage(bytes);
+}
+
+int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
+  if (!projectInfo || !programContainer) return 0;
+  pf::ParsedFile parsed;
+  const int refused = pf::ParseFile(bytes, parsed);
+  if (refused != 0) {
+    ShowMessage(refused);
+    return 0;
+  }
+
+  CVRKLadderEntityContainer& program = *programContainer;
+  CVRKLadderCmtNMManager* list = program.GetLadderCmtNMManager();
+  if (list != nullptr) list->SetIsWorkingFileRead(1);
+  SetProjectID(parsed.projectId);
+  if (!ReadSections(parsed.sections)) {
+    if (list != nullptr) list->SetIsWorkingFileRead(0);
+    ShowMessage(VRKKelvarionMessages::kProjectFileDamaged);
+    return 0;
+  }
+
+  program.SetAppCommand(appCommand.get());
+  program.SetDeviceContainer(deviceContainer.get());
+  program.SetRungCommentData(*rungCommentList);
+  program.SetLineCommentData(*lineCommentList);
+  program.SetRunBlockFlag(1);
+  program.SetParamData(paramBuffer.get(), kParamBufferSize, GetSeriesCode());
+  SetLadderColumnCount(std::max(kDefaultLadderColumns, program.GetUserFuncMaxCellSize() + 4));
+
+  if (list != nullptr) {
+    list->SetIsWorkingFileRead(0);
+    list->BuildDiagramEntityBeforeFileLoad();
+  }
+  // The END line is found by its content.
+  program.SetSearchEndLineNo();
+  SetModified(0);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The parameter window. No window of the project is reachable yet, so each
+// answers as without an open window.
+
+int CVRKDocEntity::MakeParamMotionData() { return 1; }
+
+int CVRKDocEntity::IsParamMotionDownloadOK() { return 1; }
+
+int CVRKDocEntity::ReleaseParamWindowData() { return 0; }

@@ -74,7 +74,9 @@ inline constexpr int kToolOptionsSize = 86;
 inline constexpr int kMinParamBytes = 4;
 inline constexpr int kMaxParamBytes = 16384;
 inline constexpr int kMaxBreakBytes = 65535;
-inline constexpr int kMaxImageBytes = 4096000;
+// The program image of 8,000 full ladder lines takes several megabytes in
+// this system's image format: the limit only bounds what a reader takes in.
+inline constexpr int kMaxImageBytes = 64 * 1024 * 1024;
 inline constexpr int kMaxLineRecords = 256000;
 
 // Message numbers of the project file.

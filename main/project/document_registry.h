@@ -8,6 +8,8 @@
 // at start-up. Until one is installed no window is found and nothing is
 // closed, so a project also lives without any window.
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -39,9 +41,26 @@ class ProjectVariableView {
   virtual void DeleteDeviceRow(CVRKDeviceEntity* device) = 0;
 };
 
+// One document of the application that shows a project: its kind (1
+// program, 2 parameters, 3 variables and comments, 4 monitoring, 5 used
+// devices), its project id and its title.
+struct ProjectDocument {
+  QObject* document = nullptr;
+  int kind = 0;
+  int projectId = 0;
+  QString title;
+};
+
 class DocumentRegistry {
  public:
   virtual ~DocumentRegistry() = default;
+
+  // The documents of every project, in the order of the window tabs.
+  virtual std::vector<ProjectDocument> ProjectDocuments() { return {}; }
+  // Gives a document its project id and title.
+  virtual void SetDocumentProject(QObject* /*document*/, int /*projectId*/, const QString& /*title*/) {}
+  // Closes every document of the application.
+  virtual void CloseAllDocuments() {}
 
   // The editor windows of the instruction-list views of the project's
   // program document, which take UM_COMM_START/_END, UM_MONITOR_START/_END

@@ -1,5 +1,7 @@
 #include "main/shell/VRKKelvarionApp.h"
 
+#include "VRKCellPropertyDialogs.h"
+
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
 #include "platform/gui/message_box_widgets.h"
@@ -19,6 +21,8 @@ bool CVRKKelvarionApp::InitInstance() {
   kv::setMessageBoxService(std::make_unique<kv::QtMessageBoxService>());
   // Long operations show the wait cursor over the whole application.
   kv::setCursorService(std::make_unique<kv::QtCursorService>());
+  // Ladder cells run their property dialogs through this factory.
+  InstallCellPropertyDialogs();
   mainFrame_ = std::make_unique<CMainFrame>();
   mainFrame_->show();
   return true;

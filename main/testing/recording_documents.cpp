@@ -42,4 +42,13 @@ ScopedDocuments::ScopedDocuments() {
 
 ScopedDocuments::~ScopedDocuments() { setDocumentRegistry(std::move(previous_)); }
 
+void RecordingDocuments::SetDocumentProject(QObject* document, int projectId, const QString& title) {
+  titlesSet << title;
+  for (ProjectDocument& entry : all) {
+    if (entry.document != document) continue;
+    entry.projectId = projectId;
+    entry.title = title;
+  }
+}
+
 }  // namespace kv::testing

@@ -85,10 +85,18 @@ class RecordingDocuments : public DocumentRegistry {
   QObject* FindProgramDocument(int projectId) override { return projects[projectId].programDocument; }
   QObject* FindProjectDocument(int projectId) override;
   void CloseDocumentFrame(QObject* document) override;
+  std::vector<ProjectDocument> ProjectDocuments() override { return all; }
+  // Sets the entry of the document in `all`; records the title.
+  void SetDocumentProject(QObject* document, int projectId, const QString& title) override;
+  void CloseAllDocuments() override { ++closeAll; }
 
   std::map<int, Project> projects;
   std::set<QObject*> refusing;
   std::vector<QObject*> closeRequests;  // in order
+  // Every document of the application, for the title and id operations.
+  std::vector<ProjectDocument> all;
+  QStringList titlesSet;
+  int closeAll = 0;
 };
 
 // Installs a RecordingDocuments for the lifetime of the object.

@@ -212,10 +212,14 @@ TEST(ProjectBuild, ANewProjectHoldsExactlyEnd) {
 TEST(ProjectBuild, AProjectWithAPathReadsItsFileAndGetsNoEndOrParameters) {
   SharedToolOption tools;
   kv::testing::ScopedParameterPlugin plugin;
+  kv::testing::ScopedMessageBoxes boxes;
   CVRKDocEntity project(nullptr, 5);
-  ASSERT_EQ(project.BuildProject(
+  // The file is missing: 9010, and the caller drops the project.
+  EXPECT_EQ(project.BuildProject(
                 kv::testing::HandMadeProjectInfo(QStringLiteral("old.kvp"), QStringLiteral("/projects/old.kvp"))),
-            1);
+            0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kProjectFileOpenFailed));
   EXPECT_EQ(project.GetProjectPath(), QStringLiteral("/projects/old.kvp"));
   EXPECT_EQ(project.GetProgramContainer()->GetDataCmt()->GetEndLadderLineNo(), -1);
   EXPECT_TRUE(plugin->calls.empty());

@@ -201,7 +201,7 @@ TEST(ProjectFileFormat, DamagedFilesAreRefused) {
       {"parameters shorter than their length", withSection(pf::kParameters, Filled(3, 'P'))},
       {"parameters over their limit", withSection(pf::kParameters, Params(16388))},
       {"break points over their limit", withSection(pf::kBreaks, Filled(2731 * 24, 'B'))},
-      {"image over its limit", withSection(pf::kImage, Filled(4096001, 'I'))},
+      {"image over its limit", withSection(pf::kImage, Filled(pf::kMaxImageBytes + 1, 'I'))},
       {"lines over their limit", withSection(pf::kLines, Filled(256001 * 16, 'N'))},
   };
   for (const Case& c : cases) {

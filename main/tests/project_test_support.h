@@ -9,12 +9,20 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKMessageStr.h"
 #include "VRKProjectInfo.h"
 #include "VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_fixture.h"
 
 namespace project_test {
+
+// The catalogue's text of a numbered message.
+inline QString MessageText(int number) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, number);
+  return text;
+}
 
 using Codes = kv::testing::HandMadeCodes;
 

@@ -14,8 +14,9 @@ namespace kv::testing {
 class ShippedDeviceMap {
  public:
   // Reads the description of the type from the data folder in use; Loaded()
-  // tells whether it was read.
-  ShippedDeviceMap(int seriesCode, int typeCode) : map(1, seriesCode) {
+  // tells whether it was read. A device group whose word symbol is
+  // `leaveOut` is not made, for tests of maps without it.
+  ShippedDeviceMap(int seriesCode, int typeCode, const QString& leaveOut = QString()) : map(1, seriesCode) {
     map.m_nTypeCode = typeCode;
     CVRKProjectInfo info;
     loaded_ = FileMGR_ProjectCreate(&info, seriesCode, typeCode) == 1;
@@ -29,7 +30,9 @@ class ShippedDeviceMap {
     map.SetSpecialFlagWordDeviceID(static_cast<unsigned short>(config.specialFlagWordCode));
     map.SetGpUBDeviceID(static_cast<unsigned short>(config.gpUBCode));
     map.SetGpUWDeviceID(static_cast<unsigned short>(config.gpUWCode));
-    for (const auto& d : config.deviceDefinitions) map.Create(*d);
+    for (const auto& d : config.deviceDefinitions) {
+      if (leaveOut.isEmpty() || d->wordSymbol != leaveOut) map.Create(*d);
+    }
     for (const auto& range : config.ubuwRanges) {
       map.SetDeviceRange(range->startAddr, range->endAddr, static_cast<unsigned short>(range->firstCode),
                          static_cast<unsigned short>(range->secondCode));

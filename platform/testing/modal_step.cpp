@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +37,29 @@ void poll(const std::shared_ptr<PendingStep>& pending) {
   });
 }
 
+void pollNamed(const QString& name, const std::shared_ptr<std::function<void(QDialog*)>>& step,
+               const QDeadlineTimer& deadline) {
+  QTimer::singleShot(5, qApp, [name, step, deadline] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr && dialog->objectName() == name) {
+      (*step)(dialog);
+      return;
+    }
+    if (deadline.hasExpired()) {
+      ADD_FAILURE() << "dialog " << name.toStdString() << " did not come up";
+      if (dialog != nullptr) dialog->reject();
+      return;
+    }
+    pollNamed(name, step, deadline);
+  });
+}
+
 }  // namespace
+
+void onNextModal(const QString& objectName, std::function<void(QDialog*)> step, int timeoutMs) {
+  pollNamed(objectName, std::make_shared<std::function<void(QDialog*)>>(std::move(step)),
+            QDeadlineTimer(timeoutMs));
+}
 
 void onNextModal(std::function<void(QWidget*)> step, int timeoutMs) {
   auto pending = std::make_shared<PendingStep>();

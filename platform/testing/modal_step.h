@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QDialog;
+class QString;
 class QWidget;
 
 namespace kv::testing {
@@ -20,5 +22,11 @@ namespace kv::testing {
 // Runs `step` once with the next modal widget that becomes active. When none
 // comes within `timeoutMs` the running test fails and the step is dropped.
 void onNextModal(std::function<void(QWidget*)> step, int timeoutMs = 30000);
+
+// Runs `step` once with the dialog named `objectName` when it is the active
+// modal widget; other modal widgets are passed over. When it does not come
+// within `timeoutMs` the running test fails, the step is dropped and a modal
+// dialog still up is rejected, so the test cannot hang.
+void onNextModal(const QString& objectName, std::function<void(QDialog*)> step, int timeoutMs = 30000);
 
 }  // namespace kv::testing

@@ -27,3 +27,28 @@ TEST(ModalStep, RunsWithTheDialogAndPassesOverTheOneAlreadyUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A named step waits for its own dialog, so steps for two dialogs opened one
+// after the other can be queued together.
+TEST(ModalStep, NamedStepWaitsForItsDialog) {
+  QDialog first;
+  first.setObjectName(QStringLiteral("first"));
+  QDialog second;
+  second.setObjectName(QStringLiteral("second"));
+  QStringList seen;
+  kv::testing::onNextModal(QStringLiteral("second"), [&](QDialog* d) {
+    seen << d->objectName();
+    d->done(7);
+  });
+  kv::testing::onNextModal(QStringLiteral("first"), [&](QDialog* d) {
+    seen << d->objectName();
+    d->done(3);
+  });
+  EXPECT_EQ(first.exec(), 3);
+  EXPECT_EQ(second.exec(), 7);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+}  // namespace

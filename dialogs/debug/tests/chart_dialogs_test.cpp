@@ -15,8 +15,8 @@
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
 #include "dialogs/debug/core/VRKTrigger.h"
-#include "dialogs/debug/testing/modal_steps.h"
 #include "platform/plugin_library.h"
+#include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
 
 namespace {
@@ -25,7 +25,6 @@ using debug_test::click;
 using debug_test::control;
 using debug_test::shownRows;
 using kv::comm::testing::RecordingCommManager;
-using kv::debug::testing::ModalSteps;
 
 // The message numbers of the boxes shown (0 for any other text).
 std::vector<int> shown(const kv::testing::ScopedMessageBoxes& boxes) {
@@ -61,8 +60,8 @@ TEST_F(ChartDialogs, DeviceSelectionChecksAndPicks) {
     bool word;
     int message;
     int chosen;
-  } cases[] = {{"", "1", false, 4030, 0},     {"X0000", "0", false, 4031, 0}, {"X0000", "", false, 4031, 0},
-               {"Q1", "1", false, 4032, 0},   {"X0000", "20", false, 0, 8},   {"X0063E", "3", false, 0, 2},
+  } cases[] = {{"", "1", false, 4030, 0},   {"X0000", "0", false, 4031, 0}, {"X0000", "", false, 4031, 0},
+               {"Q1", "1", false, 4032, 0}, {"X0000", "20", false, 0, 8},   {"X0063E", "3", false, 0, 2},
                {"D0000", "2", true, 0, 2}};
   for (const auto& c : cases) {
     kv::testing::ScopedMessageBoxes boxes;
@@ -83,14 +82,15 @@ TEST_F(ChartDialogs, DeviceListAddsUpToEightRows) {
   for (const char* n : {"X0000", "X0001", "X0002", "X0003", "X0004", "X0005"}) six.push_back(bit(n));
   CVRKTimeChartDevice dialog(&devices.map, six, 200);
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19016"), [](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19016"), [&stepsRan](QDialog* d) {
+      ++stepsRan;
       control<QLineEdit>(d, "19006")->setText(QStringLiteral("M0000"));
       control<QLineEdit>(d, "19030")->setText(QStringLiteral("3"));
       click(d, "1");
     });
     dialog.OnDevice();
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
   EXPECT_EQ(shown(boxes), std::vector<int>{4101});
   EXPECT_EQ(shownRows(&dialog).size(), 8u);
@@ -113,15 +113,16 @@ TEST_F(ChartDialogs, DeviceListMovesReplacesAndDeletesRows) {
   EXPECT_EQ(shownRows(&dialog)[2], (QStringList{"X00000", "BIT"}));
   EXPECT_EQ(shownRows(&dialog)[0][1], QStringLiteral("WORD"));
 
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19016"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19016"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_FALSE(control<QLineEdit>(d, "19030")->isEnabled());
     EXPECT_TRUE(control<QRadioButton>(d, "19010")->isChecked());
     control<QLineEdit>(d, "19006")->setText(QStringLiteral("X0010"));
     click(d, "1");
   });
   dialog.OnEditRow(2);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(shownRows(&dialog)[2][0], QStringLiteral("X00010"));
 
   tree->setCurrentItem(tree->topLevelItem(0));
@@ -150,7 +151,8 @@ TEST_F(ChartDialogs, ChartOpensWithEightEmptyChannels) {
     EXPECT_EQ(c->objectName(), QString::number(1000 + r));
     EXPECT_EQ(c->windowTitle(), QStringLiteral("TimeChart"));
     EXPECT_EQ(c->geometry(), QRect(115, 14 + 30 * r, 447, 30));
-    EXPECT_EQ(control<QPushButton>(&chart, QByteArray::number(19063 + r).constData())->text(), QStringLiteral("..."));
+    EXPECT_EQ(control<QPushButton>(&chart, QByteArray::number(19063 + r).constData())->text(),
+              QStringLiteral("..."));
   }
   auto* scroll = control<QScrollBar>(&chart, "19072");
   EXPECT_EQ(scroll->minimum(), 0);
@@ -262,8 +264,9 @@ TEST_F(ChartDialogs, SettingsDialogTakesTheRows) {
   list.Add(bit("X0000"));
   list.Add(word("D0010"));
   CVRKTimeChartDialog chart(&devices.map, &comm, &list);
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19014"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19014"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_EQ(shownRows(d), (std::vector<QStringList>{{"X00000", "BIT"}, {"D0010", "WORD"}}));
     auto* tree = control<QTreeWidget>(d, "19014");
     tree->setCurrentItem(tree->topLevelItem(1));
@@ -271,7 +274,7 @@ TEST_F(ChartDialogs, SettingsDialogTakesTheRows) {
     click(d, "1");
   });
   chart.OnSettings();
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(names(list), QStringLiteral("D0010,X00000"));
 }
 
@@ -364,14 +367,16 @@ TEST_F(ChartDialogs, TriggerRunProgressAndValueChange) {
   EXPECT_TRUE(comm.records.empty());
   run.OnChangeValue();
   ASSERT_EQ(boxes.shown().size(), 2u);
-  EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("X00001 has the present value 0. Do you want to change it to 1?"));
+  EXPECT_EQ(boxes.shown()[1].text,
+            QStringLiteral("X00001 has the present value 0. Do you want to change it to 1?"));
   EXPECT_EQ(boxes.shown()[1].buttons, kv::Buttons::YesNoCancel);
   ASSERT_EQ(comm.records.size(), 1u);
   EXPECT_EQ(comm.records[0].flag, 1);
   ASSERT_NE(comm.chain(0), nullptr);
   EXPECT_EQ(comm.chain(0)->GetCommData(0)->GetReplyID(), 1138);
   EXPECT_EQ(comm.calls(0).size(), 1);
-  EXPECT_TRUE(comm.calls(0)[0].startsWith(QStringLiteral("WriteBitDeviceValue"))) << comm.calls(0)[0].toStdString();
+  EXPECT_TRUE(comm.calls(0)[0].startsWith(QStringLiteral("WriteBitDeviceValue")))
+      << comm.calls(0)[0].toStdString();
   EXPECT_TRUE(run.Timer().isActive());  // the run goes on
 }
 
@@ -395,23 +400,28 @@ TEST_F(ChartEntryPoints, TriggerRunsAfterOkOnly) {
   ASSERT_TRUE(library.isLoaded());
   auto trigger = library.entryPoint<VRKDebugTriggerFn>("VRKDebug_Trigger");
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19009"), [](QDialog* d) { click(d, "2"); });
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19009"), [&stepsRan](QDialog* d) {
+      ++stepsRan;
+      click(d, "2");
+    });
     EXPECT_EQ(trigger(&devices.map, &comm, &list), 0);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
     EXPECT_TRUE(list.IsEmpty());
   }
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19009"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19009"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     control<QLineEdit>(d, "19006")->setText(QStringLiteral("X0001"));
     click(d, "1");
   });
-  steps.add(QStringLiteral("dialog19010"), [](QDialog* d) {
+  kv::testing::onNextModal(QStringLiteral("dialog19010"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_TRUE(control<QLabel>(d, "19028")->text().startsWith(QStringLiteral("X00001 is being watched")));
     click(d, "2");
   });
   EXPECT_EQ(trigger(&devices.map, &comm, &list), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 2);
   EXPECT_EQ(names(list), QStringLiteral("X00001"));
   EXPECT_TRUE(list.IsOnlineMonitorRegist());
 }

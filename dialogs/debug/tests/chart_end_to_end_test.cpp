@@ -14,6 +14,7 @@
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
+#include "comm/testing/sim_connection.h"
 #include "debug_fixture.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTrigger.h"
@@ -27,21 +28,18 @@ class ChartInProcess : public debug_test::ShippedMap {
   void SetUp() override {
     ShippedMap::SetUp();
     sim->setMode(34);
-    manager.SetReplyTimeout(2000);
     manager.SetMonitorPeriod(20);
-    manager.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
     frame.monitorLists.push_back(&list);
-    ASSERT_EQ(manager.Create(&frame), 1);
-    ASSERT_EQ(manager.Connect(), 1);
+    ASSERT_TRUE(connection.connect());
     manager.SetDebugMode(1);
     manager.MonitorStart(1);
   }
-  void TearDown() override { manager.DisConnect(); }
 
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  kv::testing::ReplyForwarder frame;  // outlives the connection
-  CVRKCommManager manager{1, nullptr, &devices.map, nullptr};
-  CVRKDataArray list;
+  CVRKDataArray list;  // outlives the connection that monitors it
+  kv::testing::SimConnection connection{&devices.map};
+  std::shared_ptr<kv::comm::SimController>& sim = connection.sim;
+  kv::testing::ReplyForwarder& frame = connection.frame;
+  CVRKCommManager& manager = connection.manager;
 };
 
 // LOAD X0000 / TON T000 50 / END in the controller's execution form.
@@ -49,7 +47,10 @@ std::vector<kv::comm::SimController::Instruction> TimerProgram(CVRKDeviceEntity*
                                                                CVRKDeviceEntity* tBit) {
   namespace p = kv::comm::payload;
   p::ExecForm load{0x10, {{false, x->GetDirectAddr(), x->GetBitAddr(), 0}}, false, 0, 0};
-  p::ExecForm ton{0x880, {{false, tWord->GetDirectAddr(), 0, 0}, {true, 0, 0, 50}}, true, tBit->GetDirectAddr(),
+  p::ExecForm ton{0x880,
+                  {{false, tWord->GetDirectAddr(), 0, 0}, {true, 0, 0, 50}},
+                  true,
+                  tBit->GetDirectAddr(),
                   tBit->GetBitAddr()};
   p::ExecForm end{0xFFFF, {}, false, 0, 0};
   return {{0, 1, "0010", p::execForm(load)}, {1, 3, "0880", p::execForm(ton)}, {4, 1, "FFFF", p::execForm(end)}};
@@ -117,7 +118,8 @@ TEST(ChartOverTcp, TriggersYesReachesKvsim) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.forwardedIds.size() == 1; }, kWaitMs));
   }
   CVRKOnline* online = manager.GetClassOnline();
-  ASSERT_EQ(online->WriteComm(online->ReadWordDeviceValue(nullptr, &frame, x->GetWordDeviceEntity(), 1, 1064), 1), 1);
+  ASSERT_EQ(online->WriteComm(online->ReadWordDeviceValue(nullptr, &frame, x->GetWordDeviceEntity(), 1, 1064), 1),
+            1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.own.empty(); }, kWaitMs));
   EXPECT_EQ(frame.own.front()->IsSendedPackitOK(), 1);
   CVRKCommAnal read;

@@ -1,18 +1,20 @@
 // The debugging dialogs driven through their controls, against the
 // recording connection and the main frame's reply forwarding.
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "comm/testing/reply_forwarder.h"
 #include "debug_fixture.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"
-#include "dialogs/debug/testing/modal_steps.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
@@ -24,20 +26,21 @@ using debug_test::ProjectBreaks;
 using debug_test::shownMessages;
 using debug_test::shownRows;
 using kv::comm::testing::RecordingCommManager;
-using kv::debug::testing::ModalSteps;
 
 // Fills in and confirms the break device dialog that `trigger` opens.
 struct Registration {
   const char* name;
   const char* count = "1";
-  int on = 0;               // bit devices
+  int on = 0;              // bit devices
   const char* value = "";  // word devices
 };
 void registerThrough(QWidget* list, const Registration& r, const char* button = "19099") {
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19017"), [&r](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19017"), [&r, &stepsRan](QDialog* d) {
+    ++stepsRan;
     control<QLineEdit>(d, "19107")->setText(QString::fromLatin1(r.name));
-    if (control<QLineEdit>(d, "19030")->isEnabled()) control<QLineEdit>(d, "19030")->setText(QString::fromLatin1(r.count));
+    if (control<QLineEdit>(d, "19030")->isEnabled())
+      control<QLineEdit>(d, "19030")->setText(QString::fromLatin1(r.count));
     if (control<QRadioButton>(d, "19005")->isEnabled()) {
       control<QRadioButton>(d, r.on ? "19005" : "19004")->setChecked(true);
     } else {
@@ -46,7 +49,7 @@ void registerThrough(QWidget* list, const Registration& r, const char* button = 
     click(d, "1");
   });
   click(list, button);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
 }
 
 void selectRows(QWidget* dialog, std::initializer_list<int> rows) {
@@ -147,7 +150,7 @@ TEST_F(ListDialogTest, BitListOpensWithTheProjectsRecordsAndReadsTheControllers)
   const struct {
     const char* id;
     const char* text;
-  } buttons[] = {{"19099", "Register"}, {"19016", "Delete"},  {"19101", "Delete All"}, {"19090", "Edit"},
+  } buttons[] = {{"19099", "Register"}, {"19016", "Delete"},       {"19101", "Delete All"}, {"19090", "Edit"},
                  {"19103", "Refresh"},  {"19104", "Apply to PLC"}, {"1", "Close"}};
   for (const auto& b : buttons) EXPECT_EQ(control<QAbstractButton>(&dialog, b.id)->text(), b.text) << b.id;
 
@@ -181,10 +184,16 @@ TEST_F(ListDialogTest, RegisterFillsUpToThirtyTwoRows) {
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{4061});
 
   // Full: Register says so and opens nothing.
-  ModalSteps none;
-  none.add(QStringLiteral("dialog19017"), [](QDialog* d) { d->reject(); });
+  bool opened = false;
+  QTimer::singleShot(0, &dialog, [&opened] {
+    if (auto* up = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      opened = true;
+      up->reject();
+    }
+  });
   click(&dialog, "19099");
-  EXPECT_EQ(none.ran(), 0u);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(opened);
   EXPECT_EQ(shownMessages(boxes), (std::vector<int>{4061, 4060}));
   EXPECT_EQ(shownRows(&dialog).size(), 32u);
 }
@@ -196,15 +205,16 @@ TEST_F(ListDialogTest, EditKeepsOrChangesTheSelectedRecord) {
   x1->stepNo = 55;  // never written by Edit: shows whether the record was set again
 
   selectRows(&dialog, {0});
-  ModalSteps unchanged;
-  unchanged.add(QStringLiteral("dialog19017"), [](QDialog* d) {
+  int unchangedRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19017"), [&unchangedRan](QDialog* d) {
+    ++unchangedRan;
     EXPECT_EQ(control<QLineEdit>(d, "19107")->text(), "X00001");
     EXPECT_FALSE(control<QLineEdit>(d, "19030")->isEnabled());
     EXPECT_TRUE(control<QRadioButton>(d, "19004")->isChecked());
     click(d, "1");
   });
   click(&dialog, "19090");
-  ASSERT_TRUE(unchanged.allRan());
+  ASSERT_EQ(unchangedRan, 1);
   EXPECT_EQ(x1->stepNo, 55);
   EXPECT_EQ(x1->GetOptionValue(), 0u);
 
@@ -218,10 +228,13 @@ TEST_F(ListDialogTest, EditKeepsOrChangesTheSelectedRecord) {
   // A double click edits too; nothing selected, Edit does nothing.
   auto* tree = control<QTreeWidget>(&dialog, "19014");
   selectRows(&dialog, {1});
-  ModalSteps twice;
-  twice.add(QStringLiteral("dialog19017"), [](QDialog* d) { d->reject(); });
+  int twiceRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19017"), [&twiceRan](QDialog* d) {
+    ++twiceRan;
+    d->reject();
+  });
   emit tree->itemDoubleClicked(tree->topLevelItem(1), 0);
-  EXPECT_TRUE(twice.allRan());
+  EXPECT_EQ(twiceRan, 1);
   tree->clearSelection();
   click(&dialog, "19090");
 }
@@ -308,8 +321,9 @@ TEST_F(ListDialogTest, WordListShowsValuesAsRegisteredAndAsRead) {
   EXPECT_EQ(comm.calls(0), QStringList{"ReadBreakPointWordDevice()"});
   EXPECT_EQ(comm.chain(0)->GetFirstReplyID(), 1137);
 
-  ModalSteps opened;
-  opened.add(QStringLiteral("dialog19017"), [](QDialog* d) {
+  int openedRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19017"), [&openedRan](QDialog* d) {
+    ++openedRan;
     EXPECT_EQ(control<QLineEdit>(d, "19009")->text(), "0");
     EXPECT_TRUE(control<QRadioButton>(d, "19004")->isHidden());
     control<QLineEdit>(d, "19107")->setText("D0010");
@@ -317,7 +331,7 @@ TEST_F(ListDialogTest, WordListShowsValuesAsRegisteredAndAsRead) {
     click(d, "1");
   });
   click(&dialog, "19099");
-  ASSERT_TRUE(opened.allRan());
+  ASSERT_EQ(openedRan, 1);
   EXPECT_EQ(shownRows(&dialog), (std::vector<QStringList>{{"D0010", "00100", "0064h"}}));
 
   // The controller's list replaces the registered row.

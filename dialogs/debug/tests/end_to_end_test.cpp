@@ -10,10 +10,11 @@
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
+#include "comm/testing/sim_connection.h"
 #include "debug_fixture.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
-#include "dialogs/debug/testing/modal_steps.h"
 #include "platform/plugin_library.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ using debug_test::CountedRecord;
 using debug_test::ProjectBreaks;
 using debug_test::shownMessages;
 using debug_test::shownRows;
-using kv::debug::testing::ModalSteps;
 
 constexpr int kWaitMs = 30000;
 
 // Registers one device through the dialog that Register opens.
 void registerOne(QDialog* list, const char* name, int on, const char* value) {
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19017"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19017"), [&](QDialog* d) {
+    ++stepsRan;
     control<QLineEdit>(d, "19107")->setText(QString::fromLatin1(name));
     if (control<QRadioButton>(d, "19005")->isEnabled()) {
       control<QRadioButton>(d, on ? "19005" : "19004")->setChecked(true);
@@ -40,7 +41,7 @@ void registerOne(QDialog* list, const char* name, int on, const char* value) {
     click(d, "1");
   });
   click(list, "19099");
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
 }
 
 // A connection to the in-process simulated controller, run by the worker
@@ -51,20 +52,15 @@ class InProcess : public debug_test::ShippedMap {
     ShippedMap::SetUp();
     CountedRecord::alive = 0;
     sim->setMode(34);
-    manager.SetReplyTimeout(2000);
-    manager.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
-    ASSERT_EQ(manager.Create(&frame), 1);
-    ASSERT_EQ(manager.Connect(), 1);
-  }
-  void TearDown() override { manager.DisConnect(); }
-
-  bool waitForwarded(std::size_t count) {
-    return QTest::qWaitFor([&] { return frame.forwardedIds.size() >= count; }, kWaitMs);
+    ASSERT_TRUE(connection.connect());
   }
 
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  kv::testing::ReplyForwarder frame;  // outlives the connection
-  CVRKCommManager manager{1, nullptr, &devices.map, nullptr};
+  bool waitForwarded(std::size_t count) { return connection.waitForwarded(count, kWaitMs); }
+
+  kv::testing::SimConnection connection{&devices.map};
+  std::shared_ptr<kv::comm::SimController>& sim = connection.sim;
+  kv::testing::ReplyForwarder& frame = connection.frame;
+  CVRKCommManager& manager = connection.manager;
   kv::PluginLibrary library{QStringLiteral("VRKDebug")};
 };
 
@@ -76,8 +72,9 @@ TEST_F(InProcess, AppliedBreaksReachTheControllerAndComeBack) {
   ProjectBreaks words;
 
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19002"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19002"), [&](QDialog* d) {
+      ++stepsRan;
       ASSERT_TRUE(waitForwarded(1));
       registerOne(d, "X0001", 1, "");
       click(d, "19104");
@@ -85,11 +82,12 @@ TEST_F(InProcess, AppliedBreaksReachTheControllerAndComeBack) {
       click(d, "1");
     });
     EXPECT_EQ(bitRun(&devices.map, &manager, &bits.list), 1);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19003"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19003"), [&](QDialog* d) {
+      ++stepsRan;
       ASSERT_TRUE(waitForwarded(3));
       registerOne(d, "D0010", 0, "5");
       click(d, "19104");
@@ -97,7 +95,7 @@ TEST_F(InProcess, AppliedBreaksReachTheControllerAndComeBack) {
       click(d, "1");
     });
     EXPECT_EQ(wordRun(&devices.map, &manager, &words.list), 1);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
   EXPECT_EQ(frame.forwardedIds, (std::vector<int>{1136, 1134, 1137, 1135}));
   const auto simBits = sim->bitBreaks();
@@ -115,13 +113,15 @@ TEST_F(InProcess, AppliedBreaksReachTheControllerAndComeBack) {
 
   // Reopened with empty project lists, the dialogs show the controller's.
   ProjectBreaks fresh;
-  ModalSteps reopened;
-  reopened.add(QStringLiteral("dialog19002"), [&](QDialog* d) {
+  int reopenedRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19002"), [&](QDialog* d) {
+    ++reopenedRan;
     ASSERT_TRUE(waitForwarded(5));
     EXPECT_EQ(shownRows(d), (std::vector<QStringList>{{"X00001", "On"}}));
     click(d, "1");
   });
-  reopened.add(QStringLiteral("dialog19003"), [&](QDialog* d) {
+  kv::testing::onNextModal(QStringLiteral("dialog19003"), [&](QDialog* d) {
+    ++reopenedRan;
     ASSERT_TRUE(waitForwarded(6));
     EXPECT_EQ(shownRows(d), (std::vector<QStringList>{{"D0010", "5", "0005"}}));
     QTest::keyClick(d, Qt::Key_Escape);
@@ -129,7 +129,7 @@ TEST_F(InProcess, AppliedBreaksReachTheControllerAndComeBack) {
   EXPECT_EQ(bitRun(&devices.map, &manager, &fresh.list), 1);
   ProjectBreaks freshWords;
   EXPECT_EQ(wordRun(&devices.map, &manager, &freshWords.list), 0);
-  EXPECT_TRUE(reopened.allRan());
+  EXPECT_EQ(reopenedRan, 2);
   EXPECT_EQ(fresh.describe(), QStringList{"X00001=1"});
   EXPECT_EQ(freshWords.describe(), QStringList{"D0010=5"});
 }

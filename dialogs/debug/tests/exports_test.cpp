@@ -6,8 +6,8 @@
 #include "VRKDebug.h"
 #include "comm/testing/reply_forwarder.h"
 #include "debug_fixture.h"
-#include "dialogs/debug/testing/modal_steps.h"
 #include "platform/plugin_library.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ using debug_test::click;
 using debug_test::control;
 using debug_test::ProjectBreaks;
 using debug_test::shownMessages;
-using kv::debug::testing::ModalSteps;
 
 class Exports : public debug_test::ShippedMap {
  protected:
@@ -35,9 +34,9 @@ class Exports : public debug_test::ShippedMap {
 
 TEST_F(Exports, AllNamesResolveAndTheEmptyOnesReturnOne) {
   for (const char* name :
-       {"VRKDebug_BitRun", "VRKDebug_WordRun", "VRKDebug_ScanRun", "VRKDebug_StepRun", "VRKDebug_CurrentValueChange",
-        "VRKDebug_EffectIOSet", "VRKDebug_EffectIOSetEntity", "VRKDebug_TimeChart", "VRKDebug_Trigger", "VRKDebug_Go",
-        "VRKDebug_LineRun", "VRKDebug_Stop", "VRKDebug_Trace"}) {
+       {"VRKDebug_BitRun", "VRKDebug_WordRun", "VRKDebug_ScanRun", "VRKDebug_StepRun",
+        "VRKDebug_CurrentValueChange", "VRKDebug_EffectIOSet", "VRKDebug_EffectIOSetEntity", "VRKDebug_TimeChart",
+        "VRKDebug_Trigger", "VRKDebug_Go", "VRKDebug_LineRun", "VRKDebug_Stop", "VRKDebug_Trace"}) {
     EXPECT_NE(library.resolve(name), nullptr) << name;
   }
   EXPECT_EQ(fn<VRKDebugGoFn>("VRKDebug_Go")(1, 2), 1);
@@ -83,15 +82,17 @@ TEST_F(Exports, BitRunGivesOneForCloseAndLeavesTheRowsEitherWay) {
   for (const auto& way : ways) {
     // Each step's action finishes before the next may run, so a nested
     // dialog is driven from inside the step that opens it.
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19002"), [&way](QDialog* d) {
-      ModalSteps inner;
-      inner.add(QStringLiteral("dialog19017"), [](QDialog* pick) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19002"), [&way, &stepsRan](QDialog* d) {
+      ++stepsRan;
+      int innerRan = 0;
+      kv::testing::onNextModal(QStringLiteral("dialog19017"), [&innerRan](QDialog* pick) {
+        ++innerRan;
         control<QLineEdit>(pick, "19107")->setText(QStringLiteral("X0010"));
         click(pick, "1");
       });
       click(d, "19099");
-      EXPECT_TRUE(inner.allRan());
+      EXPECT_EQ(innerRan, 1);
       if (way.close) {
         click(d, "1");
       } else {
@@ -99,8 +100,7 @@ TEST_F(Exports, BitRunGivesOneForCloseAndLeavesTheRowsEitherWay) {
       }
     });
     EXPECT_EQ(bitRun(&devices.map, &comm, &project.list), way.result);
-    EXPECT_TRUE(steps.allRan());
-    EXPECT_FALSE(steps.timedOut());
+    EXPECT_EQ(stepsRan, 1);
   }
   EXPECT_EQ(project.describe(), (QStringList{"X00001=1", "X00010=0", "X00010=0"}));
   EXPECT_EQ(comm.records.size(), 2u);  // the two list reads
@@ -123,8 +123,9 @@ TEST_F(Exports, ScanRunReturnsCountAndStart) {
   for (const auto& r : runs) {
     int scans = -1;
     int step = 30;
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19001"), [&r](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19001"), [&r, &stepsRan](QDialog* d) {
+      ++stepsRan;
       EXPECT_TRUE(control<QRadioButton>(d, "19008")->isChecked());
       control<QLineEdit>(d, "19030")->setText(QString::fromLatin1(r.count));
       if (r.radio != nullptr) control<QRadioButton>(d, r.radio)->setChecked(true);
@@ -139,8 +140,9 @@ TEST_F(Exports, ScanRunReturnsCountAndStart) {
   // Too large: the message, and the dialog stays with the typed text.
   int scans = -1;
   int step = 30;
-  ModalSteps refused;
-  refused.add(QStringLiteral("dialog19001"), [](QDialog* d) {
+  int refusedRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19001"), [&refusedRan](QDialog* d) {
+    ++refusedRan;
     control<QRadioButton>(d, "19007")->setChecked(true);
     for (const char* text : {"100000000", "-1", "99999999999"}) {
       control<QLineEdit>(d, "19030")->setText(QString::fromLatin1(text));
@@ -151,7 +153,7 @@ TEST_F(Exports, ScanRunReturnsCountAndStart) {
     click(d, "2");
   });
   EXPECT_EQ(scanRun(&scans, &step), 0);
-  EXPECT_TRUE(refused.allRan());
+  EXPECT_EQ(refusedRan, 1);
   EXPECT_EQ(shownMessages(boxes), (std::vector<int>{4070, 4070, 4070}));
   EXPECT_EQ(scans, -1);
   EXPECT_EQ(step, 30);
@@ -162,8 +164,9 @@ TEST_F(Exports, StepRunReturnsEndAndStart) {
   const auto stepRun = fn<VRKDebugStepRunFn>("VRKDebug_StepRun");
   int start = 41;
   int end = -1;
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19000"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19000"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_EQ(control<QLineEdit>(d, "19000")->text(), "42");
     control<QLineEdit>(d, "19000")->setText("100000");
     click(d, "1");
@@ -176,8 +179,9 @@ TEST_F(Exports, StepRunReturnsEndAndStart) {
   EXPECT_EQ(start, 41);
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{4080});
 
-  ModalSteps first;
-  first.add(QStringLiteral("dialog19000"), [](QDialog* d) {
+  int firstRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19000"), [&firstRan](QDialog* d) {
+    ++firstRan;
     control<QLineEdit>(d, "19000")->setText("120");
     control<QRadioButton>(d, "19007")->setChecked(true);
     click(d, "1");
@@ -188,8 +192,9 @@ TEST_F(Exports, StepRunReturnsEndAndStart) {
 
   start = 9;
   end = -1;
-  ModalSteps cancel;
-  cancel.add(QStringLiteral("dialog19000"), [](QDialog* d) {
+  int cancelRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19000"), [&cancelRan](QDialog* d) {
+    ++cancelRan;
     EXPECT_EQ(control<QLineEdit>(d, "19000")->text(), "10");
     click(d, "2");
   });

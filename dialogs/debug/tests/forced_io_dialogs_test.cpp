@@ -11,8 +11,8 @@
 #include "debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
-#include "dialogs/debug/testing/modal_steps.h"
 #include "platform/plugin_library.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ using debug_test::control;
 using debug_test::shownMessages;
 using debug_test::shownRows;
 using kv::comm::testing::RecordingCommManager;
-using kv::debug::testing::ModalSteps;
 namespace payload = kv::comm::payload;
 
 void selectRows(QWidget* dialog, std::initializer_list<int> rows) {
@@ -54,15 +53,16 @@ class ForcedDialogTest : public debug_test::ShippedMap {
 
   // Registers through the device dialog that Registration opens.
   void registerThrough(QWidget* dialog, const char* name, const char* count) {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19007"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19007"), [&](QDialog* d) {
+      ++stepsRan;
       control<QLineEdit>(d, "19006")->setText(QString::fromLatin1(name));
       control<QLineEdit>(d, "19030")->setText(QString::fromLatin1(count));
       click(d, "1");
       if (d->isVisible()) d->reject();  // refused: the message was shown
     });
     click(dialog, "19015");
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
 
   kv::testing::ReplyForwarder frame;  // outlives the connection
@@ -79,7 +79,8 @@ TEST_F(ForcedDialogTest, ChangeValueOpensWithTheDevicesKindAndValue) {
     const char* kindRadio;
     bool on;
     const char* value;
-  } cases[] = {{bit("X0001"), "19010", true, "0"}, {word("D0010"), "19011", false, "42"}, {nullptr, "19010", false, "0"}};
+  } cases[] = {
+      {bit("X0001"), "19010", true, "0"}, {word("D0010"), "19011", false, "42"}, {nullptr, "19010", false, "0"}};
   for (const auto& c : cases) {
     CVRKChangeValueDialog dialog(&devices.map, &comm, c.device);
     EXPECT_EQ(dialog.objectName(), "dialog19004");
@@ -118,9 +119,8 @@ TEST_F(ForcedDialogTest, ChangeWritesWordValuesOrRefusesTheText) {
     const char* text;
     bool sent;
     quint32 value;
-  } cases[] = {{"100", true, 100},     {"H64", true, 100},     {"1A", true, 26},     {"-5", true, 0xFFFB},
-               {"", true, 0},          {"70000", false, 0},    {"12G", false, 0},    {"H", false, 0},
-               {"H12345", false, 0}};
+  } cases[] = {{"100", true, 100},  {"H64", true, 100}, {"1A", true, 26}, {"-5", true, 0xFFFB}, {"", true, 0},
+               {"70000", false, 0}, {"12G", false, 0},  {"H", false, 0},  {"H12345", false, 0}};
   CVRKChangeValueDialog dialog(&devices.map, &comm, word("D0010"));
   std::size_t expectedBoxes = 0;
   for (const auto& c : cases) {
@@ -140,8 +140,10 @@ TEST_F(ForcedDialogTest, ChangeWritesWordValuesOrRefusesTheText) {
     EXPECT_EQ(r.chain->GetReceiveWindow(), nullptr);
     EXPECT_EQ(r.chain->GetCommData(0)->GetReplyID(), 1124);
     EXPECT_EQ(r.calls.size(), 1);
-    EXPECT_TRUE(r.calls.value(0).startsWith(QStringLiteral("WriteWordDeviceValue(D0010, 1"))) << r.calls.value(0).toStdString();
-    EXPECT_TRUE(r.calls.value(0).contains(QString::number(c.value))) << r.calls.value(0).toStdString() << " " << c.text;
+    EXPECT_TRUE(r.calls.value(0).startsWith(QStringLiteral("WriteWordDeviceValue(D0010, 1")))
+        << r.calls.value(0).toStdString();
+    EXPECT_TRUE(r.calls.value(0).contains(QString::number(c.value)))
+        << r.calls.value(0).toStdString() << " " << c.text;
   }
   EXPECT_EQ(shownMessages(boxes).size(), 4u);
 }
@@ -155,7 +157,8 @@ TEST_F(ForcedDialogTest, ChangeWritesABitAndEnterWritesNothing) {
   click(&dialog, "1");
   ASSERT_EQ(comm.records.size(), 1u);
   EXPECT_EQ(comm.records[0].calls.value(0).left(29), "WriteBitDeviceValue(Y00002, 1");
-  EXPECT_TRUE(comm.records[0].calls.value(0).contains(QStringLiteral("\"1\""))) << comm.records[0].calls.value(0).toStdString();
+  EXPECT_TRUE(comm.records[0].calls.value(0).contains(QStringLiteral("\"1\"")))
+      << comm.records[0].calls.value(0).toStdString();
   EXPECT_EQ(comm.records[0].flag, 0);
   EXPECT_EQ(comm.records[0].chain->GetReceiveWindow(), nullptr);
   EXPECT_EQ(comm.records[0].chain->GetCommData(0)->GetReplyID(), 1123);
@@ -193,11 +196,13 @@ TEST_F(ForcedDialogTest, OpeningReadsModeAndTableAndShowsKnownRows) {
   EXPECT_EQ(comm.chain(0)->GetCommData(0)->GetReplyID(), 1064);
   EXPECT_EQ(comm.chain(0)->GetCommData(1)->GetReplyID(), 1064);
 
-  std::vector<payload::EffectIO> items{{bit("X0001")->GetCode(), static_cast<quint32>(bit("X0001")->GetAddr()), 0, 0, 1},
-                                       {0x77, 3, 0, 0, 0},
-                                       {bit("Y0000")->GetCode(), static_cast<quint32>(bit("Y0000")->GetAddr()), 0, 0, 2}};
-  comm.deliverReply(0, {{RecordingCommManager::dataFrame(30, QStringLiteral("22"))},
-                        {RecordingCommManager::dataFrame(89, QString::fromLatin1(payload::effectIOAnswer(items)))}});
+  std::vector<payload::EffectIO> items{
+      {bit("X0001")->GetCode(), static_cast<quint32>(bit("X0001")->GetAddr()), 0, 0, 1},
+      {0x77, 3, 0, 0, 0},
+      {bit("Y0000")->GetCode(), static_cast<quint32>(bit("Y0000")->GetAddr()), 0, 0, 2}};
+  comm.deliverReply(0,
+                    {{RecordingCommManager::dataFrame(30, QStringLiteral("22"))},
+                     {RecordingCommManager::dataFrame(89, QString::fromLatin1(payload::effectIOAnswer(items)))}});
   EXPECT_EQ(shownRows(&dialog), (std::vector<QStringList>{{"1", "X00001", "On"}, {"2", "Y00000", "Free"}}));
   EXPECT_EQ(dialog.GetPLCMode(), "D");
 }
@@ -255,8 +260,9 @@ TEST_F(ForcedDialogTest, ChangeDeleteAndStatesEditTheRows) {
   comm.deliverReply(0, {{RecordingCommManager::dataFrame(30, QStringLiteral("20"))},
                         {tableAnswer({{"X0000", 1}, {"X0001", 0}, {"Y0000", 2}})}});
   const auto changeTo = [&](const char* name) {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog19007"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog19007"), [&](QDialog* d) {
+      ++stepsRan;
       EXPECT_EQ(control<QLineEdit>(d, "19006")->text(), shownRows(&dialog)[0][1]);
       EXPECT_FALSE(control<QLineEdit>(d, "19030")->isEnabled());
       control<QLineEdit>(d, "19006")->setText(QString::fromLatin1(name));
@@ -264,7 +270,7 @@ TEST_F(ForcedDialogTest, ChangeDeleteAndStatesEditTheRows) {
     });
     selectRows(&dialog, {0});
     click(&dialog, "19018");
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   };
   changeTo("Y0000");  // listed already
   EXPECT_EQ(boxes.shown().size(), 1u);
@@ -296,7 +302,8 @@ TEST_F(ForcedDialogTest, ChangeDeleteAndStatesEditTheRows) {
 TEST_F(ForcedDialogTest, ApplicationSendsTheTextOnlyWhenEveryRowHasAState) {
   kv::testing::ScopedMessageBoxes boxes;
   CVRKEffectIOSetupDialog dialog(&devices.map, &comm);
-  comm.deliverReply(0, {{RecordingCommManager::dataFrame(30, QStringLiteral("20"))}, {tableAnswer({{"Y0000", 1}})}});
+  comm.deliverReply(0,
+                    {{RecordingCommManager::dataFrame(30, QStringLiteral("20"))}, {tableAnswer({{"Y0000", 1}})}});
   registerThrough(&dialog, "X0001", "1");
   click(&dialog, "19027");
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{VRKDebugMessages::kForcedRowInvalid});
@@ -332,13 +339,16 @@ TEST_F(ForcedDialogTest, PLCModeDialogPreselectsAndConfirmsAChange) {
     const char* checked;  // null: none
     const char* press;    // null: OK as opened
     int result;
-  } cases[] = {{"S", "19062", nullptr, QDialog::Rejected}, {"S", "19062", "19058", QDialog::Accepted},
-               {"X", nullptr, nullptr, QDialog::Rejected}, {"D", "19061", "19060", QDialog::Accepted}};
+  } cases[] = {{"S", "19062", nullptr, QDialog::Rejected},
+               {"S", "19062", "19058", QDialog::Accepted},
+               {"X", nullptr, nullptr, QDialog::Rejected},
+               {"D", "19061", "19060", QDialog::Accepted}};
   for (const auto& c : cases) {
     CVRKPLCModeDialog dialog(QString::fromLatin1(c.mode));
     EXPECT_EQ(dialog.objectName(), "dialog19012");
     for (const char* id : {"19058", "19062", "19060", "19061"}) {
-      EXPECT_EQ(control<QRadioButton>(&dialog, id)->isChecked(), c.checked && QLatin1String(id) == QLatin1String(c.checked))
+      EXPECT_EQ(control<QRadioButton>(&dialog, id)->isChecked(),
+                c.checked && QLatin1String(id) == QLatin1String(c.checked))
           << c.mode << " " << id;
     }
     if (c.press != nullptr) click(&dialog, c.press);
@@ -350,14 +360,15 @@ TEST_F(ForcedDialogTest, PLCModeDialogPreselectsAndConfirmsAChange) {
 TEST_F(ForcedDialogTest, ModeButtonSendsTheChosenMode) {
   CVRKEffectIOSetupDialog dialog(&devices.map, &comm);
   comm.deliverReply(0, {{RecordingCommManager::dataFrame(30, QStringLiteral("22"))}, {tableAnswer({})}});
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19012"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19012"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_TRUE(control<QRadioButton>(d, "19061")->isChecked());  // read mode 34
     click(d, "19058");
     click(d, "1");
   });
   click(&dialog, "19026");
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(dialog.GetPLCMode(), "R");
   ASSERT_EQ(comm.records.size(), 2u);
   EXPECT_EQ(comm.calls(1), QStringList{"ModeRun()"});
@@ -387,8 +398,9 @@ TEST_F(ForcedExports, SingleDeviceForcingEndsOnAcknowledgement) {
   EXPECT_TRUE(comm.records.empty());
 
   device.Add(bit("Y0000"));
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19018"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19018"), [&](QDialog* d) {
+    ++stepsRan;
     EXPECT_EQ(control<QLineEdit>(d, "19006")->text(), "Y00000");
     EXPECT_TRUE(control<QRadioButton>(d, "19010")->isChecked());
     EXPECT_FALSE(control<QLineEdit>(d, "19009")->isEnabled());
@@ -404,21 +416,22 @@ TEST_F(ForcedExports, SingleDeviceForcingEndsOnAcknowledgement) {
     comm.deliverReply(1, {{RecordingCommManager::ackFrame(87)}});
   });
   EXPECT_EQ(run(&devices.map, &comm, &device), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(shownMessages(boxes),
             (std::vector<int>{VRKDebugMessages::kForcedNotConfirmed, VRKDebugMessages::kForcedWritten}));
 
   // Refused, then closed: 0. A word device sends nothing.
   CObArray words;
   words.Add(word("D0010"));
-  ModalSteps wordSteps;
-  wordSteps.add(QStringLiteral("dialog19018"), [&](QDialog* d) {
+  int wordStepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19018"), [&](QDialog* d) {
+    ++wordStepsRan;
     EXPECT_TRUE(control<QRadioButton>(d, "19011")->isChecked());
     click(d, "1");
     click(d, "2");
   });
   EXPECT_EQ(run(&devices.map, &comm, &words), 0);
-  EXPECT_TRUE(wordSteps.allRan());
+  EXPECT_EQ(wordStepsRan, 1);
   EXPECT_EQ(comm.records.size(), 2u);
   EXPECT_EQ(shownMessages(boxes).back(), VRKDebugMessages::kNotForceable);
   device.RemoveAll();
@@ -432,8 +445,9 @@ TEST_F(ForcedExports, ValueChangeAndSettingsRunModally) {
   ASSERT_NE(settings, nullptr);
   CObArray selection;
   selection.Add(word("D0010"));
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19004"), [](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19004"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
     EXPECT_TRUE(control<QRadioButton>(d, "19011")->isChecked());
     control<QLineEdit>(d, "19123")->setText(QStringLiteral("-5"));
     QTest::keyClick(d, Qt::Key_Return);
@@ -441,15 +455,18 @@ TEST_F(ForcedExports, ValueChangeAndSettingsRunModally) {
     click(d, "2");
   });
   EXPECT_EQ(change(&devices.map, &selection, &comm), 0);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(selection.GetSize(), 1);
   EXPECT_EQ(selection.GetAt(0), word("D0010"));
   ASSERT_EQ(comm.records.size(), 1u);
 
-  ModalSteps more;
-  more.add(QStringLiteral("dialog19006"), [](QDialog* d) { click(d, "19029"); });
+  int moreRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19006"), [&moreRan](QDialog* d) {
+    ++moreRan;
+    click(d, "19029");
+  });
   EXPECT_EQ(settings(&devices.map, &comm), 0);
-  EXPECT_TRUE(more.allRan());
+  EXPECT_EQ(moreRan, 1);
   EXPECT_EQ(comm.records.size(), 2u);
   EXPECT_EQ(settings(nullptr, &comm), 0);
   EXPECT_EQ(change(&devices.map, &selection, nullptr), 0);

@@ -10,10 +10,11 @@
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
+#include "comm/testing/sim_connection.h"
 #include "debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
-#include "dialogs/debug/testing/modal_steps.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
@@ -21,19 +22,19 @@ using debug_test::click;
 using debug_test::control;
 using debug_test::shownMessages;
 using debug_test::shownRows;
-using kv::debug::testing::ModalSteps;
 
 constexpr int kWaitMs = 30000;
 
 // Lists one device with a state through Registration and the state buttons.
 void listDevice(QDialog* dialog, const char* name, const char* stateButton) {
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog19007"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog19007"), [&](QDialog* d) {
+    ++stepsRan;
     control<QLineEdit>(d, "19006")->setText(QString::fromLatin1(name));
     click(d, "1");
   });
   click(dialog, "19015");
-  ASSERT_TRUE(steps.allRan());
+  ASSERT_EQ(stepsRan, 1);
   auto* tree = control<QTreeWidget>(dialog, "19014");
   tree->clearSelection();
   tree->topLevelItem(tree->topLevelItemCount() - 1)->setSelected(true);
@@ -45,20 +46,15 @@ class ForcedInProcess : public debug_test::ShippedMap {
   void SetUp() override {
     ShippedMap::SetUp();
     sim->setMode(34);
-    manager.SetReplyTimeout(2000);
-    manager.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
-    ASSERT_EQ(manager.Create(&frame), 1);
-    ASSERT_EQ(manager.Connect(), 1);
-  }
-  void TearDown() override { manager.DisConnect(); }
-
-  bool waitForwarded(std::size_t count) {
-    return QTest::qWaitFor([&] { return frame.forwardedIds.size() >= count; }, kWaitMs);
+    ASSERT_TRUE(connection.connect());
   }
 
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  kv::testing::ReplyForwarder frame;  // outlives the connection
-  CVRKCommManager manager{1, nullptr, &devices.map, nullptr};
+  bool waitForwarded(std::size_t count) { return connection.waitForwarded(count, kWaitMs); }
+
+  kv::testing::SimConnection connection{&devices.map};
+  std::shared_ptr<kv::comm::SimController>& sim = connection.sim;
+  kv::testing::ReplyForwarder& frame = connection.frame;
+  CVRKCommManager& manager = connection.manager;
 };
 
 TEST_F(ForcedInProcess, AppliedTableReachesTheControllerAndComesBack) {
@@ -137,7 +133,8 @@ TEST_F(ForcedInProcess, WordWriteOfANegativeValueReachesTheWord) {
   const int address = word("D0010")->GetDirectAddr();
   ASSERT_TRUE(QTest::qWaitFor([&] { return sim->memory(address) == 0xFFFB; }, kWaitMs));
   // The reply has no window: the frame takes it.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.droppedReplies + static_cast<int>(frame.own.size()) == 1; }, kWaitMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return frame.droppedReplies + static_cast<int>(frame.own.size()) == 1; }, kWaitMs));
   EXPECT_TRUE(frame.forwardedIds.empty());
 }
 

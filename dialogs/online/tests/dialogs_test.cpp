@@ -8,7 +8,6 @@
 #include "VRKDeviceEntity.h"
 #include "VRKOnlineEntries.h"
 #include "VRKPasswordCode.h"
-#include "dialogs/debug/testing/modal_steps.h"
 #include "dialogs/online/core/VRKCompareDeleteDialogs.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
 #include "dialogs/online/core/VRKPasswordDialog.h"
@@ -16,11 +15,11 @@
 #include "online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
+#include "platform/testing/modal_step.h"
 
 namespace {
 
 using kv::comm::testing::RecordingCommManager;
-using kv::debug::testing::ModalSteps;
 using online_test::click;
 using online_test::control;
 using online_test::shownMessages;
@@ -68,7 +67,8 @@ TEST_F(Recorded, InformationWithoutTheScanDeviceAsksForFiveThings) {
   const QStringList calls = comm.calls(0);
   EXPECT_EQ(calls.size(), 5);
   EXPECT_EQ(calls.value(4), QStringLiteral("ModeRead()"));
-  comm.deliverReply(0, {{RecordingCommManager::dataFrame(10, QStringLiteral("x"))}});  // one answer for five requests
+  comm.deliverReply(0,
+                    {{RecordingCommManager::dataFrame(10, QStringLiteral("x"))}});  // one answer for five requests
   EXPECT_TRUE(text(&dialog, "17041").isEmpty());
 }
 
@@ -170,11 +170,14 @@ TEST_F(Recorded, CompareChecksItsChoicesAndStartsTheCompare) {
   kv::PluginLibrary library(QStringLiteral("VRKOnline"));
   ASSERT_TRUE(library.isLoaded());
   const auto compare = library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Compare");
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17007"), [](QDialog* d) { click(d, "1"); });
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17007"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
+    click(d, "1");
+  });
   comm.jobResult = 1;
   EXPECT_EQ(compare(&comm), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(comm.jobs, QStringList{QStringLiteral("DoCompare(null, 1, 0, 0, 99999)")});
   EXPECT_EQ(compare(nullptr), 0);
 }
@@ -183,9 +186,9 @@ TEST_F(Recorded, DataDeletionRowsAndClearTexts) {
   CVRKPLCDataDeleteDialog dialog(&comm);
   QStringList names;
   for (const QStringList& row : online_test::rows(&dialog, "17036")) names << row.value(0);
-  EXPECT_EQ(names, (QStringList{"ALL", "Input relay (X)", "Output relay (Y)", "Internal relay (M)", "Step relay (S)",
-                                "Link register (L)", "Timer (T)", "Counter (C)", "Data register (D)",
-                                "Index register (Z)", "Virtual device (V)"}));
+  EXPECT_EQ(names, (QStringList{"ALL", "Input relay (X)", "Output relay (Y)", "Internal relay (M)",
+                                "Step relay (S)", "Link register (L)", "Timer (T)", "Counter (C)",
+                                "Data register (D)", "Index register (Z)", "Virtual device (V)"}));
   auto* list = control<QTreeWidget>(&dialog, "17036");
   ASSERT_NE(list, nullptr);
   const auto checkOnly = [&](int row) {
@@ -282,18 +285,22 @@ TEST(PortChoice, PresetFromTheProfileAndWrittenOnlyWhenChanged) {
     control<QComboBox>(&dialog, "21001")->setCurrentText(QStringLiteral("COM3"));
     click(&dialog, "1");
   }
-  EXPECT_EQ(kv::Profile::application().readString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT")),
-            QStringLiteral("COM3"));
+  EXPECT_EQ(
+      kv::Profile::application().readString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT")),
+      QStringLiteral("COM3"));
   {
     CVRKPortChoiceDialog dialog;
     EXPECT_EQ(control<QComboBox>(&dialog, "21001")->currentText(), QStringLiteral("COM3"));
   }
   kv::PluginLibrary library(QStringLiteral("VRKOnline"));
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog21000"), [](QDialog* d) { click(d, "2"); });
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog21000"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
+    click(d, "2");
+  });
   EXPECT_EQ(library.entryPoint<VRKOnlineCommOptionFn>("VRKOnline_CommOption")(), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   kv::setSettingsDirectory(previous);
 }
 

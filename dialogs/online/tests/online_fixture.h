@@ -18,10 +18,10 @@
 #include "VRKCommManager.h"
 #include "VRKMessageStr.h"
 #include "VRKOnlineMessages.h"
-#include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "comm/testing/reply_forwarder.h"
+#include "comm/testing/sim_connection.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/testing/test_support.h"
 
@@ -89,20 +89,15 @@ class InProcess : public ShippedMap {
   void SetUp() override {
     ShippedMap::SetUp();
     sim->setMode(32);
-    manager.SetReplyTimeout(2000);
-    manager.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
-    ASSERT_EQ(manager.Create(&frame), 1);
-    ASSERT_EQ(manager.Connect(), 1);
-  }
-  void TearDown() override { manager.DisConnect(); }
-
-  bool waitForwarded(std::size_t count) {
-    return QTest::qWaitFor([&] { return frame.forwardedIds.size() >= count; }, kWaitMs);
+    ASSERT_TRUE(connection.connect());
   }
 
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  kv::testing::ReplyForwarder frame;
-  CVRKCommManager manager{1, nullptr, &devices.map, nullptr};
+  bool waitForwarded(std::size_t count) { return connection.waitForwarded(count, kWaitMs); }
+
+  kv::testing::SimConnection connection{&devices.map};
+  std::shared_ptr<kv::comm::SimController>& sim = connection.sim;
+  kv::testing::ReplyForwarder& frame = connection.frame;
+  CVRKCommManager& manager = connection.manager;
 };
 
 }  // namespace online_test

@@ -4,17 +4,16 @@
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKOnlineEntries.h"
-#include "comm/testing/kvsim_process.h"
 #include "VRKPasswordCode.h"
-#include "dialogs/debug/testing/modal_steps.h"
+#include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
 #include "online_fixture.h"
 #include "platform/plugin_library.h"
+#include "platform/testing/modal_step.h"
 #include "platform/window_messages.h"
 
 namespace {
 
-using kv::debug::testing::ModalSteps;
 using online_test::click;
 using online_test::control;
 using online_test::shownMessages;
@@ -30,6 +29,38 @@ quint32 codeOf(const char* password) {
   quint32 code = 0;
   EXPECT_EQ(CVRKPasswordCode::Transform(QString::fromLatin1(password), code), 1);
   return code;
+}
+
+// Collects what the process logs while it lives.
+class ScopedLog {
+ public:
+  ScopedLog() : previous_(qInstallMessageHandler(&ScopedLog::Record)) { Lines().clear(); }
+  ~ScopedLog() { qInstallMessageHandler(previous_); }
+  ScopedLog(const ScopedLog&) = delete;
+  ScopedLog& operator=(const ScopedLog&) = delete;
+  static QStringList& Lines() {
+    static QStringList lines;
+    return lines;
+  }
+
+ private:
+  static void Record(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
+  QtMessageHandler previous_;
+};
+
+// No box, output line or log line holds the code of `password`, in decimal
+// or hexadecimal digits.
+void ExpectNoTraceOfCode(const char* password, const kv::testing::ScopedMessageBoxes& boxes,
+                         const QStringList& output) {
+  const quint32 code = codeOf(password);
+  const QStringList forms{QString::number(code), QString::number(code, 16), QString::number(code, 16).toUpper()};
+  QStringList texts = output + ScopedLog::Lines();
+  for (const auto& box : boxes.shown()) texts << box.text << box.caption;
+  for (const QString& text : texts) {
+    for (const QString& form : forms) {
+      EXPECT_FALSE(text.contains(form)) << "the code of " << password << " in: " << text.toStdString();
+    }
+  }
 }
 
 TEST_F(Simulated, InformationShowsWhatTheControllerReports) {
@@ -54,8 +85,9 @@ TEST_F(Simulated, InformationShowsWhatTheControllerReports) {
     return 1;
   };
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17005"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17005"), [&](QDialog* d) {
+    ++stepsRan;
     ASSERT_TRUE(waitForwarded(1));
     EXPECT_EQ(text(d, "17034"), QStringLiteral("VS-E"));
     EXPECT_EQ(text(d, "17035"), QStringLiteral("VER 1.05"));
@@ -69,7 +101,7 @@ TEST_F(Simulated, InformationShowsWhatTheControllerReports) {
     click(d, "1");
   });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_PLCInfo")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   ASSERT_GE(asked.size(), 1u);
   EXPECT_EQ(asked[0].first, (quintptr{3} << 16) | 0);
   EXPECT_EQ(asked[0].second, QStringLiteral("0102"));
@@ -104,8 +136,9 @@ TEST_F(Simulated, PasswordSetCheckedAndDeleted) {
     control<QLineEdit>(d, "17040")->setText(QString::fromLatin1(verify));
   };
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog17006"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog17006"), [&](QDialog* d) {
+      ++stepsRan;
       ASSERT_TRUE(waitForwarded(++replies));
       type(d, "", "0012", "0013");
       click(d, "1");
@@ -114,13 +147,14 @@ TEST_F(Simulated, PasswordSetCheckedAndDeleted) {
       ASSERT_TRUE(waitForwarded(++replies));
     });
     EXPECT_EQ(password(&manager), 1);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
   EXPECT_EQ(sim->password(), codeOf("0012"));
   EXPECT_EQ(shownMessages(boxes), (std::vector<int>{5002, 5003}));
   {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog17006"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog17006"), [&](QDialog* d) {
+      ++stepsRan;
       ASSERT_TRUE(waitForwarded(++replies));
       type(d, "12", "1234", "1234");
       click(d, "1");
@@ -135,7 +169,7 @@ TEST_F(Simulated, PasswordSetCheckedAndDeleted) {
       click(d, "2");
     });
     EXPECT_EQ(password(&manager), 0);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   }
   EXPECT_EQ(sim->password(), ~quint64{0});
   ASSERT_EQ(boxes.shown().size(), 5u);
@@ -146,6 +180,28 @@ TEST_F(Simulated, PasswordSetCheckedAndDeleted) {
   for (const auto& box : boxes.shown()) {
     EXPECT_FALSE(box.text.contains(QString::number(codeOf("0012")))) << box.text.toStdString();
   }
+  ExpectNoTraceOfCode("0012", boxes, frame.output);
+}
+
+TEST_F(Simulated, PasswordSetWhereThereWasNone) {
+  ScopedLog log;
+  ASSERT_TRUE(library.isLoaded());
+  sim->setPassword(~quint64{0});
+  int ran = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17006"), [&](QDialog* d) {
+    ++ran;
+    ASSERT_TRUE(waitForwarded(1));
+    EXPECT_TRUE(control<QLineEdit>(d, "17037")->text().isEmpty());
+    control<QLineEdit>(d, "17039")->setText(QStringLiteral("1234"));
+    control<QLineEdit>(d, "17040")->setText(QStringLiteral("1234"));
+    click(d, "1");
+    ASSERT_TRUE(waitForwarded(2));
+  });
+  EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Password")(&manager), 1);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(sim->password(), quint64{codeOf("1234")});
+  EXPECT_EQ(shownMessages(boxes), std::vector<int>{5003});
+  ExpectNoTraceOfCode("1234", boxes, frame.output);
 }
 
 TEST_F(Simulated, DataDeletionClearsTheCheckedGroup) {
@@ -156,14 +212,15 @@ TEST_F(Simulated, DataDeletionClearsTheCheckedGroup) {
   sim->poke(d10->GetDirectAddr(), 77);
   sim->poke(x->GetDirectAddr(), 5);
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17008"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17008"), [&](QDialog* d) {
+    ++stepsRan;
     control<QTreeWidget>(d, "17036")->topLevelItem(8)->setCheckState(0, Qt::Checked);
     click(d, "1");
     ASSERT_TRUE(waitForwarded(1));
   });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelData")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(sim->memory(d10->GetDirectAddr()), 0);
   EXPECT_EQ(sim->memory(x->GetDirectAddr()), 5);
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5020});
@@ -173,8 +230,9 @@ TEST_F(Simulated, RefusedDeleteLeavesNoPasswordAndChangeGoesThrough) {
   sim->setPassword(codeOf("1234"));
   sim->inject(23, kv::comm::Fault::Refusal, 1, 1);
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17006"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17006"), [&](QDialog* d) {
+    ++stepsRan;
     ASSERT_TRUE(waitForwarded(1));
     control<QLineEdit>(d, "17037")->setText(QStringLiteral("1234"));
     click(d, "21008");
@@ -186,7 +244,7 @@ TEST_F(Simulated, RefusedDeleteLeavesNoPasswordAndChangeGoesThrough) {
     ASSERT_TRUE(waitForwarded(3));
   });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Password")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(shownMessages(boxes), (std::vector<int>{5004, 5003}));
   EXPECT_EQ(sim->password(), codeOf("55"));
 }
@@ -194,8 +252,9 @@ TEST_F(Simulated, RefusedDeleteLeavesNoPasswordAndChangeGoesThrough) {
 TEST_F(Simulated, RefusedClearIsReportedAndTheDialogStays) {
   sim->inject(25, kv::comm::Fault::Refusal, 1, 1);
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17008"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17008"), [&](QDialog* d) {
+    ++stepsRan;
     control<QTreeWidget>(d, "17036")->topLevelItem(8)->setCheckState(0, Qt::Checked);
     click(d, "1");
     ASSERT_TRUE(waitForwarded(1));
@@ -203,7 +262,7 @@ TEST_F(Simulated, RefusedClearIsReportedAndTheDialogStays) {
     click(d, "2");
   });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelData")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
 }
 
@@ -212,15 +271,16 @@ TEST_F(Simulated, ProgramDeletionTakesThePasswordWithIt) {
   sim->setProjectId(77);
   ASSERT_TRUE(library.isLoaded());
   const auto run = [&](bool program, bool param, std::size_t replies) {
-    ModalSteps steps;
-    steps.add(QStringLiteral("dialog17009"), [&](QDialog* d) {
+    int stepsRan = 0;
+    kv::testing::onNextModal(QStringLiteral("dialog17009"), [&](QDialog* d) {
+      ++stepsRan;
       control<QAbstractButton>(d, "21002")->setChecked(program);
       control<QAbstractButton>(d, "17029")->setChecked(param);
       click(d, "1");
       ASSERT_TRUE(waitForwarded(replies));
     });
     EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelParam")(&manager), 1);
-    EXPECT_TRUE(steps.allRan());
+    EXPECT_EQ(stepsRan, 1);
   };
   run(false, true, 1);
   EXPECT_EQ(sim->password(), codeOf("1234"));
@@ -236,8 +296,9 @@ TEST_F(Simulated, DeletionAfterTheLinkDroppedIsNotConfirmed) {
   sim->inject(0, kv::comm::Fault::LinkDrop, 1);
   sim->setProjectId(5);
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17009"), [&](QDialog* d) {
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17009"), [&](QDialog* d) {
+    ++stepsRan;
     control<QAbstractButton>(d, "17029")->setChecked(true);
     click(d, "1");  // the link drops under this chain
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.errors.empty(); }, online_test::kWaitMs));
@@ -247,7 +308,7 @@ TEST_F(Simulated, DeletionAfterTheLinkDroppedIsNotConfirmed) {
     click(d, "2");
   });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_DelParam")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   EXPECT_EQ(frame.errors, std::vector<qintptr>{-2});
   EXPECT_EQ(shownMessages(boxes), std::vector<int>{5021});
 }
@@ -258,19 +319,44 @@ TEST_F(Simulated, CompareOfALoneEndIsConsistent) {
   frame.compareConnection = &manager;
   frame.compareProgram = {QString::fromLatin1(program[0].text)};
   ASSERT_TRUE(library.isLoaded());
-  ModalSteps steps;
-  steps.add(QStringLiteral("dialog17007"), [](QDialog* d) { click(d, "1"); });
+  int stepsRan = 0;
+  kv::testing::onNextModal(QStringLiteral("dialog17007"), [&stepsRan](QDialog* d) {
+    ++stepsRan;
+    click(d, "1");
+  });
   EXPECT_EQ(library.entryPoint<VRKOnlineConnectionFn>("VRKOnline_Compare")(&manager), 1);
-  EXPECT_TRUE(steps.allRan());
+  EXPECT_EQ(stepsRan, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.output.isEmpty(); }, online_test::kWaitMs));
   EXPECT_EQ(frame.output, QStringList{QStringLiteral("Program consistent (steps 0-99999).")});
+}
+
+// A map without the special flags has no scan-time device: the dialog asks
+// for the other five things, and the mode still shows.
+TEST(WithoutScanDevice, InformationAsksForFiveThingsAndShowsTheMode) {
+  kv::testing::ShippedDeviceMap devices(online_test::kSeries, online_test::kType, QStringLiteral("F"));
+  ASSERT_TRUE(devices.Loaded());
+  ASSERT_EQ(devices.map.GetDeviceEntity(QStringLiteral("F0110"), 1), nullptr);
+  ASSERT_EQ(devices.map.GetDeviceEntity(QStringLiteral("F0110"), 0), nullptr);
+  kv::testing::SimConnection connection(&devices.map);
+  connection.sim->setMode(32);
+  connection.sim->poke(6411, 12);
+  ASSERT_TRUE(connection.connect());
+  connection.sim->clearLog();
+  {
+    CVRKLoadPLCInfoDialog dialog(&connection.manager);
+    ASSERT_TRUE(connection.waitForwarded(1, online_test::kWaitMs));
+    EXPECT_EQ(connection.sim->log().size(), 5u);
+    EXPECT_EQ(text(&dialog, "17041"), QStringLiteral("STOP"));
+    for (const char* id : {"17037", "17038", "17039", "17040"}) EXPECT_TRUE(text(&dialog, id).isEmpty()) << id;
+    EXPECT_FALSE(text(&dialog, "17034").isEmpty());
+  }
 }
 
 class OverTcp : public online_test::ShippedMap {};
 
 TEST_F(OverTcp, InformationFromKvsim) {
-  kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"),
-                                   QStringLiteral("E")});
+  kv::testing::KvsimProcess kvsim(
+      {QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"), QStringLiteral("E")});
   ASSERT_TRUE(kvsim.started());
   kv::testing::ReplyForwarder frame;
   CVRKCommManager manager(1, nullptr, &devices.map, nullptr);

@@ -1,0 +1,132 @@
+// Saving a project and opening the file into a new project, for programs of
+// 999 and 7,999 full-width ladder lines plus END (contacts in columns 0 and
+// 1, links in 2..38, a coil in 39, every tenth coil with a line comment) and
+// 500 variables. The reference is QFile::copy of a file of the same size.
+// Goals (bounds.txt): at 8k, save plus open <= 5 x the copy; 8k/1k <= 9.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKFileManager.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKProjectInfo.h"
+#include "VRKProjectProperty.h"
+#include "VRKToolOption.h"
+#include "ladder_program.h"
+#include "main/project/VRKDocEntity.h"
+#include "platform/settings.h"
+
+namespace {
+
+QTemporaryDir& Scratch() {
+  static int argc = 1;
+  static char name[] = "project_file_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  static QTemporaryDir dir;
+  static const bool ready = [] {
+    kv::setSettingsDirectory(dir.path());
+    static CVRKToolOption options;
+    CVRKDocEntity::SetSharedToolOption(&options);
+    return true;
+  }();
+  (void)ready;
+  return dir;
+}
+
+std::unique_ptr<CVRKProjectInfo> Info(const QString& path) {
+  auto info = std::make_unique<CVRKProjectInfo>();
+  FileMGR_ProjectCreate(info.get(), 130, 0x41);
+  info->property->fileName = QStringLiteral("bench.kvp");
+  info->property->pathName = path;
+  return info;
+}
+
+// A project of `lines` lines plus END, made once per size.
+CVRKDocEntity& Program(int lines) {
+  static std::map<int, std::unique_ptr<CVRKDocEntity>> made;
+  auto& slot = made[lines];
+  if (slot) return *slot;
+  Scratch();
+  slot = std::make_unique<CVRKDocEntity>(nullptr, 1);
+  CVRKDocEntity& p = *slot;
+  p.BuildProject(Info(QString()));
+  CVRKDeviceContainer& map = *p.GetDeviceContainer();
+  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
+  for (int col = 0; col < grid.GetColumnCount(); ++col) {
+    delete grid.GetEntity(0, col);
+    grid.SetEntity(nullptr, 0, col);
+  }
+  const auto bitName = [](int n) { return QStringLiteral("M%1").arg(n % 8000, 4, 10, QLatin1Char('0')); };
+  kv::bench::FillFullWidthLines(grid, lines, bitName);
+  grid.AddEndAppCmd(lines);
+  for (int line = 0; line < lines; ++line) {
+    for (int col : {0, 1, 39}) {
+      CDiagramEntity* cell = grid.GetEntity(line, col);
+      if (CVRKDeviceEntity* device = map.GetDeviceEntity(cell->GetName(), 1))
+        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
+      cell->SetParent(p.GetProgramContainer());
+    }
+  }
+  for (int i = 0; i < 500; ++i) {
+    CVRKDeviceEntity* device = map.GetDeviceEntity(QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0')), 0);
+    if (device == nullptr) continue;
+    device->SetVariable(QStringLiteral("VAR_%1").arg(i));
+    device->SetComment(QStringLiteral("변수 %1").arg(i));
+    p.AddVariableDevice(device);
+  }
+  CVRKLadderCmtNMManager& list = *p.GetProgramContainer()->GetLadderCmtNMManager();
+  list.AllRefreshRealNmemonic();
+  list.RebuildDataList();
+  return p;
+}
+
+void BM_SaveOpen(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  const QString path = Scratch().filePath(QStringLiteral("save_%1.kvp").arg(state.range(0)));
+  for (auto _ : state) {
+    if (p.SaveProjectData(path) != 1) {
+      state.SkipWithError("save failed");
+      return;
+    }
+    CVRKDocEntity opened(nullptr, 2);
+    if (opened.BuildProject(Info(path)) != 1) {
+      state.SkipWithError("open failed");
+      return;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_SaveOpen)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+// Copying a saved file of the same program.
+void BM_Copy(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  const QString source = Scratch().filePath(QStringLiteral("copy_source_%1.kvp").arg(state.range(0)));
+  const QString target = Scratch().filePath(QStringLiteral("copy_target_%1.kvp").arg(state.range(0)));
+  if (p.SaveProjectData(source) != 1) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  for (auto _ : state) {
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+      state.SkipWithError("copy failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Copy)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "VRKCellPropertyDialogs.h"
+
+#include "VRKLadderAppcmdPropertyDialog.h"
+#include "VRKLadderLadderPropertyDialog.h"
+
+std::unique_ptr<PropertyDialog> CVRKCellPropertyDialogFactory::CreatePropertyDialog(unsigned int templateId) {
+  switch (templateId) {
+    case CVRKLadderLadderPropertyDialog::kTemplateId:
+      return std::make_unique<CVRKLadderLadderPropertyDialog>();
+    case CVRKLadderAppcmdPropertyDialog::kTemplateId:
+      return std::make_unique<CVRKLadderAppcmdPropertyDialog>();
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<PropertyDialogFactory> InstallCellPropertyDialogs() {
+  return SetPropertyDialogFactory(std::make_unique<CVRKCellPropertyDialogFactory>());
+}
