@@ -20,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QCursor>
+
+#include "LadderAutoScroll.h"
 
 #include <array>
 #include <memory>
@@ -336,6 +339,40 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Timer 13.
   const QTimer& RepaintTimer() const { return m_repaintTimer; }
   void StartRepaintTimer();
+
+  // ---- Input: auto-scroll, cursors, focus ----
+  // Starts the auto-scroll runner when the pointer (window pixels) lies in
+  // the start band and none runs; returns the running flag.
+  virtual int GoAutoScroll(const QPoint& point, int mode);
+  virtual void SetAutoScrollFlag(int flag) { m_nAutoScroll = flag; }
+  int GetAutoScrollFlag() const { return m_nAutoScroll; }
+  CVRKEditorAutoScrollThread* AutoScrollThread() const { return m_autoScroll.get(); }
+  // The window rectangle (screen, scroll bars included, right and bottom
+  // one past the last pixel) the runner watches.
+  kv::ScreenRect AutoScrollWindowRect() const;
+  // Paste placement: a pasted block follows the pointer.
+  int IsPastePlacement() const { return m_nPastePlacement; }
+  void SetPastePlacement(int flag) { m_nPastePlacement = flag; }
+  // The cursor resource of a ladder code, 0 for the arrow.
+  static int CursorResourceOf(int ladderCode);
+  // The cursor of a ladder code.
+  static QCursor GetMyCursor(int ladderCode);
+  QCursor GetCursor() const { return GetMyCursor(m_nCursorKind); }
+  virtual int OnSetCursor();
+  virtual void OnSetFocus();
+  virtual void OnKillFocus();
+  // The panning timer (id 100).
+  const QTimer& PanningTimer() const { return m_panningTimer; }
+  virtual void OnTimer(int id);
+  virtual void DoPasteMouseClick(const QPoint& /*point*/) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  std::unique_ptr<CVRKEditorAutoScrollThread> m_autoScroll;
+  int m_nAutoScroll = 0;
+  int m_nPastePlacement = 0;
+  QTimer m_panningTimer;
 
  protected:
   // ---- Handlers of later parts (plain bodies until then) ----

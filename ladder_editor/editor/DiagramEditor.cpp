@@ -77,6 +77,7 @@ CDiagramEditor::CDiagramEditor(QWidget* parent)
   m_repaintTimer.setSingleShot(true);
   m_repaintTimer.setInterval(kRepaintDelayMs);
   QObject::connect(&m_repaintTimer, &QTimer::timeout, this, [this] { viewport()->update(); });
+  QObject::connect(&m_panningTimer, &QTimer::timeout, this, [this] { OnTimer(100); });
 
   // The bars propose, the window's position rules decide.
   QObject::connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -140,6 +141,8 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
     Redraw();
   }
 
+  int focusKind = 0;
+  QWidget* focusWindow = m_pContainer->GetCurrFocusWindow(focusKind);
   m_popup = kv::MakeCommentPopup();
   if (m_popup != nullptr && m_popup->SetUp(this, this)) {
     m_popup->Hide();
@@ -153,6 +156,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
 
   if (m_pContainer->AddViewLineInfo(&m_views) == 0) {
     // The container shows four editors already: this one stays unbound.
+    if (m_pContainer->GetCurrFocusWindow() == this) m_pContainer->SetCurrFocusWindow(focusKind, focusWindow);
     m_popup.reset();
     m_pContainer = nullptr;
     m_ownedContainer.reset();
@@ -422,6 +426,7 @@ void CDiagramEditor::StartDrawingLadderObject(CDiagramEntity* cell, int ladderCo
   m_drawingObject.reset(cell);
   m_nLadderDrawMode = ladderCode;
   m_nCursorKind = ladderCode;
+  OnSetCursor();
   m_nDrawing = cell != nullptr ? 1 : 0;
 }
 
@@ -648,6 +653,7 @@ void CDiagramEditor::OnLButtonDown(int flags, const QPoint& point) {
 
 void CDiagramEditor::OnMouseMove(int flags, const QPoint& point) {
   m_movePoint = point;
+  GoAutoScroll(point, 0);
   if (m_nViewLineSizeDrag != 0)
     ComputeViewLineSize(m_geo.VirtualToScreen(m_geo.Unzoomed(point)));
   else

@@ -1,6 +1,7 @@
-#include "input_state.h"
+#include "platform/gui/input_state.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,6 +9,33 @@
 #include <QPointer>
 
 namespace kv {
+namespace {
+
+const InputStateSource* g_source = nullptr;
+
+}  // namespace
+
+Qt::MouseButtons mouseButtons() {
+  if (g_source != nullptr) return g_source->mouseButtons();
+  return QGuiApplication::mouseButtons();
+}
+
+Qt::KeyboardModifiers keyboardModifiers() {
+  if (g_source != nullptr) return g_source->keyboardModifiers();
+  return QGuiApplication::queryKeyboardModifiers();
+}
+
+QPoint cursorPos() {
+  if (g_source != nullptr) return g_source->cursorPos();
+  return QCursor::pos();
+}
+
+const InputStateSource* setInputStateSource(const InputStateSource* source) {
+  const InputStateSource* previous = g_source;
+  g_source = source;
+  return previous;
+}
+
 namespace {
 
 constexpr unsigned int kKeysymShiftLeft = 0xFFE1;

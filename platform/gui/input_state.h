@@ -1,6 +1,11 @@
 #pragma once
-// Keyboard state that Qt's modifiers do not give: whether the LEFT Shift key
-// is held. An application event filter follows Shift presses and releases by
+// The state of the pointer and the keyboard read outside an event: which
+// mouse buttons are down, which modifier keys are held and where the pointer
+// is on the screen. One source serves every library and the program; tests
+// script it with kv::testing::ScopedInputState.
+//
+// Also the keyboard state that Qt's modifiers do not give: whether the LEFT
+// Shift key is held. An application event filter follows Shift presses and releases by
 // their native key (X11 keysyms 0xFFE1 left, 0xFFE2 right); the answer is
 // cross-checked with the modifiers the platform reports at the moment of the
 // question, so a release that happened outside the program is not missed.
@@ -8,7 +13,29 @@
 //
 // GUI thread only.
 
+#include <QPoint>
+#include <Qt>
+
 namespace kv {
+
+class InputStateSource {
+ public:
+  virtual ~InputStateSource() = default;
+  virtual Qt::MouseButtons mouseButtons() const = 0;
+  virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;
+  // The pointer in global (screen) coordinates.
+  virtual QPoint cursorPos() const = 0;
+};
+
+// The state now, from the installed source or else from the system.
+Qt::MouseButtons mouseButtons();
+Qt::KeyboardModifiers keyboardModifiers();
+QPoint cursorPos();
+
+// Installs `source` (not owned; null restores the system) and returns the one
+// installed before.
+const InputStateSource* setInputStateSource(const InputStateSource* source);
+
 
 // Installs the event filter on the running application (once; later calls
 // do nothing). Without an application nothing is installed.

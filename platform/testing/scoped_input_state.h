@@ -1,0 +1,31 @@
+#pragma once
+// Pointer, buttons and modifiers under the test's control, installed for the
+// lifetime of the object. Link kvplatformgui to use it.
+
+#include "platform/gui/input_state.h"
+
+namespace kv::testing {
+
+class ScopedInputState : public InputStateSource {
+ public:
+  ScopedInputState() : previous_(setInputStateSource(this)) {}
+  ~ScopedInputState() override { setInputStateSource(previous_); }
+  ScopedInputState(const ScopedInputState&) = delete;
+  ScopedInputState& operator=(const ScopedInputState&) = delete;
+
+  void setButtons(Qt::MouseButtons b) { buttons_ = b; }
+  void setModifiers(Qt::KeyboardModifiers m) { modifiers_ = m; }
+  void setPos(const QPoint& p) { pos_ = p; }
+
+  Qt::MouseButtons mouseButtons() const override { return buttons_; }
+  Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers_; }
+  QPoint cursorPos() const override { return pos_; }
+
+ private:
+  Qt::MouseButtons buttons_ = Qt::NoButton;
+  Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
+  QPoint pos_;
+  const InputStateSource* previous_;
+};
+
+}  // namespace kv::testing
