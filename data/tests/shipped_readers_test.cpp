@@ -82,7 +82,8 @@ const QMap<int, int>& FormatArguments() {
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
                                         {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
-                                        {VRKDebugMessages::kChangeValue, 2}};
+                                        {VRKDebugMessages::kChangeValue, 2},
+                                        {VRKKelvarionMessages::kSaveModifiedProject, 1}};
   return arguments;
 }
 
