@@ -136,6 +136,7 @@ struct Moves : ::testing::Test {
   // Pasted cells now in a slot belong to the grid.
   void Settle() {
     for (auto& c : spare) {
+      if (!c) continue;
       const CVRKLadderCmtLine* line = grid().GetCmtLine(c->GetLineNo());
       if (line != nullptr && line->GetCell(c->GetColNo()) == c.get()) (void)c.release();
     }
@@ -900,4 +901,60 @@ TEST_F(RoomChecks, OverColSizeByLineCountsTheFreeEnd) {
         << "row " << c.row << " cells " << c.cells << " coil " << c.coil << " same " << c.sameLine;
   }
   EXPECT_EQ(grid().CheckOverColSize(views, 1, 0, -1, sel, 0, 1), 0);
+}
+
+// The model-line paste uses the stream form where every target line has a
+// run of free columns for the cells: the line comment pasted with them then
+// goes to the line's output. Without a run the cells still go in by the
+// ordinary rule and the comment stays where it was.
+TEST_F(Moves, TheModelLinePasteUsesARunOfFreeColumns) {
+  struct Case {
+    bool run;
+    const char* comment;
+  };
+  const Case cases[] = {{true, "pump"}, {false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run ? "run" : "scattered");
+    for (int col = 0; col < 40; ++col) {
+      if (box.GetAtCmt(5, col) != nullptr) box.RemoveAtCmt(5, col);
+    }
+    ContactLinksCoil(5);
+    if (!c.run) {
+      // Links left only at 10 and 12.
+      for (int col = 1; col < 39; ++col) {
+        if (col == 10 || col == 12) continue;
+        box.RemoveAtCmt(5, col);
+        grid_test::Put(grid(), 5, col, Contact());
+      }
+    }
+    CDiagramEntity* coil = box.GetAtCmt(5, 39);
+    sel.DeleteAll();
+    CDiagramEntity* a = Paste(Contact(), 5, 1);
+    CDiagramEntity* b = Paste(Contact(), 5, 2);
+    // The copied output's comment, pasted beside the cells.
+    auto* carrier = new CVRKLadderEntityCoil;
+    spare.emplace_back(carrier);
+    carrier->SetLineNo(5);
+    carrier->SetLineComment(QStringLiteral("pump"));
+    carrier->SetLineCommentLineNo(5);
+    carrier->SetOrgLineCommentLineNo(0);
+    carrier->SetLineCommentColNo(3);
+    carrier->SetOrgLineCommentColNo(3);
+    sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, carrier));
+
+    EXPECT_EQ(grid().InsertGo(views, 0, sel, 0, 0, 0, 5, 5), 1);
+    Settle();
+    EXPECT_EQ(box.GetAtCmt(5, 1), a);
+    EXPECT_EQ(box.GetAtCmt(5, 2), b);
+    EXPECT_EQ(box.GetAtCmt(5, 39), coil);
+    EXPECT_EQ(coil->GetLineComment(), QString::fromLatin1(c.comment));
+    EXPECT_EQ(carrier->GetLineComment(), QStringLiteral("pump"));
+    EXPECT_EQ(grid().GetCmtLine(5)->GetSize(), 40);
+    int contacts = 0;
+    for (int col = 0; col < 40; ++col) {
+      const CDiagramEntity* e = box.GetAtCmt(5, col);
+      contacts += e != nullptr && e->GetLadderCode() != 32 && col != 39 ? 1 : 0;
+    }
+    EXPECT_EQ(contacts, c.run ? 3 : 39);
+  }
 }
