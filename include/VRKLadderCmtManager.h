@@ -367,8 +367,10 @@ class CVRKLadderCmtManager : public CObject {
   // One view row of a cell-mode insertion: -1 nothing to do, 0 no room
   // (nothing changed), 1 fits (and, with commit, was done).
   int InsertWARow(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int row, int move, bool commit);
-  // The same for one model line of InsertGo.
-  int InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line, int move, bool commit);
+  // The same for one model line of InsertGo; with stream the cells go into
+  // a run of free columns (MoveInsLadderCellStream).
+  int InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line, int move, bool commit,
+                   bool stream = false);
   // A new ladder line of column-count null slots.
   CVRKLadderCmtLine* NewLine() const;
   // A new link cell with first-cell and horizontal flag 1.

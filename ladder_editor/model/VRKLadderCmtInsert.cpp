@@ -398,7 +398,7 @@ int CVRKLadderCmtManager::InsertWAGo(CVRKLadderCmtViewManager& views, int, CVRKS
 // ---------------------------------------------------------------- model-line form
 
 int CVRKLadderCmtManager::InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int l,
-                                       int move, bool commit) {
+                                       int move, bool commit, bool stream) {
   int maxCol = -1;
   int minCol = -1;
   int maxOrg = -1;
@@ -428,6 +428,21 @@ int CVRKLadderCmtManager::InsertGoLine(CVRKLadderCmtViewManager& views, CVRKSele
   if ((kinds & 1) == 0) return -1;
   CVRKLadderCmtLine* source = GetCmtLine(orgLine);
   if (move == 1 && (source == nullptr || (source == line && minCol == minOrg))) return -1;
+  if (stream && commit) {
+    int outs = 0;
+    for (int i = 0; i < image.GetSize(); ++i) {
+      const Rec* r = image.GetRecord(i);
+      outs += r != nullptr && r->m_kind == Rec::kCell && r->m_entity != nullptr && IsOutput(r->m_entity) ? 1 : 0;
+    }
+    int runStart = -1;
+    if (line->GetInsertOKCellCountStream(minCol, runStart, span, move, outs) < span) return 0;
+    if (line->MoveInsLadderCellStream(views, 0, l, source, image, span, minCol, 0, minOrg, maxOrg, move == 1 ? 1 : 0,
+                                      0, &m_removedLinks) == 0)
+      return 0;
+    ReSetNewLineOutLadderReal(l);
+    ReSetNewLineLeftLadderReal(l);
+    return 1;
+  }
   kv::ladder::CellPlacement p;
   p.target = line;
   p.lineNo = l;
@@ -452,9 +467,18 @@ int CVRKLadderCmtManager::InsertGo(CVRKLadderCmtViewManager& views, int, CVRKSel
   GetInsertLadderMaxNewLineCount(selection, minNew, maxNew);
   const int firstLine = std::max(LineOfRow(views, first), minNew);
   if (firstLine < 0) return 0;
+  int maxCol = -1;
+  int minCol = -1;
+  int maxOrg = -1;
+  int minOrg = -1;
+  const int span = GetInsertLadderMaxColCount(selection, maxCol, minCol, maxOrg, minOrg);
+  // Where every target line has a run of free columns for the cells, they
+  // go into it.
+  const bool stream =
+      span > 0 && GetInsertOKCellCountStream(views, selection, firstLine, maxNew, maxCol, minCol, move, span) == 1;
   for (int l = firstLine; l <= maxNew; ++l) {
     if (AddLineObArray(l) == 0) return 0;
-    if (InsertGoLine(views, selection, l, move, true) == 0) return 0;
+    if (InsertGoLine(views, selection, l, move, true, stream) == 0) return 0;
   }
   return 1;
 }

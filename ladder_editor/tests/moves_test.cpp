@@ -136,6 +136,7 @@ struct Moves : ::testing::Test {
   // Pasted cells now in a slot belong to the grid.
   void Settle() {
     for (auto& c : spare) {
+      if (!c) continue;
       const CVRKLadderCmtLine* line = grid().GetCmtLine(c->GetLineNo());
       if (line != nullptr && line->GetCell(c->GetColNo()) == c.get()) (void)c.release();
     }
@@ -745,3 +746,215 @@ TEST_F(Regions, AnOutputRowLosesItsOutputColumns) {
 }
 
 }  // namespace
+
+// Room checks of a drop. Line 2 is wrapped over rows 2 (columns 0..29) and 3
+// (columns 30..39 behind a leading marker), so row r shows line r - 1 from
+// row 4 on. Line 2: contacts, plain links at 10..14 and 33..37, a coil at
+// 39. Line 1: a coil alone. Line 4 (row 5): contacts 0..38. Line 6 (row 7):
+// a rung comment. Line 7 (row 8): contacts 0..39. Line 9 (row 10): contacts
+// with links at 10..14, the one at 12 with a vertical link.
+struct RoomChecks : Moves {
+  void SetUp() override {
+    Moves::SetUp();
+    views.DeleteWAInfoAllLines();
+    AddRow(0, 0, 39, 1);
+    AddRow(1, 0, 39, 1);
+    AddRow(2, 0, 29, 2);
+    AddRow(2, 30, 39, 2, 1);
+    for (int l = 3; l < 40; ++l) AddRow(l, 0, 39, 1);
+    grid_test::Put(grid(), 1, 39, grid_test::Coil());
+    for (int c = 0; c < 39; ++c) {
+      const bool link = (c >= 10 && c <= 14) || (c >= 33 && c <= 37);
+      grid_test::Put(grid(), 2, c, link ? Link(1, 0) : Contact());
+      grid_test::Put(grid(), 4, c, Contact());
+      grid_test::Put(grid(), 9, c, c >= 10 && c <= 14 ? Link(1, c == 12 ? 1 : 0) : Contact());
+    }
+    grid_test::Put(grid(), 2, 39, grid_test::Coil());
+    for (int c = 0; c < 40; ++c) grid_test::Put(grid(), 7, c, Contact());
+    grid().GetCmtLine(6)->SetLineKind(1);
+    main.receiver.received.clear();
+  }
+  void Fresh() {
+    sel.DeleteAll();
+  }
+};
+
+TEST_F(RoomChecks, TheStreamCountByLineNeedsARunOnEveryLadderLine) {
+  struct Case {
+    int first, last, minCol, need, expected;
+  };
+  const Case cases[] = {
+      {2, 2, 0, 5, 1},    // links 10..14
+      {2, 2, 0, 6, 0},    // no run of six
+      {2, 2, 15, 5, 1},   // the run at 33..37
+      {2, 2, 34, 5, 0},   // only 34..37 from there
+      {9, 9, 0, 2, 1},    // 10..11 before the vertical link
+      {9, 9, 0, 3, 0},    // a link with a vertical link breaks the run
+      {0, 0, 0, 40, 1},   // an empty line is one run
+      {6, 6, 0, 5, 1},    // a rung-comment line is passed
+      {2, 4, 0, 5, 0},    // line 4 has no free column
+      {0, 3, 0, 5, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(grid().GetInsertOKCellCountStream(views, sel, c.first, c.last, 0, c.minCol, 0, c.need), c.expected)
+        << c.first << ".." << c.last << " from " << c.minCol << " need " << c.need;
+  // A line that ends with an output takes no further output.
+  Paste(grid_test::Coil(), 2, 39);
+  EXPECT_EQ(grid().GetInsertOKCellCountStream(views, sel, 2, 2, 0, 0, 0, 1), 0);
+  Fresh();
+  Paste(grid_test::Coil(), 5, 39);
+  EXPECT_EQ(grid().GetInsertOKCellCountStream(views, sel, 4, 4, 0, 38, 0, 1), 1);
+  EXPECT_EQ(grid().GetInsertOKCellCountStream(views, sel, 4, 4, 0, 38, 0, 2), 0);
+}
+
+TEST_F(RoomChecks, TheStreamCountByViewRowCountsFromTheRowsColumns) {
+  struct Case {
+    int first, last, minCol, need, expected;
+  };
+  const Case cases[] = {
+      {2, 2, 10, 5, 1},   // row 2 starts at column 0
+      {3, 3, 4, 5, 1},    // view column 4 of row 3 is column 33
+      {3, 3, 5, 5, 0},    // column 34: four free columns left
+      {3, 3, 1, 5, 1},    // from column 30 the run at 33 is found
+      {2, 3, 10, 5, 0},   // row 3 from column 39: the coil
+      {2, 3, 4, 5, 1},
+      {5, 5, 0, 1, 1},    // line 4: its last column is free
+      {5, 5, 0, 2, 0},
+      {7, 7, 0, 5, 1},    // a rung-comment line is passed
+      {2, 5, 0, 2, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(grid().GetInsertOKWACellCountStream(views, sel, c.first, c.last, 0, c.minCol, 0, c.need), c.expected)
+        << c.first << ".." << c.last << " from " << c.minCol << " need " << c.need;
+  Paste(grid_test::Coil(), 3, 9);
+  EXPECT_EQ(grid().GetInsertOKWACellCountStream(views, sel, 3, 3, 0, 4, 0, 1), 0);
+  Fresh();
+  Paste(grid_test::Coil(), 5, 39);
+  EXPECT_EQ(grid().GetInsertOKWACellCountStream(views, sel, 5, 5, 0, 0, 0, 1), 1);
+}
+
+TEST_F(RoomChecks, OverColSizeByViewRowKeepsTheCellsInsideTheLine) {
+  struct Case {
+    int row, col, anchor, expected;
+  };
+  const Case cases[] = {
+      {0, 38, 0, 1},
+      {0, 39, 0, 0},   // would run into the last column
+      {0, 39, 1, 1},   // a left-anchored cell is not measured
+      {1, 37, 0, 1},   // the coil's column is not usable
+      {1, 38, 0, 0},
+      {3, 8, 0, 1},    // row 3: view column 8 is column 37
+      {3, 9, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    CDiagramEntity* cell = Paste(Contact(), c.row, c.col);
+    cell->SetStartPosFlag(c.anchor);
+    EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, 39, sel, 0, 0), c.expected) << c.row << ":" << c.col;
+  }
+  // Two cells are measured by their count from the leftmost one.
+  Fresh();
+  Paste(Contact(), 0, 37);
+  Paste(Contact(), 0, 38);
+  EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, 39, sel, 0, 0), 1);
+  Fresh();
+  Paste(Contact(), 0, 30);
+  Paste(Contact(), 0, 31);
+  Paste(Contact(), 0, 38);
+  EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, 39, sel, 0, 0), 1);
+  Fresh();
+  Paste(Contact(), 0, 37);
+  Paste(Contact(), 0, 38);
+  Paste(Contact(), 0, 39);
+  EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, 39, sel, 0, 0), 0);
+  // An output needs the line's end free of other cells.
+  const struct {
+    int row, expected;
+  } outputs[] = {{0, 1}, {5, 1}, {8, 0}};
+  for (const auto& o : outputs) {
+    Fresh();
+    Paste(grid_test::Coil(), o.row, 39);
+    EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, 39, sel, 0, 0), o.expected) << o.row;
+  }
+  EXPECT_EQ(grid().CheckOverColSize(views, 0, 0, -1, sel, 0, 0), 0);
+}
+
+TEST_F(RoomChecks, OverColSizeByLineCountsTheFreeEnd) {
+  // Line 1: the coil alone. Line 4 (row 5): contacts 0..38, one free column.
+  struct Case {
+    int row, cells, coil, orgRow, sameLine, allowOutput, expected;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 0, 0, 0, 0},   // a second output
+      {1, 0, 1, 0, 0, 1, 1},   // allowed
+      {5, 1, 0, 0, 0, 0, 1},
+      {5, 2, 0, 0, 0, 0, 1},   // one free column, one more tolerated
+      {5, 3, 0, 0, 0, 0, 0},
+      {5, 3, 0, 5, 1, 0, 1},   // cells of the line itself are not measured
+      {5, 3, 0, 0, 1, 0, 0},   // from another line they are
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    for (int i = 0; i < c.cells; ++i) Paste(Contact(), c.row, i, c.orgRow, 20 + i);
+    if (c.coil == 1) Paste(grid_test::Coil(), c.row, 39, c.orgRow, 39);
+    EXPECT_EQ(grid().CheckOverColSize(views, 1, 0, 39, sel, c.sameLine, c.allowOutput), c.expected)
+        << "row " << c.row << " cells " << c.cells << " coil " << c.coil << " same " << c.sameLine;
+  }
+  EXPECT_EQ(grid().CheckOverColSize(views, 1, 0, -1, sel, 0, 1), 0);
+}
+
+// The model-line paste uses the stream form where every target line has a
+// run of free columns for the cells: the line comment pasted with them then
+// goes to the line's output. Without a run the cells still go in by the
+// ordinary rule and the comment stays where it was.
+TEST_F(Moves, TheModelLinePasteUsesARunOfFreeColumns) {
+  struct Case {
+    bool run;
+    const char* comment;
+  };
+  const Case cases[] = {{true, "pump"}, {false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run ? "run" : "scattered");
+    for (int col = 0; col < 40; ++col) {
+      if (box.GetAtCmt(5, col) != nullptr) box.RemoveAtCmt(5, col);
+    }
+    ContactLinksCoil(5);
+    if (!c.run) {
+      // Links left only at 10 and 12.
+      for (int col = 1; col < 39; ++col) {
+        if (col == 10 || col == 12) continue;
+        box.RemoveAtCmt(5, col);
+        grid_test::Put(grid(), 5, col, Contact());
+      }
+    }
+    CDiagramEntity* coil = box.GetAtCmt(5, 39);
+    sel.DeleteAll();
+    CDiagramEntity* a = Paste(Contact(), 5, 1);
+    CDiagramEntity* b = Paste(Contact(), 5, 2);
+    // The copied output's comment, pasted beside the cells.
+    auto* carrier = new CVRKLadderEntityCoil;
+    spare.emplace_back(carrier);
+    carrier->SetLineNo(5);
+    carrier->SetLineComment(QStringLiteral("pump"));
+    carrier->SetLineCommentLineNo(5);
+    carrier->SetOrgLineCommentLineNo(0);
+    carrier->SetLineCommentColNo(3);
+    carrier->SetOrgLineCommentColNo(3);
+    sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, carrier));
+
+    EXPECT_EQ(grid().InsertGo(views, 0, sel, 0, 0, 0, 5, 5), 1);
+    Settle();
+    EXPECT_EQ(box.GetAtCmt(5, 1), a);
+    EXPECT_EQ(box.GetAtCmt(5, 2), b);
+    EXPECT_EQ(box.GetAtCmt(5, 39), coil);
+    EXPECT_EQ(coil->GetLineComment(), QString::fromLatin1(c.comment));
+    EXPECT_EQ(carrier->GetLineComment(), QStringLiteral("pump"));
+    EXPECT_EQ(grid().GetCmtLine(5)->GetSize(), 40);
+    int contacts = 0;
+    for (int col = 0; col < 40; ++col) {
+      const CDiagramEntity* e = box.GetAtCmt(5, col);
+      contacts += e != nullptr && e->GetLadderCode() != 32 && col != 39 ? 1 : 0;
+    }
+    EXPECT_EQ(contacts, c.run ? 3 : 39);
+  }
+}
