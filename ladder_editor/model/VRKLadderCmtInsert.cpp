@@ -71,6 +71,25 @@ bool AllStandIn(const CVRKSelectObjArray& records, const CVRKLadderCmtLine* line
   return true;
 }
 
+// What a target line says to the share of the selection landing on it, as
+// both insertion checks ask: kRefuse, kSkip (nothing of it needs room there)
+// or kCountRoom.
+enum class LineVerdict { kRefuse, kSkip, kCountRoom };
+
+LineVerdict JudgeTargetLine(const CVRKLadderCmtLine* line, const Shares& s) {
+  if (s.rungComments.GetSize() > 0) return LineVerdict::kSkip;
+  const bool bringsAny = s.cells.GetSize() + s.outputs.GetSize() + s.lineComments.GetSize() > 0;
+  if (line->GetLineKind() == 1 && bringsAny) return LineVerdict::kRefuse;
+  // A line takes one output (an output moved within its own line excepted).
+  if (s.outputs.GetSize() > 0 && line->IsCurrentLineOutLaddert() == 1 && !AllStandIn(s.outputs, line))
+    return LineVerdict::kRefuse;
+  if (s.outputs.GetSize() == 0 && s.lineComments.GetSize() > 0) {
+    const CDiagramEntity* output = OutputOf(line);
+    if (output == nullptr || !output->GetLineComment().isEmpty()) return LineVerdict::kRefuse;
+  }
+  return s.cells.GetSize() + s.outputs.GetSize() == 0 ? LineVerdict::kSkip : LineVerdict::kCountRoom;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- top level
@@ -144,17 +163,9 @@ int CVRKLadderCmtManager::CheckInsertWAObjs(CVRKLadderCmtViewManager& views, CVR
     if (line == nullptr) continue;
     Shares s;
     GetSelObjsByWALine(views, s.cells, s.outputs, s.rungComments, s.lineComments, selection, r);
-    if (s.rungComments.GetSize() > 0) continue;
-    const bool bringsAny = s.cells.GetSize() + s.outputs.GetSize() + s.lineComments.GetSize() > 0;
-    if (line->GetLineKind() == 1 && bringsAny) return 0;
-    // A line takes one output (an output moved within its own line excepted).
-    if (s.outputs.GetSize() > 0 && line->IsCurrentLineOutLaddert() == 1 && !AllStandIn(s.outputs, line))
-      return 0;
-    if (s.outputs.GetSize() == 0 && s.lineComments.GetSize() > 0) {
-      const CDiagramEntity* output = OutputOf(line);
-      if (output == nullptr || !output->GetLineComment().isEmpty()) return 0;
-    }
-    if (s.cells.GetSize() + s.outputs.GetSize() == 0) continue;
+    const LineVerdict verdict = JudgeTargetLine(line, s);
+    if (verdict == LineVerdict::kRefuse) return 0;
+    if (verdict == LineVerdict::kSkip) continue;
     if (s.cells.GetSize() > 0 && GetInsertStartCol(views, selection, 0, r) < 0) return 0;
     // Room, counted by the rule the insertion takes it by.
     if (const_cast<CVRKLadderCmtManager*>(this)->InsertWARow(views, selection, r, stopAtBlock, false) == 0)
@@ -495,16 +506,9 @@ int CVRKLadderCmtManager::CheckInsertObjs(CVRKLadderCmtViewManager& views, CVRKS
     if (line == nullptr) continue;
     Shares s;
     GetSelObjsByLine(views, s.cells, s.outputs, s.rungComments, s.lineComments, selection, l);
-    if (s.rungComments.GetSize() > 0) continue;
-    const bool bringsAny = s.cells.GetSize() + s.outputs.GetSize() + s.lineComments.GetSize() > 0;
-    if (line->GetLineKind() == 1 && bringsAny) return 0;
-    if (s.outputs.GetSize() > 0 && line->IsCurrentLineOutLaddert() == 1 && !AllStandIn(s.outputs, line))
-      return 0;
-    if (s.outputs.GetSize() == 0 && s.lineComments.GetSize() > 0) {
-      const CDiagramEntity* output = OutputOf(line);
-      if (output == nullptr || !output->GetLineComment().isEmpty()) return 0;
-    }
-    if (s.cells.GetSize() + s.outputs.GetSize() == 0) continue;
+    const LineVerdict verdict = JudgeTargetLine(line, s);
+    if (verdict == LineVerdict::kRefuse) return 0;
+    if (verdict == LineVerdict::kSkip) continue;
     if (const_cast<CVRKLadderCmtManager*>(this)->InsertGoLine(views, selection, l, stopAtBlock, false) == 0)
       return 0;
   }
