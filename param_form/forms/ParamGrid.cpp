@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "param_form/forms/InPlaceEdit.h"
 
@@ -56,6 +57,18 @@ QTableWidgetItem* ParamGrid::Cell(int row, int col) const { return item(row, col
 
 void ParamGrid::SetCellText(int row, int col, const QString& text) {
   if (QTableWidgetItem* cell = Cell(row, col)) cell->setText(text);
+}
+
+void ParamGrid::FitToRows(int visibleRows, bool barAlwaysShown) {
+  int width = 2 * frameWidth();
+  for (int c = 0; c < columnCount(); ++c) width += columnWidth(c);
+  if (barAlwaysShown || rowCount() > visibleRows) width += verticalScrollBar()->sizeHint().width();
+  int height = 2 * frameWidth();
+  const int rows = qMin(rowCount(), visibleRows);
+  for (int r = 0; r < rows; ++r) height += rowHeight(r);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  if (barAlwaysShown) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFixedSize(width, height);
 }
 
 QString ParamGrid::CellText(int row, int col) const {

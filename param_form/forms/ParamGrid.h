@@ -71,6 +71,10 @@ class ParamGrid : public QTableWidget {
   // colour.
   void SetGridSize(int rows, int cols);
   void SetFixedColumnWidth(int col, int width);
+  // Fixes the grid's size to its columns and to at most `visibleRows` rows;
+  // the rest scrolls. The vertical bar is always shown when `barAlwaysShown`,
+  // else only when there are more rows than that.
+  void FitToRows(int visibleRows, bool barAlwaysShown);
 
   bool IsFixedCell(int row, int col) const { return row == 0 || col == 0; }
   void SetCellText(int row, int col, const QString& text);

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "VRKParamData.h"
@@ -26,19 +25,6 @@ namespace rules = kv::common_form;
 namespace {
 
 QString Id(int id) { return QString::number(id); }
-
-// Sizes a grid to its columns and to at most `visibleRows` rows; a grid
-// with more rows scrolls.
-void FitGrid(kv::ParamGrid* grid, int visibleRows) {
-  int width = 2 * grid->frameWidth();
-  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
-  int height = 2 * grid->frameWidth();
-  const int rows = qMin(grid->rowCount(), visibleRows);
-  for (int r = 0; r < rows; ++r) height += grid->rowHeight(r);
-  if (grid->rowCount() > visibleRows) width += grid->verticalScrollBar()->sizeHint().width();
-  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid->setFixedSize(width, height);
-}
 
 }  // namespace
 
@@ -179,7 +165,7 @@ void CVRKFVParamBase::OnInitialUpdate() {
   latchGrid_ = std::make_unique<CLatchGridCtrl>(data_, deviceMap_);
   latchGrid_->setObjectName(Id(kLatchGrid));
   latchGrid_->Fill();
-  FitGrid(latchGrid_.get(), 9);
+  latchGrid_->FitToRows(9, false);
   latchBox_->layout()->addWidget(latchGrid_.get());
 
   // Output while debugging.
@@ -200,14 +186,14 @@ void CVRKFVParamBase::OnInitialUpdate() {
   if (!tintGrid_) {
     tintGrid_ = std::make_unique<CTIntGridGtrl>(data_, kGridWidth - 2);
     tintGrid_->setObjectName(Id(kTimeInterruptGrid));
-    FitGrid(tintGrid_.get(), CVRKParamData::kTimeInterruptCount + 1);
+    tintGrid_->FitToRows(CVRKParamData::kTimeInterruptCount + 1, false);
     tintBox_->layout()->addWidget(tintGrid_.get());
   }
   tintGrid_->Refresh();
   if (!timerGrid_) {
     timerGrid_ = std::make_unique<CTimertGridGtrl>(data_);
     timerGrid_->setObjectName(Id(kTimerGrid));
-    FitGrid(timerGrid_.get(), 3);
+    timerGrid_->FitToRows(3, false);
     timerBox_->layout()->addWidget(timerGrid_.get());
   }
   timerGrid_->Refresh();

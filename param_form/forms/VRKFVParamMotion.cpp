@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -27,17 +26,6 @@ namespace rules = kv::motion_form;
 namespace {
 
 QString Id(int id) { return QString::number(id); }
-
-// Sizes a grid to its columns and to `visibleRows` rows; the rest scrolls.
-void FitGrid(kv::ParamGrid* grid, int visibleRows) {
-  int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
-  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
-  int height = 2 * grid->frameWidth();
-  for (int r = 0; r < qMin(grid->rowCount(), visibleRows); ++r) height += grid->rowHeight(r);
-  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  grid->setFixedSize(width, height);
-}
 
 }  // namespace
 
@@ -142,7 +130,7 @@ bool CVRKFVParamMotion::event(QEvent* event) {
 
 void CVRKFVParamMotion::PlaceGrid(QGroupBox* box, QWidget* old, QWidget* grid, int id, int visibleRows) {
   grid->setObjectName(Id(id));
-  FitGrid(static_cast<kv::ParamGrid*>(grid), visibleRows);
+  static_cast<kv::ParamGrid*>(grid)->FitToRows(visibleRows, true);
   delete box->layout()->replaceWidget(old, grid);
 }
 
