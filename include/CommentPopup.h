@@ -11,6 +11,8 @@
 #include <memory>
 
 class CDiagramEditor;
+class CDiagramEntityContainer;
+class CVRKLadderCmtViewManager;
 class QWidget;
 
 namespace kv {
@@ -21,6 +23,13 @@ class CommentPopup {
   // Builds the popup for the editor, with `parent` as its parent window;
   // false when it cannot be made.
   virtual bool SetUp(CDiagramEditor* editor, QWidget* parent) = 0;
+  // Binds the popup to the comment it is to edit: kind 0 the rung comment
+  // of `line`, kind 1 the line comment of the cell at (line, column), at
+  // most `textLimit` characters; u1..u4 are the editor's cursor values for
+  // the undo record. The popup loads the stored text itself.
+  virtual void Setup(CVRKLadderCmtViewManager* /*views*/, int /*value*/, CDiagramEntityContainer* /*container*/,
+                     int /*textLimit*/, int /*line*/, int /*column*/, int /*kind*/, double /*zoom*/,
+                     CDiagramEditor* /*editor*/, int /*u1*/, int /*u2*/, int /*u3*/, int /*u4*/) {}
   virtual void ShowAt(const QRect& rect) = 0;
   virtual void Hide() = 0;
   virtual void SetText(const QString& text) = 0;

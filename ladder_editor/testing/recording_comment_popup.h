@@ -21,6 +21,10 @@ class RecordingCommentPopup : public kv::CommentPopup {
     *log_ << QStringLiteral("SetUp(%1,%2)").arg(editor ? "editor" : "null", parent ? "parent" : "null");
     return setUpResult_;
   }
+  void Setup(CVRKLadderCmtViewManager*, int, CDiagramEntityContainer*, int limit, int line, int column, int kind,
+             double, CDiagramEditor*, int, int, int, int) override {
+    *log_ << QStringLiteral("Setup(%1,%2,%3,%4)").arg(limit).arg(line).arg(column).arg(kind);
+  }
   void ShowAt(const QRect& r) override {
     *log_ << QStringLiteral("ShowAt(%1,%2,%3,%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
   }
