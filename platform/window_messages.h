@@ -73,6 +73,9 @@ enum WindowMessage : int {
   UM_FORCE_IO_AT_CURSOR = 1380,
   // From the find and replace dialogs to the editor that owns them.
   UM_REPLACE_ALL = 2026,
+  // From the in-place comment popup to its ladder editor after it stored a
+  // rung comment: wParam 1 when a comment line was inserted, lParam the line.
+  UM_UPDATE_RUNG_COMMENT_INFO = 2824,
   // To the instruction-list editor: communication, debugging and monitoring
   // starting and ending, and new monitored values.
   UM_COMM_START = 1294,
