@@ -245,7 +245,9 @@ bool CVRKTovicCommentDlg::event(QEvent* e) {
   if (e->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(e);
     if (message->message() == kEditFocusLost) {
-      if (m_edit.IsActive() != 0) Commit(0);
+      // A loss the edit has made up for since (the popup was shown again)
+      // commits nothing.
+      if (m_edit.IsActive() != 0 && !m_pEdit->hasFocus()) Commit(0);
       e->accept();
       return true;
     }
