@@ -12,8 +12,8 @@
 #include <memory>
 
 class CDiagramEditor;
+class CDiagramEntityContainer;
 class CVRKLadderCmtViewManager;
-class CVRKLadderEntityContainer;
 class QWidget;
 
 namespace kv {
@@ -29,13 +29,14 @@ class CommentPopup {
   // the most UTF-16 units the popup accepts (127 for rung comments, 24 for
   // line comments); u1..u4 are the editor's cursor values for the undo
   // record of a deletion. The editor receives UM_UPDATE_RUNG_COMMENT_INFO
-  // and is named in online edits.
-  virtual void Setup(CVRKLadderCmtViewManager* views, int value, CVRKLadderEntityContainer* container, int limit,
-                     int line, int column, int kind, double zoom, CDiagramEditor* editor, int u1, int u2, int u3,
-                     int u4) = 0;
+  // and is named in online edits. The library's popup works on a ladder
+  // program container (CVRKLadderEntityContainer); others it leaves unbound.
+  virtual void Setup(CVRKLadderCmtViewManager* /*views*/, int /*value*/, CDiagramEntityContainer* /*container*/,
+                     int /*textLimit*/, int /*line*/, int /*column*/, int /*kind*/, double /*zoom*/,
+                     CDiagramEditor* /*editor*/, int /*u1*/, int /*u2*/, int /*u3*/, int /*u4*/) {}
   // Writes the text back and closes; byEnter 1 also sends the change to a
   // controller in online-edit mode.
-  virtual void Commit(int byEnter) = 0;
+  virtual void Commit(int /*byEnter*/) {}
   virtual void ShowAt(const QRect& rect) = 0;
   virtual void Hide() = 0;
   virtual void SetText(const QString& text) = 0;

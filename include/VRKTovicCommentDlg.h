@@ -74,7 +74,9 @@ class CVRKTovicCommentDlg : public QFrame, public kv::CommentPopup {
   // The editor becomes the owner; the popup lives over its viewport (over
   // `parent` without an editor).
   bool SetUp(CDiagramEditor* editor, QWidget* parent) override;
-  void Setup(CVRKLadderCmtViewManager* views, int value, CVRKLadderEntityContainer* container, int limit, int line,
+  // Binds a ladder program container (anything else leaves the popup
+  // unbound: its commit then does nothing).
+  void Setup(CVRKLadderCmtViewManager* views, int value, CDiagramEntityContainer* container, int limit, int line,
              int column, int kind, double zoom, CDiagramEditor* editor, int u1, int u2, int u3, int u4) override;
   // Placed at the rectangle (owner's viewport coordinates), raised, shown,
   // the edit focused, active, the font made for the zoom.

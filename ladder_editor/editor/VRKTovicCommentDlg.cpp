@@ -13,6 +13,7 @@
 #include "DiagramEditor.h"
 #include "Painter.h"
 #include "QtPainter.h"
+#include "VRKLadderEntityContainer.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -179,10 +180,10 @@ bool CVRKTovicCommentDlg::SetUp(CDiagramEditor* editor, QWidget* parent) {
   return true;
 }
 
-void CVRKTovicCommentDlg::Setup(CVRKLadderCmtViewManager* views, int value, CVRKLadderEntityContainer* container,
+void CVRKTovicCommentDlg::Setup(CVRKLadderCmtViewManager* views, int value, CDiagramEntityContainer* container,
                                 int limit, int line, int column, int kind, double zoom, CDiagramEditor* editor,
                                 int u1, int u2, int u3, int u4) {
-  m_edit.Setup(views, value, container, limit, line, column, kind, zoom, editor, u1, u2, u3, u4);
+  m_edit.Setup(views, value, dynamic_cast<CVRKLadderEntityContainer*>(container), limit, line, column, kind, zoom, editor, u1, u2, u3, u4);
   m_pEdit->SetLimitText(limit);
   m_pEdit->SetText(m_edit.OpeningText());
 }

@@ -21,7 +21,7 @@ class RecordingCommentPopup : public kv::CommentPopup {
     *log_ << QStringLiteral("SetUp(%1,%2)").arg(editor ? "editor" : "null", parent ? "parent" : "null");
     return setUpResult_;
   }
-  void Setup(CVRKLadderCmtViewManager*, int value, CVRKLadderEntityContainer* container, int limit, int line,
+  void Setup(CVRKLadderCmtViewManager*, int value, CDiagramEntityContainer* container, int limit, int line,
              int column, int kind, double zoom, CDiagramEditor* editor, int u1, int u2, int u3, int u4) override {
     *log_ << QStringLiteral("Setup(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12)")
                  .arg(value)
