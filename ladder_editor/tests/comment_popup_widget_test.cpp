@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "VRKLadderEditor.h"
+#include "VRKUndoManager.h"
+#include "platform/message_box.h"
 #include "VRKLadderEntity.h"
 #include "VRKTovicCommentDlg.h"
 #include "comment_popup_fixture.h"
@@ -203,6 +205,43 @@ TEST(CommentPopupWindow, EnterSendsOnlineOnce) {
   ASSERT_EQ(w.Sent().size(), 1);
   EXPECT_TRUE(w.Sent().first().startsWith(L("InsertLineComment(")));
   EXPECT_EQ(w.boxes.shown().size(), 1u);
+}
+
+// A question box that, as a real modal one does, takes the focus and runs
+// the event loop before it is answered Yes.
+class FocusTakingBox : public kv::MessageBoxService {
+ public:
+  explicit FocusTakingBox(QWidget* focus) : focus_(focus) {}
+  kv::Answer show(const QString&, const QString&, kv::Buttons, kv::Icon) override {
+    ++shown;
+    focus_->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    return kv::Answer::Yes;
+  }
+  int shown = 0;
+
+ private:
+  QWidget* focus_;
+};
+
+TEST(CommentPopupWindow, TheFocusTheQuestionTakesCommitsNothingMore) {
+  Window w;
+  w.Online();
+  auto box = std::make_unique<FocusTakingBox>(w.other);
+  FocusTakingBox* question = box.get();
+  std::unique_ptr<kv::MessageBoxService> previous = kv::setMessageBoxService(std::move(box));
+  w.PendingEdit(2);
+  w.Open(2, 0, 0);
+  QTest::keyClicks(w.Edit(), L("note"));
+  QTest::keyClick(w.Edit(), Qt::Key_Return);
+  QApplication::processEvents();
+  const std::unique_ptr<kv::MessageBoxService> mine = kv::setMessageBoxService(std::move(previous));
+  EXPECT_EQ(question->shown, 1);
+  EXPECT_EQ(w.Sent().size(), 1);
+  EXPECT_EQ(w.grid().GetCmtLine(2)->GetRungComment(), L("note"));
+  EXPECT_EQ(w.undo().GetCount(), 1);
+  EXPECT_EQ(w.updates.size(), 1u);
+  EXPECT_EQ(w.List(), w.Rebuilt());
 }
 
 TEST(CommentPopupWindow, ClosingRepaintsTheEditorNowAndAgain100msLater) {
