@@ -214,6 +214,33 @@ TEST(CommentPopupLineComment, ALongerTextFromElsewhereKeepsItsFirst24Units) {
   EXPECT_EQ(p.box.GetRealNmemonicData(1, 39)->GetLineComment(), thirty.left(24));
 }
 
+TEST(CommentPopupLineComment, ABoxKeepsItsCommentWithTheInstructionAtItsAnchor) {
+  Program p;
+  SmallProgram(p);
+  p.Draw(6, {"C:X0004 ~ B3x1R:mov = ="});
+  for (int col = 37; col < 40; ++col) p.grid().GetEntity(6, col)->SetCmdString(L("MOV D0000 D0001"));
+  for (const auto& [col, device] : {std::pair{38, "D0000"}, std::pair{39, "D0001"}}) {
+    p.grid().GetEntity(6, col)->GetUsedDeviceEntity()->SetDeviceEntity(p.cat.c.map.GetDeviceEntity(L(device), 1));
+  }
+  p.Convert();
+  CVRKRealNmemonicData* move = p.box.GetRealNmemonicData(6, 37);
+  ASSERT_NE(move, nullptr);
+  ASSERT_EQ(move->GetNMemonicName(), L("MOV D0000 D0001"));
+  move->SetLineComment(L("fill"));
+
+  // The comment strip of the box's last piece: the instruction's comment.
+  p.Setup(6, 39, 1);
+  EXPECT_EQ(p.edit.AnchorLine(), 6);
+  EXPECT_EQ(p.edit.AnchorColumn(), 37);
+  EXPECT_EQ(p.edit.OpeningText(), L("fill"));
+  EXPECT_EQ(p.edit.NothingThere(), 0);
+  p.edit.Commit(L("buffer"), 1);
+  EXPECT_EQ(move->GetLineComment(), L("buffer"));
+  EXPECT_EQ(p.grid().GetEntity(6, 37)->GetLineComment(), L("buffer"));
+  EXPECT_EQ(p.grid().GetEntity(6, 39)->GetLineComment(), L("buffer"));
+  EXPECT_EQ(p.List(), p.Rebuilt());
+}
+
 // ---------------------------------------------------------------- deletion
 
 TEST(CommentPopupDelete, ClearingARungCommentLeavesAnEmptyLadderLineAndUndoBringsItBack) {
