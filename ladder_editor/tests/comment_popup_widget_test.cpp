@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
@@ -119,6 +120,12 @@ TEST(CommentPopupWindow, TypingAndPastingKeepToTheLimit) {
   w.Edit()->selectAll();
   w.Edit()->paste();
   EXPECT_EQ(w.Edit()->toPlainText(), clef);
+  // So is what an input method commits.
+  w.Edit()->SetText(L("abcdefghijklmnopqrstu"));  // 21 units
+  QInputMethodEvent composed;
+  composed.setCommitString(L("한국어입니다"));
+  QApplication::sendEvent(w.Edit(), &composed);
+  EXPECT_EQ(w.Edit()->toPlainText(), L("abcdefghijklmnopqrstu한국어"));
   // Enter stores the 24 typed.
   w.Edit()->SetText(QString());
   QTest::keyClicks(w.Edit(), L("abcdefghijklmnopqrstuvwxyz0123"));
