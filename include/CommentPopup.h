@@ -24,19 +24,13 @@ class CommentPopup {
   // Builds the popup for the editor, with `parent` as its parent window;
   // false when it cannot be made.
   virtual bool SetUp(CDiagramEditor* editor, QWidget* parent) = 0;
-  // Binds the popup to the comment at the grid position and loads its text:
-  // kind 0 a rung comment, 1 the line comment of the cell there. `limit` is
-  // the most UTF-16 units the popup accepts (127 for rung comments, 24 for
-  // line comments); u1..u4 are the editor's cursor values for the undo
-  // record of a deletion. The editor receives UM_UPDATE_RUNG_COMMENT_INFO
-  // and is named in online edits. The library's popup works on a ladder
-  // program container (CVRKLadderEntityContainer); others it leaves unbound.
+  // Binds the popup to the comment it is to edit: kind 0 the rung comment
+  // of `line`, kind 1 the line comment of the cell at (line, column), at
+  // most `textLimit` characters; u1..u4 are the editor's cursor values for
+  // the undo record. The popup loads the stored text itself.
   virtual void Setup(CVRKLadderCmtViewManager* /*views*/, int /*value*/, CDiagramEntityContainer* /*container*/,
                      int /*textLimit*/, int /*line*/, int /*column*/, int /*kind*/, double /*zoom*/,
                      CDiagramEditor* /*editor*/, int /*u1*/, int /*u2*/, int /*u3*/, int /*u4*/) {}
-  // Writes the text back and closes; byEnter 1 also sends the change to a
-  // controller in online-edit mode.
-  virtual void Commit(int /*byEnter*/) {}
   virtual void ShowAt(const QRect& rect) = 0;
   virtual void Hide() = 0;
   virtual void SetText(const QString& text) = 0;
@@ -46,6 +40,9 @@ class CommentPopup {
   virtual void StartTimer(int milliseconds) = 0;
   // The popup's window (for focus checks); null when it has none.
   virtual QWidget* Window() const = 0;
+  // Writes the text back and closes; byEnter 1 also sends the change to a
+  // controller in online-edit mode.
+  virtual void Commit(int /*byEnter*/) {}
 };
 
 using CommentPopupFactory = std::function<std::unique_ptr<CommentPopup>()>;
