@@ -54,6 +54,13 @@ class CVRKDocManager {
   // null when the library fails.
   CVRKDocEntity* CreateProjectFromInfo(int id, int seriesCode, int typeCode);
 
+  // Rebuilds the project from `info` (a new controller description): the
+  // project's sections, made in memory, are read into new objects with the
+  // project's id, which take the project's place in the list. The new
+  // project, or null, with the old one unchanged, when its sections cannot
+  // be made or read.
+  CVRKDocEntity* RebuildProject(CVRKDocEntity* project, std::unique_ptr<CVRKProjectInfo> info);
+
   // Saves the project under a new id into the file its information names
   // (the library has chosen it). 1 on success: the project takes id, name
   // and path, the tree node and the documents follow. 0 when the write
