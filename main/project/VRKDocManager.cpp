@@ -221,6 +221,8 @@ int CVRKDocManager::CloseProject(CVRKDocEntity* project) {
     return 0;
   }
   Close(project);
+  // The last project takes any document left over with it.
+  if (projects.empty()) kv::documentRegistry().CloseAllDocuments();
   return 1;
 }
 

@@ -73,8 +73,9 @@ class CVRKDocManager {
   // rest open; Yes saves it first, and a failed save stops the same way.
   // `closedGiven` tells whether the project of `id` was closed.
   int CloseProjects(int& closedGiven, int id, int ask, int onlyThis);
-  // Closes the project's windows and tree node and deletes it; 9030 and 0
-  // when it is not in the list.
+  // Closes the project's windows and tree node and deletes it (the last
+  // one also every document left over); 9030 and 0 when it is not in the
+  // list.
   int CloseProject(CVRKDocEntity* project);
   // Deletes it without touching windows or tree; 0 when not in the list.
   int RemoveProject(CVRKDocEntity* project);

@@ -103,8 +103,8 @@ class RecordingFileLibrary : public ProjectFileLibrary {
   int ProjectOpen(CVRKProjectInfo* info) override {
     calls << QStringLiteral("Open(%1)").arg(info->GetFileName());
     if (dialogResult != 1) return dialogResult;
-    const QString path = info->GetFileName().isEmpty() ? pickedPath : info->GetPathName();
-    return FileMGR_ProjectImportOpenEx(path, info);
+    if (!info->GetFileName().isEmpty()) return FileMGR_ProjectOpen(info);  // no dialog for a preset file
+    return FileMGR_ProjectImportOpenEx(pickedPath, info);
   }
   // "ImportOpen()": `pickedPath`.
   int ProjectImportOpen(CVRKProjectInfo* info) override {
