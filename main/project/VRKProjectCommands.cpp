@@ -197,7 +197,7 @@ int CVRKProjectCommands::OnRecentProject(int index) {
 
 int CVRKProjectCommands::OnChangePlcType() {
   CVRKDocEntity* project = steps->GetActiveDocEntity();
-  if (project == nullptr) {
+  if (project == nullptr || project->GetProgramContainer() == nullptr) {
     Box(VRKKelvarionMessages::kNoActiveProject);
     return 0;
   }

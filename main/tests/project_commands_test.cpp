@@ -377,6 +377,32 @@ TEST_F(ProjectCommands, CancelOnTheCloseQuestionEndsTheCommand) {
   EXPECT_EQ(projects.GetCount(), 0);
 }
 
+TEST_F(ProjectCommands, ClosingOnlyTheConnectedProjectKeepsTheConnectionWhenAsked) {
+  CVRKDocEntity* first = LoadSaved(QStringLiteral("first.kvp"));
+  Answers({Answer::No});
+  CVRKDocEntity* second = LoadSaved(QStringLiteral("second.kvp"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const int firstId = first->GetProjectID();
+  connection.Connect(second);
+  // Reading from the controller replaces the connected project only.
+  EXPECT_EQ(steps.CloseAllProjects(0, 0, 1), 1);
+  ASSERT_EQ(projects.GetCount(), 1);
+  EXPECT_EQ(projects.GetAt(0), first);
+  EXPECT_TRUE(connection.calls.isEmpty());
+  EXPECT_EQ(steps.GetActiveProjectID(), firstId);
+}
+
+TEST_F(ProjectCommands, OpenFromPlcAsksThenHandsOverToTheConnection) {
+  CVRKDocEntity* project = LoadNew(QStringLiteral("edited.kvp"));
+  ASSERT_NE(project, nullptr);
+  Answers({Answer::No});
+  EXPECT_EQ(commands.OnCommand(Commands::kOpenFromPlc), 1);
+  EXPECT_EQ(connection.calls, QStringList{QStringLiteral("OpenFromPlc(0)")});
+  // The projects are the connection's to replace.
+  EXPECT_EQ(projects.GetCount(), 1);
+}
+
 // ---- Exit ----
 
 TEST_F(ProjectCommands, ExitCancelKeepsEverythingElseItDisconnectsAndClosesAll) {
@@ -580,13 +606,25 @@ TEST_F(ProjectCommands, WindowsOpenByKindWithTheirTitles) {
             (QStringList{QStringLiteral("Open(1,%1,Program( plant.kvp ),1)").arg(id),
                          QStringLiteral("Open(4,%1,Monitoring( plant.kvp* ),0)").arg(id)}));
 
-  // The parameter window needs its library file.
+  // The parameter window needs its library file in the program directory.
   documents->windowCalls.clear();
+  const QString missing = QStringLiteral("VRKParamNoSuchLibrary.dll");
+  project->GetProjectInfo()->deviceConfig->parameterDll = missing;
   EXPECT_EQ(steps.OpenProjectDocument(id, CVRKDocManager::kParameter), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral(" The parameter dll file does not exist.")));
-  EXPECT_TRUE(boxes.shown()[0].text.contains(kv::PluginLibrary::filePathFor(project->GetParamLibraryName())));
+  EXPECT_EQ(boxes.shown()[0].text,
+            kv::PluginLibrary::filePathFor(missing) + QStringLiteral(" The parameter dll file does not exist."));
   EXPECT_TRUE(documents->windowCalls.isEmpty());
+  const QString present = QStringLiteral("VRKParamCommandsTest.dll");
+  QFile libraryFile(kv::PluginLibrary::filePathFor(present));
+  ASSERT_TRUE(libraryFile.open(QIODevice::WriteOnly));
+  libraryFile.close();
+  project->GetProjectInfo()->deviceConfig->parameterDll = present;
+  EXPECT_EQ(steps.OpenProjectDocument(id, CVRKDocManager::kParameter), 1);
+  libraryFile.remove();
+  EXPECT_EQ(documents->windowCalls, QStringList{QStringLiteral("Open(2,%1,Parameter( plant.kvp* ),0)").arg(id)});
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  documents->windowCalls.clear();
   // Unknown projects and kinds open nothing.
   EXPECT_EQ(steps.OpenProjectDocument(id + 1, CVRKDocManager::kProgram), 0);
   EXPECT_EQ(steps.OpenProjectDocument(id, 6), 0);
@@ -791,6 +829,10 @@ TEST_F(ChangePlcType, TheProjectIsRebuiltForTheNewTypeAndKeepsItsProgramAndLists
   EXPECT_TRUE(rebuilt->IsModified());
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("The PLC type changing work has been completed.")});
   EXPECT_TRUE(tree.calls.contains(QStringLiteral("Refresh()")));
+  // The old windows were closed; only the reopened program window is left.
+  EXPECT_FALSE(documents->closeRequests.empty());
+  ASSERT_EQ(documents->projects[id].documents.size(), 1u);
+  EXPECT_EQ(documents->all.size(), 1u);
   EXPECT_EQ(documents->windowCalls,
             (QStringList{QStringLiteral("CloseParameterWindow()"),
                          QStringLiteral("Open(1,%1,Program( plant.kvp* ),0)").arg(id)}));
