@@ -29,6 +29,7 @@ class RecordingCommentPopup : public kv::CommentPopup {
     *log_ << QStringLiteral("ShowAt(%1,%2,%3,%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
   }
   void Hide() override { *log_ << QStringLiteral("Hide"); }
+  void Commit(int byEnter) override { *log_ << QStringLiteral("Commit(%1)").arg(byEnter); }
   void SetText(const QString& text) override { *log_ << QStringLiteral("SetText(%1)").arg(text); }
   void SetActive(bool active) override {
     active_ = active;
