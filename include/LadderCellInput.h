@@ -149,7 +149,9 @@ class LadderCellInput {
   void SetCurrentPositionIndex(int lineOffset, int colOffset, CDiagramEntity* ignored, CObArray* cells);
   int SetAutoPositionAppCmd(int viewRow, int viewCol, int ignored, CObArray* cells);
   int AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew);
-  // Handler of UM_UPDATE_RUNG_COMMENT_INFO.
+  // Handler of UM_UPDATE_RUNG_COMMENT_INFO: wParam 1 rebuilds every view
+  // row and tells all views; 0 refreshes the rows of lines lParam - 1 ..
+  // lParam + 1 (the popup tells the other views about its line).
   int OnUpdateRungCommentInfo(int wParam, int lParam);
   // Relative cursor cell of the current call (set by the entry points).
   int m_nCursorRow = 0;

@@ -404,7 +404,8 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     m_container->GetUserFunctionInfo(*m_views, firstLine, header, bodyFirst, bodyLast, returnLine, 0, 0, function);
     if (firstLine >= 0 && returnLine >= firstLine)
       m_container->PushUndoLadderData(-1, -1, -1, firstLine, 0, returnLine - firstLine + 1);
-    if (m_container->AddUserFunction(*m_views, line, header, bodyFirst, bodyLast, returnLine, 0, 0, function) == 1) {
+    if (firstLine >= 0 &&
+        m_container->AddUserFunction(*m_views, firstLine, header, bodyFirst, bodyLast, returnLine, 0, 0, function) == 1) {
       m_container->RefreshRealNmemonic(header, 0);
       for (int l = bodyFirst; l >= 0 && l <= bodyLast; ++l) m_container->RefreshRealNmemonic(l, 0);
       m_container->RefreshRealNmemonic(returnLine, 0);
@@ -1037,7 +1038,8 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
         }
       }
       if (mode == 1 && tLine == c->GetOrgLineNo() && tCol == c->GetOrgColNo()) continue;
-      if (IsOutputCode(c->GetLadderCode())) {
+      // A user-function call stands at the end of its line like an output.
+      if (IsOutputCode(c->GetLadderCode()) || c->GetLadderCode() == kUserFunction) {
         if (mode == 0 && c->GetNotInputFlag() == 1 && CheckNotInpuut(c, tLine, tCol, missingLine) != 1) return 0;
         if (c->GetStartPosFlag() == kAnchorRight) {
           if (mode != 2 && (tCol < columns - Cols(c) || tCol > columns - 1)) return 0;
@@ -1335,8 +1337,8 @@ int LadderCellInput::OnUpdateRungCommentInfo(int wParam, int lParam) {
       m_host->UpdateAllViews();
     }
   } else {
+    // The popup has told the other views about the line itself.
     RefreshRows(lParam - 1, lParam + 1);
-    if (m_host != nullptr) m_host->UpdateViews(lParam - 1, lParam + 1);
   }
   return 0;
 }

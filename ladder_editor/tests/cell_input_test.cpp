@@ -28,6 +28,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKSelectObj.h"
 #include "VRKUndoData.h"
+#include "VRKUserFuncEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
@@ -447,6 +448,48 @@ TEST(CellInputEntering, TallOutputAboveARungCommentInsertsLinesInOneExpandedStep
   ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
   EXPECT_EQ(b.Snapshot(), before);
   EXPECT_EQ(ListOf(b.nm()), listBefore);
+}
+
+TEST(CellInputEntering, UserFunctionCallIsInsertedByTheContainerWithItsOwnUndoStep) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  CVRKUserFuncEntity function;
+  function.SetCellSize(12);  // wider than the work area of 8
+  CDiagramEntity* header = NewBox(1, 1, 1)[0];
+  header->SetLineNo(0);
+  header->SetColNo(0);
+  function.GetHeader()->Add(header);
+  CDiagramEntity* body = NewContact();
+  body->SetLineNo(1);
+  body->SetColNo(0);
+  function.GetBody()->Add(body);
+  CDiagramEntity* ret = NewCoil();
+  ret->SetLineNo(2);
+  ret->SetColNo(0);  // return cells are laid out from the line's end
+  function.GetReturn()->Add(ret);
+  b.Arm(new CVRKLadderEntityUserFunction, 2432);
+  b.dialogs->whileOpen = [&b, &function](PropertyDialog*) {
+    auto* call = new CVRKLadderEntityUserFunction;
+    call->SetStartPosFlag(2);
+    call->SetColCnt(1);
+    call->SetLineCnt(1);
+    call->SetFirstCellFlag(1);
+    b.dialogs->dialogs.back()->cells->Add(call);
+    *b.dialogs->dialogs.back()->function = &function;
+  };
+  int ok = 0;
+  ASSERT_EQ(b.Enter(2, 1, ok), 1) << (b.host.messages.empty() ? -1 : b.host.messages[0]);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(b.grid().GetEntity(2, 39)->GetLadderCode(), 2432);
+  // The function's lines follow the program: header, body and return.
+  EXPECT_NE(b.grid().GetEntity(3, 0), nullptr);
+  EXPECT_NE(b.grid().GetEntity(4, 0), nullptr);
+  EXPECT_NE(b.grid().GetEntity(5, 39), nullptr);
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, CVRKUndoData::kUserFunc);
+  EXPECT_EQ(b.host.width, 13);
+  EXPECT_TRUE(b.host.log.contains(L("AllViews")));
 }
 
 TEST(CellInputEntering, RadixSixteenRerendersConstants) {
@@ -925,8 +968,14 @@ TEST(CellInputPopup, RungCommentStoredRefreshesRows) {
   EXPECT_EQ(b.in.OnUpdateRungCommentInfo(1, 5), 0);
   EXPECT_EQ(b.host.log, QStringList{L("AllViews")});
   b.host.log.clear();
+  // A comment put on a new line 5 of the grid: the rows of lines 4 .. 6
+  // are rebuilt, the other views were told by the popup.
+  const int rowsBefore = b.views->GetLineSize();
+  b.grid().AddRungComment(5, L("five"), 1);
   EXPECT_EQ(b.in.OnUpdateRungCommentInfo(0, 5), 0);
-  EXPECT_EQ(b.host.log, QStringList{L("Views(4,6)")});
+  EXPECT_TRUE(b.host.log.isEmpty());
+  EXPECT_EQ(b.views->GetAt(b.Row(5))->m_nLineNo, 5);
+  EXPECT_GE(b.views->GetLineSize(), rowsBefore);
 }
 
 }  // namespace
