@@ -41,6 +41,7 @@ class CVRKCurrentWorkArea;
 class CVRKLadderEntityContainer;
 class CVRKNmemonicEditor;
 class CVRKRealNmemonicData;
+class CVRKSelectObjArray;
 class QMenu;
 
 // Commands of the ladder editor besides those of its popup menu.
@@ -516,12 +517,62 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SelectionLButtonDown(int flags, const QPoint& point);
   void SelectionMouseMove(int flags, const QPoint& point);
   void SelectionLButtonUp(int flags, const QPoint& point);
-  // Hand-overs to the input and erase tools (their issues fill them).
-  virtual void InputLadder(int /*flags*/, const QPoint& /*point*/) {}
+  // Hand-over to the erase tool (its issue fills it; the input tool's is
+  // InputLadder below).
   virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
   void OnOutlineTick();
   kv::LadderSelection m_sel;
   QTimer m_outlineTimer;
+
+  // ---- Keys, tool gestures and the hand-over of the selection
+  //      (DiagramEditorKeys.cpp, DiagramEditorGestures.cpp) ----
+ public:
+  // The selection for a copy or a move: fresh records (the caller's) and
+  // the model-line span; 0 with a rung comment or a non-output cell.
+  int GetSelectedObjArray(CVRKSelectObjArray& out, int& lineMin, int& lineMax) {
+    return Selection().GetSelectedObjArray(out, lineMin, lineMax);
+  }
+  void SetLineBlockFlag() { Selection().SetLineBlockFlag(); }
+  void GetStartEndLineNo(CVRKSelectObjArray& array, int& orgMin, int& orgMax, int& lineMin, int& lineMax) {
+    Selection().GetStartEndLineNo(array, orgMin, orgMax, lineMin, lineMax);
+  }
+  void GetStartEndLineNoForLineBlock(int& orgMin, int& orgMax, int& lineMin, int& lineMax) {
+    Selection().GetStartEndLineNoForLineBlock(orgMin, orgMax, lineMin, lineMax);
+  }
+  void MoveSelectPoint() { Selection().MoveSelectPoint(); }
+  // 2 when the unzoomed work-area point lies on the cell's vertical link, 1
+  // on its body, 0 elsewhere or without a cell.
+  int IsDragStartPoint(CDiagramEntity* cell, const QPoint& workArea);
+  // The on-vertical-link flag of the keyboard cursor.
+  int GetOnVLink() const { return m_nOnVLink; }
+  void SetOnVLink(int flag) { m_nOnVLink = flag; }
+  // Space held (the window's own Space press until its release).
+  int IsSpaceHeld() const { return m_nSpaceHeld; }
+  // The twelve paste and move positions (-1 when idle).
+  const std::array<int, 12>& GetPasteMovePositions() const { return m_pasteMovePositions; }
+  void SetPasteMovePositions(int value) { m_pasteMovePositions.fill(value); }
+  // The message boxes of the gestures; replaceable in tests.
+  virtual void ShowEditorMessage(const QString& text);
+  // The operations of cell input, line editing and block moves the keys
+  // and gestures hand over to (plain bodies until those land).
+  virtual int OnEnterModifyLadderObject(int row, int col);
+  virtual int InputLadder(int& ok, int row, int col, int& out);
+  virtual int OnDelKeyDown(QRect& rect, int key, int repeat, int flags, int mode);
+  virtual void AddVHLineBlock();
+  virtual int AddLadder(int line, int col, CDiagramEntity* cell);
+  virtual int MoveCellSelectedObjList();
+  virtual void MovedCellSelectedObjList(QPoint* point, int line, int col, int mode);
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* e) override;
+  // The tool branches of the move and the release.
+  void GestureMouseMove(int flags, const QPoint& point);
+  // True when the release was a tool's or a block move's and is done.
+  bool GestureLButtonUp(int flags, const QPoint& point);
+  // The armed cell into every cell of the band, under one undo record.
+  int PlaceArmedCellInBand();
+  int m_nSpaceHeld = 0;
+  Qt::KeyboardModifiers m_keyModifiers;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

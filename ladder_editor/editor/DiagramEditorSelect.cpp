@@ -56,7 +56,7 @@ int CDiagramEditor::IsDragStartPoint(const QPoint& window) {
   const QPoint wa = m_geo.ToWorkArea(window);
   int line = -1;
   int col = -1;
-  GetWACurLineColIndex(line, col, m_geo.WALineIndex(wa.y()) + m_geo.vScroll, m_geo.WAColIndex(wa.y(), wa.x()) + m_geo.hScroll);
+  GetWACurLineColIndex(line, col, m_geo.WALineIndex(wa.y()), m_geo.WAColIndex(wa.y(), wa.x()));
   const CDiagramEntity* cell = line >= 0 && col >= 0 ? m_pContainer->GetAtCmt(line, col) : nullptr;
   if (cell == nullptr || cell->GetVLadderFlag() != 1) return 1;
   return m_geo.PtInVLineRect(wa.y(), wa.x()) ? 0 : 1;
@@ -79,8 +79,9 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   const bool shift = (flags & kShift) != 0;
   const QPoint unzoomed = m_geo.Unzoomed(point);
   const QPoint wa = m_geo.ToWorkArea(point);
-  const int viewLine = m_geo.WALineIndex(wa.y()) + m_geo.vScroll;
-  const int viewCol = m_geo.WAColIndex(wa.y(), wa.x()) + m_geo.hScroll;
+  // Absolute view line and column (the geometry adds the scroll).
+  const int viewLine = m_geo.WALineIndex(wa.y());
+  const int viewCol = m_geo.WAColIndex(wa.y(), wa.x());
   s.m_anchorScrollLine = m_geo.vScroll;
   s.m_anchorScrollCol = m_geo.hScroll;
   s.m_anchorLine = s.m_curLine = viewLine;
@@ -123,7 +124,9 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     if (m_nLadderDrawMode == kEraseTool) {
       OnMouseErase(flags, point);
     } else if (m_nLadderDrawMode != 0) {
-      InputLadder(flags, point);
+      int ok = 0;
+      int out = 0;
+      InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out);
     } else if (s.m_lineBlockMode == 0) {
       int line = -1;
       int col = -1;
@@ -144,12 +147,17 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   viewport()->update();
 }
 
-void CDiagramEditor::SelectionMouseMove(int /*flags*/, const QPoint& point) {
-  if (m_nLButton == 0 || m_nLadderDrawMode != 0) return;
+void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {
+  if (m_nLButton == 0) return;
   kv::LadderSelection& s = Selection();
+  if (m_nLadderDrawMode != 0 || s.m_moveArmed == 1) {
+    GestureMouseMove(flags, point);
+    return;
+  }
+  m_nLButton |= 2;
   const QPoint wa = m_geo.ToWorkArea(point);
-  s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0) + m_geo.vScroll;
-  s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0) + m_geo.hScroll;
+  s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0);
+  s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);
   m_cursorCell = QPoint(s.m_curCol - m_geo.hScroll, s.m_curLine - m_geo.vScroll);
   if (s.m_moveArmed == 0 && s.m_lineBlockMode == 0) {
     s.m_bandState = 1;
@@ -164,6 +172,7 @@ void CDiagramEditor::SelectionMouseMove(int /*flags*/, const QPoint& point) {
 
 void CDiagramEditor::SelectionLButtonUp(int flags, const QPoint& point) {
   if (m_nLButton == 0) return;
+  if (GestureLButtonUp(flags, point)) return;
   if (m_nLadderDrawMode == 0) SelectionMouseMove(flags, point);
   m_nLButton = 0;
   if (m_pContainer == nullptr || m_nLadderDrawMode != 0) return;

@@ -23,6 +23,34 @@ constexpr int kVHLineCode = 32;
 
 int LadderSelection::Width() const { return m_geo != nullptr ? m_geo->workAreaWidth : 8; }
 
+int LadderSelection::ViewIndex() const {
+  return m_container != nullptr && m_views != nullptr ? m_container->GetViewLineInfoIndex(m_views) : -1;
+}
+
+int LadderSelection::ModelLineOfView(int viewLine) const {
+  const CVRKCurrentWorkArea* wa =
+      m_views != nullptr && viewLine >= 0 && viewLine < m_views->GetLineSize() ? m_views->GetAt(viewLine) : nullptr;
+  return wa != nullptr ? wa->m_nLineNo : -1;
+}
+
+bool LadderSelection::HasVLinkAt(int viewLine, int viewCol) const {
+  const CDiagramEntity* cell = CellAt(viewLine, viewCol);
+  return cell != nullptr && cell->GetVLadderFlag() == 1;
+}
+
+void LadderSelection::SetRungCommentPositions(CVRKLadderCmtLine* line, int modelLine, int viewLine) const {
+  line->SetRungCommentLineNo(modelLine);
+  line->SetRungCommentColNo(0);
+  line->SetRungCommentOrgLineNo(modelLine);
+  line->SetRungCommentOrgColNo(0);
+  const int view = ViewIndex();
+  if (view < 0) return;
+  line->SetWARungCommentLineNo(view, viewLine);
+  line->SetWARungCommentColNo(view, 0);
+  line->SetWARungCommentOrgLineNo(view, viewLine);
+  line->SetWARungCommentOrgColNo(view, 0);
+}
+
 CDiagramEntity* LadderSelection::CellAt(int viewLine, int viewCol) const {
   if (m_views == nullptr || viewLine < 0 || viewLine >= m_views->GetLineSize() || viewCol < 0) return nullptr;
   return m_views->GetAtCmt(viewLine, viewCol);
@@ -251,10 +279,7 @@ int LadderSelection::SelectCommentAt(int viewLine, int viewCol) {
     record->m_cmtLine = line;
     sel.Add(record);
     line->SetSelect(1);
-    line->SetRungCommentLineNo(wa->m_nLineNo);
-    line->SetRungCommentColNo(0);
-    line->SetRungCommentOrgLineNo(wa->m_nLineNo);
-    line->SetRungCommentOrgColNo(0);
+    SetRungCommentPositions(line, wa->m_nLineNo, viewLine);
     m_moveArmed = 1;
     SetSelPositionInfo(viewLine, 0, viewLine, W - 1);
     return 1;
@@ -348,10 +373,7 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
       record->m_cmtLine = line;
       sel.Add(record);
       line->SetSelect(1);
-      line->SetRungCommentLineNo(wa->m_nLineNo);
-      line->SetRungCommentColNo(0);
-      line->SetRungCommentOrgLineNo(wa->m_nLineNo);
-      line->SetRungCommentOrgColNo(0);
+      SetRungCommentPositions(line, wa->m_nLineNo, j);
       continue;
     }
     for (int v = 0; v < W; ++v) {
@@ -449,6 +471,179 @@ QRect LadderSelection::GetLineSelectionInvertRect(int first, int last) const {
   return QRect(QPoint(Rnd(z * (m_geo->marginLeft + 2)), Rnd(z * (m_geo->marginTop + ch * (first - m_geo->vScroll)))),
                QPoint(Rnd(z * (m_geo->marginLeft + LadderViewGeometry::kCellWidth * (W - m_geo->hScroll + 2))),
                       Rnd(z * (m_geo->marginTop + ch * (last - m_geo->vScroll + 1)))));
+}
+
+void LadderSelection::CancelSelectObjArray(CVRKSelectObjArray& array) { array.DeleteAll(); }
+
+int LadderSelection::ExtendBandByKey(int onLink) {
+  if (m_container == nullptr) return 0;
+  ClearSelectObjArray(m_container->GetSelectArray());
+  m_cursorOnVLink = onLink == 1 && HasVLinkAt(m_curLine, m_curCol) ? 1 : 0;
+  if (m_anchorCol == m_curCol) {
+    const int either = m_anchorOnVLink == 1 || m_cursorOnVLink == 1 ? 1 : 0;
+    m_anchorOnVLink = m_anchorOnVLink == 1 && m_cursorOnVLink == 1 ? 1 : 0;
+    m_cursorOnVLink = either;
+  }
+  m_bandState = 1;
+  return SelectObjArray(1);
+}
+
+void LadderSelection::MoveAnchorByKey(int onLink) {
+  m_bandState = 0;
+  if (m_container != nullptr) ClearSelectObjArray(m_container->GetSelectArray());
+  m_anchorCol = m_curCol;
+  m_anchorLine = m_curLine;
+  if (m_geo != nullptr) {
+    m_anchorScrollLine = m_geo->vScroll;
+    m_anchorScrollCol = m_geo->hScroll;
+  }
+  m_anchorOnVLink = onLink == 1 && HasVLinkAt(m_anchorLine, m_anchorCol) ? 1 : 0;
+  m_lineSelection = 0;
+  m_lineBlockMode = 0;
+}
+
+void LadderSelection::MoveSelectPoint() {
+  const int dLine = m_curLine - m_anchorLine;
+  const int dCol = m_curCol - m_anchorCol;
+  m_moveStartLine = m_selStartLine + dLine;
+  m_moveEndLine = m_selEndLine + dLine;
+  m_moveStartCol = m_selStartCol + dCol;
+  m_moveEndCol = m_selEndCol + dCol;
+  m_moveLineFrom = m_selLineFrom + dLine;
+  m_moveLineTo = m_selLineTo + dLine;
+}
+
+void LadderSelection::SetLineBlockFlag() {
+  if (m_container == nullptr || m_views == nullptr) return;
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  const int vs = m_geo != nullptr ? m_geo->vScroll : 0;
+  const int hs = m_geo != nullptr ? m_geo->hScroll : 0;
+  if (c1 + hs != 0) return;
+  for (int j = l1 + vs; j <= l2 + vs; ++j) {
+    if (j < 0) continue;
+    const int modelLine = ModelLineOfView(j);
+    if (modelLine < 0 || m_container->IsRungComment(modelLine) != 0) continue;
+    const CDiagramEntity* cell = CellAt(j, c2 + hs);
+    if (cell != nullptr && cell->GetStartPosFlag() == 2) {
+      m_lineSelection = 1;
+      ClearSelectObjArray(m_container->GetSelectArray());
+      SelectLineObjArray(0);
+      return;
+    }
+  }
+}
+
+namespace {
+
+void Widen(int& lo, int& hi, int value) {
+  if (lo == -1 || value < lo) lo = value;
+  if (hi == -1 || value > hi) hi = value;
+}
+
+}  // namespace
+
+void LadderSelection::SetAllEditInfo(CVRKSelectObjArray& array, int value) {
+  for (int i = 0; i < array.GetSize(); ++i) {
+    CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_kind == CVRKSelectObj::kCell || r->m_kind == CVRKSelectObj::kLineComment) {
+      if (r->m_entity != nullptr) r->m_entity->SetEditInfo(value);
+    } else if (r->m_cmtLine != nullptr) {
+      r->m_cmtLine->SetEditInfo(value);
+    }
+  }
+}
+
+int LadderSelection::GetSelectedObjArray(CVRKSelectObjArray& out, int& lineMin, int& lineMax) {
+  lineMin = lineMax = -1;
+  if (m_container == nullptr) return 1;
+  ScopedWaitCursor wait;
+  SetLineBlockFlag();
+  const bool lineForm = m_lineSelection == 1 || m_pasteLineBlock == 1;
+  if (lineForm) {
+    const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      const CVRKLineSelectObj* line = lines.GetRecord(i);
+      if (line == nullptr) continue;
+      for (int c = 0; c < line->m_cells.GetSize(); ++c) {
+        auto* cell = static_cast<CDiagramEntity*>(line->m_cells.GetAt(c));
+        if (cell == nullptr) continue;
+        cell->SetLineNo(line->m_lineNo);
+        out.Add(new CVRKSelectObj(CVRKSelectObj::kCell, cell));
+      }
+      Widen(lineMin, lineMax, line->m_lineNo);
+    }
+    SetAllEditInfo(out, 1);
+  }
+  const int view = ViewIndex();
+  bool rungComment = false;
+  bool plainCell = false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_kind == CVRKSelectObj::kRungComment) {
+      rungComment = true;
+      if (r->m_cmtLine != nullptr) Widen(lineMin, lineMax, r->m_cmtLine->GetRungCommentLineNo());
+    } else {
+      Widen(lineMin, lineMax, r->m_entity != nullptr ? r->m_entity->GetLineNo() : 0);
+      if (r->m_entity == nullptr || r->m_entity->GetStartPosFlag() != 2) plainCell = true;
+    }
+    if (lineForm && r->m_kind == CVRKSelectObj::kCell) continue;
+    if (lineForm && r->m_kind == CVRKSelectObj::kRungComment && r->m_cmtLine != nullptr && view >= 0) {
+      r->m_cmtLine->SetWAPasteRungLineNo(r->m_cmtLine->GetWARungCommentLineNo(view));
+      r->m_cmtLine->SetWAOrgPasteRungLineNo(r->m_cmtLine->GetWARungCommentLineNo(view));
+    }
+    auto* copy = new CVRKSelectObj(r->m_kind, r->m_entity);
+    copy->m_cmtLine = r->m_cmtLine;
+    out.Add(copy);
+  }
+  return rungComment || plainCell ? 0 : 1;
+}
+
+void LadderSelection::GetStartEndLineNo(const CVRKSelectObjArray& array, int& orgMin, int& orgMax, int& lineMin,
+                                        int& lineMax) const {
+  orgMin = orgMax = lineMin = lineMax = -1;
+  const int view = ViewIndex();
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    int viewLine = -1;
+    int org = -1;
+    if (r->m_kind == CVRKSelectObj::kRungComment) {
+      if (r->m_cmtLine == nullptr || view < 0) continue;
+      viewLine = r->m_cmtLine->GetWARungCommentLineNo(view);
+      org = r->m_cmtLine->GetRungCommentOrgLineNo();
+    } else {
+      if (r->m_entity == nullptr) continue;
+      viewLine = r->m_entity->GetWALineNo();
+      org = r->m_entity->GetOrgLineNo();
+    }
+    if (viewLine < 0) continue;
+    const int model = ModelLineOfView(viewLine);
+    if (model >= 0) Widen(lineMin, lineMax, model);
+    Widen(orgMin, orgMax, org);
+  }
+}
+
+void LadderSelection::GetStartEndLineNoForLineBlock(int& orgMin, int& orgMax, int& lineMin, int& lineMax) const {
+  orgMin = orgMax = lineMin = lineMax = -1;
+  if (m_container == nullptr) return;
+  GetStartEndLineNo(m_container->GetSelectArray(), orgMin, orgMax, lineMin, lineMax);
+  const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const CVRKLineSelectObj* r = lines.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_viewLine >= 0) {
+      const int model = ModelLineOfView(r->m_viewLine);
+      if (model >= 0) Widen(lineMin, lineMax, model);
+    }
+    if (r->m_orgViewLine >= 0) {
+      const int model = ModelLineOfView(r->m_orgViewLine);
+      if (model >= 0) Widen(orgMin, orgMax, model);
+    }
+  }
 }
 
 }  // namespace kv

@@ -40,7 +40,10 @@ class TestEditor : public CVRKLadderEditor {
 
  protected:
   void ShowSelectionMessage(int id) override { messages.push_back(id); }
-  void InputLadder(int, const QPoint&) override { ++inputs; }
+  int InputLadder(int&, int, int, int&) override {
+    ++inputs;
+    return 0;
+  }
   void OnMouseErase(int, const QPoint&) override { ++erases; }
 };
 

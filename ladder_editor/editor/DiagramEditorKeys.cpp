@@ -1,0 +1,208 @@
+// The ladder editor window's keys: the cursor over view lines, link strips
+// and continuation columns, the band by Shift, Escape, Delete and Enter; and
+// the plain bodies of the editing operations the keys and gestures hand
+// over to until those are built.
+
+#include <QKeyEvent>
+
+#include "DiagramEditor.h"
+#include "DiagramEntity.h"
+#include "LadderKeyCursor.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageMessages.h"
+#include "VRKMessageStr.h"
+#include "VRKSelectObj.h"
+
+namespace {
+
+constexpr int kEraseTool = 16;
+constexpr int kVHLineCode = 32;
+
+bool NavKeyOf(int key, kv::LadderNavKey& out) {
+  switch (key) {
+    case Qt::Key_PageUp:
+      out = kv::LadderNavKey::PageUp;
+      return true;
+    case Qt::Key_PageDown:
+      out = kv::LadderNavKey::PageDown;
+      return true;
+    case Qt::Key_End:
+      out = kv::LadderNavKey::End;
+      return true;
+    case Qt::Key_Home:
+      out = kv::LadderNavKey::Home;
+      return true;
+    case Qt::Key_Left:
+      out = kv::LadderNavKey::Left;
+      return true;
+    case Qt::Key_Up:
+      out = kv::LadderNavKey::Up;
+      return true;
+    case Qt::Key_Right:
+      out = kv::LadderNavKey::Right;
+      return true;
+    case Qt::Key_Down:
+      out = kv::LadderNavKey::Down;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
+  if (m_pContainer == nullptr) return;
+  kv::LadderSelection& s = Selection();
+  CVRKSelectObjArray& sel = m_pContainer->GetSelectArray();
+  // Paste placement, and Escape: cancel.
+  auto cancel = [&] {
+    if (m_nPastePlacement != 0)
+      kv::LadderSelection::CancelSelectObjArray(sel);
+    else
+      s.ClearSelectObjArray(sel);
+    ClearEditorFlag(1);
+    m_pasteMovePositions.fill(-1);
+    m_nPastePlacement = 0;
+    viewport()->update();
+  };
+  if (m_nPastePlacement != 0) {
+    cancel();
+    return;
+  }
+  const bool shift = m_keyModifiers.testFlag(Qt::ShiftModifier);
+  const bool ctrl = m_keyModifiers.testFlag(Qt::ControlModifier);
+  const bool space = m_nSpaceHeld != 0;
+  m_nSelectionClick = 0;
+  SyncClientSize();
+  const int cursorLine = m_geo.vScroll + m_cursorCell.y();
+  if (cursorLine < 0 || cursorLine >= ViewLineCount()) return;
+  const int width = m_geo.workAreaWidth;
+  CDiagramEntity* cellHere = m_views.GetAtCmt(cursorLine, m_geo.hScroll + m_cursorCell.x());
+
+  bool refreshRows = false;
+  kv::LadderNavKey nav{};
+  if (key == Qt::Key_Escape) {
+    cancel();
+    return;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (m_pContainer->IsPossibleEditMode() == 0) return;
+    if (m_nLadderDrawMode == kEraseTool) {
+      OnKeyDown(Qt::Key_Delete, repeat, flags);
+      return;
+    }
+    const CVRKCurrentWorkArea* wa = m_views.GetAt(cursorLine);
+    CVRKLadderCmtManager* grid = m_pContainer->GetLadderCmtManager();
+    if (wa == nullptr || (grid != nullptr && grid->IsEndLine(wa->m_nLineNo) != 0)) return;
+    if (m_pContainer->IsRungComment(wa->m_nLineNo) != 0) {
+      OnEnterModifyLadderObject(m_cursorCell.y(), m_cursorCell.x());
+    } else if (m_drawingObject != nullptr) {
+      int ok = 0;
+      int out = 1;
+      InputLadder(ok, m_cursorCell.y(), m_cursorCell.x(), out);
+    } else if (cellHere != nullptr && cellHere->GetLadderCode() != kVHLineCode) {
+      OnEnterModifyLadderObject(m_cursorCell.y(), m_cursorCell.x());
+    }
+    refreshRows = true;
+  } else if (key == Qt::Key_Delete) {
+    if (m_pContainer->IsPossibleEditMode() == 0) return;
+    m_devicesOnScreen.clear();
+    QRect rect;
+    OnDelKeyDown(rect, key, repeat, flags, 0);
+    s.ClearSelectObjArray(sel);
+    s.m_anchorCol = s.m_curCol;
+    s.m_anchorLine = s.m_curLine;
+    s.m_bandState = s.m_lineSelection = s.m_lineBlockMode = s.m_moveArmed = 0;
+    s.m_anchorOnVLink = s.m_cursorOnVLink = s.m_downOnVLink = 0;
+    m_nDragSelection = m_nLineSelection = m_nMoveFlag = 0;
+    m_nLButton = m_nLButton2 = 0;
+    m_nOnVLink = 0;
+    m_vLinkFlags.fill(0);
+    refreshRows = true;
+  } else if (NavKeyOf(key, nav)) {
+    kv::LadderKeyCursorView view;
+    view.viewLines = ViewLineCount();
+    view.visibleLines = m_geo.VLadderCount();
+    view.visibleCols = m_geo.HLadderCount();
+    view.width = width;
+    view.vLinkToolArmed = m_nLadderDrawMode == kVHLineCode && m_drawingObject != nullptr &&
+                          m_drawingObject->GetVLadderFlag() == 1;
+    view.hasVLink = [this](int line, int col) {
+      const CDiagramEntity* cell = m_views.GetAtCmt(line, col);
+      return cell != nullptr && cell->GetVLadderFlag() == 1;
+    };
+    view.isContinuation = [this](int line) {
+      const CVRKCurrentWorkArea* wa = line >= 0 && line < ViewLineCount() ? m_views.GetAt(line) : nullptr;
+      return wa != nullptr && wa->m_nLeadingMarker != 0;
+    };
+    view.isLastWrap = [this](int line) {
+      const CVRKCurrentWorkArea* wa = line >= 0 && line < ViewLineCount() ? m_views.GetAt(line) : nullptr;
+      return wa != nullptr && wa->m_nRowIndex > 0 && wa->m_nNextRow == -1;
+    };
+    const kv::LadderKeyCursorState before{m_cursorCell.x(), m_cursorCell.y(), m_geo.hScroll, m_geo.vScroll, m_nOnVLink};
+    const kv::LadderKeyCursorState after = kv::LadderKeyCursor::Apply(nav, before, view);
+    if (after.h != before.h || after.v != before.v) SetStartScrollPos(after.h, after.v);
+    m_cursorCell = QPoint(after.col, after.line);
+    m_nOnVLink = after.onLink;
+    if (!ctrl && !space) {
+      s.m_curCol = s.m_lineSelection == 1 ? width + 2 : m_geo.hScroll + after.col;
+      s.m_curLine = m_geo.vScroll + after.line;
+      const bool page = nav == kv::LadderNavKey::PageUp || nav == kv::LadderNavKey::PageDown;
+      if (shift) {
+        s.ExtendBandByKey(m_nOnVLink);
+      } else if (page) {
+        s.m_anchorCol = s.m_curCol;
+        s.m_anchorLine = s.m_curLine;
+      } else {
+        s.MoveAnchorByKey(m_nOnVLink);
+      }
+    }
+  } else {
+    return;
+  }
+
+  SetSelectionPoint();
+  viewport()->update();
+  if (refreshRows) {
+    const int end = s.m_curLine;
+    m_views.RefreshUpdateViewLineInfo(width, end - 1, end + 1, -1, -1);
+    SetupScrollbars();
+    const CVRKCurrentWorkArea* wa = end >= 0 && end < ViewLineCount() ? m_views.GetAt(end) : nullptr;
+    const int l = wa != nullptr ? wa->m_nLineNo : end;
+    UpdateLadderAllView_Cmt(l - 1, l + 1, -1, -1);
+  }
+}
+
+void CDiagramEditor::keyReleaseEvent(QKeyEvent* e) {
+  m_keyModifiers = e->modifiers();
+  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) m_nSpaceHeld = 0;
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void CDiagramEditor::ShowEditorMessage(const QString& text) {
+  CVRKMessageStr().VRKMessageBox(text, VRKMessageMessages::kCaption, this);
+}
+
+// ---- Plain bodies until cell input, line editing and block moves land ----
+
+int CDiagramEditor::OnEnterModifyLadderObject(int /*row*/, int /*col*/) { return 0; }
+
+int CDiagramEditor::InputLadder(int& ok, int /*row*/, int /*col*/, int& /*out*/) {
+  ok = 0;
+  return 0;
+}
+
+int CDiagramEditor::OnDelKeyDown(QRect& /*rect*/, int /*key*/, int /*repeat*/, int /*flags*/, int /*mode*/) {
+  return 0;
+}
+
+void CDiagramEditor::AddVHLineBlock() {}
+
+int CDiagramEditor::AddLadder(int /*line*/, int /*col*/, CDiagramEntity* /*cell*/) { return 0; }
+
+// Refuses every move until block moves are built.
+int CDiagramEditor::MoveCellSelectedObjList() { return 0; }
+
+void CDiagramEditor::MovedCellSelectedObjList(QPoint* /*point*/, int /*line*/, int /*col*/, int /*mode*/) {}
