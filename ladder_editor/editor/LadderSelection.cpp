@@ -376,27 +376,47 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
       SetRungCommentPositions(line, wa->m_nLineNo, j);
       continue;
     }
+    // The link cells only this row draws: first on a row that draws its
+    // output at the right end, after the model cells on other rows.
+    auto recordFills = [&] {
+      for (int k = 0; k < wa->m_fillCells.GetSize(); ++k) {
+        const auto* fillRecord = static_cast<const CVRKSelectObj*>(wa->m_fillCells.GetAt(k));
+        CDiagramEntity* cell = fillRecord != nullptr ? fillRecord->m_entity : nullptr;
+        if (cell == nullptr || cell->GetSelAddFlag() == 1) continue;
+        int modelLine = -1;
+        int mapped = -1;
+        wa->GetWAColToCmtCol(modelLine, mapped, 0, cell->GetWAColNo(), m_container->GetColSize(), W);
+        cell->Select(1);
+        cell->SetSelLadder(1);
+        cell->SetHLadderFlag(1);
+        cell->SetLineNo(wa->m_nLineNo);
+        cell->SetOrgLineNo(wa->m_nLineNo);
+        cell->SetColNo(mapped);
+        cell->SetOrgColNo(mapped);
+        cell->SetWALineNo(j);
+        cell->SetWAOrgLineNo(j);
+        cell->SetWAOrgColNo(cell->GetWAColNo());
+        RecordCell(sel, cell, CVRKSelectObj::kViewCell);
+      }
+    };
+    if (wa->m_nOutStartCol != -1) recordFills();
     for (int v = 0; v < W; ++v) {
       CDiagramEntity* cell = m_views->GetAtCmt(j, v);
-      if (cell == nullptr || cell->GetSelAddFlag() == 1) continue;
-      const bool fill = wa->GetEntityByWACol(v) == cell;
+      if (cell == nullptr || cell->GetSelAddFlag() == 1 || wa->GetEntityByWACol(v) == cell) continue;
       cell->Select(1);
       cell->SetSelLadder(1);
-      if (fill) {
-        cell->SetHLadderFlag(1);
-      } else {
-        cell->SetSelVLadder(1);
-        cell->SetWALineNo(j);
-        cell->SetWAColNo(v);
-      }
-      RecordCell(sel, cell, fill ? CVRKSelectObj::kViewCell : CVRKSelectObj::kCell);
-      if (!fill && cell->GetStartPosFlag() == 2 && cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0 &&
+      cell->SetSelVLadder(1);
+      cell->SetWALineNo(j);
+      cell->SetWAColNo(v);
+      RecordCell(sel, cell, CVRKSelectObj::kCell);
+      if (cell->GetStartPosFlag() == 2 && cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0 &&
           !cell->GetLineComment().isEmpty() && cell->GetSelVAddFlag() != 1) {
         sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell));
         cell->LineCommentSelect(1);
         cell->SetSelVAddFlag(1);
       }
     }
+    if (wa->m_nOutStartCol == -1) recordFills();
   }
   for (int i = 0; i < sel.GetSize(); ++i) {
     CVRKSelectObj* record = sel.GetRecord(i);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "DiagramEntity.h"
 #include "LadderSelection.h"
@@ -266,6 +268,226 @@ TEST(LadderSelection, RectanglesFollowZoomAndMargins) {
   EXPECT_EQ(line.right(), 60 + 80 * (kW + 2));
   geo.hScroll = 1;
   EXPECT_EQ(sel.GetLineSelectionInvertRect(1, 2).right(), 60 + 80 * (kW - 1 + 2));
+}
+
+// ---- Handing the selection on ----
+
+TEST(LadderSelection, HandOverGivesFreshRecordsAndTellsPlainCellsFromOutputs) {
+  Program p(5);
+  p.Rung(0, 2);
+  p.grid->GetCmtLine(1)->SetLineKind(1);
+  p.grid->GetCmtLine(1)->SetRungComment(QStringLiteral("Conveyor"));
+  p.Rung(2, 2);
+  p.grid->GetEntity(2, 39)->SetLineComment(QStringLiteral("Lamp"));
+  p.Build();
+  struct Case {
+    const char* name;
+    std::function<void()> select;
+    int result;
+    int kind;
+  };
+  const Case cases[] = {
+      {"rung comment", [&] { p.sel.SelectCommentAt(1, 2); }, 0, CVRKSelectObj::kRungComment},
+      {"contact", [&] { p.Band(0, 1, 0, 1); }, 0, CVRKSelectObj::kCell},
+      {"line comment", [&] { p.sel.SelectCommentAt(2, kW); }, 1, CVRKSelectObj::kLineComment},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.sel.ClearSelectObjArray();
+    p.sel.m_lineSelection = 0;
+    c.select();
+    ASSERT_EQ(p.Records().GetSize(), 1);
+    CVRKSelectObjArray out;
+    int lineMin = 0, lineMax = 0;
+    EXPECT_EQ(p.sel.GetSelectedObjArray(out, lineMin, lineMax), c.result);
+    ASSERT_EQ(out.GetSize(), 1);
+    // A new record naming the same cell or line; the container keeps its own.
+    EXPECT_NE(out.GetRecord(0), p.Records().GetRecord(0));
+    EXPECT_EQ(out.GetRecord(0)->m_kind, c.kind);
+    EXPECT_EQ(out.GetRecord(0)->m_entity, p.Records().GetRecord(0)->m_entity);
+    EXPECT_EQ(out.GetRecord(0)->m_cmtLine, p.Records().GetRecord(0)->m_cmtLine);
+    EXPECT_EQ(p.Records().GetSize(), 1);
+  }
+}
+
+TEST(LadderSelection, BandFromColumnZeroToTheOutputBecomesALineSelection) {
+  Program p(5);
+  for (int l = 0; l < 3; ++l) p.Rung(l, 2);
+  p.Build();
+  // The coil is drawn in the last work-area column.
+  ASSERT_EQ(p.views->GetAtCmt(0, kW - 1), p.grid->GetEntity(0, 39));
+  ASSERT_EQ(p.Band(0, 0, 1, kW - 1), 0);
+  CVRKSelectObjArray out;
+  int lineMin = -5, lineMax = -5;
+  p.sel.GetSelectedObjArray(out, lineMin, lineMax);
+  EXPECT_EQ(p.sel.m_lineSelection, 1);
+  ASSERT_EQ(p.box.GetLineSelectArray().GetSize(), 2);
+  EXPECT_EQ(lineMin, 0);
+  EXPECT_EQ(lineMax, 1);
+  // Every cell of both lines, once, from the line records.
+  EXPECT_EQ(out.GetSize(), 80);
+  std::set<const CDiagramEntity*> cells;
+  for (int i = 0; i < out.GetSize(); ++i) cells.insert(out.GetRecord(i)->m_entity);
+  EXPECT_EQ(cells.size(), 80u);
+  EXPECT_EQ(cells.count(p.grid->GetEntity(1, 39)), 1u);
+  EXPECT_EQ(cells.count(p.grid->GetEntity(2, 0)), 0u);
+
+  // A band that does not start in column 0 stays a cell selection.
+  p.sel.m_lineSelection = 0;
+  ASSERT_EQ(p.Band(0, 1, 1, kW - 1), 0);
+  CVRKSelectObjArray cellsOnly;
+  p.sel.GetSelectedObjArray(cellsOnly, lineMin, lineMax);
+  EXPECT_EQ(p.sel.m_lineSelection, 0);
+  EXPECT_EQ(p.box.GetLineSelectArray().GetSize(), 0);
+}
+
+TEST(LadderSelection, LineSpansOfTheSelectionAndOfItsLineRecords) {
+  Program p(6);
+  for (int l = 0; l < 5; ++l) p.Rung(l, 2);
+  p.grid->GetCmtLine(2)->SetLineKind(1);
+  p.grid->GetCmtLine(2)->SetRungComment(QStringLiteral("Alarm"));
+  p.Build();
+  int orgMin = 0, orgMax = 0, lineMin = 0, lineMax = 0;
+  ASSERT_EQ(p.Band(3, 1, 4, 2), 0);
+  p.sel.GetStartEndLineNo(p.Records(), orgMin, orgMax, lineMin, lineMax);
+  EXPECT_EQ(lineMin, 3);
+  EXPECT_EQ(lineMax, 4);
+  EXPECT_EQ(orgMin, 3);
+  EXPECT_EQ(orgMax, 4);
+  // A rung comment counts by the view line it was selected on.
+  p.sel.ClearSelectObjArray();
+  ASSERT_EQ(p.sel.SelectCommentAt(2, 0), 1);
+  p.sel.GetStartEndLineNo(p.Records(), orgMin, orgMax, lineMin, lineMax);
+  EXPECT_EQ(lineMin, 2);
+  EXPECT_EQ(lineMax, 2);
+  // Nothing selected: all four -1.
+  p.sel.ClearSelectObjArray();
+  p.sel.GetStartEndLineNo(p.Records(), orgMin, orgMax, lineMin, lineMax);
+  EXPECT_EQ(lineMin, -1);
+  EXPECT_EQ(orgMax, -1);
+  // Lines 1 .. 3 by the strip: the line records widen the span.
+  p.sel.m_anchorLine = 1;
+  p.sel.m_anchorCol = 0;
+  p.sel.m_curLine = 3;
+  p.sel.m_curCol = 0;
+  p.sel.SelectLineObjArray(0);
+  p.sel.GetStartEndLineNoForLineBlock(orgMin, orgMax, lineMin, lineMax);
+  EXPECT_EQ(lineMin, 1);
+  EXPECT_EQ(lineMax, 3);
+  EXPECT_EQ(orgMin, 1);
+  EXPECT_EQ(orgMax, 3);
+}
+
+TEST(LadderSelection, MovingCopyFollowsTheDragDistance) {
+  kv::LadderSelection sel;
+  sel.SetSelPositionInfo(1, 2, 2, 3);
+  sel.m_anchorLine = 1;
+  sel.m_anchorCol = 2;
+  sel.m_curLine = 3;
+  sel.m_curCol = 1;
+  sel.MoveSelectPoint();
+  EXPECT_EQ(sel.m_moveStartLine, 3);
+  EXPECT_EQ(sel.m_moveStartCol, 1);
+  EXPECT_EQ(sel.m_moveEndLine, 4);
+  EXPECT_EQ(sel.m_moveEndCol, 2);
+  EXPECT_EQ(sel.m_moveLineFrom, 3);
+  EXPECT_EQ(sel.m_moveLineTo, 4);
+  // The selection itself stays.
+  EXPECT_EQ(sel.GetSelectionRect(0), QRect(QPoint(2, 1), QPoint(3, 2)));
+  EXPECT_EQ(sel.GetSelectionRect(1), QRect(QPoint(1, 3), QPoint(2, 4)));
+}
+
+TEST(LadderSelection, KeyboardBandExtendsFromTheAnchorAndPlainKeysMoveIt) {
+  Program p(5);
+  p.Rung(0, 3);
+  p.Rung(1, 3, 1);  // a link on (1, 1)
+  p.Rung(2, 3);
+  p.Build();
+  p.sel.m_anchorLine = 0;
+  p.sel.m_anchorCol = 1;
+  p.sel.m_curLine = 2;
+  p.sel.m_curCol = 2;
+  ASSERT_EQ(p.sel.ExtendBandByKey(0), 0);
+  EXPECT_EQ(p.sel.m_bandState, 1);
+  EXPECT_EQ(p.Records().GetSize(), 6);
+  // Extending again re-spans from the same anchor.
+  p.sel.m_curLine = 1;
+  ASSERT_EQ(p.sel.ExtendBandByKey(0), 0);
+  EXPECT_EQ(p.Records().GetSize(), 4);
+  EXPECT_EQ(p.grid->GetEntity(2, 2)->IsSelected(), 0);
+  // One column with the cursor on the link of (1, 1): the end takes the link.
+  p.sel.m_anchorOnVLink = 0;
+  p.sel.m_anchorLine = 1;
+  p.sel.m_curCol = 1;
+  ASSERT_EQ(p.sel.ExtendBandByKey(1), 0);
+  EXPECT_EQ(p.sel.m_cursorOnVLink, 1);
+  EXPECT_EQ(p.grid->GetEntity(1, 1)->GetSelVLadder(), 1);
+  // A plain key: nothing selected, the anchor on the cursor.
+  p.sel.m_curLine = 2;
+  p.sel.m_curCol = 3;
+  p.sel.m_lineSelection = 1;
+  p.sel.MoveAnchorByKey(1);
+  EXPECT_EQ(p.Records().GetSize(), 0);
+  EXPECT_EQ(p.sel.m_anchorLine, 2);
+  EXPECT_EQ(p.sel.m_anchorCol, 3);
+  EXPECT_EQ(p.sel.m_anchorOnVLink, 0);  // no link there
+  EXPECT_EQ(p.sel.m_bandState, 0);
+  EXPECT_EQ(p.sel.m_lineSelection, 0);
+  p.sel.m_curLine = 1;
+  p.sel.m_curCol = 1;
+  p.sel.MoveAnchorByKey(1);
+  EXPECT_EQ(p.sel.m_anchorOnVLink, 1);
+}
+
+// A line selection over a rung comment, a wrapped rung and an output with a
+// line comment: kind 4 for the comment line, kind 8 for the link cells only
+// the view rows draw, kind 2 for the line comment.
+TEST(LadderSelection, LineSelectionRecordsCommentsAndViewOnlyLinks) {
+  Program p(3);
+  p.grid->GetCmtLine(0)->SetLineKind(1);
+  p.grid->GetCmtLine(0)->SetRungComment(QStringLiteral("Start"));
+  // Twelve contacts, wider than the work area, and the coil with no links
+  // between: the rows draw the links.
+  for (int c = 0; c < 12; ++c) Put(*p.grid, 1, c, Contact());
+  Put(*p.grid, 1, 39, Coil());
+  p.Rung(2, 2);
+  p.grid->GetEntity(2, 39)->SetLineComment(QStringLiteral("Pump"));
+  p.Build();
+  const int rows = p.views->GetLineSize();
+  ASSERT_GE(rows, 4);  // the wide rung takes two rows at least
+  int fills = 0;
+  for (int r = 0; r < rows; ++r) fills += p.views->GetAt(r)->m_fillCells.GetSize();
+  ASSERT_GE(fills, 1);
+  p.sel.m_anchorLine = 0;
+  p.sel.m_anchorCol = 0;
+  p.sel.m_curLine = rows - 1;
+  p.sel.m_curCol = kW;
+  ASSERT_EQ(p.sel.SelectLineObjArray(0), 0);
+  int kinds[9] = {};
+  for (int i = 0; i < p.Records().GetSize(); ++i) {
+    const CVRKSelectObj* r = p.Records().GetRecord(i);
+    ASSERT_GE(r->m_kind, 1);
+    ASSERT_LE(r->m_kind, 8);
+    ++kinds[r->m_kind];
+    if (r->m_kind == CVRKSelectObj::kViewCell) {
+      EXPECT_EQ(r->m_entity->IsSelected(), 1);
+      EXPECT_EQ(r->m_entity->GetHLadderFlag(), 1);
+    }
+  }
+  EXPECT_EQ(kinds[CVRKSelectObj::kRungComment], 1);
+  EXPECT_EQ(kinds[CVRKSelectObj::kLineComment], 1);
+  EXPECT_GE(kinds[CVRKSelectObj::kViewCell], 1);
+  EXPECT_EQ(p.grid->GetEntity(2, 39)->IsLineCommentSelected(), 1);
+  // Line records for the two ladder lines only (not the comment line).
+  EXPECT_EQ(p.box.GetLineSelectArray().GetSize(), 2);
+  // The rung comment's view position for this view.
+  const int view = p.box.GetViewLineInfoIndex(p.views.get());
+  EXPECT_EQ(p.grid->GetCmtLine(0)->GetWARungCommentLineNo(view), 0);
+  // Clearing undoes every kind; the cells stay alive.
+  p.sel.ClearSelectObjArray();
+  EXPECT_EQ(p.grid->GetEntity(2, 39)->IsLineCommentSelected(), 0);
+  EXPECT_EQ(p.grid->GetCmtLine(0)->GetSelect(), 0);
+  EXPECT_EQ(p.grid->GetEntity(1, 11)->IsSelected(), 0);
 }
 
 }  // namespace
