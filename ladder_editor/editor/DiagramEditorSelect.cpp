@@ -10,6 +10,7 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKSelectObj.h"
@@ -74,11 +75,17 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     }
     m_pContainer->SetCurEditor(this);
   }
+  const QPoint unzoomed = m_geo.Unzoomed(point);
+  const QPoint wa = m_geo.ToWorkArea(point);
+  if (m_nPastePlacement != 0) {
+    // A pasted block follows the pointer: the press places it.
+    DoPasteMouseClick(wa);
+    CloseSelectionPoint();
+    return;
+  }
   setFocus();
   m_nLButton = 1;
   const bool shift = (flags & kShift) != 0;
-  const QPoint unzoomed = m_geo.Unzoomed(point);
-  const QPoint wa = m_geo.ToWorkArea(point);
   // Absolute view line and column (the geometry adds the scroll).
   const int viewLine = m_geo.WALineIndex(wa.y());
   const int viewCol = m_geo.WAColIndex(wa.y(), wa.x());
@@ -88,6 +95,7 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   s.m_anchorCol = s.m_curCol = viewCol;
   s.m_moveArmed = 0;
   bool armed = false;
+  bool changed = false;
   if (m_nLadderDrawMode == 0) {
     if (!shift) {
       s.m_shiftAnchorScrollLine = s.m_anchorScrollLine;
@@ -126,7 +134,7 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     } else if (m_nLadderDrawMode != 0) {
       int ok = 0;
       int out = 0;
-      InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out);
+      changed = InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out) == 1;
     } else if (s.m_lineBlockMode == 0) {
       int line = -1;
       int col = -1;
@@ -145,6 +153,15 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   m_cursorCell = QPoint(viewCol - m_geo.hScroll, viewLine - m_geo.vScroll);
   CloseSelectionPoint();
   viewport()->update();
+  if (changed) {
+    // The other windows of the program follow once the press is over.
+    CVRKMessageEventInfo info;
+    info.m_nRowFlag = 0;
+    const int line = GetWACurLineIndex(std::max(s.m_curLine, 0));
+    info.m_lines = {line, line, -1, -1};
+    m_pContainer->UpdateLadderView(&info, this, 1);
+    setFocus();
+  }
 }
 
 void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {

@@ -15,6 +15,7 @@
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKSelectObj.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "grid_cells.h"
@@ -42,6 +43,8 @@ class TestEditor : public CVRKLadderEditor {
   std::vector<Moved> moved;
   std::vector<QPoint> popups;
   std::vector<QPoint> enters;
+  std::vector<QPoint> pasteClicks;
+  int inputResult = 0;
   int vhBlocks = 0;
   int inputs = 0;
   int moveChecks = 0;
@@ -71,12 +74,13 @@ class TestEditor : public CVRKLadderEditor {
   void ShowPopup(const QPoint& screen) override { popups.push_back(screen); }
   int InputLadder(int&, int, int, int&) override {
     ++inputs;
-    return 0;
+    return inputResult;
   }
   int OnEnterModifyLadderObject(int row, int col) override {
     enters.emplace_back(col, row);
     return 1;
   }
+  void DoPasteMouseClick(const QPoint& point) override { pasteClicks.push_back(point); }
   int GoAutoScroll(const QPoint&, int) override {
     ++autoScrolls;
     return 0;
@@ -424,6 +428,50 @@ TEST(LadderButtons, RightAndMiddleButtons) {
   EXPECT_EQ(f.editor->GetPanning(), 1);
   f.Send(QEvent::MouseButtonPress, QPoint(100, 50), Qt::MiddleButton, Qt::MiddleButton);
   EXPECT_EQ(f.editor->GetPanning(), 0);
+}
+
+// ---------------------------------------------------------------- presses
+
+TEST(LadderPress, DuringPastePlacementAPressOnlyPlacesTheBlock) {
+  Fixture f;
+  f.editor->SetPastePlacement(1);
+  f.Send(QEvent::MouseButtonPress, Fixture::Cell(1, 2), Qt::LeftButton);
+  // The work-area point (margins off) goes to the placement.
+  ASSERT_EQ(f.editor->pasteClicks.size(), 1u);
+  EXPECT_EQ(f.editor->pasteClicks[0], QPoint(80 * 2 + 30, 35 + 17));
+  EXPECT_EQ(f.Records(), 0);
+  EXPECT_EQ(f.Sel().m_anchorLine, 0);
+  EXPECT_EQ(f.editor->OutlineTimer().isActive(), false);
+  f.Send(QEvent::MouseButtonRelease, Fixture::Cell(1, 2), Qt::NoButton);
+  EXPECT_EQ(f.Records(), 0);
+}
+
+TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
+  for (int result : {0, 1}) {
+    SCOPED_TRACE(result);
+    Fixture f;
+    f.box.SetDocument(reinterpret_cast<CDocument*>(0x2000));
+    std::vector<std::array<int, 4>> lines;
+    f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
+      if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS_LATER) {
+        const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
+        lines.push_back({info->m_lines[0], info->m_lines[1], info->m_lines[2], info->m_lines[3]});
+      }
+      return 0;
+    };
+    f.editor->inputResult = result;
+    f.editor->StartDrawingLadderObject(Contact(), 80);
+    f.Send(QEvent::MouseButtonPress, Fixture::Cell(2, 1), Qt::LeftButton);
+    EXPECT_EQ(f.editor->inputs, 1);
+    if (result == 1) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], (std::array<int, 4>{2, 2, -1, -1}));
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    f.Send(QEvent::MouseButtonRelease, Fixture::Cell(2, 1), Qt::NoButton);
+    f.main.receiver.handler = nullptr;
+  }
 }
 
 }  // namespace
