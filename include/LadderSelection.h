@@ -143,9 +143,25 @@ class LadderSelection {
   QRect GetSelectionInvertRect(int moving) const;
   // The line form in pixels of view lines first .. last.
   QRect GetLineSelectionInvertRect(int first, int last) const;
+  // Widens or narrows a pixel rectangle for selected vertical links: by the
+  // selection's link members when `hasSelection`, else by the band's ends.
+  QRect GetVLineNormal(const QRect& rect, bool hasSelection) const;
+  // The band in pixels; `single` 1 when anchor and cursor are one cell and
+  // no link changed the rectangle.
+  QRect GetDragSelectionInvertRect(int& single) const;
+  // The anchor cell in pixels (all -1 when the anchor was on a link; the
+  // link zone when anchor and cursor share a column and the cursor is on a
+  // link).
+  QRect GetDragOrgSelectionInvertRect(int& single) const;
+  // The cursor frame: the cell square of the cursor (col, line relative to
+  // the scroll position), or the link zone of a link `vWidth` wide when
+  // `onLink`.
+  QRect GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const;
 
  private:
   int Width() const;
+  // The pixel rectangle of view cells (relative) c1..c2 by l1..l2.
+  QRect CellsInPixels(int l1, int c1, int l2, int c2) const;
   int ViewIndex() const;
   int ModelLineOfView(int viewLine) const;
   bool HasVLinkAt(int viewLine, int viewCol) const;

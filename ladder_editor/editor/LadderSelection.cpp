@@ -493,6 +493,87 @@ QRect LadderSelection::GetLineSelectionInvertRect(int first, int last) const {
                       Rnd(z * (m_geo->marginTop + ch * (last - m_geo->vScroll + 1)))));
 }
 
+QRect LadderSelection::CellsInPixels(int l1, int c1, int l2, int c2) const {
+  if (m_geo == nullptr) return {};
+  const double z = m_geo->zoom;
+  const int cw = LadderViewGeometry::kCellWidth;
+  const int ch = m_geo->LadderHeight();
+  return QRect(QPoint(Rnd(z * (m_geo->marginLeft + cw * c1)), Rnd(z * (m_geo->marginTop + ch * l1))),
+               QPoint(Rnd(z * (m_geo->marginLeft + cw * (c2 + 1))), Rnd(z * (m_geo->marginTop + ch * (l2 + 1)))));
+}
+
+QRect LadderSelection::GetVLineNormal(const QRect& rect, bool hasSelection) const {
+  if (m_geo == nullptr) return rect;
+  const int a = Rnd(m_geo->zoom * LadderViewGeometry::kVLinkWidth);
+  const int b = Rnd(m_geo->zoom * LadderViewGeometry::kCellWidth);
+  int left = rect.left();
+  int right = rect.right();
+  if (hasSelection) {
+    if (m_selFirstColVLink == 1) left += b - a;
+    if (m_selLastColVLink == 1) right += a;
+  } else if (m_anchorCol == m_curCol) {
+    if (m_anchorOnVLink == 1 && m_cursorOnVLink == 1) {
+      left += b - a;
+      right += a;
+    } else if (m_anchorOnVLink == 1 || m_cursorOnVLink == 1) {
+      right += a;
+    }
+  } else if (m_bandState == 1) {
+    const bool anchorLeft = m_anchorCol < m_curCol;
+    const int leftFlag = anchorLeft ? m_anchorOnVLink : m_cursorOnVLink;
+    const int rightFlag = anchorLeft ? m_cursorOnVLink : m_anchorOnVLink;
+    if (leftFlag == 1) left += b - a;
+    if (rightFlag == 1) right += a;
+  } else if (m_anchorOnVLink == 1 || m_anchorCol < m_curCol) {
+    if (m_anchorOnVLink == 1) left += b - a;
+    if (m_cursorOnVLink == 1) right += a;
+  } else if (m_cursorOnVLink == 1) {
+    left += b - a;
+  }
+  return QRect(QPoint(left, rect.top()), QPoint(right, rect.bottom()));
+}
+
+QRect LadderSelection::GetDragSelectionInvertRect(int& single) const {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  single = l1 == l2 && c1 == c2 ? 1 : 0;
+  const QRect band = CellsInPixels(l1, c1, l2, c2);
+  const QRect normal = GetVLineNormal(band, false);
+  if (normal != band) single = 0;
+  return normal;
+}
+
+QRect LadderSelection::GetDragOrgSelectionInvertRect(int& single) const {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  single = l1 == l2 && c1 == c2 ? 1 : 0;
+  if (m_anchorOnVLink == 1) return QRect(QPoint(-1, -1), QPoint(-1, -1));
+  const int vs = m_geo != nullptr ? m_geo->vScroll : 0;
+  const int hs = m_geo != nullptr ? m_geo->hScroll : 0;
+  QRect r = CellsInPixels(m_anchorLine - vs, m_anchorCol - hs, m_anchorLine - vs, m_anchorCol - hs);
+  if (m_anchorCol == m_curCol && m_cursorOnVLink == 1 && m_geo != nullptr) {
+    const int a = Rnd(m_geo->zoom * LadderViewGeometry::kVLinkWidth);
+    const int b = Rnd(m_geo->zoom * LadderViewGeometry::kCellWidth);
+    r = QRect(QPoint(r.left() + b - a, r.top()), QPoint(r.right() + a, r.bottom()));
+  }
+  return r;
+}
+
+QRect LadderSelection::GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const {
+  if (m_geo == nullptr) return {};
+  const double z = m_geo->zoom;
+  const int cw = LadderViewGeometry::kCellWidth;
+  const int ch = m_geo->LadderHeight();
+  const int top = Rnd(z * (m_geo->marginTop + ch * line));
+  const int bottom = Rnd(z * (m_geo->marginTop + ch * (line + 1)));
+  if (onLink) {
+    const int x = m_geo->marginLeft + cw * (col + 1) - vWidth;
+    return QRect(QPoint(Rnd(z * x), top), QPoint(Rnd(z * (x + 2 * vWidth)), bottom));
+  }
+  return QRect(QPoint(Rnd(z * (m_geo->marginLeft + cw * col)), top),
+               QPoint(Rnd(z * (m_geo->marginLeft + cw * (col + 1))), bottom));
+}
+
 void LadderSelection::CancelSelectObjArray(CVRKSelectObjArray& array) { array.DeleteAll(); }
 
 int LadderSelection::ExtendBandByKey(int onLink) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -488,6 +489,89 @@ TEST(LadderSelection, LineSelectionRecordsCommentsAndViewOnlyLinks) {
   EXPECT_EQ(p.grid->GetEntity(2, 39)->IsLineCommentSelected(), 0);
   EXPECT_EQ(p.grid->GetCmtLine(0)->GetSelect(), 0);
   EXPECT_EQ(p.grid->GetEntity(1, 11)->IsSelected(), 0);
+}
+
+// ---- The band, anchor and cursor rectangles ----
+
+TEST(LadderSelection, LinkOnlyBandStartsAtTheLinkAtEveryZoom) {
+  Program p(3);
+  p.Rung(0, 3, 2);  // a link on (0, 2)
+  p.Build();
+  p.sel.m_anchorOnVLink = 1;
+  p.sel.m_cursorOnVLink = 0;
+  ASSERT_EQ(p.Band(0, 2, 0, 2), 0);
+  ASSERT_EQ(p.sel.m_selFirstColVLink, 1);
+  for (const auto& [zoom, shift] : {std::pair{1.0, 72}, std::pair{1.5, 108}}) {
+    p.geo.zoom = zoom;
+    const int columnLeft = kv::Rnd(zoom * (60 + 80 * 2));
+    EXPECT_EQ(p.sel.GetSelectionInvertRect(0).left(), columnLeft + shift) << zoom;
+  }
+}
+
+TEST(LadderSelection, BandEndsOnLinksWidenTheBand) {
+  // Zoom 1: a = 8, b = 80; columns 1 and 3 of line 0.
+  struct Case {
+    const char* name;
+    int anchorCol, curCol, anchorOn, curOn, band;
+    int dLeft, dRight;
+  };
+  const Case cases[] = {
+      {"one column, both on links: the link zone", 1, 1, 1, 1, 1, 72, 8},
+      {"one column, one on a link", 1, 1, 0, 1, 1, 0, 8},
+      {"one column, none", 1, 1, 0, 0, 1, 0, 0},
+      {"dragging, left end on a link", 3, 1, 0, 1, 1, 72, 0},
+      {"dragging, right end on a link", 1, 3, 0, 1, 1, 0, 8},
+      {"done, anchor left, both flags", 1, 3, 1, 1, 2, 72, 8},
+      {"done, anchor right, cursor on a link", 3, 1, 0, 1, 2, 72, 0},
+  };
+  kv::LadderViewGeometry geo;
+  geo.workAreaWidth = kW;
+  geo.marginLeft = 60;
+  geo.marginTop = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::LadderSelection sel(nullptr, nullptr, &geo);
+    sel.m_anchorLine = sel.m_curLine = 0;
+    sel.m_anchorCol = c.anchorCol;
+    sel.m_curCol = c.curCol;
+    sel.m_anchorOnVLink = c.anchorOn;
+    sel.m_cursorOnVLink = c.curOn;
+    sel.m_bandState = c.band;
+    const int c1 = std::min(c.anchorCol, c.curCol);
+    const int c2 = std::max(c.anchorCol, c.curCol);
+    int single = -1;
+    const QRect r = sel.GetDragSelectionInvertRect(single);
+    EXPECT_EQ(r.left(), 60 + 80 * c1 + c.dLeft);
+    EXPECT_EQ(r.right(), 60 + 80 * (c2 + 1) + c.dRight);
+    EXPECT_EQ(r.top(), 0);
+    EXPECT_EQ(r.bottom(), 35);
+    EXPECT_EQ(single, c1 == c2 && c.dLeft == 0 && c.dRight == 0 ? 1 : 0);
+  }
+}
+
+TEST(LadderSelection, AnchorAndCursorFrames) {
+  kv::LadderViewGeometry geo;
+  geo.workAreaWidth = kW;
+  geo.marginLeft = 60;
+  geo.marginTop = 0;
+  geo.vScroll = 2;
+  kv::LadderSelection sel(nullptr, nullptr, &geo);
+  sel.m_anchorLine = 3;  // view line 1 on screen
+  sel.m_anchorCol = 2;
+  sel.m_curLine = 4;
+  sel.m_curCol = 2;
+  int single = -1;
+  EXPECT_EQ(sel.GetDragOrgSelectionInvertRect(single), QRect(QPoint(220, 35), QPoint(300, 70)));
+  EXPECT_EQ(single, 0);
+  sel.m_cursorOnVLink = 1;
+  EXPECT_EQ(sel.GetDragOrgSelectionInvertRect(single), QRect(QPoint(292, 35), QPoint(308, 70)));
+  sel.m_anchorOnVLink = 1;
+  EXPECT_EQ(sel.GetDragOrgSelectionInvertRect(single), QRect(QPoint(-1, -1), QPoint(-1, -1)));
+  // The cursor frame: the cell, or the zone of its link.
+  EXPECT_EQ(sel.GetCellSelectionRect(2, 1, false, 8), QRect(QPoint(220, 35), QPoint(300, 70)));
+  EXPECT_EQ(sel.GetCellSelectionRect(2, 1, true, 8), QRect(QPoint(292, 35), QPoint(308, 70)));
+  geo.zoom = 1.5;
+  EXPECT_EQ(sel.GetCellSelectionRect(2, 1, true, 8), QRect(QPoint(438, 53), QPoint(462, 105)));
 }
 
 }  // namespace
