@@ -543,9 +543,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // 2 when the unzoomed work-area point lies on the cell's vertical link, 1
   // on its body, 0 elsewhere or without a cell.
   int IsDragStartPoint(CDiagramEntity* cell, const QPoint& workArea);
-  // The on-vertical-link flag of the keyboard cursor.
-  int GetOnVLink() const { return m_nOnVLink; }
-  void SetOnVLink(int flag) { m_nOnVLink = flag; }
+  // The on-vertical-link flag of the cursor (the selection's m_downOnVLink).
+  int GetOnVLink() const { return m_sel.m_downOnVLink; }
+  void SetOnVLink(int flag) { m_sel.m_downOnVLink = flag; }
+  // The cursor frame in pixels: the cursor cell, or the zone of its link
+  // when the cursor stands on it or a link tool with a vertical link is
+  // armed.
+  QRect GetCellSelectionRect(int unused);
   // Space held (the window's own Space press until its release).
   int IsSpaceHeld() const { return m_nSpaceHeld; }
   // The twelve paste and move positions (-1 when idle).

@@ -118,7 +118,6 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
     s.m_anchorOnVLink = s.m_cursorOnVLink = s.m_downOnVLink = 0;
     m_nDragSelection = m_nLineSelection = m_nMoveFlag = 0;
     m_nLButton = m_nLButton2 = 0;
-    m_nOnVLink = 0;
     m_vLinkFlags.fill(0);
     refreshRows = true;
   } else if (NavKeyOf(key, nav)) {
@@ -141,22 +140,22 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
       const CVRKCurrentWorkArea* wa = line >= 0 && line < ViewLineCount() ? m_views.GetAt(line) : nullptr;
       return wa != nullptr && wa->m_nRowIndex > 0 && wa->m_nNextRow == -1;
     };
-    const kv::LadderKeyCursorState before{m_cursorCell.x(), m_cursorCell.y(), m_geo.hScroll, m_geo.vScroll, m_nOnVLink};
+    const kv::LadderKeyCursorState before{m_cursorCell.x(), m_cursorCell.y(), m_geo.hScroll, m_geo.vScroll, s.m_downOnVLink};
     const kv::LadderKeyCursorState after = kv::LadderKeyCursor::Apply(nav, before, view);
     if (after.h != before.h || after.v != before.v) SetStartScrollPos(after.h, after.v);
     m_cursorCell = QPoint(after.col, after.line);
-    m_nOnVLink = after.onLink;
+    s.m_downOnVLink = after.onLink;
     if (!ctrl && !space) {
       s.m_curCol = s.m_lineSelection == 1 ? width + 2 : m_geo.hScroll + after.col;
       s.m_curLine = m_geo.vScroll + after.line;
       const bool page = nav == kv::LadderNavKey::PageUp || nav == kv::LadderNavKey::PageDown;
       if (shift) {
-        s.ExtendBandByKey(m_nOnVLink);
+        s.ExtendBandByKey(s.m_downOnVLink);
       } else if (page) {
         s.m_anchorCol = s.m_curCol;
         s.m_anchorLine = s.m_curLine;
       } else {
-        s.MoveAnchorByKey(m_nOnVLink);
+        s.MoveAnchorByKey(s.m_downOnVLink);
       }
     }
   } else {
@@ -173,6 +172,21 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
     const int l = wa != nullptr ? wa->m_nLineNo : end;
     UpdateLadderAllView_Cmt(l - 1, l + 1, -1, -1);
   }
+}
+
+QRect CDiagramEditor::GetCellSelectionRect(int /*unused*/) {
+  kv::LadderSelection& s = Selection();
+  // The cursor's view line, the last one when the cursor lies below.
+  const int lines = ViewLineCount();
+  int viewLine = m_geo.vScroll + m_cursorCell.y();
+  if (viewLine >= lines) viewLine = lines - 1;
+  const CDiagramEntity* cell = viewLine >= 0 ? m_views.GetAtCmt(viewLine, m_geo.hScroll + m_cursorCell.x()) : nullptr;
+  const bool toolLink = m_nLadderDrawMode == kVHLineCode && m_drawingObject != nullptr &&
+                        m_drawingObject->GetVLadderFlag() == 1;
+  const bool onLink = cell != nullptr && (toolLink || s.m_downOnVLink == 1);
+  // A cell not drawn yet has no link width of its own: the standard one.
+  const int vWidth = onLink && cell->GetVWidth() > 0 ? cell->GetVWidth() : kv::LadderViewGeometry::kVLinkWidth;
+  return s.GetCellSelectionRect(m_cursorCell.x(), m_cursorCell.y(), onLink, vWidth);
 }
 
 void CDiagramEditor::keyReleaseEvent(QKeyEvent* e) {

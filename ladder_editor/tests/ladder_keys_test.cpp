@@ -150,9 +150,12 @@ TEST(LadderKeys, ArrowsMoveTheCursorAndShiftExtendsTheBand) {
   EXPECT_EQ(f.Sel().m_anchorCol, 1);
   EXPECT_EQ(f.Records(), 0);
   // Right on the contact with a link: onto the link, then on.
+  EXPECT_EQ(f.editor->GetCellSelectionRect(0), QRect(QPoint(140, 35), QPoint(220, 70)));
   f.Key(Qt::Key_Right);
   EXPECT_EQ(f.editor->GetCursorCell(), QPoint(1, 1));
   EXPECT_EQ(f.editor->GetOnVLink(), 1);
+  // The cursor frame sits on the link.
+  EXPECT_EQ(f.editor->GetCellSelectionRect(0), QRect(QPoint(212, 35), QPoint(228, 70)));
   f.Key(Qt::Key_Right);
   EXPECT_EQ(f.editor->GetCursorCell(), QPoint(2, 1));
   EXPECT_EQ(f.editor->GetOnVLink(), 0);
