@@ -409,6 +409,22 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
       cell->SetWALineNo(j);
       cell->SetWAColNo(v);
       RecordCell(sel, cell, CVRKSelectObj::kCell);
+      if (cell->GetLineCnt() > 1 && (j == first || j == last)) {
+        // On the band's first and last line an item spanning several lines
+        // is taken whole, its pieces on lines outside the band included.
+        const int itemLine = cell->GetLineNo() - cell->GetLineOffsetNo();
+        const int itemCol = cell->GetColNo() - cell->GetColOffsetNo();
+        for (int dl = 0; dl < cell->GetLineCnt(); ++dl) {
+          for (int dc = 0; dc < std::max(cell->GetColCnt(), 1); ++dc) {
+            CDiagramEntity* piece = m_container->GetAtCmt(itemLine + dl, itemCol + dc);
+            if (piece == nullptr || piece->GetSelAddFlag() == 1) continue;
+            piece->Select(1);
+            piece->SetSelLadder(1);
+            piece->SetSelVLadder(1);
+            RecordCell(sel, piece, CVRKSelectObj::kCell);
+          }
+        }
+      }
       if (cell->GetStartPosFlag() == 2 && cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0 &&
           !cell->GetLineComment().isEmpty() && cell->GetSelVAddFlag() != 1) {
         sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell));

@@ -574,4 +574,32 @@ TEST(LadderSelection, AnchorAndCursorFrames) {
   EXPECT_EQ(sel.GetCellSelectionRect(2, 1, true, 8), QRect(QPoint(438, 53), QPoint(462, 105)));
 }
 
+// A box over lines 2 .. 4 in the output column: a line selection whose first
+// or last line cuts it takes the whole box.
+TEST(LadderSelection, LineSelectionTakesAMultiLineBoxWhole) {
+  Program p(7);
+  for (int l = 0; l < 7; ++l)
+    for (int c = 0; c < 39; ++c) Put(*p.grid, l, c, Link(1, 0));
+  for (int k = 0; k < 3; ++k) Put(*p.grid, 2 + k, 39, BoxPiece(1, 3, 0, k, 2));
+  for (int l : {0, 1, 5, 6}) Put(*p.grid, l, 39, Coil());
+  p.Build();
+  for (const auto& [from, to] : {std::pair{3, 3}, std::pair{0, 2}, std::pair{4, 6}}) {
+    SCOPED_TRACE(from);
+    p.sel.ClearSelectObjArray();
+    p.sel.m_anchorLine = from;
+    p.sel.m_anchorCol = 0;
+    p.sel.m_curLine = to;
+    p.sel.m_curCol = kW;
+    ASSERT_EQ(p.sel.SelectLineObjArray(0), 0);
+    for (int k = 2; k <= 4; ++k) EXPECT_EQ(p.grid->GetEntity(k, 39)->IsSelected(), 1) << k;
+    int boxRecords = 0;
+    for (int i = 0; i < p.Records().GetSize(); ++i)
+      if (p.Records().GetRecord(i)->m_entity != nullptr && p.Records().GetRecord(i)->m_entity->GetLineCnt() == 3)
+        ++boxRecords;
+    EXPECT_EQ(boxRecords, 3);
+    // Only the band's lines get line records.
+    EXPECT_EQ(p.box.GetLineSelectArray().GetSize(), to - from + 1);
+  }
+}
+
 }  // namespace
