@@ -153,6 +153,11 @@ class LadderSelection {
   // link zone when anchor and cursor share a column and the cursor is on a
   // link).
   QRect GetDragOrgSelectionInvertRect(int& single) const;
+  // The rectangle the selection fill covers: the selection (line form for
+  // a line selection) when `hasSelection` and no band is being dragged,
+  // else the band's line form in line-block mode, else the band unless it
+  // is one cell. 0 when there is none.
+  int GetDragSelectionRgn(QRect& out, bool hasSelection) const;
   // The cursor frame: the cell square of the cursor (col, line relative to
   // the scroll position), or the link zone of a link `vWidth` wide when
   // `onLink`.

@@ -20,7 +20,8 @@ constexpr int kShift = 0x0004;  // MK_SHIFT
 int CDiagramEditor::IsDragStartPoint(CDiagramEntity* cell, const QPoint& workArea) {
   if (cell == nullptr) return 0;
   if (cell->GetVLadderFlag() == 1 && m_geo.PtInVLineRect(workArea.y(), workArea.x())) return 2;
-  return 1;
+  // A link cell counts by its horizontal part only.
+  return cell->GetLadderCode() != kLinkTool || cell->GetHLadderFlag() == 1 ? 1 : 0;
 }
 
 void CDiagramEditor::GestureMouseMove(int /*flags*/, const QPoint& point) {

@@ -226,18 +226,7 @@ void CDiagramEditor::SetSelectionPoint() {
     return;
   }
   QRect r;
-  if (m_pContainer->GetSelectArray().GetSize() > 0) {
-    r = s.m_lineSelection == 1 ? s.GetLineSelectionInvertRect(s.m_selLineFrom, s.m_selLineTo)
-                               : s.GetSelectionInvertRect(0);
-  } else if (s.m_bandState != 0) {
-    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
-    s.GetCursorSelectionRect(l1, c1, l2, c2);
-    kv::LadderSelection band = s;
-    band.SetSelPositionInfo(l1 + m_geo.vScroll, c1 + m_geo.hScroll, l2 + m_geo.vScroll, c2 + m_geo.hScroll);
-    band.m_lineSelection = 0;
-    band.m_selFirstColVLink = band.m_selLastColVLink = 0;
-    r = band.GetSelectionInvertRect(0);
-  }
+  s.GetDragSelectionRgn(r, m_pContainer->GetSelectArray().GetSize() > 0);
   m_pContainer->ClearSelectionPoints();
   m_outlineTimer.stop();
   if (r.isNull()) return;
@@ -245,7 +234,7 @@ void CDiagramEditor::SetSelectionPoint() {
   int top = std::max(r.top(), -1);
   const int right = std::min(r.right(), viewport()->width() + 1);
   const int bottom = std::min(r.bottom(), viewport()->height() + 1);
-  if (s.m_lineSelection == 1 && m_geo.hScroll == 0) left = std::max(left, kv::Rnd(m_geo.marginLeft * m_geo.zoom));
+  if ((s.m_lineSelection == 1 || s.m_lineBlockMode == 1) && m_geo.hScroll == 0) left = std::max(left, kv::Rnd(m_geo.marginLeft * m_geo.zoom));
   // Clockwise from the top-left corner, one point per pixel.
   bool room = true;
   for (int x = left; room && x < right; ++x) room = m_pContainer->AddSelectionPoint(QPoint(x, top)) == 1;

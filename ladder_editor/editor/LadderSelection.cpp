@@ -575,6 +575,27 @@ QRect LadderSelection::GetDragOrgSelectionInvertRect(int& single) const {
   return r;
 }
 
+int LadderSelection::GetDragSelectionRgn(QRect& out, bool hasSelection) const {
+  if (hasSelection && m_lineBlockMode == 0 && m_bandState != 1) {
+    out = m_lineSelection == 1 ? GetLineSelectionInvertRect(m_selLineFrom, m_selLineTo) : GetSelectionInvertRect(0);
+    return 1;
+  }
+  if (m_lineBlockMode == 1) {
+    out = GetLineSelectionInvertRect(std::min(m_anchorLine, m_curLine), std::max(m_anchorLine, m_curLine));
+    return 1;
+  }
+  if (m_bandState != 0) {
+    int single = 0;
+    const QRect band = GetDragSelectionInvertRect(single);
+    if (single == 0) {
+      out = band;
+      return 1;
+    }
+  }
+  out = QRect();
+  return 0;
+}
+
 QRect LadderSelection::GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const {
   if (m_geo == nullptr) return {};
   const double z = m_geo->zoom;

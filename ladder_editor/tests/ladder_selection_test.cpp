@@ -602,4 +602,45 @@ TEST(LadderSelection, LineSelectionTakesAMultiLineBoxWhole) {
   }
 }
 
+// The rectangle the fill and the outline use: selection, line block, band.
+TEST(LadderSelection, FillRectangleChoosesSelectionLineBlockOrBand) {
+  kv::LadderViewGeometry geo;
+  geo.workAreaWidth = kW;
+  geo.marginLeft = 60;
+  geo.marginTop = 0;
+  kv::LadderSelection sel(nullptr, nullptr, &geo);
+  sel.SetSelPositionInfo(1, 1, 1, 2);  // the selection: line 1, columns 1 .. 2
+  const QRect selection(QPoint(140, 35), QPoint(300, 70));
+  const QRect lineForm(QPoint(62, 0), QPoint(60 + 80 * (kW + 2), 105));
+  const QRect band(QPoint(60, 0), QPoint(300, 105));  // anchor (0, 0) .. cursor (2, 2)
+  struct Case {
+    const char* name;
+    bool hasSelection;
+    int bandState, lineBlock, lineSelection;
+    bool oneCell;
+    int result;
+    QRect rect;
+  };
+  const Case cases[] = {
+      {"selection after the release", true, 2, 0, 0, false, 1, selection},
+      {"selection while a band is dragged", true, 1, 0, 0, false, 1, band},
+      {"line selection", true, 2, 0, 1, false, 1, QRect(QPoint(62, 35), QPoint(60 + 80 * (kW + 2), 70))},
+      {"line block drag", false, 1, 1, 1, false, 1, lineForm},
+      {"band", false, 1, 0, 0, false, 1, band},
+      {"one-cell band", false, 1, 0, 0, true, 0, QRect()},
+      {"nothing", false, 0, 0, 0, false, 0, QRect()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sel.m_bandState = c.bandState;
+    sel.m_lineBlockMode = c.lineBlock;
+    sel.m_lineSelection = c.lineSelection;
+    sel.m_anchorLine = sel.m_anchorCol = 0;
+    sel.m_curLine = sel.m_curCol = c.oneCell ? 0 : 2;
+    QRect r;
+    EXPECT_EQ(sel.GetDragSelectionRgn(r, c.hasSelection), c.result);
+    EXPECT_EQ(r, c.rect);
+  }
+}
+
 }  // namespace
