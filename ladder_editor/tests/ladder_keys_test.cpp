@@ -477,4 +477,21 @@ TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
   }
 }
 
+TEST(LadderGestures, DragStartOnACell) {
+  Fixture f;
+  std::unique_ptr<CDiagramEntity> linked(Contact(1));
+  std::unique_ptr<CDiagramEntity> plain(Contact(0));
+  std::unique_ptr<CDiagramEntity> vertical(Link(0, 1));
+  std::unique_ptr<CDiagramEntity> horizontal(Link(1, 0));
+  const QPoint body(30, 17);  // work-area point in column 0
+  const QPoint link(76, 17);  // in the link band of column 0 (72 .. 80)
+  EXPECT_EQ(f.editor->IsDragStartPoint(nullptr, body), 0);
+  EXPECT_EQ(f.editor->IsDragStartPoint(linked.get(), link), 2);
+  EXPECT_EQ(f.editor->IsDragStartPoint(linked.get(), body), 1);
+  EXPECT_EQ(f.editor->IsDragStartPoint(plain.get(), link), 1);
+  EXPECT_EQ(f.editor->IsDragStartPoint(vertical.get(), link), 2);
+  EXPECT_EQ(f.editor->IsDragStartPoint(vertical.get(), body), 0);
+  EXPECT_EQ(f.editor->IsDragStartPoint(horizontal.get(), body), 1);
+}
+
 }  // namespace
