@@ -43,6 +43,7 @@ class CVRKCurrentWorkArea;
 class CVRKLadderEntityContainer;
 class CVRKNmemonicEditor;
 class CVRKRealNmemonicData;
+class CVRKSelectObjArray;
 class CVRKUserFuncEntity;
 class QMenu;
 
@@ -519,8 +520,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SelectionLButtonDown(int flags, const QPoint& point);
   void SelectionMouseMove(int flags, const QPoint& point);
   void SelectionLButtonUp(int flags, const QPoint& point);
-  // Hand-overs to the input and erase tools (their issues fill them).
-  virtual void InputLadder(int flags, const QPoint& point);
+  // Hand-over to the erase tool (its issue fills it; the input tool's is
+  // InputLadder below).
   virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
   void OnOutlineTick();
   kv::LadderSelection m_sel;
@@ -535,8 +536,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   kv::LadderCellInput& CellInput();
   // Enter or a click with the armed tool at the cursor cell (relative to
   // the scroll origin); Enter or a double click on a cell or comment.
-  int InputLadder(int& ok, int row, int col, int& out);
-  int OnEnterModifyLadderObject(int row, int col);
+  virtual int InputLadder(int& ok, int row, int col, int& out);
+  virtual int OnEnterModifyLadderObject(int row, int col);
   int OnModifyLadderObject(const CVRKCurrentWorkArea* row, const QPoint& point, int viewRow, int col);
   int SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** function, int isNew, CDiagramEntity* model);
   int ShowProperties(CObArray* cells, CVRKUserFuncEntity** function, CObArray* ignored, int isNew,
@@ -548,7 +549,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   int AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew);
   // Cell primitives (see LadderCellInput.h).
   int AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells);
-  int AddLadder(int line, int column, CDiagramEntity* cell);
+  virtual int AddLadder(int line, int column, CDiagramEntity* cell);
   int AddLadder(const QPoint& point, CDiagramEntity* cell);
   int DelLadder(int line, int column);
   int DelLadder(int line, int column, const QPoint& point);
@@ -601,6 +602,57 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   std::unique_ptr<kv::LadderCellInputHost> m_cellInputHost;
   kv::LadderCellInput m_cellInput;
   // ---- end of cell input and modification ----
+
+  // ---- Keys, tool gestures and the hand-over of the selection
+  //      (DiagramEditorKeys.cpp, DiagramEditorGestures.cpp) ----
+ public:
+  // The selection for a copy or a move: fresh records (the caller's) and
+  // the model-line span; 0 with a rung comment or a non-output cell.
+  int GetSelectedObjArray(CVRKSelectObjArray& out, int& lineMin, int& lineMax) {
+    return Selection().GetSelectedObjArray(out, lineMin, lineMax);
+  }
+  void SetLineBlockFlag() { Selection().SetLineBlockFlag(); }
+  void GetStartEndLineNo(CVRKSelectObjArray& array, int& orgMin, int& orgMax, int& lineMin, int& lineMax) {
+    Selection().GetStartEndLineNo(array, orgMin, orgMax, lineMin, lineMax);
+  }
+  void GetStartEndLineNoForLineBlock(int& orgMin, int& orgMax, int& lineMin, int& lineMax) {
+    Selection().GetStartEndLineNoForLineBlock(orgMin, orgMax, lineMin, lineMax);
+  }
+  void MoveSelectPoint() { Selection().MoveSelectPoint(); }
+  // 2 when the unzoomed work-area point lies on the cell's vertical link, 1
+  // on its body, 0 elsewhere or without a cell.
+  int IsDragStartPoint(CDiagramEntity* cell, const QPoint& workArea);
+  // The on-vertical-link flag of the cursor (the selection's m_downOnVLink).
+  int GetOnVLink() const { return m_sel.m_downOnVLink; }
+  void SetOnVLink(int flag) { m_sel.m_downOnVLink = flag; }
+  // The cursor frame in pixels: the cursor cell, or the zone of its link
+  // when the cursor stands on it or a link tool with a vertical link is
+  // armed.
+  QRect GetCellSelectionRect(int unused);
+  // Space held (the window's own Space press until its release).
+  int IsSpaceHeld() const { return m_nSpaceHeld; }
+  // The twelve paste and move positions (-1 when idle).
+  const std::array<int, 12>& GetPasteMovePositions() const { return m_pasteMovePositions; }
+  void SetPasteMovePositions(int value) { m_pasteMovePositions.fill(value); }
+  // The message boxes of the gestures; replaceable in tests.
+  virtual void ShowEditorMessage(const QString& text);
+  // The operations of line editing and block moves the keys and gestures
+  // hand over to (plain bodies until those land).
+  virtual int OnDelKeyDown(QRect& rect, int key, int repeat, int flags, int mode);
+  virtual void AddVHLineBlock();
+  virtual int MoveCellSelectedObjList();
+  virtual void MovedCellSelectedObjList(QPoint* point, int line, int col, int mode);
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* e) override;
+  // The tool branches of the move and the release.
+  void GestureMouseMove(int flags, const QPoint& point);
+  // True when the release was a tool's or a block move's and is done.
+  bool GestureLButtonUp(int flags, const QPoint& point);
+  // The armed cell into every cell of the band, under one undo record.
+  int PlaceArmedCellInBand();
+  int m_nSpaceHeld = 0;
+  Qt::KeyboardModifiers m_keyModifiers;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

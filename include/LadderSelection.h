@@ -12,6 +12,7 @@
 #include <QRect>
 
 class CDiagramEntity;
+class CVRKLadderCmtLine;
 class CVRKLadderCmtViewManager;
 class CVRKLadderEntityContainer;
 class CVRKLineSelectObjArray;
@@ -98,6 +99,39 @@ class LadderSelection {
   // line: 1 when a comment was selected (the move is then armed).
   int SelectCommentAt(int viewLine, int viewCol);
 
+  // Deletes every record without touching the cells and lines it names.
+  static void CancelSelectObjArray(CVRKSelectObjArray& array);
+
+  // ---- The keyboard band ----
+  // Shift with a navigation key: the band from the anchor to the cursor
+  // (already moved) is selected anew; onLink is the keyboard cursor's
+  // on-link flag. The result of SelectObjArray.
+  int ExtendBandByKey(int onLink);
+  // The same key without Shift: the selection goes, the anchor moves to the
+  // cursor.
+  void MoveAnchorByKey(int onLink);
+
+  // ---- Moving copy ----
+  // The area and line range shifted by the drag distance (cursor - anchor).
+  void MoveSelectPoint();
+
+  // ---- Handing the selection on ----
+  // A band from column 0 that reaches a line's output cell becomes a line
+  // selection.
+  void SetLineBlockFlag();
+  // Fresh records (the caller's) of what is selected and the model-line
+  // span; 0 with a rung comment or a cell that is no output cell, else 1.
+  int GetSelectedObjArray(CVRKSelectObjArray& out, int& lineMin, int& lineMax);
+  // The model-line span (lineMin/lineMax) and the original-line span of the
+  // records' view positions; -1 where none.
+  void GetStartEndLineNo(const CVRKSelectObjArray& array, int& orgMin, int& orgMax, int& lineMin,
+                         int& lineMax) const;
+  // The same for the container's selection and its line records.
+  void GetStartEndLineNoForLineBlock(int& orgMin, int& orgMax, int& lineMin, int& lineMax) const;
+  // SetEditInfo(value) on the cell of every cell and line-comment record and
+  // on the line of every other record.
+  static void SetAllEditInfo(CVRKSelectObjArray& array, int value);
+
   // ---- Queries ----
   // 1 unless line first enters, or line last leaves, an output box that
   // spans several lines through the middle.
@@ -109,9 +143,34 @@ class LadderSelection {
   QRect GetSelectionInvertRect(int moving) const;
   // The line form in pixels of view lines first .. last.
   QRect GetLineSelectionInvertRect(int first, int last) const;
+  // Widens or narrows a pixel rectangle for selected vertical links: by the
+  // selection's link members when `hasSelection`, else by the band's ends.
+  QRect GetVLineNormal(const QRect& rect, bool hasSelection) const;
+  // The band in pixels; `single` 1 when anchor and cursor are one cell and
+  // no link changed the rectangle.
+  QRect GetDragSelectionInvertRect(int& single) const;
+  // The anchor cell in pixels (all -1 when the anchor was on a link; the
+  // link zone when anchor and cursor share a column and the cursor is on a
+  // link).
+  QRect GetDragOrgSelectionInvertRect(int& single) const;
+  // The rectangle the selection fill covers: the selection (line form for
+  // a line selection) when `hasSelection` and no band is being dragged,
+  // else the band's line form in line-block mode, else the band unless it
+  // is one cell. 0 when there is none.
+  int GetDragSelectionRgn(QRect& out, bool hasSelection) const;
+  // The cursor frame: the cell square of the cursor (col, line relative to
+  // the scroll position), or the link zone of a link `vWidth` wide when
+  // `onLink`.
+  QRect GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const;
 
  private:
   int Width() const;
+  // The pixel rectangle of view cells (relative) c1..c2 by l1..l2.
+  QRect CellsInPixels(int l1, int c1, int l2, int c2) const;
+  int ViewIndex() const;
+  int ModelLineOfView(int viewLine) const;
+  bool HasVLinkAt(int viewLine, int viewCol) const;
+  void SetRungCommentPositions(CVRKLadderCmtLine* line, int modelLine, int viewLine) const;
   CDiagramEntity* CellAt(int viewLine, int viewCol) const;
   void RecordCell(CVRKSelectObjArray& sel, CDiagramEntity* cell, int kind);
 

@@ -673,9 +673,25 @@ void CDiagramEditor::OnLButtonUp(int flags, const QPoint& point) {
   }
 }
 
-void CDiagramEditor::OnRButtonDown(int /*flags*/, const QPoint& /*point*/) {
-  m_nInteractMode = 0;
+void CDiagramEditor::OnRButtonDown(int /*flags*/, const QPoint& point) {
+  m_panningTimer.stop();
   m_nPanning = 0;
+  if (m_pContainer != nullptr) {
+    // The diagram objects of the container's list (no ladder cell is one).
+    const QPoint p = m_geo.Unzoomed(point);
+    for (int i = 0; i < GetObjectCount(); ++i)
+      if (CDiagramEntity* o = GetObject(i)) o->Select(0);
+    for (int i = 0; i < GetObjectCount(); ++i) {
+      CDiagramEntity* o = GetObject(i);
+      if (o != nullptr && o->IsSelected() == 0 && o->GetHitCode(p) != 0) {
+        o->Select(1);
+        break;
+      }
+    }
+    Redraw();
+  }
+  m_nInteractMode = 0;
+  m_nDrawing = 0;
 }
 
 void CDiagramEditor::OnRButtonUp(int /*flags*/, const QPoint& point) { ShowPopup(viewport()->mapToGlobal(point)); }
@@ -685,10 +701,6 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
     return;
   m_nPanning = m_nPanning != 0 ? 0 : 1;
   m_panningOrigin = point;
-}
-
-void CDiagramEditor::OnKeyDown(int key, int /*repeat*/, int /*flags*/) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) OnEnterKeyDown();
 }
 
 int CDiagramEditor::OnLineEditRun1(int, int, int, int, int, int, int, int) { return 0; }
@@ -767,6 +779,8 @@ void CDiagramEditor::mouseDoubleClickEvent(QMouseEvent* e) {
 void CDiagramEditor::keyPressEvent(QKeyEvent* e) {
   int flags = 0;
   if (e->isAutoRepeat()) flags |= 0x4000;
+  m_keyModifiers = e->modifiers();
+  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) m_nSpaceHeld = 1;
   OnKeyDown(e->key(), 1, flags);
   e->accept();
 }

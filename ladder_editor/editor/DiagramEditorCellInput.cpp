@@ -297,16 +297,3 @@ void CDiagramEditor::OnLButtonDblClk(int /*flags*/, const QPoint& point) {
   viewport()->update();
 }
 
-void CDiagramEditor::InputLadder(int /*flags*/, const QPoint& point) {
-  // Links are drawn by the line-editing drag.
-  if (m_nLadderDrawMode == kLinkCell || GetDrawingObject() == nullptr) return;
-  SyncClientSize();
-  const QPoint wa = m_geo.ToWorkArea(point);
-  const int row = std::max(m_geo.WALineIndex(wa.y()), 0);
-  const int col = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);
-  if (m_geo.vScroll + row >= ViewLineCount()) return;
-  int ok = 0;
-  int out = 0;
-  InputLadder(ok, row, col, out);
-  viewport()->update();
-}

@@ -127,6 +127,7 @@ void CDiagramEditor::focusInEvent(QFocusEvent* e) {
 }
 
 void CDiagramEditor::focusOutEvent(QFocusEvent* e) {
+  m_nSpaceHeld = 0;
   OnKillFocus();
   QAbstractScrollArea::focusOutEvent(e);
 }

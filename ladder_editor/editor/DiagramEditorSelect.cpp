@@ -10,6 +10,7 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKSelectObj.h"
@@ -56,7 +57,7 @@ int CDiagramEditor::IsDragStartPoint(const QPoint& window) {
   const QPoint wa = m_geo.ToWorkArea(window);
   int line = -1;
   int col = -1;
-  GetWACurLineColIndex(line, col, m_geo.WALineIndex(wa.y()) + m_geo.vScroll, m_geo.WAColIndex(wa.y(), wa.x()) + m_geo.hScroll);
+  GetWACurLineColIndex(line, col, m_geo.WALineIndex(wa.y()), m_geo.WAColIndex(wa.y(), wa.x()));
   const CDiagramEntity* cell = line >= 0 && col >= 0 ? m_pContainer->GetAtCmt(line, col) : nullptr;
   if (cell == nullptr || cell->GetVLadderFlag() != 1) return 1;
   return m_geo.PtInVLineRect(wa.y(), wa.x()) ? 0 : 1;
@@ -74,19 +75,27 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     }
     m_pContainer->SetCurEditor(this);
   }
+  const QPoint unzoomed = m_geo.Unzoomed(point);
+  const QPoint wa = m_geo.ToWorkArea(point);
+  if (m_nPastePlacement != 0) {
+    // A pasted block follows the pointer: the press places it.
+    DoPasteMouseClick(wa);
+    CloseSelectionPoint();
+    return;
+  }
   setFocus();
   m_nLButton = 1;
   const bool shift = (flags & kShift) != 0;
-  const QPoint unzoomed = m_geo.Unzoomed(point);
-  const QPoint wa = m_geo.ToWorkArea(point);
-  const int viewLine = m_geo.WALineIndex(wa.y()) + m_geo.vScroll;
-  const int viewCol = m_geo.WAColIndex(wa.y(), wa.x()) + m_geo.hScroll;
+  // Absolute view line and column (the geometry adds the scroll).
+  const int viewLine = m_geo.WALineIndex(wa.y());
+  const int viewCol = m_geo.WAColIndex(wa.y(), wa.x());
   s.m_anchorScrollLine = m_geo.vScroll;
   s.m_anchorScrollCol = m_geo.hScroll;
   s.m_anchorLine = s.m_curLine = viewLine;
   s.m_anchorCol = s.m_curCol = viewCol;
   s.m_moveArmed = 0;
   bool armed = false;
+  bool changed = false;
   if (m_nLadderDrawMode == 0) {
     if (!shift) {
       s.m_shiftAnchorScrollLine = s.m_anchorScrollLine;
@@ -123,7 +132,9 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     if (m_nLadderDrawMode == kEraseTool) {
       OnMouseErase(flags, point);
     } else if (m_nLadderDrawMode != 0) {
-      InputLadder(flags, point);
+      int ok = 0;
+      int out = 0;
+      changed = InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out) == 1;
     } else if (s.m_lineBlockMode == 0) {
       int line = -1;
       int col = -1;
@@ -142,14 +153,28 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   m_cursorCell = QPoint(viewCol - m_geo.hScroll, viewLine - m_geo.vScroll);
   CloseSelectionPoint();
   viewport()->update();
+  if (changed) {
+    // The other windows of the program follow once the press is over.
+    CVRKMessageEventInfo info;
+    info.m_nRowFlag = 0;
+    const int line = GetWACurLineIndex(std::max(s.m_curLine, 0));
+    info.m_lines = {line, line, -1, -1};
+    m_pContainer->UpdateLadderView(&info, this, 1);
+    setFocus();
+  }
 }
 
-void CDiagramEditor::SelectionMouseMove(int /*flags*/, const QPoint& point) {
-  if (m_nLButton == 0 || m_nLadderDrawMode != 0) return;
+void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {
+  if (m_nLButton == 0) return;
   kv::LadderSelection& s = Selection();
+  if (m_nLadderDrawMode != 0 || s.m_moveArmed == 1) {
+    GestureMouseMove(flags, point);
+    return;
+  }
+  m_nLButton |= 2;
   const QPoint wa = m_geo.ToWorkArea(point);
-  s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0) + m_geo.vScroll;
-  s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0) + m_geo.hScroll;
+  s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0);
+  s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);
   m_cursorCell = QPoint(s.m_curCol - m_geo.hScroll, s.m_curLine - m_geo.vScroll);
   if (s.m_moveArmed == 0 && s.m_lineBlockMode == 0) {
     s.m_bandState = 1;
@@ -164,6 +189,7 @@ void CDiagramEditor::SelectionMouseMove(int /*flags*/, const QPoint& point) {
 
 void CDiagramEditor::SelectionLButtonUp(int flags, const QPoint& point) {
   if (m_nLButton == 0) return;
+  if (GestureLButtonUp(flags, point)) return;
   if (m_nLadderDrawMode == 0) SelectionMouseMove(flags, point);
   m_nLButton = 0;
   if (m_pContainer == nullptr || m_nLadderDrawMode != 0) return;
@@ -200,18 +226,7 @@ void CDiagramEditor::SetSelectionPoint() {
     return;
   }
   QRect r;
-  if (m_pContainer->GetSelectArray().GetSize() > 0) {
-    r = s.m_lineSelection == 1 ? s.GetLineSelectionInvertRect(s.m_selLineFrom, s.m_selLineTo)
-                               : s.GetSelectionInvertRect(0);
-  } else if (s.m_bandState != 0) {
-    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
-    s.GetCursorSelectionRect(l1, c1, l2, c2);
-    kv::LadderSelection band = s;
-    band.SetSelPositionInfo(l1 + m_geo.vScroll, c1 + m_geo.hScroll, l2 + m_geo.vScroll, c2 + m_geo.hScroll);
-    band.m_lineSelection = 0;
-    band.m_selFirstColVLink = band.m_selLastColVLink = 0;
-    r = band.GetSelectionInvertRect(0);
-  }
+  s.GetDragSelectionRgn(r, m_pContainer->GetSelectArray().GetSize() > 0);
   m_pContainer->ClearSelectionPoints();
   m_outlineTimer.stop();
   if (r.isNull()) return;
@@ -219,7 +234,7 @@ void CDiagramEditor::SetSelectionPoint() {
   int top = std::max(r.top(), -1);
   const int right = std::min(r.right(), viewport()->width() + 1);
   const int bottom = std::min(r.bottom(), viewport()->height() + 1);
-  if (s.m_lineSelection == 1 && m_geo.hScroll == 0) left = std::max(left, kv::Rnd(m_geo.marginLeft * m_geo.zoom));
+  if ((s.m_lineSelection == 1 || s.m_lineBlockMode == 1) && m_geo.hScroll == 0) left = std::max(left, kv::Rnd(m_geo.marginLeft * m_geo.zoom));
   // Clockwise from the top-left corner, one point per pixel.
   bool room = true;
   for (int x = left; room && x < right; ++x) room = m_pContainer->AddSelectionPoint(QPoint(x, top)) == 1;

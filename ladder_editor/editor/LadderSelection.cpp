@@ -23,6 +23,34 @@ constexpr int kVHLineCode = 32;
 
 int LadderSelection::Width() const { return m_geo != nullptr ? m_geo->workAreaWidth : 8; }
 
+int LadderSelection::ViewIndex() const {
+  return m_container != nullptr && m_views != nullptr ? m_container->GetViewLineInfoIndex(m_views) : -1;
+}
+
+int LadderSelection::ModelLineOfView(int viewLine) const {
+  const CVRKCurrentWorkArea* wa =
+      m_views != nullptr && viewLine >= 0 && viewLine < m_views->GetLineSize() ? m_views->GetAt(viewLine) : nullptr;
+  return wa != nullptr ? wa->m_nLineNo : -1;
+}
+
+bool LadderSelection::HasVLinkAt(int viewLine, int viewCol) const {
+  const CDiagramEntity* cell = CellAt(viewLine, viewCol);
+  return cell != nullptr && cell->GetVLadderFlag() == 1;
+}
+
+void LadderSelection::SetRungCommentPositions(CVRKLadderCmtLine* line, int modelLine, int viewLine) const {
+  line->SetRungCommentLineNo(modelLine);
+  line->SetRungCommentColNo(0);
+  line->SetRungCommentOrgLineNo(modelLine);
+  line->SetRungCommentOrgColNo(0);
+  const int view = ViewIndex();
+  if (view < 0) return;
+  line->SetWARungCommentLineNo(view, viewLine);
+  line->SetWARungCommentColNo(view, 0);
+  line->SetWARungCommentOrgLineNo(view, viewLine);
+  line->SetWARungCommentOrgColNo(view, 0);
+}
+
 CDiagramEntity* LadderSelection::CellAt(int viewLine, int viewCol) const {
   if (m_views == nullptr || viewLine < 0 || viewLine >= m_views->GetLineSize() || viewCol < 0) return nullptr;
   return m_views->GetAtCmt(viewLine, viewCol);
@@ -251,10 +279,7 @@ int LadderSelection::SelectCommentAt(int viewLine, int viewCol) {
     record->m_cmtLine = line;
     sel.Add(record);
     line->SetSelect(1);
-    line->SetRungCommentLineNo(wa->m_nLineNo);
-    line->SetRungCommentColNo(0);
-    line->SetRungCommentOrgLineNo(wa->m_nLineNo);
-    line->SetRungCommentOrgColNo(0);
+    SetRungCommentPositions(line, wa->m_nLineNo, viewLine);
     m_moveArmed = 1;
     SetSelPositionInfo(viewLine, 0, viewLine, W - 1);
     return 1;
@@ -348,33 +373,66 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
       record->m_cmtLine = line;
       sel.Add(record);
       line->SetSelect(1);
-      line->SetRungCommentLineNo(wa->m_nLineNo);
-      line->SetRungCommentColNo(0);
-      line->SetRungCommentOrgLineNo(wa->m_nLineNo);
-      line->SetRungCommentOrgColNo(0);
+      SetRungCommentPositions(line, wa->m_nLineNo, j);
       continue;
     }
+    // The link cells only this row draws: first on a row that draws its
+    // output at the right end, after the model cells on other rows.
+    auto recordFills = [&] {
+      for (int k = 0; k < wa->m_fillCells.GetSize(); ++k) {
+        const auto* fillRecord = static_cast<const CVRKSelectObj*>(wa->m_fillCells.GetAt(k));
+        CDiagramEntity* cell = fillRecord != nullptr ? fillRecord->m_entity : nullptr;
+        if (cell == nullptr || cell->GetSelAddFlag() == 1) continue;
+        int modelLine = -1;
+        int mapped = -1;
+        wa->GetWAColToCmtCol(modelLine, mapped, 0, cell->GetWAColNo(), m_container->GetColSize(), W);
+        cell->Select(1);
+        cell->SetSelLadder(1);
+        cell->SetHLadderFlag(1);
+        cell->SetLineNo(wa->m_nLineNo);
+        cell->SetOrgLineNo(wa->m_nLineNo);
+        cell->SetColNo(mapped);
+        cell->SetOrgColNo(mapped);
+        cell->SetWALineNo(j);
+        cell->SetWAOrgLineNo(j);
+        cell->SetWAOrgColNo(cell->GetWAColNo());
+        RecordCell(sel, cell, CVRKSelectObj::kViewCell);
+      }
+    };
+    if (wa->m_nOutStartCol != -1) recordFills();
     for (int v = 0; v < W; ++v) {
       CDiagramEntity* cell = m_views->GetAtCmt(j, v);
-      if (cell == nullptr || cell->GetSelAddFlag() == 1) continue;
-      const bool fill = wa->GetEntityByWACol(v) == cell;
+      if (cell == nullptr || cell->GetSelAddFlag() == 1 || wa->GetEntityByWACol(v) == cell) continue;
       cell->Select(1);
       cell->SetSelLadder(1);
-      if (fill) {
-        cell->SetHLadderFlag(1);
-      } else {
-        cell->SetSelVLadder(1);
-        cell->SetWALineNo(j);
-        cell->SetWAColNo(v);
+      cell->SetSelVLadder(1);
+      cell->SetWALineNo(j);
+      cell->SetWAColNo(v);
+      RecordCell(sel, cell, CVRKSelectObj::kCell);
+      if (cell->GetLineCnt() > 1 && (j == first || j == last)) {
+        // On the band's first and last line an item spanning several lines
+        // is taken whole, its pieces on lines outside the band included.
+        const int itemLine = cell->GetLineNo() - cell->GetLineOffsetNo();
+        const int itemCol = cell->GetColNo() - cell->GetColOffsetNo();
+        for (int dl = 0; dl < cell->GetLineCnt(); ++dl) {
+          for (int dc = 0; dc < std::max(cell->GetColCnt(), 1); ++dc) {
+            CDiagramEntity* piece = m_container->GetAtCmt(itemLine + dl, itemCol + dc);
+            if (piece == nullptr || piece->GetSelAddFlag() == 1) continue;
+            piece->Select(1);
+            piece->SetSelLadder(1);
+            piece->SetSelVLadder(1);
+            RecordCell(sel, piece, CVRKSelectObj::kCell);
+          }
+        }
       }
-      RecordCell(sel, cell, fill ? CVRKSelectObj::kViewCell : CVRKSelectObj::kCell);
-      if (!fill && cell->GetStartPosFlag() == 2 && cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0 &&
+      if (cell->GetStartPosFlag() == 2 && cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0 &&
           !cell->GetLineComment().isEmpty() && cell->GetSelVAddFlag() != 1) {
         sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell));
         cell->LineCommentSelect(1);
         cell->SetSelVAddFlag(1);
       }
     }
+    if (wa->m_nOutStartCol == -1) recordFills();
   }
   for (int i = 0; i < sel.GetSize(); ++i) {
     CVRKSelectObj* record = sel.GetRecord(i);
@@ -449,6 +507,281 @@ QRect LadderSelection::GetLineSelectionInvertRect(int first, int last) const {
   return QRect(QPoint(Rnd(z * (m_geo->marginLeft + 2)), Rnd(z * (m_geo->marginTop + ch * (first - m_geo->vScroll)))),
                QPoint(Rnd(z * (m_geo->marginLeft + LadderViewGeometry::kCellWidth * (W - m_geo->hScroll + 2))),
                       Rnd(z * (m_geo->marginTop + ch * (last - m_geo->vScroll + 1)))));
+}
+
+QRect LadderSelection::CellsInPixels(int l1, int c1, int l2, int c2) const {
+  if (m_geo == nullptr) return {};
+  const double z = m_geo->zoom;
+  const int cw = LadderViewGeometry::kCellWidth;
+  const int ch = m_geo->LadderHeight();
+  return QRect(QPoint(Rnd(z * (m_geo->marginLeft + cw * c1)), Rnd(z * (m_geo->marginTop + ch * l1))),
+               QPoint(Rnd(z * (m_geo->marginLeft + cw * (c2 + 1))), Rnd(z * (m_geo->marginTop + ch * (l2 + 1)))));
+}
+
+QRect LadderSelection::GetVLineNormal(const QRect& rect, bool hasSelection) const {
+  if (m_geo == nullptr) return rect;
+  const int a = Rnd(m_geo->zoom * LadderViewGeometry::kVLinkWidth);
+  const int b = Rnd(m_geo->zoom * LadderViewGeometry::kCellWidth);
+  int left = rect.left();
+  int right = rect.right();
+  if (hasSelection) {
+    if (m_selFirstColVLink == 1) left += b - a;
+    if (m_selLastColVLink == 1) right += a;
+  } else if (m_anchorCol == m_curCol) {
+    if (m_anchorOnVLink == 1 && m_cursorOnVLink == 1) {
+      left += b - a;
+      right += a;
+    } else if (m_anchorOnVLink == 1 || m_cursorOnVLink == 1) {
+      right += a;
+    }
+  } else if (m_bandState == 1) {
+    const bool anchorLeft = m_anchorCol < m_curCol;
+    const int leftFlag = anchorLeft ? m_anchorOnVLink : m_cursorOnVLink;
+    const int rightFlag = anchorLeft ? m_cursorOnVLink : m_anchorOnVLink;
+    if (leftFlag == 1) left += b - a;
+    if (rightFlag == 1) right += a;
+  } else if (m_anchorOnVLink == 1 || m_anchorCol < m_curCol) {
+    if (m_anchorOnVLink == 1) left += b - a;
+    if (m_cursorOnVLink == 1) right += a;
+  } else if (m_cursorOnVLink == 1) {
+    left += b - a;
+  }
+  return QRect(QPoint(left, rect.top()), QPoint(right, rect.bottom()));
+}
+
+QRect LadderSelection::GetDragSelectionInvertRect(int& single) const {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  single = l1 == l2 && c1 == c2 ? 1 : 0;
+  const QRect band = CellsInPixels(l1, c1, l2, c2);
+  const QRect normal = GetVLineNormal(band, false);
+  if (normal != band) single = 0;
+  return normal;
+}
+
+QRect LadderSelection::GetDragOrgSelectionInvertRect(int& single) const {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  single = l1 == l2 && c1 == c2 ? 1 : 0;
+  if (m_anchorOnVLink == 1) return QRect(QPoint(-1, -1), QPoint(-1, -1));
+  const int vs = m_geo != nullptr ? m_geo->vScroll : 0;
+  const int hs = m_geo != nullptr ? m_geo->hScroll : 0;
+  QRect r = CellsInPixels(m_anchorLine - vs, m_anchorCol - hs, m_anchorLine - vs, m_anchorCol - hs);
+  if (m_anchorCol == m_curCol && m_cursorOnVLink == 1 && m_geo != nullptr) {
+    const int a = Rnd(m_geo->zoom * LadderViewGeometry::kVLinkWidth);
+    const int b = Rnd(m_geo->zoom * LadderViewGeometry::kCellWidth);
+    r = QRect(QPoint(r.left() + b - a, r.top()), QPoint(r.right() + a, r.bottom()));
+  }
+  return r;
+}
+
+int LadderSelection::GetDragSelectionRgn(QRect& out, bool hasSelection) const {
+  if (hasSelection && m_lineBlockMode == 0 && m_bandState != 1) {
+    out = m_lineSelection == 1 ? GetLineSelectionInvertRect(m_selLineFrom, m_selLineTo) : GetSelectionInvertRect(0);
+    return 1;
+  }
+  if (m_lineBlockMode == 1) {
+    out = GetLineSelectionInvertRect(std::min(m_anchorLine, m_curLine), std::max(m_anchorLine, m_curLine));
+    return 1;
+  }
+  if (m_bandState != 0) {
+    int single = 0;
+    const QRect band = GetDragSelectionInvertRect(single);
+    if (single == 0) {
+      out = band;
+      return 1;
+    }
+  }
+  out = QRect();
+  return 0;
+}
+
+QRect LadderSelection::GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const {
+  if (m_geo == nullptr) return {};
+  const double z = m_geo->zoom;
+  const int cw = LadderViewGeometry::kCellWidth;
+  const int ch = m_geo->LadderHeight();
+  const int top = Rnd(z * (m_geo->marginTop + ch * line));
+  const int bottom = Rnd(z * (m_geo->marginTop + ch * (line + 1)));
+  if (onLink) {
+    const int x = m_geo->marginLeft + cw * (col + 1) - vWidth;
+    return QRect(QPoint(Rnd(z * x), top), QPoint(Rnd(z * (x + 2 * vWidth)), bottom));
+  }
+  return QRect(QPoint(Rnd(z * (m_geo->marginLeft + cw * col)), top),
+               QPoint(Rnd(z * (m_geo->marginLeft + cw * (col + 1))), bottom));
+}
+
+void LadderSelection::CancelSelectObjArray(CVRKSelectObjArray& array) { array.DeleteAll(); }
+
+int LadderSelection::ExtendBandByKey(int onLink) {
+  if (m_container == nullptr) return 0;
+  ClearSelectObjArray(m_container->GetSelectArray());
+  m_cursorOnVLink = onLink == 1 && HasVLinkAt(m_curLine, m_curCol) ? 1 : 0;
+  if (m_anchorCol == m_curCol) {
+    const int either = m_anchorOnVLink == 1 || m_cursorOnVLink == 1 ? 1 : 0;
+    m_anchorOnVLink = m_anchorOnVLink == 1 && m_cursorOnVLink == 1 ? 1 : 0;
+    m_cursorOnVLink = either;
+  }
+  m_bandState = 1;
+  return SelectObjArray(1);
+}
+
+void LadderSelection::MoveAnchorByKey(int onLink) {
+  m_bandState = 0;
+  if (m_container != nullptr) ClearSelectObjArray(m_container->GetSelectArray());
+  m_anchorCol = m_curCol;
+  m_anchorLine = m_curLine;
+  if (m_geo != nullptr) {
+    m_anchorScrollLine = m_geo->vScroll;
+    m_anchorScrollCol = m_geo->hScroll;
+  }
+  m_anchorOnVLink = onLink == 1 && HasVLinkAt(m_anchorLine, m_anchorCol) ? 1 : 0;
+  m_lineSelection = 0;
+  m_lineBlockMode = 0;
+}
+
+void LadderSelection::MoveSelectPoint() {
+  const int dLine = m_curLine - m_anchorLine;
+  const int dCol = m_curCol - m_anchorCol;
+  m_moveStartLine = m_selStartLine + dLine;
+  m_moveEndLine = m_selEndLine + dLine;
+  m_moveStartCol = m_selStartCol + dCol;
+  m_moveEndCol = m_selEndCol + dCol;
+  m_moveLineFrom = m_selLineFrom + dLine;
+  m_moveLineTo = m_selLineTo + dLine;
+}
+
+void LadderSelection::SetLineBlockFlag() {
+  if (m_container == nullptr || m_views == nullptr) return;
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetCursorSelectionRect(l1, c1, l2, c2);
+  const int vs = m_geo != nullptr ? m_geo->vScroll : 0;
+  const int hs = m_geo != nullptr ? m_geo->hScroll : 0;
+  if (c1 + hs != 0) return;
+  for (int j = l1 + vs; j <= l2 + vs; ++j) {
+    if (j < 0) continue;
+    const int modelLine = ModelLineOfView(j);
+    if (modelLine < 0 || m_container->IsRungComment(modelLine) != 0) continue;
+    const CDiagramEntity* cell = CellAt(j, c2 + hs);
+    if (cell != nullptr && cell->GetStartPosFlag() == 2) {
+      m_lineSelection = 1;
+      ClearSelectObjArray(m_container->GetSelectArray());
+      SelectLineObjArray(0);
+      return;
+    }
+  }
+}
+
+namespace {
+
+void Widen(int& lo, int& hi, int value) {
+  if (lo == -1 || value < lo) lo = value;
+  if (hi == -1 || value > hi) hi = value;
+}
+
+}  // namespace
+
+void LadderSelection::SetAllEditInfo(CVRKSelectObjArray& array, int value) {
+  for (int i = 0; i < array.GetSize(); ++i) {
+    CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_kind == CVRKSelectObj::kCell || r->m_kind == CVRKSelectObj::kLineComment) {
+      if (r->m_entity != nullptr) r->m_entity->SetEditInfo(value);
+    } else if (r->m_cmtLine != nullptr) {
+      r->m_cmtLine->SetEditInfo(value);
+    }
+  }
+}
+
+int LadderSelection::GetSelectedObjArray(CVRKSelectObjArray& out, int& lineMin, int& lineMax) {
+  lineMin = lineMax = -1;
+  if (m_container == nullptr) return 1;
+  ScopedWaitCursor wait;
+  SetLineBlockFlag();
+  const bool lineForm = m_lineSelection == 1 || m_pasteLineBlock == 1;
+  if (lineForm) {
+    const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      const CVRKLineSelectObj* line = lines.GetRecord(i);
+      if (line == nullptr) continue;
+      for (int c = 0; c < line->m_cells.GetSize(); ++c) {
+        auto* cell = static_cast<CDiagramEntity*>(line->m_cells.GetAt(c));
+        if (cell == nullptr) continue;
+        cell->SetLineNo(line->m_lineNo);
+        out.Add(new CVRKSelectObj(CVRKSelectObj::kCell, cell));
+      }
+      Widen(lineMin, lineMax, line->m_lineNo);
+    }
+    SetAllEditInfo(out, 1);
+  }
+  const int view = ViewIndex();
+  bool rungComment = false;
+  bool plainCell = false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_kind == CVRKSelectObj::kRungComment) {
+      rungComment = true;
+      if (r->m_cmtLine != nullptr) Widen(lineMin, lineMax, r->m_cmtLine->GetRungCommentLineNo());
+    } else {
+      Widen(lineMin, lineMax, r->m_entity != nullptr ? r->m_entity->GetLineNo() : 0);
+      if (r->m_entity == nullptr || r->m_entity->GetStartPosFlag() != 2) plainCell = true;
+    }
+    if (lineForm && r->m_kind == CVRKSelectObj::kCell) continue;
+    if (lineForm && r->m_kind == CVRKSelectObj::kRungComment && r->m_cmtLine != nullptr && view >= 0) {
+      r->m_cmtLine->SetWAPasteRungLineNo(r->m_cmtLine->GetWARungCommentLineNo(view));
+      r->m_cmtLine->SetWAOrgPasteRungLineNo(r->m_cmtLine->GetWARungCommentLineNo(view));
+    }
+    auto* copy = new CVRKSelectObj(r->m_kind, r->m_entity);
+    copy->m_cmtLine = r->m_cmtLine;
+    out.Add(copy);
+  }
+  return rungComment || plainCell ? 0 : 1;
+}
+
+void LadderSelection::GetStartEndLineNo(const CVRKSelectObjArray& array, int& orgMin, int& orgMax, int& lineMin,
+                                        int& lineMax) const {
+  orgMin = orgMax = lineMin = lineMax = -1;
+  const int view = ViewIndex();
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    int viewLine = -1;
+    int org = -1;
+    if (r->m_kind == CVRKSelectObj::kRungComment) {
+      if (r->m_cmtLine == nullptr || view < 0) continue;
+      viewLine = r->m_cmtLine->GetWARungCommentLineNo(view);
+      org = r->m_cmtLine->GetRungCommentOrgLineNo();
+    } else {
+      if (r->m_entity == nullptr) continue;
+      viewLine = r->m_entity->GetWALineNo();
+      org = r->m_entity->GetOrgLineNo();
+    }
+    if (viewLine < 0) continue;
+    const int model = ModelLineOfView(viewLine);
+    if (model >= 0) Widen(lineMin, lineMax, model);
+    Widen(orgMin, orgMax, org);
+  }
+}
+
+void LadderSelection::GetStartEndLineNoForLineBlock(int& orgMin, int& orgMax, int& lineMin, int& lineMax) const {
+  orgMin = orgMax = lineMin = lineMax = -1;
+  if (m_container == nullptr) return;
+  GetStartEndLineNo(m_container->GetSelectArray(), orgMin, orgMax, lineMin, lineMax);
+  const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const CVRKLineSelectObj* r = lines.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_viewLine >= 0) {
+      const int model = ModelLineOfView(r->m_viewLine);
+      if (model >= 0) Widen(lineMin, lineMax, model);
+    }
+    if (r->m_orgViewLine >= 0) {
+      const int model = ModelLineOfView(r->m_orgViewLine);
+      if (model >= 0) Widen(orgMin, orgMax, model);
+    }
+  }
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,17 @@ class TestEditor : public CVRKLadderEditor {
   int inputs = 0;
   int erases = 0;
   int Buttons() const { return m_nLButton; }
+  using CDiagramEditor::CloseSelectionPoint;
+  using CDiagramEditor::OnOutlineTick;
   using CDiagramEditor::SetSelectionPoint;
+  void HoldButton(int held) { m_nLButton = held; }
 
  protected:
   void ShowSelectionMessage(int id) override { messages.push_back(id); }
-  void InputLadder(int, const QPoint&) override { ++inputs; }
+  int InputLadder(int&, int, int, int&) override {
+    ++inputs;
+    return 0;
+  }
   void OnMouseErase(int, const QPoint&) override { ++erases; }
 };
 
@@ -189,6 +196,57 @@ TEST(LadderSelectionWindow, APressInASecondWindowEndsTheFirstOnesOutline) {
   EXPECT_EQ(f.box.GetCurEditor(), second.get());
   Fixture::Send(second->viewport(), QEvent::MouseButtonRelease, Fixture::Cell(1, 1), Qt::NoButton);
   EXPECT_EQ(f.Selected().size(), 1u);
+}
+
+// The outline is stored only by the owner, with no move armed and the
+// button up; an open comment popup closes it; a tick without ownership
+// closes it; the phase runs 0 .. 7.
+TEST(LadderSelectionWindow, OutlineOnlyForTheOwnerAtRest) {
+  Fixture f;
+  Fixture::Drag(*f.first, Fixture::Cell(0, 0), Fixture::Cell(0, 1));
+  ASSERT_GE(f.box.GetSelectionPointCount(), 2);
+  kv::LadderSelection& s = f.first->Selection();
+  struct Case {
+    const char* name;
+    std::function<void()> set, reset;
+  };
+  auto second = f.Make();
+  const Case cases[] = {
+      {"another owner", [&] { f.box.SetCurEditor(second.get()); }, [&] { f.box.SetCurEditor(f.first.get()); }},
+      {"move armed", [&] { s.m_moveArmed = 1; }, [&] { s.m_moveArmed = 0; }},
+      {"button down", [&] { f.first->HoldButton(1); }, [&] { f.first->HoldButton(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.first->CloseSelectionPoint();
+    c.set();
+    f.first->SetSelectionPoint();
+    EXPECT_EQ(f.box.GetSelectionPointCount(), 0);
+    EXPECT_FALSE(f.first->OutlineTimer().isActive());
+    c.reset();
+    f.first->SetSelectionPoint();
+    EXPECT_GE(f.box.GetSelectionPointCount(), 2);
+    EXPECT_TRUE(f.first->OutlineTimer().isActive());
+  }
+  // The comment popup open: the outline closes.
+  f.first->GetCommentPopup()->SetActive(true);
+  f.first->SetSelectionPoint();
+  EXPECT_EQ(f.box.GetSelectionPointCount(), 0);
+  EXPECT_FALSE(f.first->OutlineTimer().isActive());
+  f.first->GetCommentPopup()->SetActive(false);
+  // The phase wraps after 7.
+  f.first->SetSelectionPoint();
+  for (int i = 0; i < 7; ++i) f.first->OnOutlineTick();
+  EXPECT_EQ(s.m_outlinePhase, 7);
+  f.first->OnOutlineTick();
+  EXPECT_EQ(s.m_outlinePhase, 0);
+  f.first->OnOutlineTick();
+  // A tick after the ownership moved closes the outline.
+  f.box.SetCurEditor(second.get());
+  f.first->OnOutlineTick();
+  EXPECT_EQ(s.m_outlinePhase, 0);
+  EXPECT_EQ(f.box.GetSelectionPointCount(), 0);
+  EXPECT_FALSE(f.first->OutlineTimer().isActive());
 }
 
 }  // namespace

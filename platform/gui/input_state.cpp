@@ -53,12 +53,6 @@ ShiftState& state() {
   return s;
 }
 
-// -1: no override; 0 / 1: the answer.
-int& overrideValue() {
-  static int v = -1;
-  return v;
-}
-
 class ShiftFilter : public QObject {
  public:
   using QObject::QObject;
@@ -94,7 +88,7 @@ void installInputStateFilter() {
 }
 
 bool isLeftShiftDown() {
-  if (overrideValue() >= 0) return overrideValue() != 0;
+  if (g_source != nullptr) return g_source->leftShiftDown();
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
   ShiftState& s = state();
   if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
@@ -109,11 +103,22 @@ bool isLeftShiftDown() {
   return true;
 }
 
-ScopedLeftShiftOverride::ScopedLeftShiftOverride(bool down) : previous_(overrideValue()) {
-  overrideValue() = down ? 1 : 0;
+ScopedLeftShiftOverride::ScopedLeftShiftOverride(bool down)
+    : down_(down), previous_(setInputStateSource(this)) {}
+
+ScopedLeftShiftOverride::~ScopedLeftShiftOverride() { setInputStateSource(previous_); }
+
+Qt::MouseButtons ScopedLeftShiftOverride::mouseButtons() const {
+  return previous_ != nullptr ? previous_->mouseButtons() : QGuiApplication::mouseButtons();
 }
 
-ScopedLeftShiftOverride::~ScopedLeftShiftOverride() { overrideValue() = previous_; }
+Qt::KeyboardModifiers ScopedLeftShiftOverride::keyboardModifiers() const {
+  return previous_ != nullptr ? previous_->keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+}
+
+QPoint ScopedLeftShiftOverride::cursorPos() const {
+  return previous_ != nullptr ? previous_->cursorPos() : QCursor::pos();
+}
 
 namespace input_state_detail {
 

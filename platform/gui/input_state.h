@@ -2,7 +2,8 @@
 // The state of the pointer and the keyboard read outside an event: which
 // mouse buttons are down, which modifier keys are held and where the pointer
 // is on the screen. One source serves every library and the program; tests
-// script it with kv::testing::ScopedInputState.
+// script it with kv::testing::ScopedInputState (or, for the left Shift key
+// alone, kv::ScopedLeftShiftOverride, which installs a source too).
 //
 // Also the keyboard state that Qt's modifiers do not give: whether the LEFT
 // Shift key is held. An application event filter follows Shift presses and releases by
@@ -25,6 +26,8 @@ class InputStateSource {
   virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;
   // The pointer in global (screen) coordinates.
   virtual QPoint cursorPos() const = 0;
+  // Whether the LEFT Shift key is held; by default any Shift counts.
+  virtual bool leftShiftDown() const { return keyboardModifiers().testFlag(Qt::ShiftModifier); }
 };
 
 // The state now, from the installed source or else from the system.
@@ -41,19 +44,28 @@ const InputStateSource* setInputStateSource(const InputStateSource* source);
 // do nothing). Without an application nothing is installed.
 void installInputStateFilter();
 
-// True while the left Shift key is held (see above).
+// True while the left Shift key is held: the installed source's answer, or
+// else the tracked keys (see above).
 bool isLeftShiftDown();
 
-// For tests: isLeftShiftDown answers `down` for the lifetime of the object.
-class ScopedLeftShiftOverride {
+// For tests: a source that answers `down` for the left Shift key (and keeps
+// the rest of the source installed before it, or the system's) for the
+// lifetime of the object.
+class ScopedLeftShiftOverride : public InputStateSource {
  public:
   explicit ScopedLeftShiftOverride(bool down);
-  ~ScopedLeftShiftOverride();
+  ~ScopedLeftShiftOverride() override;
   ScopedLeftShiftOverride(const ScopedLeftShiftOverride&) = delete;
   ScopedLeftShiftOverride& operator=(const ScopedLeftShiftOverride&) = delete;
 
+  Qt::MouseButtons mouseButtons() const override;
+  Qt::KeyboardModifiers keyboardModifiers() const override;
+  QPoint cursorPos() const override;
+  bool leftShiftDown() const override { return down_; }
+
  private:
-  int previous_;
+  bool down_;
+  const InputStateSource* previous_;
 };
 
 namespace input_state_detail {

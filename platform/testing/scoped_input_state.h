@@ -16,15 +16,19 @@ class ScopedInputState : public InputStateSource {
   void setButtons(Qt::MouseButtons b) { buttons_ = b; }
   void setModifiers(Qt::KeyboardModifiers m) { modifiers_ = m; }
   void setPos(const QPoint& p) { pos_ = p; }
+  // The left Shift key apart from the modifiers (by default any Shift).
+  void setLeftShift(bool down) { leftShift_ = down ? 1 : 0; }
 
   Qt::MouseButtons mouseButtons() const override { return buttons_; }
   Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers_; }
   QPoint cursorPos() const override { return pos_; }
+  bool leftShiftDown() const override { return leftShift_ >= 0 ? leftShift_ == 1 : InputStateSource::leftShiftDown(); }
 
  private:
   Qt::MouseButtons buttons_ = Qt::NoButton;
   Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
   QPoint pos_;
+  int leftShift_ = -1;
   const InputStateSource* previous_;
 };
 

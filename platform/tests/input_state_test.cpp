@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/gui/input_state.h"
+#include "platform/testing/scoped_input_state.h"
 
 namespace {
 
@@ -49,6 +50,31 @@ TEST_F(InputStateTest, OverrideAnswersForItsScopeAndNests) {
   if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
     EXPECT_FALSE(kv::isLeftShiftDown());
   }
+}
+
+// One source answers every question: the scripted state serves the left
+// Shift key too, and the left-Shift override keeps the rest of the source
+// beneath it.
+TEST_F(InputStateTest, OneSourceServesTheLeftShiftAndTheRest) {
+  kv::testing::ScopedInputState scripted;
+  scripted.setButtons(Qt::LeftButton);
+  scripted.setPos(QPoint(7, 9));
+  EXPECT_FALSE(kv::isLeftShiftDown());
+  scripted.setModifiers(Qt::ShiftModifier);
+  EXPECT_TRUE(kv::isLeftShiftDown());  // any Shift counts by default
+  scripted.setLeftShift(false);
+  EXPECT_FALSE(kv::isLeftShiftDown());  // the right one only
+  EXPECT_EQ(kv::keyboardModifiers(), Qt::ShiftModifier);
+  {
+    kv::ScopedLeftShiftOverride left(true);
+    EXPECT_TRUE(kv::isLeftShiftDown());
+    EXPECT_EQ(kv::mouseButtons(), Qt::LeftButton);
+    EXPECT_EQ(kv::cursorPos(), QPoint(7, 9));
+    EXPECT_EQ(kv::keyboardModifiers(), Qt::ShiftModifier);
+  }
+  EXPECT_FALSE(kv::isLeftShiftDown());
+  scripted.setButtons(Qt::NoButton);
+  EXPECT_EQ(kv::mouseButtons(), Qt::NoButton);
 }
 
 TEST_F(InputStateTest, NoShiftOnThePlatformClearsTheTrackedKeys) {
