@@ -62,9 +62,9 @@ constexpr int kProjectCommands[] = {r::ID_PROJECT_NEW,        r::ID_PROJECT_OPEN
                                     r::ID_PROJECT_LOAD_FROM_PLC, r::ID_PROJECT_CHANGE_PLC_TYPE};
 
 const char kStyle2003[] =
-    "QMenuBar, QToolBar, QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3effe, "
-    "stop:1 #c4daf6); }"
-    "QDockWidget::title { background: #bcd3f2; padding: 3px; }";
+    "QMenuBar, QStatusBar { background-color: #dbe7f7; }"
+    "QToolBar { background-color: #c9dbf3; border: 1px solid #9ebbe4; spacing: 2px; }"
+    "QDockWidget::title { background-color: #bcd3f2; padding: 3px; }";
 
 }  // namespace
 
@@ -133,6 +133,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The MDI area goes with the window's children, after this part of the
+  // window: it must not call back.
+  disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
   // The projects go while their windows can still be found.
@@ -319,6 +322,8 @@ void CMainFrame::CreateBars() {
   workspace_->setWidget(new QWidget(workspace_));
   workspace_->setMinimumWidth(180);
   addDockWidget(Qt::LeftDockWidgetArea, workspace_);
+  resizeDocks({output_}, {140}, Qt::Vertical);
+  resizeDocks({workspace_}, {200}, Qt::Horizontal);
 
   QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("ViewMenu"));
   QMenu* bars = view->addMenu(QStringLiteral("Toolbars"));
@@ -423,7 +428,7 @@ void CMainFrame::UpdateCommandStates() {
       if (auto* widget = qobject_cast<QWidget*>(bar)) action->setChecked(!widget->isHidden());
     }
   }
-  actions_[r::ID_INSERT_MODE]->setText(InsertModeMenuText(insertMode_));
+  SetInsertModeTexts();
   actions_[r::ID_STYLE_XP]->setChecked(frameStyle_ != r::STYLE_2003);
   actions_[r::ID_STYLE_2003]->setChecked(frameStyle_ == r::STYLE_2003);
 }
@@ -506,7 +511,15 @@ void CMainFrame::ToggleInsertMode() {
       if (auto* editor = dynamic_cast<CVRKNmemonicEditor*>(window)) editor->SetEditorInsertMode(insertMode_);
     }
   }
-  if (actions_.count(r::ID_INSERT_MODE) != 0) actions_[r::ID_INSERT_MODE]->setText(InsertModeMenuText(insertMode_));
+  SetInsertModeTexts();
+}
+
+void CMainFrame::SetInsertModeTexts() {
+  QAction* action = GetCommandAction(r::ID_INSERT_MODE);
+  if (action == nullptr) return;
+  const QString text = InsertModeMenuText(insertMode_);
+  action->setText(text);
+  action->setIconText(text.section(QLatin1Char('\t'), 0, 0));
 }
 
 void CMainFrame::RefreshAllViews() {

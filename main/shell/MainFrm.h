@@ -156,6 +156,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* AddToolBar(int id, const QString& title);
   void UpdateRecentMenu();
   void RefreshAllViews();
+  void SetInsertModeTexts();
 
   CLogoMdi* logo_;  // the central widget
   CVRKOutPut* output_ = nullptr;
