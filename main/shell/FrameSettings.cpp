@@ -5,14 +5,10 @@
 namespace kv::shell {
 
 const ToolOptionKey kToolOptionKeys[kToolOptionColorKeys] = {
-    {"COLOR_COMMAND_TEXT", 0},
-    {"COLOR_BACKGROUND", 0xFFFFFF},
-    {"COLOR_SELECT_AREA", 0xCBCD98},
-    {"COLOR_SELECT_AREA_CURSOR", 0x808040},
-    {"COLOR_RUNGCOMMENT_TEXT", 0},
-    {"COLOR_RUNGCOMMENT_BACKGROUND", 0xACAFCA},
-    {"COLOR_LINECOMMENT_TEXT", 0},
-    {"COLOR_LINECOMMENT_BACKGROUND", 0xFFFF00},
+    {"COLOR_COMMAND_TEXT", 0},        {"COLOR_BACKGROUND", 0xFFFFFF},
+    {"COLOR_SELECT_AREA", 0xCBCD98},  {"COLOR_SELECT_AREA_CURSOR", 0x808040},
+    {"COLOR_RUNGCOMMENT_TEXT", 0},    {"COLOR_RUNGCOMMENT_BACKGROUND", 0xACAFCA},
+    {"COLOR_LINECOMMENT_TEXT", 0},    {"COLOR_LINECOMMENT_BACKGROUND", 0xFFFF00},
     {"COLOR_MONITOR_TEXT", 0x4040C0},
 };
 
@@ -56,8 +52,8 @@ const QString kFrameSection = QStringLiteral("MAINFRAME");
 
 void LoadToolOptions(CVRKToolOption& options, const Profile& profile) {
   for (int i = 0; i < kToolOptionColorKeys; ++i) {
-    const int value =
-        profile.readInt(kSection, QString::fromLatin1(kToolOptionKeys[i].key), static_cast<int>(kToolOptionKeys[i].fallback));
+    const int value = profile.readInt(kSection, QString::fromLatin1(kToolOptionKeys[i].key),
+                                      static_cast<int>(kToolOptionKeys[i].fallback));
     SetColor(options, i, static_cast<COLORREF>(value));
   }
   options.SetFontName(

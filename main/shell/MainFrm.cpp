@@ -56,10 +56,10 @@ constexpr int kIgnoredMessages[] = {1075, 1076, 1095, kv::UM_SYNC_DOCUMENT_VIEWS
 constexpr int kIgnoredCommands[] = {32772, 32773, 32774, 32776, 32777, 32780, 32781, 32784,
                                     32785, 32787, 32789, 32791, 32991, 33000, 57670};
 
-constexpr int kProjectCommands[] = {r::ID_PROJECT_NEW,        r::ID_PROJECT_OPEN,         r::ID_PROJECT_OPEN_FROM_PLC,
-                                    r::ID_PROJECT_SAVE,       r::ID_PROJECT_SAVE_AS,      r::ID_PROJECT_CLOSE,
-                                    r::ID_PROJECT_CLOSE_ALL,  r::ID_PROJECT_LOAD_NEW,     r::ID_PROJECT_LOAD_SAVED,
-                                    r::ID_PROJECT_LOAD_FROM_PLC, r::ID_PROJECT_CHANGE_PLC_TYPE};
+constexpr int kProjectCommands[] = {
+    r::ID_PROJECT_NEW,        r::ID_PROJECT_OPEN,          r::ID_PROJECT_OPEN_FROM_PLC,  r::ID_PROJECT_SAVE,
+    r::ID_PROJECT_SAVE_AS,    r::ID_PROJECT_CLOSE,         r::ID_PROJECT_CLOSE_ALL,      r::ID_PROJECT_LOAD_NEW,
+    r::ID_PROJECT_LOAD_SAVED, r::ID_PROJECT_LOAD_FROM_PLC, r::ID_PROJECT_CHANGE_PLC_TYPE};
 
 const char kStyle2003[] =
     "QMenuBar, QStatusBar { background-color: #dbe7f7; }"
@@ -339,7 +339,8 @@ void CMainFrame::CreateBars() {
       AddBarToggle(r::ID_VIEW_EXECUTION_BAR, 0, QStringLiteral("Execution"), toolBars_[r::IDR_EXECUTION]));
   bars->addAction(AddBarToggle(r::ID_VIEW_DETAIL_BAR, 0, QStringLiteral("Detail"), toolBars_[r::IDR_DETAIL]));
   view->addAction(AddBarToggle(r::ID_VIEW_OUTPUT, r::ID_VIEW_OUTPUT_2, QStringLiteral("Output"), output_));
-  view->addAction(AddBarToggle(r::ID_VIEW_WORKSPACE, r::ID_VIEW_WORKSPACE_2, QStringLiteral("Workspace"), workspace_));
+  view->addAction(
+      AddBarToggle(r::ID_VIEW_WORKSPACE, r::ID_VIEW_WORKSPACE_2, QStringLiteral("Workspace"), workspace_));
   view->addSeparator();
   view->addAction(AddCommand(r::ID_FONT_SETTINGS, QStringLiteral("Font Settings")));
   view->addSeparator();
@@ -393,20 +394,14 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
     case r::ID_COLOR_SETTINGS:
     case r::ID_EXAM_OPTION:
     case r::ID_PROJECT_CLOSE_ALL:
-    case r::ID_PROJECT_CLOSE:
-      return state.treeActiveProject != 0;
+    case r::ID_PROJECT_CLOSE: return state.treeActiveProject != 0;
     case r::ID_PROJECT_SAVE:
     case r::ID_FILE_SAVE:
-    case r::ID_USED_DEVICE_WINDOW:
-      return state.openProjects > 0;
-    case r::ID_PROJECT_OPEN_FROM_PLC:
-      return !state.connected;
-    case r::ID_PROJECT_LOAD_FROM_PLC:
-      return !state.connected && state.openProjects > 0;
-    case r::ID_INSERT_MODE:
-      return state.programChildActive;
-    default:
-      return true;
+    case r::ID_USED_DEVICE_WINDOW: return state.openProjects > 0;
+    case r::ID_PROJECT_OPEN_FROM_PLC: return !state.connected;
+    case r::ID_PROJECT_LOAD_FROM_PLC: return !state.connected && state.openProjects > 0;
+    case r::ID_INSERT_MODE: return state.programChildActive;
+    default: return true;
   }
 }
 
@@ -415,7 +410,8 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.treeActiveProject = tree_->GetActiveProjectID();
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
-  state.programChildActive = CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
+  state.programChildActive =
+      CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
   return state;
 }
 
@@ -505,7 +501,8 @@ void CMainFrame::ToggleInsertMode() {
   for (const kv::ProjectDocument& document : registry.ProjectDocuments()) {
     if (document.kind != CVRKDocManager::kProgram || !told.insert(document.projectId).second) continue;
     for (kv::ProjectLadderView* view : registry.LadderViews(document.projectId)) {
-      if (auto* editor = dynamic_cast<CDiagramEditor*>(view->GetEditorWindow())) editor->SetInsertMode(insertMode_);
+      if (auto* editor = dynamic_cast<CDiagramEditor*>(view->GetEditorWindow()))
+        editor->SetInsertMode(insertMode_);
     }
     for (QWidget* window : registry.MnemonicEditors(document.projectId)) {
       if (auto* editor = dynamic_cast<CVRKNmemonicEditor*>(window)) editor->SetEditorInsertMode(insertMode_);
@@ -647,11 +644,10 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
       }
       return 0;
     case kv::UM_SET_OUTPUT_LISTBOX:
-      if (auto* messages = kv::fromLParam<CVRKMessageStr>(lParam)) messages->SetListBoxPtr(output_->GetOutputSink());
+      if (auto* messages = kv::fromLParam<CVRKMessageStr>(lParam))
+        messages->SetListBoxPtr(output_->GetOutputSink());
       return 1;
-    case kv::UM_REFRESH_ALL_VIEWS:
-      RefreshAllViews();
-      return 0;
+    case kv::UM_REFRESH_ALL_VIEWS: RefreshAllViews(); return 0;
     case kv::UM_FIND_DEVICE: {
       const auto* name = reinterpret_cast<const QString*>(wParam);
       CVRKDocEntity* project = GetActiveDocEntity();
@@ -688,7 +684,8 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
       return 0;
     }
     default:
-      if (std::find(std::begin(kIgnoredMessages), std::end(kIgnoredMessages), message) != std::end(kIgnoredMessages)) {
+      if (std::find(std::begin(kIgnoredMessages), std::end(kIgnoredMessages), message) !=
+          std::end(kIgnoredMessages)) {
         return 0;
       }
       handled = false;

@@ -39,7 +39,7 @@ inline constexpr int ID_COLOR_SETTINGS = 32923;
 inline constexpr int ID_EXAM_OPTION = 33065;
 inline constexpr int ID_STYLE_XP = 32795;
 inline constexpr int ID_STYLE_2003 = 32796;
-inline constexpr int STYLE_XP = 32769;    // the stored values of the two looks
+inline constexpr int STYLE_XP = 32769;  // the stored values of the two looks
 inline constexpr int STYLE_2003 = 32770;
 
 // External programs ("Execution" toolbar).

@@ -52,7 +52,9 @@ class MainFrame : public ::testing::Test {
   void SetUp() override { ClearProfiles(); }
   void TearDown() override { ClearProfiles(); }
 
-  std::unique_ptr<CMainFrame> Make() { return CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")}); }
+  std::unique_ptr<CMainFrame> Make() {
+    return CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+  }
 
   // A new project of the hand-made controller, in the tree and active.
   CVRKDocEntity* AddProject(CMainFrame& frame, const QString& name = QStringLiteral("line1")) {
@@ -98,9 +100,9 @@ TEST_F(MainFrame, PanesToolbarsAndDocks) {
     int id;
     const char* title;
     bool hidden;
-  } bars[] = {{103, "ToolBar", false},    {154, "Ladder", false}, {173, "Online", false},
-              {236, "Edit", false},       {235, "View Option", false}, {175, "Debug", false},
-              {277, "ETCITEM", true},     {167, "Execution", false},   {234, "Detail", true}};
+  } bars[] = {{103, "ToolBar", false}, {154, "Ladder", false},      {173, "Online", false},
+              {236, "Edit", false},    {235, "View Option", false}, {175, "Debug", false},
+              {277, "ETCITEM", true},  {167, "Execution", false},   {234, "Detail", true}};
   for (const auto& b : bars) {
     SCOPED_TRACE(b.title);
     QToolBar* bar = frame->GetToolBar(b.id);
@@ -145,12 +147,13 @@ TEST_F(MainFrame, PanesToolbarsAndDocks) {
   const struct {
     int id;
     const char* text;
-  } entries[] = {{32904, "New Project(&N)"}, {32905, "Open Project(&O)"}, {33035, "Open from PLC"},
-                 {32906, "Save Project(&S)"}, {32800, "Save Project As(&A)"}, {32907, "Close Project(&C)"},
-                 {32979, "Close all projects"}, {32908, "New Project(&N)"}, {32909, "Saved Project(&R)"},
-                 {33036, "Open from PLC"}, {32910, "Change PLC Type(&C)"}, {57665, "Exit(&X)"},
-                 {33092, "Kelvarion Help"}, {57664, "Kelvarion Information(&A)"}, {32921, "Font Settings"},
-                 {32795, "Express in XP theme"}, {32796, "Express in 2003 theme"}};
+  } entries[] = {
+      {32904, "New Project(&N)"},     {32905, "Open Project(&O)"},          {33035, "Open from PLC"},
+      {32906, "Save Project(&S)"},    {32800, "Save Project As(&A)"},       {32907, "Close Project(&C)"},
+      {32979, "Close all projects"},  {32908, "New Project(&N)"},           {32909, "Saved Project(&R)"},
+      {33036, "Open from PLC"},       {32910, "Change PLC Type(&C)"},       {57665, "Exit(&X)"},
+      {33092, "Kelvarion Help"},      {57664, "Kelvarion Information(&A)"}, {32921, "Font Settings"},
+      {32795, "Express in XP theme"}, {32796, "Express in 2003 theme"}};
   for (const auto& e : entries) {
     QAction* action = frame->GetCommandAction(e.id);
     ASSERT_NE(action, nullptr) << e.id;
@@ -259,7 +262,8 @@ class RecordingLadderView : public kv::ProjectLadderView {
 class TwoViewsRegistry : public kv::DocumentRegistry {
  public:
   std::vector<kv::ProjectDocument> ProjectDocuments() override {
-    return {{&document, 1, 5, QStringLiteral("Program( a )")}, {&document, 2, 5, QStringLiteral("Parameter( a )")}};
+    return {{&document, 1, 5, QStringLiteral("Program( a )")},
+            {&document, 2, 5, QStringLiteral("Parameter( a )")}};
   }
   std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
   std::vector<kv::ProjectLadderView*> LadderViews(int id) override {

@@ -31,11 +31,10 @@ struct TempProfile {
 };
 
 COLORREF Get(const CVRKToolOption& o, int i) {
-  const COLORREF values[] = {o.GetColorCommandText(),          o.GetColorBackground(),
-                             o.GetColorSelectArea(),           o.GetColorSelectAreaCursor(),
-                             o.GetColorRungCommentText(),      o.GetColorRungCommentBackground(),
-                             o.GetColorIOCommentText(),        o.GetColorIOCommentBackground(),
-                             o.GetColorMonitoringText()};
+  const COLORREF values[] = {
+      o.GetColorCommandText(),      o.GetColorBackground(),          o.GetColorSelectArea(),
+      o.GetColorSelectAreaCursor(), o.GetColorRungCommentText(),     o.GetColorRungCommentBackground(),
+      o.GetColorIOCommentText(),    o.GetColorIOCommentBackground(), o.GetColorMonitoringText()};
   return values[i];
 }
 
@@ -98,8 +97,10 @@ TEST(ProfileNumbers, ReadWholeWithDefaultsForAbsentAndNegative) {
     SCOPED_TRACE(c.stored ? c.stored : "absent");
     TempProfile t;
     if (c.stored != nullptr) {
-      t.profile.writeString(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), QString::fromLatin1(c.stored));
-      t.profile.writeString(QStringLiteral("UNDO_INFO"), QStringLiteral("UNDO_COUNT"), QString::fromLatin1(c.stored));
+      t.profile.writeString(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"),
+                            QString::fromLatin1(c.stored));
+      t.profile.writeString(QStringLiteral("UNDO_INFO"), QStringLiteral("UNDO_COUNT"),
+                            QString::fromLatin1(c.stored));
     }
     EXPECT_EQ(kv::shell::ReadAutoSaveInterval(t.profile), c.interval);
     EXPECT_EQ(kv::shell::ReadUndoCount(t.profile), c.undo);
@@ -155,9 +156,14 @@ TEST(OutputBar, LineColours) {
     const char* text;
     QColor color;
   } cases[] = {
-      {"Error at start", red},    {"x Error", red},      {"x Warning", blue},
-      {"Warning Error", red},     {"Warning at start", blue}, {"plain", black},
-      {"", black},                {"error in lower case", black},
+      {"Error at start", red},
+      {"x Error", red},
+      {"x Warning", blue},
+      {"Warning Error", red},
+      {"Warning at start", blue},
+      {"plain", black},
+      {"", black},
+      {"error in lower case", black},
       {"Error):The L1 label is not used.", red},
   };
   for (const auto& c : cases) {
@@ -198,7 +204,8 @@ class ExternalProgramsTest : public ::testing::Test {
     f.write("#!/bin/sh\nexit 0\n");
     f.close();
     ini.writeString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1"), script);
-    ini.writeString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_2"), dir.filePath(QStringLiteral("gone.exe")));
+    ini.writeString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_2"),
+                    dir.filePath(QStringLiteral("gone.exe")));
     programs.SetLauncher([this](const QString& path) {
       started << path;
       return true;
@@ -217,7 +224,7 @@ TEST_F(ExternalProgramsTest, ImagesAreSettingsOneFileIconAndTwoDefaults) {
   const auto& images = programs.Load();
   ASSERT_EQ(images.size(), 4u);
   EXPECT_EQ(images[0].kind, K::Settings);
-  EXPECT_TRUE(images[1].kind == K::FileIcon || images[1].kind == K::GenericProgram);
+  EXPECT_EQ(images[1].kind, K::FileIcon);
   EXPECT_EQ(images[2].kind, K::Default);
   EXPECT_EQ(images[3].kind, K::Default);
   for (const auto& image : images) EXPECT_FALSE(image.icon.isNull());
@@ -281,15 +288,14 @@ TEST(FrameCommandRules, EnablingFollowsTreeProjectsConnectionAndChild) {
     S state;
     bool enabled;
   } cases[] = {
-      {32800, none, false}, {32908, none, false}, {32909, none, false}, {32910, none, false},
-      {32921, none, false}, {32979, none, false}, {32800, openNoActive, false}, {32800, active, true},
-      {32921, active, true}, {32979, active, true},
-      {32906, none, false}, {32906, openNoActive, true},
-      {32907, openNoActive, false}, {32907, active, true},
-      {33035, none, true}, {33035, connected, false},
-      {33036, none, false}, {33036, active, true}, {33036, connected, false},
-      {32894, active, false}, {32894, program, true},
-      {32904, none, true}, {32905, none, true}, {57665, none, true},
+      {32800, none, false},         {32908, none, false},   {32909, none, false},
+      {32910, none, false},         {32921, none, false},   {32979, none, false},
+      {32800, openNoActive, false}, {32800, active, true},  {32921, active, true},
+      {32979, active, true},        {32906, none, false},   {32906, openNoActive, true},
+      {32907, openNoActive, false}, {32907, active, true},  {33035, none, true},
+      {33035, connected, false},    {33036, none, false},   {33036, active, true},
+      {33036, connected, false},    {32894, active, false}, {32894, program, true},
+      {32904, none, true},          {32905, none, true},    {57665, none, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
