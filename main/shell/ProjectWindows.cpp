@@ -42,7 +42,10 @@ CVRKPlaceholderDocument::CVRKPlaceholderDocument(int kind, int projectId, QWidge
 }
 
 QWidget* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QString& title) {
-  auto* document = new CVRKPlaceholderDocument(kind, projectId);
+  QWidget* document = factory_ ? factory_(kind, projectId) : nullptr;
+  if (document == nullptr) document = new CVRKPlaceholderDocument(kind, projectId);
+  document->setProperty(kKindProperty, kind);
+  document->setProperty(kProjectProperty, projectId);
   QMdiSubWindow* child = area_->addSubWindow(document);
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWindowTitle(title);

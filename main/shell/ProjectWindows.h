@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "main/project/document_registry.h"
@@ -58,8 +59,15 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
 
   explicit CVRKMdiDocumentRegistry(QMdiArea* area) : area_(area) {}
 
-  // Opens a new child with a placeholder of the kind for the project and
-  // brings it to the front; returns the document.
+  // Makes the document of a kind for a project; null leaves the kind to
+  // the placeholder. The document classes of the project windows plug in
+  // here.
+  using DocumentFactory = std::function<QWidget*(int kind, int projectId)>;
+  void SetDocumentFactory(DocumentFactory factory) { factory_ = std::move(factory); }
+
+  // Opens a new child with the document of the kind for the project (a
+  // placeholder unless the factory makes one), marks it with kind and
+  // project, and brings it to the front; returns the document.
   QWidget* OpenDocument(int kind, int projectId, const QString& title);
   // Brings the first child of the kind and project to the front; false
   // when there is none.
@@ -85,4 +93,5 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   bool CloseChild(QMdiSubWindow* child);
 
   QMdiArea* area_;  // the main window's
+  DocumentFactory factory_;
 };

@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 #include "DiagramEditor.h"
@@ -32,6 +35,7 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
+#include "platform/recent_file_list.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
@@ -230,6 +234,9 @@ TEST_F(MainFrame, TimerAutoSavesOnlyWithAnInterval) {
     SCOPED_TRACE(interval);
     win.writeInt(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL"), interval);
     auto frame = Make();
+    const QList<QTimer*> timers = frame->findChildren<QTimer*>();
+    EXPECT_TRUE(std::any_of(timers.begin(), timers.end(),
+                            [](const QTimer* t) { return t->isActive() && t->interval() == 10000; }));
     std::vector<int> calls;
     frame->SetAutoSaveFunction([&calls](int minutes) { calls.push_back(minutes); });
     frame->OnTimer(998);
@@ -413,6 +420,46 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
 
   project->CloseDocuments();
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrame, DocumentsOfAFactoryAreFoundLikePlaceholders) {
+  auto frame = Make();
+  CVRKDocEntity* project = AddProject(*frame);
+  ASSERT_NE(project, nullptr);
+  QLabel* made = nullptr;
+  frame->GetDocumentRegistry().SetDocumentFactory([&made](int kind, int) -> QWidget* {
+    if (kind != 2) return nullptr;
+    made = new QLabel(QStringLiteral("parameters"));
+    return made;
+  });
+  ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 2), 1);
+  ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 1), 1);
+  ASSERT_NE(made, nullptr);
+  const auto documents = frame->GetDocumentRegistry().ProjectDocuments();
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0].document, made);
+  EXPECT_EQ(documents[0].kind, 2);
+  EXPECT_EQ(documents[0].projectId, project->GetProjectID());
+  EXPECT_EQ(documents[0].title, QStringLiteral("Parameter( line1 )"));
+  EXPECT_NE(dynamic_cast<CVRKPlaceholderDocument*>(documents[1].document), nullptr);
+  EXPECT_EQ(frame->ActivateProjectDocument(project->GetProjectID(), 2), 1);
+}
+
+TEST_F(MainFrame, RecentProjectsMenuShowsTheList) {
+  kv::RecentFileList recent;
+  recent.add(QStringLiteral("/p/one.kvp"));
+  recent.add(QStringLiteral("/p/two.kvp"));
+  auto frame = Make();
+  QMenu* menu = frame->GetCommandAction(57616)->associatedObjects().isEmpty()
+                    ? nullptr
+                    : qobject_cast<QMenu*>(frame->GetCommandAction(57616)->associatedObjects().front());
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  EXPECT_EQ(frame->GetCommandAction(57616)->text(), QStringLiteral("&1 /p/two.kvp"));
+  EXPECT_EQ(frame->GetCommandAction(57617)->text(), QStringLiteral("&2 /p/one.kvp"));
+  EXPECT_TRUE(frame->GetCommandAction(57617)->isVisible());
+  EXPECT_FALSE(frame->GetCommandAction(57618)->isVisible());
+  EXPECT_FALSE(frame->GetCommandAction(57619)->isVisible());
 }
 
 TEST_F(MainFrame, ClosingAProjectClosesItsWindowsAndTreeNode) {
