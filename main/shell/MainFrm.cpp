@@ -30,6 +30,8 @@
 #include "VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKProjectCommands.h"
+#include "main/project/VRKProjectSteps.h"
 #include "main/shell/ExternalPrograms.h"
 #include "main/shell/FrameSettings.h"
 #include "main/shell/LogoMdi.h"
@@ -60,6 +62,18 @@ constexpr int kProjectCommands[] = {
     r::ID_PROJECT_NEW,        r::ID_PROJECT_OPEN,          r::ID_PROJECT_OPEN_FROM_PLC,  r::ID_PROJECT_SAVE,
     r::ID_PROJECT_SAVE_AS,    r::ID_PROJECT_CLOSE,         r::ID_PROJECT_CLOSE_ALL,      r::ID_PROJECT_LOAD_NEW,
     r::ID_PROJECT_LOAD_SAVED, r::ID_PROJECT_LOAD_FROM_PLC, r::ID_PROJECT_CHANGE_PLC_TYPE};
+
+// The frame's parts the project steps use.
+class FrameShell : public kv::ProjectShell {
+ public:
+  FrameShell(CMainFrame* frame, CVRKOutPut* output) : frame_(frame), output_(output) {}
+  void OutputLine(const QString& line) override { output_->AddLine(line); }
+  QObject* ReplyWindow() override { return frame_; }
+
+ private:
+  CMainFrame* frame_;
+  CVRKOutPut* output_;
+};
 
 const char kStyle2003[] =
     "QMenuBar, QStatusBar { background-color: #dbe7f7; }"
@@ -103,6 +117,13 @@ CMainFrame::CMainFrame(QWidget* parent)
   LoadExternalPrograms();
   CreateBars();
 
+  // The project steps and commands, over the plain tree and no connection.
+  shell_ = std::make_unique<FrameShell>(this, output_);
+  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, nullptr, shell_.get());
+  commands_ = std::make_unique<CVRKProjectCommands>(steps_.get());
+  projectCommands_ = [this](int id) { commands_->OnCommand(id); };
+  saveAllModified_ = [this] { return commands_->SaveAllModified(); };
+
   const QByteArray layout = kv::shell::ReadBarLayout();
   if (!layout.isEmpty()) restoreState(layout);
   menuBar()->show();
@@ -139,6 +160,8 @@ CMainFrame::~CMainFrame() {
   autoSaveTimer_->stop();
   updateTimer_->stop();
   // The projects go while their windows can still be found.
+  commands_.reset();
+  steps_.reset();
   docManager_.reset();
   if (&kv::documentRegistry() == registry_) kv::setDocumentRegistry(nullptr);
   if (kv::mainWindow() == this) kv::setMainWindow(nullptr);
@@ -458,33 +481,26 @@ void CMainFrame::OnCommand(int id) {
   }
 }
 
-int CMainFrame::SaveAllModified() {
-  if (saveAllModified_) return saveAllModified_();
-  if (docManager_->GetCount() == 0) return 1;
-  int closedGiven = 0;
-  const int result = docManager_->CloseProjects(closedGiven, 0, 1, 0);
-  activeProjectId_ = tree_->SelectProject(-1);
-  return result;
-}
+int CMainFrame::SaveAllModified() { return saveAllModified_ ? saveAllModified_() : 1; }
 
 // ---- Open projects ----
 
-CVRKDocEntity* CMainFrame::GetDocEntity(int projectId) const { return docManager_->FindProject(projectId); }
+CVRKDocEntity* CMainFrame::GetDocEntity(int projectId) const { return steps_->GetDocEntity(projectId); }
 
-CVRKDocEntity* CMainFrame::GetActiveDocEntity() const { return docManager_->FindProject(activeProjectId_); }
+CVRKDocEntity* CMainFrame::GetActiveDocEntity() const { return steps_->GetActiveDocEntity(); }
+
+int CMainFrame::GetActiveProjectID() const { return steps_->GetActiveProjectID(); }
+
+void CMainFrame::SetActiveProjectID(int projectId) { steps_->SetActiveProjectID(projectId); }
 
 int CMainFrame::GetProjectCount() const { return docManager_->GetCount(); }
 
 int CMainFrame::OpenProjectDocument(int projectId, int kind) {
-  const CVRKDocEntity* project = GetDocEntity(projectId);
-  if (project == nullptr || kind < CVRKDocManager::kProgram || kind > CVRKDocManager::kDevice) return 0;
-  registry_->OpenDocument(kind, projectId,
-                          CVRKDocManager::DocumentTitle(kind, project->GetProjectName(), project->IsModified()));
-  return 1;
+  return steps_->OpenProjectDocument(projectId, kind);
 }
 
 int CMainFrame::ActivateProjectDocument(int projectId, int kind) {
-  return registry_->ActivateDocument(projectId, kind) ? 1 : 0;
+  return steps_->ActivateProjectDocument(projectId, kind);
 }
 
 // ---- Insert mode ----
@@ -662,27 +678,13 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
     case kv::UM_ACTIVATE_PROJECT: {
       // lParam: the project the tree's node stands for.
       const auto* project = kv::fromLParam<CVRKDocEntity>(lParam);
-      const int kind = static_cast<int>(wParam);
       if (project == nullptr || GetDocEntity(project->GetProjectID()) != project) return 0;
-      if (ActivateProjectDocument(project->GetProjectID(), kind)) return 0;
-      const int active = activeProjectId_;
-      activeProjectId_ = project->GetProjectID();
-      OpenProjectDocument(activeProjectId_, kind);
-      activeProjectId_ = active;
-      return 0;
+      return steps_->OnActivateProject(static_cast<int>(wParam), project->GetProjectID());
     }
     case kv::UM_VARIABLE_ADDED:
-    case kv::UM_VARIABLE_REMOVED: {
-      CVRKDocEntity* project = GetDocEntity(static_cast<int>(wParam));
-      auto* device = kv::fromLParam<CVRKDeviceEntity>(lParam);
-      if (project == nullptr || device == nullptr) return 0;
-      if (message == kv::UM_VARIABLE_ADDED) {
-        project->AddVariableDevice(device);
-      } else {
-        project->RemoveVariableDevice(device);
-      }
-      return 0;
-    }
+      return steps_->OnVariableAdded(static_cast<int>(wParam), kv::fromLParam<CVRKDeviceEntity>(lParam));
+    case kv::UM_VARIABLE_REMOVED:
+      return steps_->OnVariableRemoved(static_cast<int>(wParam), kv::fromLParam<CVRKDeviceEntity>(lParam));
     default:
       if (std::find(std::begin(kIgnoredMessages), std::end(kIgnoredMessages), message) !=
           std::end(kIgnoredMessages)) {

@@ -4,13 +4,13 @@
 // auto-save timer, the editors' tool options and the numbered messages the
 // libraries send to the main window.
 //
-// The frame owns the list of open projects. Until the workspace tree, the
+// The frame owns the list of open projects, the project steps and the
+// project commands; the commands of the "Project(&F)" menu and the recent
+// projects go to the project commands through one handler
+// (SetProjectCommandHandler replaces it). Until the workspace tree, the
 // connection and the project documents have their own classes it uses
-// stand-ins: a plain tree of project ids, "no connection", and empty MDI
+// stand-ins: a plain tree of project ids, no connection, and empty MDI
 // children per document kind (main/shell/ProjectWindows.h).
-//
-// The commands of the "Project(&F)" menu are handed to one project-command
-// handler (SetProjectCommandHandler); without one they do nothing.
 //
 // GUI thread only.
 
@@ -28,12 +28,18 @@ class CVRKExternalPrograms;
 class CVRKMdiDocumentRegistry;
 class CVRKOutPut;
 class CVRKPlainProjectTree;
+class CVRKProjectCommands;
+class CVRKProjectSteps;
 class CVRKToolOption;
 class QDockWidget;
 class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
+
+namespace kv {
+class ProjectShell;
+}
 
 class CMainFrame : public QMainWindow {
  public:
@@ -75,27 +81,30 @@ class CMainFrame : public QMainWindow {
   // The commands of the "Project(&F)" menu and the recent projects (57616
   // to 57619).
   static bool IsProjectCommand(int id);
+  // The handler of the project commands; the default runs them through
+  // GetProjectCommands().
   using ProjectCommandHandler = std::function<void(int commandId)>;
   void SetProjectCommandHandler(ProjectCommandHandler handler) { projectCommands_ = std::move(handler); }
   // Asks to save every modified project before the window closes: 1 go on,
-  // 0 stay open. The default asks through the list of open projects and
-  // closes them.
+  // 0 stay open. The default is the project commands' SaveAllModified.
   void SetSaveAllModifiedHandler(std::function<int()> handler) { saveAllModified_ = std::move(handler); }
   int SaveAllModified();
 
   // ---- Open projects ----
   CVRKDocManager& GetDocManager() const { return *docManager_; }
+  CVRKProjectSteps& GetProjectSteps() const { return *steps_; }
+  CVRKProjectCommands& GetProjectCommands() const { return *commands_; }
   CVRKPlainProjectTree& GetProjectTree() const { return *tree_; }
   CVRKMdiDocumentRegistry& GetDocumentRegistry() const { return *registry_; }
   CVRKDocEntity* GetDocEntity(int projectId) const;
   CVRKDocEntity* GetActiveDocEntity() const;
-  int GetActiveProjectID() const { return activeProjectId_; }
-  void SetActiveProjectID(int projectId) { activeProjectId_ = projectId; }
+  int GetActiveProjectID() const;
+  void SetActiveProjectID(int projectId);
   int GetProjectCount() const;
   // No connection exists until the connection has its own class.
   int IsConnected() const { return 0; }
   // Opens a window of the kind (1 program ... 5 used devices) for the
-  // project, titled as the kind's title; 0 for an unknown project.
+  // project, titled as the kind's title (the project steps' work).
   int OpenProjectDocument(int projectId, int kind);
   // Brings the project's first window of the kind to the front; 0 when none.
   int ActivateProjectDocument(int projectId, int kind);
@@ -172,10 +181,12 @@ class CMainFrame : public QMainWindow {
   CVRKToolOption* toolOption_ = nullptr;
   std::unique_ptr<CVRKPlainProjectTree> tree_;
   std::unique_ptr<CVRKDocManager> docManager_;
+  std::unique_ptr<kv::ProjectShell> shell_;
+  std::unique_ptr<CVRKProjectSteps> steps_;
+  std::unique_ptr<CVRKProjectCommands> commands_;
   CVRKMdiDocumentRegistry* registry_ = nullptr;  // installed as the document registry
   std::unique_ptr<CVRKExternalPrograms> programs_;
 
-  int activeProjectId_ = 0;
   int insertMode_ = 1;
   int autoSaveInterval_ = 0;
   int undoCount_ = 10;

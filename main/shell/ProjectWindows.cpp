@@ -5,15 +5,25 @@
 
 #include <algorithm>
 
-int CVRKPlainProjectTree::AddProject(int projectId) {
+#include "main/project/VRKDocEntity.h"
+
+int CVRKPlainProjectTree::AddProjectId(int projectId) {
   if (std::find(ids_.begin(), ids_.end(), projectId) == ids_.end()) ids_.push_back(projectId);
   return 1;
 }
 
-int CVRKPlainProjectTree::ReplaceAll(int projectId) {
+int CVRKPlainProjectTree::ReplaceAll(CVRKDocEntity* project) {
   ids_.clear();
   active_ = 0;
-  return AddProject(projectId);
+  return AddProject(project);
+}
+
+int CVRKPlainProjectTree::AddProject(CVRKDocEntity* project) {
+  return project != nullptr ? AddProjectId(project->GetProjectID()) : 0;
+}
+
+int CVRKPlainProjectTree::HasProject(int projectId) {
+  return std::find(ids_.begin(), ids_.end(), projectId) != ids_.end() ? 1 : 0;
 }
 
 int CVRKPlainProjectTree::SelectProject(int projectId) {
@@ -41,11 +51,12 @@ CVRKPlaceholderDocument::CVRKPlaceholderDocument(int kind, int projectId, QWidge
   setPalette(p);
 }
 
-QWidget* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QString& title) {
+QObject* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) {
   QWidget* document = factory_ ? factory_(kind, projectId) : nullptr;
   if (document == nullptr) document = new CVRKPlaceholderDocument(kind, projectId);
   document->setProperty(kKindProperty, kind);
   document->setProperty(kProjectProperty, projectId);
+  document->setProperty(kMnemonicTabProperty, mnemonicTab);
   QMdiSubWindow* child = area_->addSubWindow(document);
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWindowTitle(title);
@@ -54,14 +65,23 @@ QWidget* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QS
   return document;
 }
 
-bool CVRKMdiDocumentRegistry::ActivateDocument(int projectId, int kind) {
+int CVRKMdiDocumentRegistry::ActivateDocument(int kind, int projectId) {
   for (QMdiSubWindow* child : area_->subWindowList()) {
     if (DocumentKind(child) == kind && DocumentProject(child) == projectId) {
       area_->setActiveSubWindow(child);
-      return true;
+      return 1;
     }
   }
-  return false;
+  return 0;
+}
+
+void CVRKMdiDocumentRegistry::CloseFirstParameterWindow() {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (DocumentKind(child) == 2) {
+      CloseChild(child);
+      return;
+    }
+  }
 }
 
 int CVRKMdiDocumentRegistry::DocumentKind(const QMdiSubWindow* child) {

@@ -20,21 +20,26 @@
 #include "main/project/document_registry.h"
 #include "main/project/project_services.h"
 
+class CVRKDocEntity;
 class QMdiArea;
 class QMdiSubWindow;
 
 class CVRKPlainProjectTree : public kv::ProjectTree {
  public:
   // Appends the project's id (a second add of one id changes nothing).
-  int AddProject(int projectId);
+  int AddProjectId(int projectId);
+  const std::vector<int>& ProjectIds() const { return ids_; }
+
   // Holds only the project, none active.
-  int ReplaceAll(int projectId);
+  int ReplaceAll(CVRKDocEntity* project) override;
+  int AddProject(CVRKDocEntity* project) override;
+  int AddSavedProject(CVRKDocEntity* project) override { return AddProject(project); }
   // The first project of the id (the first of all for -1) becomes the
   // active one; 0 and none active when there is no such project. Returns
   // the active id.
-  int SelectProject(int projectId);
-  const std::vector<int>& ProjectIds() const { return ids_; }
-
+  int SelectProject(int projectId) override;
+  int ReselectActiveProject() override { return SelectProject(active_); }
+  int HasProject(int projectId) override;
   void RenameProject(int) override {}
   void CloseProject(int projectId) override;
   int GetActiveProjectID() override { return active_; }
@@ -56,6 +61,8 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   // The dynamic properties a document carries.
   static constexpr const char* kKindProperty = "documentKind";
   static constexpr const char* kProjectProperty = "projectId";
+  // 1 when a program document is to show its mnemonic tab.
+  static constexpr const char* kMnemonicTabProperty = "mnemonicTab";
 
   explicit CVRKMdiDocumentRegistry(QMdiArea* area) : area_(area) {}
 
@@ -68,10 +75,11 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   // Opens a new child with the document of the kind for the project (a
   // placeholder unless the factory makes one), marks it with kind and
   // project, and brings it to the front; returns the document.
-  QWidget* OpenDocument(int kind, int projectId, const QString& title);
-  // Brings the first child of the kind and project to the front; false
-  // when there is none.
-  bool ActivateDocument(int projectId, int kind);
+  QObject* OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) override;
+  // Brings the first child of the kind and project to the front; 0 when
+  // there is none.
+  int ActivateDocument(int kind, int projectId) override;
+  void CloseFirstParameterWindow() override;
   // The kind of the document inside the child (0 for none or another widget).
   static int DocumentKind(const QMdiSubWindow* child);
   static int DocumentProject(const QMdiSubWindow* child);

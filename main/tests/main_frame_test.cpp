@@ -65,7 +65,7 @@ class MainFrame : public ::testing::Test {
     CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame.GetProjectTree().AddProject(project->GetProjectID());
+    frame.GetProjectTree().AddProjectId(project->GetProjectID());
     frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
@@ -418,6 +418,17 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
   EXPECT_EQ(area->subWindowList()[0]->windowTitle(), QStringLiteral("Program( line1* )"));
   EXPECT_EQ(area->subWindowList()[1]->windowTitle(), QStringLiteral("Monitoring( line1* )"));
 
+  // The first parameter window closes on request; the others stay.
+  CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();
+  QObject* parameters = registry.OpenDocument(2, id, QStringLiteral("Parameter( line1 )"), 0);
+  QObject* mnemonic = registry.OpenDocument(1, id, QStringLiteral("Program( line1 )"), 1);
+  ASSERT_TRUE(parameters && mnemonic);
+  EXPECT_EQ(mnemonic->property(CVRKMdiDocumentRegistry::kMnemonicTabProperty).toInt(), 1);
+  ASSERT_EQ(area->subWindowList().size(), 5);
+  registry.CloseFirstParameterWindow();
+  ASSERT_EQ(area->subWindowList().size(), 4);
+  EXPECT_EQ(registry.FindProgramDocument(id), area->subWindowList()[0]->widget());
+
   project->CloseDocuments();
   EXPECT_TRUE(area->subWindowList().isEmpty());
 }
@@ -428,21 +439,21 @@ TEST_F(MainFrame, DocumentsOfAFactoryAreFoundLikePlaceholders) {
   ASSERT_NE(project, nullptr);
   QLabel* made = nullptr;
   frame->GetDocumentRegistry().SetDocumentFactory([&made](int kind, int) -> QWidget* {
-    if (kind != 2) return nullptr;
-    made = new QLabel(QStringLiteral("parameters"));
+    if (kind != 3) return nullptr;
+    made = new QLabel(QStringLiteral("variables"));
     return made;
   });
-  ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 2), 1);
+  ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 3), 1);
   ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 1), 1);
   ASSERT_NE(made, nullptr);
   const auto documents = frame->GetDocumentRegistry().ProjectDocuments();
   ASSERT_EQ(documents.size(), 2u);
   EXPECT_EQ(documents[0].document, made);
-  EXPECT_EQ(documents[0].kind, 2);
+  EXPECT_EQ(documents[0].kind, 3);
   EXPECT_EQ(documents[0].projectId, project->GetProjectID());
-  EXPECT_EQ(documents[0].title, QStringLiteral("Parameter( line1 )"));
+  EXPECT_EQ(documents[0].title, QStringLiteral("Variable/Comment( line1 )"));
   EXPECT_NE(dynamic_cast<CVRKPlaceholderDocument*>(documents[1].document), nullptr);
-  EXPECT_EQ(frame->ActivateProjectDocument(project->GetProjectID(), 2), 1);
+  EXPECT_EQ(frame->ActivateProjectDocument(project->GetProjectID(), 3), 1);
 }
 
 TEST_F(MainFrame, RecentProjectsMenuShowsTheList) {
@@ -514,6 +525,31 @@ TEST_F(MainFrame, UpdateRulesFollowTheTreeAndTheOpenProjects) {
   frame->GetProjectTree().SelectProject(project->GetProjectID());
   frame->UpdateCommandStates();
   for (int id : needActive) EXPECT_TRUE(frame->GetCommandAction(id)->isEnabled()) << id;
+}
+
+TEST_F(MainFrame, ProjectCommandsRunThroughTheProjectCommands) {
+  auto frame = Make();
+  kv::testing::ScopedMessageBoxes boxes;
+  frame->OnCommand(32910);  // change of PLC type without an active project
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(9151));
+
+  // Closing the active project through the menu: the tree, the windows and
+  // the active id follow.
+  CVRKDocEntity* one = AddProject(*frame, QStringLiteral("one"));
+  CVRKDocEntity* two = AddProject(*frame, QStringLiteral("two"));
+  ASSERT_TRUE(one && two);
+  const int oneId = one->GetProjectID();
+  frame->OpenProjectDocument(two->GetProjectID(), 1);
+  frame->OpenProjectDocument(oneId, 1);
+  frame->SetActiveProjectID(two->GetProjectID());
+  frame->OnCommand(32907);
+  EXPECT_EQ(frame->GetProjectCount(), 1);
+  EXPECT_EQ(frame->GetActiveProjectID(), oneId);
+  EXPECT_EQ(frame->GetProjectTree().ProjectIds(), std::vector<int>{oneId});
+  ASSERT_EQ(frame->logoWindow()->subWindowList().size(), 1);
+  EXPECT_EQ(frame->logoWindow()->subWindowList()[0]->windowTitle(), QStringLiteral("Program( one )"));
+  EXPECT_EQ(boxes.shown().size(), 1u);  // nothing was modified: no question
 }
 
 TEST_F(MainFrame, ProjectCommandsReachTheHandlerAlsoByKey) {

@@ -253,9 +253,9 @@ TEST(PlainProjectTree, SelectProjectMarksTheFirstMatchOrNone) {
   CVRKPlainProjectTree tree;
   EXPECT_EQ(tree.SelectProject(-1), 0);  // empty tree
   EXPECT_EQ(tree.GetActiveProjectID(), 0);
-  tree.AddProject(11);
-  tree.AddProject(22);
-  tree.AddProject(22);
+  tree.AddProjectId(11);
+  tree.AddProjectId(22);
+  tree.AddProjectId(22);
   EXPECT_EQ(tree.ProjectIds(), (std::vector<int>{11, 22}));
   const struct {
     int select;
@@ -269,9 +269,14 @@ TEST(PlainProjectTree, SelectProjectMarksTheFirstMatchOrNone) {
   tree.CloseProject(11);
   EXPECT_EQ(tree.GetActiveProjectID(), 0);
   EXPECT_EQ(tree.ProjectIds(), (std::vector<int>{22}));
-  tree.ReplaceAll(5);
-  EXPECT_EQ(tree.ProjectIds(), (std::vector<int>{5}));
+  EXPECT_EQ(tree.HasProject(22), 1);
+  EXPECT_EQ(tree.HasProject(11), 0);
+  tree.SelectProject(22);
+  EXPECT_EQ(tree.ReselectActiveProject(), 22);
+  EXPECT_EQ(tree.ReplaceAll(nullptr), 0);  // no project: an empty tree
+  EXPECT_TRUE(tree.ProjectIds().empty());
   EXPECT_EQ(tree.GetActiveProjectID(), 0);
+  EXPECT_EQ(tree.ReselectActiveProject(), 0);
 }
 
 // ---- Command rules ----
