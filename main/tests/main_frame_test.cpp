@@ -552,6 +552,37 @@ TEST_F(MainFrame, ProjectCommandsRunThroughTheProjectCommands) {
   EXPECT_EQ(boxes.shown().size(), 1u);  // nothing was modified: no question
 }
 
+TEST_F(MainFrame, NewProjectFromTheMenuOpensItsProgramWindow) {
+  auto frame = Make();
+  kv::testing::onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Project Information"));
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+  });
+  frame->GetCommandAction(32904)->trigger();
+  ASSERT_EQ(frame->GetProjectCount(), 1);
+  CVRKDocEntity* project = frame->GetActiveDocEntity();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->IsModified(), 1);
+  EXPECT_EQ(frame->GetProjectTree().ProjectIds(), std::vector<int>{project->GetProjectID()});
+  const QList<QMdiSubWindow*> children = frame->logoWindow()->subWindowList();
+  ASSERT_EQ(children.size(), 1);
+  EXPECT_EQ(CVRKMdiDocumentRegistry::DocumentKind(children[0]), 1);
+  EXPECT_EQ(CVRKMdiDocumentRegistry::DocumentProject(children[0]), project->GetProjectID());
+  EXPECT_TRUE(children[0]->windowTitle().startsWith(QStringLiteral("Program(")));
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->GetCommandAction(32906)->isEnabled());
+  EXPECT_TRUE(frame->GetCommandAction(32894)->isEnabled());
+
+  // Leaving without saving.
+  kv::testing::ScopedMessageBoxes boxes;
+  boxes.answer(kv::Answer::No);
+  EXPECT_EQ(frame->SaveAllModified(), 1);
+  EXPECT_EQ(frame->GetProjectCount(), 0);
+  EXPECT_TRUE(frame->logoWindow()->subWindowList().isEmpty());
+}
+
 TEST_F(MainFrame, ProjectCommandsReachTheHandlerAlsoByKey) {
   auto frame = Make();
   std::vector<int> commands;
