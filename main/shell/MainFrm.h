@@ -1,17 +1,199 @@
 #pragma once
-// The application's main MDI window.
+// The application's main MDI window: menu 128, the toolbars, the status
+// panes, the "Output" and "Workspace" bars, the logo as MDI background, the
+// auto-save timer, the editors' tool options and the numbered messages the
+// libraries send to the main window.
+//
+// The frame owns the list of open projects, the project steps and the
+// project commands; the commands of the "Project(&F)" menu and the recent
+// projects go to the project commands through one handler
+// (SetProjectCommandHandler replaces it). Until the workspace tree, the
+// connection and the project documents have their own classes it uses
+// stand-ins: a plain tree of project ids, no connection, and empty MDI
+// children per document kind (main/shell/ProjectWindows.h).
+//
+// GUI thread only.
 
 #include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 class CLogoMdi;
+class CVRKDocEntity;
+class CVRKDocManager;
+class CVRKExternalPrograms;
+class CVRKMdiDocumentRegistry;
+class CVRKOutPut;
+class CVRKPlainProjectTree;
+class CVRKProjectCommands;
+class CVRKProjectSteps;
+class CVRKToolOption;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace kv {
+class ProjectShell;
+}
 
 class CMainFrame : public QMainWindow {
  public:
+  // The state the commands' enabling depends on.
+  struct CommandState {
+    int treeActiveProject = 0;  // the active project of the workspace tree
+    int openProjects = 0;
+    bool connected = false;
+    bool programChildActive = false;  // the active MDI child shows a program
+  };
+
   explicit CMainFrame(QWidget* parent = nullptr);
   ~CMainFrame() override;
 
+  // ---- Bars and panes ----
   CLogoMdi* logoWindow() const { return logo_; }
+  CVRKOutPut* GetOutputBar() const { return output_; }
+  QDockWidget* GetWorkspaceBar() const { return workspace_; }
+  // The toolbar of the resource id (103, 154, ...), or null.
+  QToolBar* GetToolBar(int id) const;
+  // The status pane's text: 0 message, 1 system operation mode, 2 insert
+  // mode, 3 CAP, 4 NUM, 5 SCRL.
+  QString GetPaneText(int pane) const;
+  static constexpr int kPanes = 6;
+
+  // ---- Commands ----
+  // The action of the command id, or null.
+  QAction* GetCommandAction(int id) const;
+  // Runs the command as its menu entry does (also when it is disabled).
+  void OnCommand(int id);
+  // Whether the command is enabled in the state (commands without a rule
+  // are enabled).
+  static bool IsCommandEnabled(int id, const CommandState& state);
+  CommandState GetCommandState() const;
+  // Sets every action's enabled and checked state and the texts that
+  // follow the state (run when a menu opens and every 200 ms).
+  void UpdateCommandStates();
+
+  // The commands of the "Project(&F)" menu and the recent projects (57616
+  // to 57619).
+  static bool IsProjectCommand(int id);
+  // The handler of the project commands; the default runs them through
+  // GetProjectCommands().
+  using ProjectCommandHandler = std::function<void(int commandId)>;
+  void SetProjectCommandHandler(ProjectCommandHandler handler) { projectCommands_ = std::move(handler); }
+  // Asks to save every modified project before the window closes: 1 go on,
+  // 0 stay open. The default is the project commands' SaveAllModified.
+  void SetSaveAllModifiedHandler(std::function<int()> handler) { saveAllModified_ = std::move(handler); }
+  int SaveAllModified();
+
+  // ---- Open projects ----
+  CVRKDocManager& GetDocManager() const { return *docManager_; }
+  CVRKProjectSteps& GetProjectSteps() const { return *steps_; }
+  CVRKProjectCommands& GetProjectCommands() const { return *commands_; }
+  CVRKPlainProjectTree& GetProjectTree() const { return *tree_; }
+  CVRKMdiDocumentRegistry& GetDocumentRegistry() const { return *registry_; }
+  CVRKDocEntity* GetDocEntity(int projectId) const;
+  CVRKDocEntity* GetActiveDocEntity() const;
+  int GetActiveProjectID() const;
+  void SetActiveProjectID(int projectId);
+  int GetProjectCount() const;
+  // No connection exists until the connection has its own class.
+  int IsConnected() const { return 0; }
+  // Opens a window of the kind (1 program ... 5 used devices) for the
+  // project, titled as the kind's title (the project steps' work).
+  int OpenProjectDocument(int projectId, int kind);
+  // Brings the project's first window of the kind to the front; 0 when none.
+  int ActivateProjectDocument(int projectId, int kind);
+
+  // ---- Insert mode ----
+  // 1 insert, 0 overwrite; the frame starts in overwrite mode.
+  int GetInsertMode() const { return insertMode_; }
+  // Flips the mode, shows "INS" or "OVR" in pane 2 and tells every ladder
+  // and instruction-list editor of every program document.
+  void ToggleInsertMode();
+  // "Overwrite Mode\tInsert" in insert mode, "Insert Mode\tInsert" in
+  // overwrite mode.
+  static QString InsertModeMenuText(int insertMode);
+
+  // ---- Tool options, font, styles ----
+  CVRKToolOption* GetToolOption() const { return toolOption_; }
+  void LoadToolOptions();
+  int SaveToolOptions();
+  // The font dialog; a new face is stored and saved.
+  void OnFontSettings();
+  // 32769 or 32770; the look in force is stored in the application
+  // profile when `store` is set.
+  int GetFrameStyle() const { return frameStyle_; }
+  void SetFrameStyle(int style, bool store = true);
+
+  // ---- Auto-save ----
+  int GetAutoSaveInterval() const { return autoSaveInterval_; }
+  // What the timer does: with an interval above 0, auto-save with it.
+  void OnTimer(int timerId);
+  // Replaces the auto-save call (the default is the open projects'
+  // AutoSave); tests record it.
+  void SetAutoSaveFunction(std::function<void(int minutes)> autoSave) { autoSave_ = std::move(autoSave); }
+
+  // ---- External programs, help, about ----
+  CVRKExternalPrograms& GetExternalPrograms() const { return *programs_; }
+  // Reads the programs' images again and puts them on the buttons.
+  void LoadExternalPrograms();
+  // Opens "Help/Help.chm" of the program folder, or shows its path in a box
+  // when it is missing.
+  void OnHelp();
+  // Replaces how the help file is opened (the default: the desktop's handler).
+  void SetHelpOpener(std::function<bool(const QString& path)> opener) { helpOpener_ = std::move(opener); }
+  static QString HelpFilePath();
+  void OnAbout();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  CLogoMdi* logo_;  // owned by the window as its central widget
+  qintptr OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled);
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  void CreateBars();
+  QAction* AddCommand(int id, const QString& text, bool checkable = false);
+  QAction* AddBarToggle(int id, int secondId, const QString& text, QWidget* bar);
+  QToolBar* AddToolBar(int id, const QString& title);
+  void UpdateRecentMenu();
+  void RefreshAllViews();
+  void SetInsertModeTexts();
+
+  CLogoMdi* logo_;  // the central widget
+  CVRKOutPut* output_ = nullptr;
+  QDockWidget* workspace_ = nullptr;
+  QLabel* panes_[kPanes] = {};
+  QMenu* recentMenu_ = nullptr;
+  QTimer* autoSaveTimer_ = nullptr;
+  QTimer* updateTimer_ = nullptr;
+  std::map<int, QAction*> actions_;
+  std::map<int, QToolBar*> toolBars_;
+
+  std::unique_ptr<CVRKToolOption> ownToolOption_;  // when the application gave none
+  CVRKToolOption* toolOption_ = nullptr;
+  std::unique_ptr<CVRKPlainProjectTree> tree_;
+  std::unique_ptr<CVRKDocManager> docManager_;
+  std::unique_ptr<kv::ProjectShell> shell_;
+  std::unique_ptr<CVRKProjectSteps> steps_;
+  std::unique_ptr<CVRKProjectCommands> commands_;
+  CVRKMdiDocumentRegistry* registry_ = nullptr;  // installed as the document registry
+  std::unique_ptr<CVRKExternalPrograms> programs_;
+
+  int insertMode_ = 1;
+  int autoSaveInterval_ = 0;
+  int undoCount_ = 10;
+  int frameStyle_ = 0;
+
+  ProjectCommandHandler projectCommands_;
+  std::function<int()> saveAllModified_;
+  std::function<void(int)> autoSave_;
+  std::function<bool(const QString&)> helpOpener_;
 };

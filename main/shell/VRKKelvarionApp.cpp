@@ -1,7 +1,9 @@
 #include "main/shell/VRKKelvarionApp.h"
 
 #include "VRKCellPropertyDialogs.h"
+#include "VRKToolOption.h"
 
+#include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
 #include "platform/gui/message_box_widgets.h"
@@ -14,7 +16,15 @@ CVRKKelvarionApp::CVRKKelvarionApp(int& argc, char** argv) : QApplication(argc, 
   setApplicationVersion(QStringLiteral(KV_VERSION));
 }
 
-CVRKKelvarionApp::~CVRKKelvarionApp() = default;
+CVRKKelvarionApp::~CVRKKelvarionApp() {
+  mainFrame_.reset();
+  CVRKDocEntity::SetSharedToolOption(nullptr);
+}
+
+std::unique_ptr<CMainFrame> CVRKKelvarionApp::CreateMainFrame(const QStringList& arguments) {
+  (void)arguments;  // parsed by nobody: no project is opened from it
+  return std::make_unique<CMainFrame>();
+}
 
 bool CVRKKelvarionApp::InitInstance() {
   // The libraries' message boxes become Qt message boxes over the main window.
@@ -23,7 +33,10 @@ bool CVRKKelvarionApp::InitInstance() {
   kv::setCursorService(std::make_unique<kv::QtCursorService>());
   // Ladder cells run their property dialogs through this factory.
   InstallCellPropertyDialogs();
-  mainFrame_ = std::make_unique<CMainFrame>();
+  toolOption_ = std::make_unique<CVRKToolOption>();
+  CVRKDocEntity::SetSharedToolOption(toolOption_.get());
+  mainFrame_ = CreateMainFrame(arguments());
+  if (!mainFrame_) return false;
   mainFrame_->show();
   return true;
 }

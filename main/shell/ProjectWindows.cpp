@@ -1,0 +1,148 @@
+#include "main/shell/ProjectWindows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+#include "main/project/VRKDocEntity.h"
+
+int CVRKPlainProjectTree::AddProjectId(int projectId) {
+  if (std::find(ids_.begin(), ids_.end(), projectId) == ids_.end()) ids_.push_back(projectId);
+  return 1;
+}
+
+int CVRKPlainProjectTree::ReplaceAll(CVRKDocEntity* project) {
+  ids_.clear();
+  active_ = 0;
+  return AddProject(project);
+}
+
+int CVRKPlainProjectTree::AddProject(CVRKDocEntity* project) {
+  return project != nullptr ? AddProjectId(project->GetProjectID()) : 0;
+}
+
+int CVRKPlainProjectTree::HasProject(int projectId) {
+  return std::find(ids_.begin(), ids_.end(), projectId) != ids_.end() ? 1 : 0;
+}
+
+int CVRKPlainProjectTree::SelectProject(int projectId) {
+  active_ = 0;
+  if (ids_.empty()) return 0;
+  if (projectId == -1) {
+    active_ = ids_.front();
+  } else if (std::find(ids_.begin(), ids_.end(), projectId) != ids_.end()) {
+    active_ = projectId;
+  }
+  return active_;
+}
+
+void CVRKPlainProjectTree::CloseProject(int projectId) {
+  ids_.erase(std::remove(ids_.begin(), ids_.end(), projectId), ids_.end());
+  if (active_ == projectId) active_ = 0;
+}
+
+CVRKPlaceholderDocument::CVRKPlaceholderDocument(int kind, int projectId, QWidget* parent) : QWidget(parent) {
+  setProperty(CVRKMdiDocumentRegistry::kKindProperty, kind);
+  setProperty(CVRKMdiDocumentRegistry::kProjectProperty, projectId);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+}
+
+QObject* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) {
+  QWidget* document = factory_ ? factory_(kind, projectId) : nullptr;
+  if (document == nullptr) document = new CVRKPlaceholderDocument(kind, projectId);
+  document->setProperty(kKindProperty, kind);
+  document->setProperty(kProjectProperty, projectId);
+  document->setProperty(kMnemonicTabProperty, mnemonicTab);
+  QMdiSubWindow* child = area_->addSubWindow(document);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setWindowTitle(title);
+  child->show();
+  area_->setActiveSubWindow(child);
+  return document;
+}
+
+int CVRKMdiDocumentRegistry::ActivateDocument(int kind, int projectId) {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (DocumentKind(child) == kind && DocumentProject(child) == projectId) {
+      area_->setActiveSubWindow(child);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CVRKMdiDocumentRegistry::CloseFirstParameterWindow() {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (DocumentKind(child) == 2) {
+      CloseChild(child);
+      return;
+    }
+  }
+}
+
+int CVRKMdiDocumentRegistry::DocumentKind(const QMdiSubWindow* child) {
+  return child != nullptr && child->widget() != nullptr ? child->widget()->property(kKindProperty).toInt() : 0;
+}
+
+int CVRKMdiDocumentRegistry::DocumentProject(const QMdiSubWindow* child) {
+  return child != nullptr && child->widget() != nullptr ? child->widget()->property(kProjectProperty).toInt() : 0;
+}
+
+std::vector<kv::ProjectDocument> CVRKMdiDocumentRegistry::ProjectDocuments() {
+  std::vector<kv::ProjectDocument> documents;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    const int kind = DocumentKind(child);
+    if (kind == 0) continue;
+    documents.push_back({child->widget(), kind, DocumentProject(child), child->windowTitle()});
+  }
+  return documents;
+}
+
+void CVRKMdiDocumentRegistry::SetDocumentProject(QObject* document, int projectId, const QString& title) {
+  QMdiSubWindow* child = ChildOf(document);
+  if (child == nullptr) return;
+  document->setProperty(kProjectProperty, projectId);
+  child->setWindowTitle(title);
+}
+
+void CVRKMdiDocumentRegistry::CloseAllDocuments() {
+  for (QMdiSubWindow* child : area_->subWindowList()) CloseChild(child);
+}
+
+QObject* CVRKMdiDocumentRegistry::FindProgramDocument(int projectId) {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (DocumentKind(child) == 1 && DocumentProject(child) == projectId) return child->widget();
+  }
+  return nullptr;
+}
+
+QObject* CVRKMdiDocumentRegistry::FindProjectDocument(int projectId) {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (DocumentKind(child) != 0 && DocumentProject(child) == projectId) return child->widget();
+  }
+  return nullptr;
+}
+
+void CVRKMdiDocumentRegistry::CloseDocumentFrame(QObject* document) {
+  if (QMdiSubWindow* child = ChildOf(document)) CloseChild(child);
+}
+
+QMdiSubWindow* CVRKMdiDocumentRegistry::ChildOf(const QObject* document) const {
+  if (document == nullptr) return nullptr;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (child->widget() == document) return child;
+  }
+  return nullptr;
+}
+
+bool CVRKMdiDocumentRegistry::CloseChild(QMdiSubWindow* child) {
+  if (!child->close()) return false;
+  // A closed child leaves the area at once (it is deleted later), so a
+  // caller walking the documents does not find it again.
+  if (area_->subWindowList().contains(child)) area_->removeSubWindow(child);
+  return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The main window's stand-ins for the workspace tree and for the windows of
+// a project, used until the real tree and documents take their place:
+//
+// - CVRKPlainProjectTree keeps the open project ids in order and the active
+//   one, and accepts every project;
+// - CVRKMdiDocumentRegistry finds a project's documents among the children
+//   of the MDI area and opens an empty child per kind that carries kind,
+//   project id and title.
+//
+// A document is the widget inside an MDI child; it names its kind and
+// project with the two properties below, so the registry finds any
+// document that sets them, placeholder or not.
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "main/project/document_registry.h"
+#include "main/project/project_services.h"
+
+class CVRKDocEntity;
+class QMdiArea;
+class QMdiSubWindow;
+
+class CVRKPlainProjectTree : public kv::ProjectTree {
+ public:
+  // Appends the project's id (a second add of one id changes nothing).
+  int AddProjectId(int projectId);
+  const std::vector<int>& ProjectIds() const { return ids_; }
+
+  // Holds only the project, none active.
+  int ReplaceAll(CVRKDocEntity* project) override;
+  int AddProject(CVRKDocEntity* project) override;
+  int AddSavedProject(CVRKDocEntity* project) override { return AddProject(project); }
+  // The first project of the id (the first of all for -1) becomes the
+  // active one; 0 and none active when there is no such project. Returns
+  // the active id.
+  int SelectProject(int projectId) override;
+  int ReselectActiveProject() override { return SelectProject(active_); }
+  int HasProject(int projectId) override;
+  void RenameProject(int) override {}
+  void CloseProject(int projectId) override;
+  int GetActiveProjectID() override { return active_; }
+  void SetActiveProjectID(int projectId) override { active_ = projectId; }
+
+ private:
+  std::vector<int> ids_;
+  int active_ = 0;
+};
+
+// An empty document of one kind for one project.
+class CVRKPlaceholderDocument : public QWidget {
+ public:
+  CVRKPlaceholderDocument(int kind, int projectId, QWidget* parent = nullptr);
+};
+
+class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
+ public:
+  // The dynamic properties a document carries.
+  static constexpr const char* kKindProperty = "documentKind";
+  static constexpr const char* kProjectProperty = "projectId";
+  // 1 when a program document is to show its mnemonic tab.
+  static constexpr const char* kMnemonicTabProperty = "mnemonicTab";
+
+  explicit CVRKMdiDocumentRegistry(QMdiArea* area) : area_(area) {}
+
+  // Makes the document of a kind for a project; null leaves the kind to
+  // the placeholder. The document classes of the project windows plug in
+  // here.
+  using DocumentFactory = std::function<QWidget*(int kind, int projectId)>;
+  void SetDocumentFactory(DocumentFactory factory) { factory_ = std::move(factory); }
+
+  // Opens a new child with the document of the kind for the project (a
+  // placeholder unless the factory makes one), marks it with kind and
+  // project, and brings it to the front; returns the document.
+  QObject* OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) override;
+  // Brings the first child of the kind and project to the front; 0 when
+  // there is none.
+  int ActivateDocument(int kind, int projectId) override;
+  void CloseFirstParameterWindow() override;
+  // The kind of the document inside the child (0 for none or another widget).
+  static int DocumentKind(const QMdiSubWindow* child);
+  static int DocumentProject(const QMdiSubWindow* child);
+
+  std::vector<kv::ProjectDocument> ProjectDocuments() override;
+  void SetDocumentProject(QObject* document, int projectId, const QString& title) override;
+  void CloseAllDocuments() override;
+  std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
+  std::vector<kv::ProjectLadderView*> LadderViews(int) override { return {}; }
+  std::vector<QObject*> ParameterTabViews(int) override { return {}; }
+  kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
+  QObject* FindProgramDocument(int projectId) override;
+  QObject* FindProjectDocument(int projectId) override;
+  void CloseDocumentFrame(QObject* document) override;
+
+ private:
+  QMdiSubWindow* ChildOf(const QObject* document) const;
+  // Closes the child; true when it went.
+  bool CloseChild(QMdiSubWindow* child);
+
+  QMdiArea* area_;  // the main window's
+  DocumentFactory factory_;
+};
