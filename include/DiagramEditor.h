@@ -23,6 +23,7 @@
 #include <QCursor>
 
 #include "LadderAutoScroll.h"
+#include "LadderLineEdit.h"
 
 #include <array>
 #include <memory>
@@ -292,10 +293,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Ends any editing gesture; with 1 also clears the container's selections.
   virtual void ClearEditorFlag(int clearSelection);
   // The template link cells of cell input (not owned).
-  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine) {
-    m_pTempHLine = hLine;
-    m_pTempVLine = vLine;
-  }
+  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine);
   CDiagramEntity* GetTempHLineData() const { return m_pTempHLine; }
   CDiagramEntity* GetTempVLineData() const { return m_pTempVLine; }
   // Arms a tool (null: the arrow); the window takes the cell.
@@ -389,8 +387,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void CopyLadder() {}
   virtual void PasteLadder() {}
   virtual void SelectAll();
-  virtual void AddLine() {}
-  virtual void DeleteLine() {}
+  virtual void AddLine();
+  virtual void DeleteLine();
   virtual void AddUserLibraryFunction() {}
   virtual void OnEditUndo() {}
   virtual void OnEditFind() {}
@@ -518,10 +516,38 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SelectionLButtonUp(int flags, const QPoint& point);
   // Hand-overs to the input and erase tools (their issues fill them).
   virtual void InputLadder(int /*flags*/, const QPoint& /*point*/) {}
-  virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
+  virtual void OnMouseErase(int flags, const QPoint& point);
   void OnOutlineTick();
   kv::LadderSelection m_sel;
   QTimer m_outlineTimer;
+
+  // ---- Line editing and erasing (DiagramEditorLineEdit.cpp) ----
+ public:
+  // The line edits bound to this window's container, view lines and width.
+  kv::LadderLineEdit& LineEdit();
+  // The Delete key: whole lines (also when whole lines are selected) or the
+  // cells of the band; range gets the first and last deleted line.
+  virtual void OnDelKeyDown(QRect& range, unsigned key, unsigned repeat, unsigned flags, int wholeLines);
+  // Draws with the link tool over the cursor band (Enter or a click).
+  virtual void OnKeyLineEdit();
+  virtual int AddVHLineBlock();
+  // The erase tool on a view cell (relative to the scroll origin).
+  virtual void OnMouseErase(int line, int column, const QPoint& point);
+  virtual void SetHArrowObject(CDiagramEntity* arrow) { m_lineEdit.SetHArrowObject(arrow); }
+  int IsClearDelVHLine(CObArray& cells, CDiagramEntity* cell) { return kv::LadderLineEdit::IsClearDelVHLine(cells, cell); }
+  virtual void UpdateTMPHLineXYPosition(int row, int col, int x, int y, int width, int height, int vWidth);
+  virtual void DeleteAll();
+  virtual void New();
+  virtual void Undo();
+  int UpdateUndo() const;
+  // The boxes of the line edits; replaceable in tests.
+  virtual bool AskLineEditQuestion(int id);
+  virtual void ShowLineEditText(const QString& text);
+
+ protected:
+  kv::LadderLineEditCursor LineEditCursor() const;
+  kv::LadderLineEdit m_lineEdit;
+  std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

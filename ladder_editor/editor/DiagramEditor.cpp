@@ -689,10 +689,6 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
 
 void CDiagramEditor::OnKeyDown(int /*key*/, int /*repeat*/, int /*flags*/) {}
 
-int CDiagramEditor::OnLineEditRun1(int, int, int, int, int, int, int, int) { return 0; }
-
-int CDiagramEditor::OnLineEditRun2(int, int, int, int, int) { return 0; }
-
 bool CDiagramEditor::OnWindowMessage(int message, quintptr /*wParam*/, qintptr /*lParam*/, qintptr& result) {
   if (message == kv::UM_REPLACE_ALL) {
     // The replace dialog runs replace-all itself.

@@ -1,0 +1,357 @@
+// Line editing and erasing headless: Insert Line, Delete Line, the Delete
+// key, drawing links, the erase tool and the online-edit bracket, on small
+// programs in a real container with its instruction list.
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "DiagramEntity.h"
+#include "LadderLineEdit.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+#include "VRKUndoData.h"
+#include "VRKUndoManager.h"
+#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+
+namespace {
+
+using kv::testing::DrawLadder;
+
+constexpr int kW = 8;
+
+[[maybe_unused]] QString L(const char* s) { return QString::fromLatin1(s); }
+
+struct Host : kv::LadderLineEditHost {
+  void ShowMessage(int id) override { messages.push_back(id); }
+  bool AskYesNoCancel(int id) override {
+    questions.push_back(id);
+    return answer;
+  }
+  void ShowText(const QString& text) override { texts.push_back(text); }
+  QWidget* OnlineWindow() override { return nullptr; }
+  void UpdateViews(int a, int, int, int) override { updates.push_back(a); }
+  std::vector<int> messages;
+  std::vector<int> questions;
+  std::vector<QString> texts;
+  std::vector<int> updates;
+  bool answer = true;
+};
+
+struct Program {
+  Program() {
+    box.SetAppCommand(&cat.cmd);
+    box.SetRunBlockFlag(1);
+    views = std::make_unique<CVRKLadderCmtViewManager>(&box, nullptr);
+    edit.Bind(&box, views.get(), &host, kW);
+  }
+  void Draw(int first, const std::vector<QString>& lines) {
+    const kv::testing::LadderDrawing d = DrawLadder(*grid(), first, lines);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    for (const auto& [name, cell] : d.cells) {
+      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
+      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
+      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
+    }
+  }
+  void Build() {
+    box.AllRefreshRealNmemonic();
+    views->CreateWAInfoAllLines(kW, 1);
+  }
+  CVRKLadderCmtManager* grid() { return box.GetLadderCmtManager(); }
+  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
+
+  appcmd_test::Catalogue cat;
+  CVRKLadderEntityContainer box;
+  std::unique_ptr<CVRKLadderCmtViewManager> views;
+  Host host;
+  kv::LadderLineEdit edit;
+};
+
+// What a block shows of itself: kind, lines, steps and texts.
+struct BlockView {
+  int kind = 0;
+  int startLine = -1;
+  int endLine = -1;
+  int startStep = -1;
+  int steps = 0;
+  QString text;
+  bool operator==(const BlockView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlockView& b) {
+  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
+            << "+" << b.steps << ", \"" << b.text.toStdString() << "\"}";
+}
+
+std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
+  std::vector<BlockView> out;
+  for (int i = 0; i < nm.GetBlockCount(); ++i) {
+    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
+    BlockView v;
+    v.kind = block->GetBlockKind();
+    v.startLine = block->GetBlockStartLineNo();
+    v.endLine = block->GetBlockEndLineNo();
+    v.startStep = block->GetBlockStartStepNo();
+    v.steps = block->GetBlockStepCount();
+    if (block->IsRungCommentBlock() != 0) {
+      v.text = block->GetRungComment();
+    } else {
+      QStringList names;
+      for (int k = 0; k < block->GetDataCount(); ++k) {
+        const CVRKRealNmemonicData* data = block->GetAtData(k);
+        names.append(data != nullptr ? data->GetNMemonicName() + L("/") + data->GetLineComment() : L("null"));
+      }
+      v.text = names.join(QLatin1Char(','));
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
+// One view row as the rows compare.
+struct RowView {
+  int line, first, last, out, outCols, prev, next, lead;
+  bool operator==(const RowView&) const = default;
+};
+
+std::vector<RowView> RowsOf(const CVRKLadderCmtViewManager& views) {
+  std::vector<RowView> out;
+  for (int r = 0; r < views.GetLineSize(); ++r) {
+    const CVRKCurrentWorkArea* wa = views.GetAt(r);
+    if (wa == nullptr) continue;
+    out.push_back({wa->m_nLineNo, wa->m_nFirstCol, wa->m_nLastCol, wa->m_nOutStartCol, wa->m_nOutColCount,
+                   wa->m_nPrevRow, wa->m_nNextRow, wa->m_nLeadingMarker});
+  }
+  return out;
+}
+
+// The code of the cell at a slot: 0 for none, with 1000 added for a
+// vertical link and 2000 for a horizontal link flag.
+int Slot(Program& p, int line, int col) {
+  const CDiagramEntity* c = p.box.GetAtCmt(line, col);
+  if (c == nullptr) return 0;
+  return c->GetLadderCode() + 1000 * c->GetVLadderFlag() + 2000 * c->GetHLadderFlag();
+}
+
+constexpr int kContact = 80;
+constexpr int kLink = 32;
+constexpr int kV = 1000;
+constexpr int kH = 2000;
+
+// The list equals one rebuilt from the grid, the steps are contiguous, the
+// rows equal a full rebuild and every line has its 40 slots.
+void ExpectConsistent(Program& p) {
+  CVRKLadderCmtNMManager fresh;
+  fresh.SetVRKLadderCmtManager(p.grid());
+  fresh.SetAppCommand(&p.cat.cmd);
+  fresh.AllRefreshRealNmemonic();
+  EXPECT_EQ(ViewOf(p.nm()), ViewOf(fresh));
+  int step = 0;
+  for (const BlockView& b : ViewOf(p.nm())) {
+    EXPECT_EQ(b.startStep, step) << b;
+    step = b.startStep + b.steps;
+  }
+  const std::vector<RowView> rows = RowsOf(*p.views);
+  CVRKLadderCmtViewManager rebuilt(&p.box, nullptr);
+  rebuilt.CreateWAInfoAllLines(kW, 1);
+  EXPECT_TRUE(rows == RowsOf(rebuilt)) << "rows differ from a full rebuild";
+  p.views->CreateWAInfoAllLines(kW, 0);  // the lines' first rows are this view's again
+  for (int l = 0; l < p.grid()->GetSize(); l += 97) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetSize(), 40) << l;
+  EXPECT_EQ(p.grid()->GetSize(), 8000);
+}
+
+int UndoCount(Program& p) { return p.box.GetUndoManager()->GetCount(); }
+const CVRKUndoData* LastUndo(Program& p) {
+  return UndoCount(p) > 0 ? p.box.GetUndoManager()->GetAt(UndoCount(p) - 1) : nullptr;
+}
+
+// The first view row of a line.
+int RowOf(Program& p, int line) {
+  for (int r = 0; r < p.views->GetLineSize(); ++r)
+    if (p.views->GetAt(r) != nullptr && p.views->GetAt(r)->m_nLineNo == line) return r;
+  return -1;
+}
+
+kv::LadderLineEditCursor At(int row, int col) {
+  kv::LadderLineEditCursor c;
+  c.row = c.anchorRow = row;
+  c.col = c.anchorCol = col;
+  return c;
+}
+kv::LadderLineEditCursor Band(int row1, int col1, int row2, int col2) {
+  kv::LadderLineEditCursor c;
+  c.anchorRow = row1;
+  c.anchorCol = col1;
+  c.row = row2;
+  c.col = col2;
+  return c;
+}
+
+// Rung A at 0, rung B at 2..3, rung C at 5, END at 7.
+void DrawBase(Program& p) {
+  p.Draw(0, {"C:X0001 ~ O:Y0001"});
+  p.Draw(2, {"C:X0002 ~ O:Y0002", "C:X0003^"});
+  p.Draw(5, {"C:X0005 ~ O:Y0005"});
+  ASSERT_EQ(p.grid()->AddEndAppCmd(7), 1);
+  p.Build();
+}
+
+std::vector<std::pair<int, int>> BlockLines(Program& p) {
+  std::vector<std::pair<int, int>> out;
+  for (const BlockView& b : ViewOf(p.nm())) out.emplace_back(b.startLine, b.endLine);
+  return out;
+}
+
+// ---------------------------------------------------------------- insert line
+
+TEST(InsertLine, OneRowInsertsOneEmptyLineAtTheCursorLine) {
+  Program p;
+  DrawBase(p);
+  // Row 2 shows line 1 (rung A takes row 0, the empty line 1 row 1).
+  ASSERT_EQ(p.views->GetAt(2)->m_nLineNo, 2);
+  EXPECT_EQ(p.edit.InsertLines(At(2, 3)), 1);
+  EXPECT_EQ(BlockLines(p), (std::vector<std::pair<int, int>>{{0, 0}, {3, 4}, {6, 6}, {8, 8}}));
+  EXPECT_EQ(p.grid()->GetCmtLine(2)->IsNothing(), 0);  // 0: empty
+  EXPECT_EQ(Slot(p, 3, 0), kContact);
+  ASSERT_EQ(UndoCount(p), 1);
+  const auto* record = dynamic_cast<const CVRKUndoDataLineInsert*>(LastUndo(p));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->m_nType, 4);
+  EXPECT_EQ(record->m_nInserted, 1);
+  EXPECT_TRUE(p.host.messages.empty());
+  ExpectConsistent(p);
+}
+
+TEST(InsertLine, ThreeSelectedRowsInsertThreeLinesAtTheFirstRow) {
+  Program p;
+  DrawBase(p);
+  EXPECT_EQ(p.edit.InsertLines(Band(4, 0, 2, 0)), 1);
+  EXPECT_EQ(BlockLines(p), (std::vector<std::pair<int, int>>{{0, 0}, {5, 6}, {8, 8}, {10, 10}}));
+  const auto* record = dynamic_cast<const CVRKUndoDataLineInsert*>(LastUndo(p));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->m_nInserted, 3);
+  ExpectConsistent(p);
+}
+
+TEST(InsertLine, InsideABoxOfTwoLinesIsRefused) {
+  Program p;
+  p.Draw(0, {"C:X0001 ~ B3x2R:t = =", "C:X0002^"});
+  p.Build();
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  const int row = RowOf(p, 1);
+  EXPECT_EQ(p.edit.InsertLines(At(row, 0)), 0);
+  EXPECT_EQ(p.host.messages, std::vector<int>{7304});
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  EXPECT_EQ(UndoCount(p), 0);
+  EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+  // On the box's first line the line goes in above it.
+  EXPECT_EQ(p.edit.InsertLines(At(0, 0)), 1);
+  EXPECT_NE(p.box.GetAtCmt(1, 0), nullptr);
+  ExpectConsistent(p);
+}
+
+TEST(InsertLine, FullGridChangesNothing) {
+  Program p;
+  DrawBase(p);
+  p.Draw(7999, {"C:X0009"});
+  p.Build();
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  EXPECT_EQ(p.edit.InsertLines(At(0, 0)), 0);
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  EXPECT_EQ(Slot(p, 0, 0), kContact);
+  EXPECT_EQ(UndoCount(p), 0);
+  EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+// ---------------------------------------------------------------- delete line
+
+
+TEST(DeleteLine, LinesOfTwoRungsGoAndLaterBlocksMoveUp) {
+  Program p;
+  DrawBase(p);
+  QRect range;
+  EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, 0), 0, RowOf(p, 3), 0), 1), 1);
+  EXPECT_EQ(range.top(), 0);
+  EXPECT_EQ(range.bottom(), 3);
+  EXPECT_EQ(BlockLines(p), (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}}));
+  EXPECT_EQ(LastUndo(p)->m_nType, CVRKUndoData::kDelete);
+  ExpectConsistent(p);
+}
+
+TEST(DeleteLine, RangeStartingInsideAThreeLineBoxIsRefused) {
+  Program p;
+  p.Draw(0, {"C:X0001 ~ B3x3R:t = =", "C:X0002^", "C:X0003^"});
+  p.Draw(4, {"C:X0005 ~ O:Y0005"});
+  p.Build();
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  QRect range;
+  EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, 1), 0, RowOf(p, 4), 0), 1), 0);
+  EXPECT_EQ(p.host.messages, std::vector<int>{7303});
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  EXPECT_EQ(UndoCount(p), 0);
+  EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+TEST(DeleteLine, EndLineStays) {
+  struct Case {
+    const char* name;
+    int from, to;
+    int result;
+    std::vector<std::pair<int, int>> lines;
+    int records;
+  } cases[] = {
+      {"range over the END line deletes up to it", 5, 9, 1, {{0, 0}, {2, 3}, {5, 5}}, 1},
+      {"range starting on the END line deletes nothing", 7, 9, 0, {{0, 0}, {2, 3}, {5, 5}, {7, 7}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawBase(p);
+    QRect range;
+    EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, c.from), 0, RowOf(p, c.to), 0), 1), c.result);
+    EXPECT_EQ(BlockLines(p), c.lines);
+    EXPECT_EQ(UndoCount(p), c.records);
+    EXPECT_EQ(p.grid()->GetEndLadderLineNo(), c.result == 1 ? 5 : 7);
+    ExpectConsistent(p);
+  }
+}
+
+TEST(DeleteLine, UserFunctionBlockAsksAndYesDeletesItsWholeRegion) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Program p;
+    DrawBase(p);
+    // Lines 2..3 form a user-function region opened on 2 and closed on 3.
+    p.grid()->GetCmtLine(2)->SetUserFuncKind(1);
+    p.grid()->GetCmtLine(3)->SetUserFuncKind(3);
+    p.host.answer = yes;
+    const std::vector<BlockView> before = ViewOf(p.nm());
+    QRect range;
+    // Rows of lines 1..2 only: the region reaches one line further.
+    EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, 1), 0, RowOf(p, 2), 0), 1), yes ? 1 : 0);
+    EXPECT_EQ(p.host.questions, std::vector<int>{7300});
+    if (yes) {
+      EXPECT_EQ(BlockLines(p), (std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {4, 4}}));
+      EXPECT_EQ(range.bottom(), 3);
+      ExpectConsistent(p);
+    } else {
+      EXPECT_EQ(ViewOf(p.nm()), before);
+      EXPECT_EQ(UndoCount(p), 0);
+    }
+  }
+}
+}  // namespace
