@@ -91,6 +91,18 @@ void LadderLineEdit::ReconvertLines(int first, int last) {
   if (grid == nullptr) return;
   first = std::max(first, 0);
   last = std::min(last, grid->GetSize() - 1);
+  if (last < first) return;
+  // Every rung the blocks of the lines held, and every rung the lines now
+  // belong to, is converted again: an edit can split or join rungs.
+  const int asked = last;
+  for (int line = first; line <= asked; ++line) {
+    if (const CVRKBlockNmemonicData* block = m_container->GetBlockNmemonicData(line)) {
+      first = std::min(first, block->GetBlockStartLineNo());
+      last = std::max(last, block->GetBlockEndLineNo());
+    }
+  }
+  first = std::max(std::min(first, grid->GetStartBlockLineNo(first)), 0);
+  last = std::min(std::max(last, grid->GetEndBlockLineNo(last)), grid->GetSize() - 1);
   for (int line = first; line <= last; ++line) m_container->BX_DeleteBlockFromLineNo(line);
   for (int line = first; line <= last;) {
     m_container->RefreshRealNmemonic(line, 0);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -353,5 +354,262 @@ TEST(DeleteLine, UserFunctionBlockAsksAndYesDeletesItsWholeRegion) {
       EXPECT_EQ(UndoCount(p), 0);
     }
   }
+}
+
+// ---------------------------------------------------------------- delete key
+
+// Rung A: X0001 X0002 to Y0001 on line 0 with X0003 X0004 in parallel on
+// line 1 (X0004 linked up); rung B on lines 3..4 ending in a bare link on
+// line 4; rung C on 5 (carrying a line comment); END on 6.
+void DrawCells(Program& p) {
+  p.Draw(0, {"C:X0001 C:X0002 ~ O:Y0001", "C:X0003 C:X0004^"});
+  p.Draw(3, {"C:X0005 C:X0006 ~ O:Y0003", "C:X0007 |^"});
+  p.Draw(5, {"C:X0008 ~ O:Y0005"});
+  p.box.GetAtCmt(5, 39)->SetLineComment(L("lamp"));
+  ASSERT_EQ(p.grid()->AddEndAppCmd(6), 1);
+  p.Build();
+}
+
+kv::LadderLineEditCursor Strips(kv::LadderLineEditCursor c, int onStrip, int left, int right) {
+  c.onStrip = onStrip;
+  c.leftOnStrip = left;
+  c.rightOnStrip = right;
+  return c;
+}
+
+TEST(DeleteKey, CellModeTable) {
+  struct Change {
+    int line, col, slot;
+  };
+  struct Case {
+    const char* name;
+    std::function<kv::LadderLineEditCursor(Program&)> cursor;
+    std::vector<Change> after;
+  } cases[] = {
+      {"contact with link, cursor on its body: a link-only cell stays",
+       [](Program& p) { return At(RowOf(p, 1), 1); },
+       {{1, 1, kLink + kV}, {1, 0, kContact}}},
+      {"contact with link, cursor on its strip: only the link goes",
+       [](Program& p) { return Strips(At(RowOf(p, 1), 1), 1, 1, 1); },
+       {{1, 1, kContact}}},
+      {"bare link cell on the strip: deleted",
+       [](Program& p) { return Strips(At(RowOf(p, 4), 1), 1, 1, 1); },
+       {{4, 1, 0}, {4, 0, kContact}}},
+      {"wider band: cells deleted, the right-most one's link stays",
+       [](Program& p) { return Band(RowOf(p, 1), 0, RowOf(p, 1), 1); },
+       {{1, 0, 0}, {1, 1, kLink + kV}}},
+      {"wider band, right end on a strip: the right-most cell goes with its link",
+       [](Program& p) { return Strips(Band(RowOf(p, 1), 0, RowOf(p, 1), 1), 0, 0, 1); },
+       {{1, 0, 0}, {1, 1, 0}}},
+      {"wider band, left end on a strip: a cell with link loses it",
+       [](Program& p) { return Strips(Band(RowOf(p, 1), 1, RowOf(p, 1), 2), 0, 1, 0); },
+       {{1, 1, kContact}}},
+      {"wider band, left end on a strip: a cell without link stays",
+       [](Program& p) { return Strips(Band(RowOf(p, 0), 1, RowOf(p, 0), 2), 0, 1, 0); },
+       {{0, 1, kContact}, {0, 2, 0}, {0, 0, kContact}}},
+      {"band over the END line: END cells stay",
+       [](Program& p) { return Band(RowOf(p, 5), 0, RowOf(p, 6), 0); },
+       {{5, 0, 0}, {6, 0, kLink + kH}, {6, 39, 128}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawCells(p);
+    QRect range;
+    EXPECT_EQ(p.edit.DeleteKey(range, c.cursor(p), 0), 1);
+    for (const Change& ch : c.after) EXPECT_EQ(Slot(p, ch.line, ch.col), ch.slot) << ch.line << "," << ch.col;
+    ASSERT_EQ(UndoCount(p), 1);
+    EXPECT_EQ(LastUndo(p)->m_nType, CVRKUndoData::kEdit);
+    EXPECT_EQ(p.box.GetSelectArray().GetSize(), 0);
+    ExpectConsistent(p);
+  }
+}
+
+TEST(DeleteKey, RungCommentLineBecomesAnEmptyLadderLine) {
+  Program p;
+  DrawCells(p);
+  p.grid()->AddRungComment(2, L("note"), 1);
+  p.Build();
+  ASSERT_EQ(ViewOf(p.nm())[1].kind, 1);
+  QRect range;
+  EXPECT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 2), 0), 0), 1);
+  const CVRKLadderCmtLine* line = p.grid()->GetCmtLine(2);
+  EXPECT_EQ(line->GetLineKind(), 0);
+  EXPECT_TRUE(line->GetRungComment().isEmpty());
+  for (const BlockView& b : ViewOf(p.nm())) EXPECT_NE(b.kind, 1) << b;
+  ExpectConsistent(p);
+}
+
+TEST(DeleteKey, CommentStripEmptiesTheLineCommentInCellAndInstruction) {
+  Program p;
+  DrawCells(p);
+  const CVRKRealNmemonicData* out = p.box.GetRealNmemonicData(5, 39);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(out->GetLineComment(), L("lamp"));
+  QRect range;
+  EXPECT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 5), kW), 0), 1);
+  EXPECT_TRUE(p.box.GetAtCmt(5, 39)->GetLineComment().isEmpty());
+  EXPECT_TRUE(p.box.GetRealNmemonicData(5, 39)->GetLineComment().isEmpty());
+  EXPECT_EQ(Slot(p, 5, 39), 112);
+  ExpectConsistent(p);
+}
+
+TEST(DeleteKey, ArrowColumnsAndUserFunctionLinesAreLeftAlone) {
+  Program p;
+  p.Draw(0, {"C:X0001 C:X0002 C:X0003 C:X0004 C:X0005 C:X0006 C:X0007 C:X0010 C:X0011 ~ O:Y0001"});
+  p.Draw(2, {"C:X0012 ~ O:Y0002"});
+  p.grid()->GetCmtLine(2)->SetUserFuncKind(1);
+  p.Build();
+  ASSERT_EQ(p.views->GetAt(1)->m_nLineNo, 0);  // the continuation row
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  QRect range;
+  // The continuation arrows: the last column of row 0, column 0 of row 1.
+  EXPECT_EQ(p.edit.DeleteKey(range, At(0, kW - 1), 0), 1);
+  EXPECT_EQ(p.edit.DeleteKey(range, At(1, 0), 0), 1);
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(Slot(p, 0, c), kContact) << c;
+  // A user-function line is no row to handle: no record.
+  const int records = UndoCount(p);
+  EXPECT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 2), 0), 0), 0);
+  EXPECT_EQ(Slot(p, 2, 0), kContact);
+  EXPECT_EQ(UndoCount(p), records);
+  EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+TEST(DeleteKey, CellOfAThreeLineBoxReconvertsTheWholeBox) {
+  Program p;
+  p.Draw(0, {"C:X0001 ~ B3x3R:t = =", "C:X0002^", "C:X0003^"});
+  p.Draw(4, {"C:X0005 ~ O:Y0005"});
+  p.Build();
+  QRect range;
+  // The middle line's contact; then the box itself from its last line.
+  EXPECT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 1), 0), 0), 1);
+  EXPECT_EQ(Slot(p, 1, 0), kLink + kV);
+  ExpectConsistent(p);
+  EXPECT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 2), kW - 1), 0), 1);
+  for (int l = 0; l < 3; ++l) EXPECT_EQ(p.box.GetAtCmt(l, 39), nullptr) << l;
+  ExpectConsistent(p);
+}
+
+// ---------------------------------------------------------------- links
+
+std::unique_ptr<CDiagramEntity> LinkTool(int h, int v) {
+  auto tool = std::make_unique<CVRKLadderEntityVHLine>();
+  tool->SetHLadderFlag(h);
+  tool->SetVLadderFlag(v);
+  return tool;
+}
+
+TEST(DrawLinks, HorizontalToolIntoTheOutputColumnIsRefused) {
+  Program p;
+  DrawCells(p);
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  const auto tool = LinkTool(1, 0);
+  EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, 1), 0, RowOf(p, 1), kW - 1), tool.get()), 0);
+  EXPECT_EQ(p.host.texts, std::vector<QString>{L("It is unable to input in output location.")});
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  EXPECT_EQ(Slot(p, 1, 2), 0);
+  EXPECT_EQ(UndoCount(p), 0);
+}
+
+TEST(DrawLinks, HorizontalToolOnAnEmptyLineDrawsUpToTheOutputColumn) {
+  Program p;
+  DrawCells(p);
+  const auto tool = LinkTool(1, 0);
+  EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, 2), 0, RowOf(p, 2), kW - 1), tool.get()), 1);
+  for (int c = 0; c < kW - 1; ++c) EXPECT_EQ(Slot(p, 2, c), kLink + kH) << c;
+  EXPECT_EQ(Slot(p, 2, kW - 1), 0);
+  EXPECT_EQ(LastUndo(p)->m_nType, CVRKUndoData::kEdit);
+  ExpectConsistent(p);
+}
+
+TEST(DrawLinks, VerticalToolMergesIntoLinksAndAddsOntoCells) {
+  Program p;
+  DrawCells(p);
+  const auto tool = LinkTool(0, 1);
+  // Line 4: a contact at 0, the bare link at 1, links at 2; line 3 above.
+  EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, 4), 0, RowOf(p, 4), 2), tool.get()), 1);
+  EXPECT_EQ(Slot(p, 4, 0), kContact + kV);
+  EXPECT_EQ(Slot(p, 4, 1), kLink + kV);
+  EXPECT_EQ(Slot(p, 4, 2), kLink + kV);
+  EXPECT_EQ(p.box.GetAtCmt(4, 0)->GetVLine(), p.edit.GetVLine());
+  ExpectConsistent(p);
+}
+
+TEST(DrawLinks, CommentEndAndUserFunctionRowsRefuse) {
+  for (const int which : {0, 1, 2}) {
+    SCOPED_TRACE(which);
+    Program p;
+    DrawCells(p);
+    if (which == 0) p.grid()->AddRungComment(2, L("note"), 1);
+    if (which == 2) p.grid()->GetCmtLine(2)->SetUserFuncKind(3);
+    p.Build();
+    const int line = which == 1 ? 6 : 2;
+    const std::vector<BlockView> before = ViewOf(p.nm());
+    const auto tool = LinkTool(1, 0);
+    EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, line), 0, RowOf(p, line), 2), tool.get()), 0);
+    EXPECT_EQ(ViewOf(p.nm()), before);
+    EXPECT_EQ(UndoCount(p), 0);
+    EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+  }
+}
+
+// ---------------------------------------------------------------- erase
+
+TEST(Erase, Table) {
+  struct Case {
+    const char* name;
+    int line;
+    int waCol;
+    int onStrip;
+    int result;
+    int slotLine, slotCol, slot;
+  } cases[] = {
+      {"contact with link: a link-only cell stays", 1, 1, 0, 1, 1, 1, kLink + kV},
+      {"contact with link on its strip: the link goes", 1, 1, 1, 1, 1, 1, kContact},
+      {"bare link off the strip loses nothing it has not", 4, 1, 0, 1, 4, 1, kLink + kV},
+      {"plain contact: deleted", 0, 0, 0, 1, 0, 0, 0},
+      {"END line: nothing", 6, kW - 1, 0, 0, 6, 39, 128},
+      {"empty slot: nothing", 2, 3, 0, 0, 2, 3, 0},
+      {"comment strip: the output stays", 5, kW, 0, 1, 5, 39, 112},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawCells(p);
+    EXPECT_EQ(p.edit.Erase(RowOf(p, c.line), c.waCol, c.onStrip), c.result);
+    EXPECT_EQ(Slot(p, c.slotLine, c.slotCol), c.slot);
+    EXPECT_EQ(UndoCount(p), c.result);
+    EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+    ExpectConsistent(p);
+  }
+}
+
+TEST(Erase, CommentsAndProtectedLines) {
+  Program p;
+  DrawCells(p);
+  p.grid()->AddRungComment(2, L("note"), 1);
+  p.Draw(8, {"C:X0012 ~ O:Y0012"});
+  p.grid()->GetCmtLine(8)->SetUserFuncKind(1);
+  p.Build();
+  EXPECT_EQ(p.edit.Erase(RowOf(p, 2), 0, 0), 1);
+  EXPECT_EQ(p.grid()->GetCmtLine(2)->GetLineKind(), 0);
+  EXPECT_EQ(p.edit.Erase(RowOf(p, 5), kW + 1, 0), 1);
+  EXPECT_TRUE(p.box.GetAtCmt(5, 39)->GetLineComment().isEmpty());
+  EXPECT_TRUE(p.box.GetRealNmemonicData(5, 39)->GetLineComment().isEmpty());
+  EXPECT_EQ(p.edit.Erase(RowOf(p, 8), 0, 0), 0);
+  EXPECT_EQ(Slot(p, 8, 0), kContact);
+  EXPECT_EQ(UndoCount(p), 2);
+  ExpectConsistent(p);
+}
+
+TEST(Erase, ContinuationArrowDoesNothing) {
+  Program p;
+  p.Draw(0, {"C:X0001 C:X0002 C:X0003 C:X0004 C:X0005 C:X0006 C:X0007 C:X0010 C:X0011 ~ O:Y0001"});
+  p.Build();
+  EXPECT_EQ(p.edit.Erase(0, kW - 1, 0), 0);
+  EXPECT_EQ(p.edit.Erase(1, 0, 0), 0);
+  EXPECT_EQ(UndoCount(p), 0);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(Slot(p, 0, c), kContact) << c;
 }
 }  // namespace
