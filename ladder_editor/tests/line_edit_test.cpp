@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -25,11 +26,17 @@
 #include "VRKUndoData.h"
 #include "VRKUndoManager.h"
 #include "VRKUsedDeviceEntity.h"
+#include "VRKLadderLabelManager.h"
+#include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "platform/settings.h"
+#include "platform/testing/scoped_clock.h"
+#include "platform/testing/test_support.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 
 namespace {
 
+using kv::comm::testing::RecordingCommManager;
 using kv::testing::DrawLadder;
 
 constexpr int kW = 8;
@@ -43,13 +50,14 @@ struct Host : kv::LadderLineEditHost {
     return answer;
   }
   void ShowText(const QString& text) override { texts.push_back(text); }
-  QWidget* OnlineWindow() override { return nullptr; }
+  QWidget* OnlineWindow() override { return window; }
   void UpdateViews(int a, int, int, int) override { updates.push_back(a); }
   std::vector<int> messages;
   std::vector<int> questions;
   std::vector<QString> texts;
   std::vector<int> updates;
   bool answer = true;
+  QWidget* window = nullptr;
 };
 
 struct Program {
@@ -359,11 +367,12 @@ TEST(DeleteLine, UserFunctionBlockAsksAndYesDeletesItsWholeRegion) {
 // ---------------------------------------------------------------- delete key
 
 // Rung A: X0001 X0002 to Y0001 on line 0 with X0003 X0004 in parallel on
-// line 1 (X0004 linked up); rung B on lines 3..4 ending in a bare link on
-// line 4; rung C on 5 (carrying a line comment); END on 6.
+// line 1 (X0004 linked up); rung B on lines 3..4 with X0007 on line 4
+// (in parallel with X0005); rung C on 5 (carrying a line
+// comment); END on 6.
 void DrawCells(Program& p) {
   p.Draw(0, {"C:X0001 C:X0002 ~ O:Y0001", "C:X0003 C:X0004^"});
-  p.Draw(3, {"C:X0005 C:X0006 ~ O:Y0003", "C:X0007 |^"});
+  p.Draw(3, {"C:X0005 C:X0006 ~ O:Y0003", "C:X0007^"});
   p.Draw(5, {"C:X0008 ~ O:Y0005"});
   p.box.GetAtCmt(5, 39)->SetLineComment(L("lamp"));
   ASSERT_EQ(p.grid()->AddEndAppCmd(6), 1);
@@ -393,8 +402,12 @@ TEST(DeleteKey, CellModeTable) {
        [](Program& p) { return Strips(At(RowOf(p, 1), 1), 1, 1, 1); },
        {{1, 1, kContact}}},
       {"bare link cell on the strip: deleted",
-       [](Program& p) { return Strips(At(RowOf(p, 4), 1), 1, 1, 1); },
-       {{4, 1, 0}, {4, 0, kContact}}},
+       [](Program& p) {
+         p.Draw(4, {"C:X0007^ |^"});
+         p.Build();
+         return Strips(At(RowOf(p, 4), 1), 1, 1, 1);
+       },
+       {{4, 1, 0}, {4, 0, kContact + kV}}},
       {"wider band: cells deleted, the right-most one's link stays",
        [](Program& p) { return Band(RowOf(p, 1), 0, RowOf(p, 1), 1); },
        {{1, 0, 0}, {1, 1, kLink + kV}}},
@@ -527,7 +540,9 @@ TEST(DrawLinks, VerticalToolMergesIntoLinksAndAddsOntoCells) {
   Program p;
   DrawCells(p);
   const auto tool = LinkTool(0, 1);
-  // Line 4: a contact at 0, the bare link at 1, links at 2; line 3 above.
+  // Line 4: a contact at 0, a bare link at 1, nothing at 2; line 3 above.
+  p.Draw(4, {"C:X0007^ |^"});
+  p.Build();
   EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, 4), 0, RowOf(p, 4), 2), tool.get()), 1);
   EXPECT_EQ(Slot(p, 4, 0), kContact + kV);
   EXPECT_EQ(Slot(p, 4, 1), kLink + kV);
@@ -564,10 +579,11 @@ TEST(Erase, Table) {
     int onStrip;
     int result;
     int slotLine, slotCol, slot;
+    bool bareLink = false;  // line 4 gets a bare link at column 1
   } cases[] = {
       {"contact with link: a link-only cell stays", 1, 1, 0, 1, 1, 1, kLink + kV},
       {"contact with link on its strip: the link goes", 1, 1, 1, 1, 1, 1, kContact},
-      {"bare link off the strip loses nothing it has not", 4, 1, 0, 1, 4, 1, kLink + kV},
+      {"bare link off the strip loses nothing it has not", 4, 1, 0, 1, 4, 1, kLink + kV, true},
       {"plain contact: deleted", 0, 0, 0, 1, 0, 0, 0},
       {"END line: nothing", 6, kW - 1, 0, 0, 6, 39, 128},
       {"empty slot: nothing", 2, 3, 0, 0, 2, 3, 0},
@@ -577,6 +593,10 @@ TEST(Erase, Table) {
     SCOPED_TRACE(c.name);
     Program p;
     DrawCells(p);
+    if (c.bareLink) {
+      p.Draw(4, {"C:X0007^ |^"});
+      p.Build();
+    }
     EXPECT_EQ(p.edit.Erase(RowOf(p, c.line), c.waCol, c.onStrip), c.result);
     EXPECT_EQ(Slot(p, c.slotLine, c.slotCol), c.slot);
     EXPECT_EQ(UndoCount(p), c.result);
@@ -611,5 +631,217 @@ TEST(Erase, ContinuationArrowDoesNothing) {
   EXPECT_EQ(p.edit.Erase(1, 0, 0), 0);
   EXPECT_EQ(UndoCount(p), 0);
   for (int c = 0; c < 9; ++c) EXPECT_EQ(Slot(p, 0, c), kContact) << c;
+}
+
+// ---------------------------------------------------------------- online edit
+
+// The program of DrawCells on a controller in online-edit mode (monitoring,
+// RUN) through a recording connection; the question before a write is
+// answered Yes.
+struct OnlineProgram : Program {
+  OnlineProgram() : clock(FreshTick()), comm(0, nullptr, &cat.c.map, &cat.cmd) {
+    kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
+    box.SetLadderLabelManager(&labels);
+    box.SetMaxSteps(8000);
+    host.window = &window;
+    boxes->defaultAnswer = kv::Answer::Yes;
+    main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
+      if (m.message == kv::UM_OUTPUT_LINES) output = *kv::fromLParam<QStringList>(m.lParam);
+      return 0;
+    };
+  }
+  void GoOnline() {
+    comm.MonitorStart(1);
+    comm.SetPLCMode(31);
+    comm.jobResult = 1;
+    box.SetCommManager(&comm);
+    box.SetAppCommand(&cat.cmd);
+  }
+  static qint64 FreshTick() {
+    static qint64 tick = 1'000'000;
+    tick += 1'000'000;
+    return tick;
+  }
+  // The builder calls of every chain sent, in order.
+  QStringList Calls() const {
+    QStringList out;
+    for (const auto& r : comm.records) out << r.calls;
+    return out;
+  }
+  bool Sent(const char* prefix) const {
+    for (const QString& call : Calls())
+      if (call.startsWith(QLatin1String(prefix))) return true;
+    return false;
+  }
+  bool Downloaded() const { return comm.jobs.join(L(";")).contains(L("DoDownload(")); }
+
+  kv::testing::ScopedClock clock;
+  kv::testing::ScopedMainWindow main;
+  kv::testing::ScopedMessageBoxes boxes;
+  CVRKLadderLabelManager labels;
+  RecordingCommManager comm;
+  QWidget window;
+  QStringList output;  // the lines of the last program check
+};
+
+// Line 1 holds X0003 under X0001 and X0004 under X0002: taking X0003 away
+// leaves its vertical link, so the program stays sound.
+void ParallelBranch(OnlineProgram& p) { p.Draw(1, {"C:X0003^ C:X0004^"}); }
+
+TEST(OnlineDelete, EachKindOfDeletionReachesTheControllerAsItShould) {
+  struct Case {
+    const char* name;
+    std::function<void(OnlineProgram&)> draw;  // before the list is built
+    std::function<int(OnlineProgram&)> edit;
+    const char* sent;  // the builder sent, or null for the whole program
+    int flag;          // the online-edit flag afterwards
+  } cases[] = {
+      {"rung comment alone",
+       [](OnlineProgram& p) { p.grid()->AddRungComment(2, L("note"), 1); },
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, At(RowOf(p, 2), 0), 0);
+       },
+       "DeleteRungComment(", 1},
+      {"rung comment with the cells of a rung",
+       [](OnlineProgram& p) {
+         p.grid()->AddRungComment(2, L("note"), 1);
+         p.box.DelCmt(4, 0);
+       },
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, Band(RowOf(p, 2), 0, RowOf(p, 3), kW - 1), 0);
+       },
+       nullptr, 1},
+      {"line comment alone",
+       nullptr,
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, At(RowOf(p, 5), kW), 0);
+       },
+       "DeleteLineComment(", 1},
+      {"a contact",
+       ParallelBranch,
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, At(RowOf(p, 1), 0), 0);
+       },
+       "ProgramPatch(", 1},
+      {"Delete Line over a rung",
+       nullptr,
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, At(RowOf(p, 5), 0), 1);
+       },
+       "ProgramPatch(", 1},
+      {"Delete Line over rung-comment and ladder lines",
+       [](OnlineProgram& p) { p.grid()->AddRungComment(2, L("note"), 1); },
+       [](OnlineProgram& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, Band(RowOf(p, 2), 0, RowOf(p, 4), 0), 1);
+       },
+       nullptr, 1},
+      {"erase a contact",
+       ParallelBranch, [](OnlineProgram& p) { return p.edit.Erase(RowOf(p, 1), 0, 0); }, "ProgramPatch(", 1},
+      {"erase a line comment",
+       nullptr, [](OnlineProgram& p) { return p.edit.Erase(RowOf(p, 5), kW, 0); }, "DeleteLineComment(", 1},
+      {"erase a rung comment",
+       [](OnlineProgram& p) { p.grid()->AddRungComment(2, L("note"), 1); },
+       [](OnlineProgram& p) { return p.edit.Erase(RowOf(p, 2), 0, 0); }, "DeleteRungComment(", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnlineProgram p;
+    DrawCells(p);
+    if (c.draw) c.draw(p);
+    p.Build();
+    p.GoOnline();
+    ASSERT_EQ(p.box.IsOnlineEditMode(), 1);
+    ASSERT_EQ(p.nm().DownloadProgramCheck(0), 1) << p.output.join(L("; ")).toStdString() << ::testing::PrintToString(ViewOf(p.nm()));
+    EXPECT_EQ(c.edit(p), 1);
+    if (c.sent != nullptr) {
+      EXPECT_TRUE(p.Sent(c.sent)) << p.Calls().join(L("; ")).toStdString();
+      EXPECT_FALSE(p.Downloaded());
+    } else {
+      EXPECT_TRUE(p.Downloaded()) << p.comm.jobs.join(L("; ")).toStdString() << p.output.join(L("; ")).toStdString();
+      EXPECT_FALSE(p.Sent("ProgramPatch("));
+    }
+    EXPECT_EQ(p.box.m_nOnlineEditPatch, c.flag);
+    ExpectConsistent(p);
+  }
+}
+
+TEST(OnlineDelete, PatchRangeIsTheOldRangeOfTheRungs) {
+  OnlineProgram p;
+  DrawCells(p);
+  p.Build();
+  p.GoOnline();
+  // Rung C (X0008, Y0005) starts after rungs A (6 steps) and B.
+  const CVRKBlockNmemonicData* c = p.box.GetBlockNmemonicData(5);
+  ASSERT_NE(c, nullptr);
+  const int from = c->GetBlockStartStepNo();
+  const int to = from + c->GetBlockStepCount();
+  QRect r;
+  ASSERT_EQ(p.edit.DeleteKey(r, At(RowOf(p, 5), 0), 1), 1);
+  const QStringList calls = p.Calls();
+  ASSERT_FALSE(calls.isEmpty());
+  EXPECT_TRUE(calls.join(L(";")).contains(QString::asprintf("ProgramPatch(%d, %d,", from, to)))
+      << calls.join(L("; ")).toStdString();
+}
+
+TEST(OnlineDelete, OfflineSendsNothing) {
+  OnlineProgram p;
+  DrawCells(p);
+  p.grid()->AddRungComment(2, L("note"), 1);
+  p.Build();
+  QRect r;
+  EXPECT_EQ(p.edit.DeleteKey(r, At(RowOf(p, 2), 0), 0), 1);
+  EXPECT_EQ(p.edit.DeleteKey(r, At(RowOf(p, 0), 1), 1), 1);
+  EXPECT_EQ(p.edit.Erase(RowOf(p, 0), 0, 0), 1);
+  EXPECT_TRUE(p.comm.records.empty());
+  EXPECT_TRUE(p.comm.jobs.isEmpty());
+}
+
+TEST(OnlineBracket, OpeningClearsTheFlagOrKeepsTheText) {
+  struct Case {
+    int modify, a, b;
+    int flag;
+  } cases[] = {{0, 1, 1, 0}, {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.modify << c.a << c.b);
+    OnlineProgram p;
+    DrawCells(p);
+    p.Build();
+    EXPECT_EQ(p.edit.Run1(0, 1, c.modify, c.a, c.b), 0);  // offline: nothing
+    p.GoOnline();
+    EXPECT_EQ(p.edit.Run1(0, 1, c.modify, c.a, c.b), 1);
+    EXPECT_EQ(p.box.m_nOnlineEditPatch, c.flag);
+    if (c.flag == 1) {
+      EXPECT_FALSE(p.edit.KeptText().isEmpty());
+      EXPECT_EQ(p.box.m_nOnlineEditFirstStep, 0);
+    }
+  }
+}
+
+TEST(OnlineBracket, ClosingWithCompareSendsOnlyAChangedText) {
+  OnlineProgram p;
+  DrawCells(p);
+  p.Build();
+  p.GoOnline();
+  ASSERT_EQ(p.edit.Run1(0, 1, 0, 0, 0), 1);
+  EXPECT_EQ(p.edit.Run2(0, 1, 1), 1);
+  EXPECT_FALSE(p.Downloaded());
+  ASSERT_EQ(p.edit.Run1(0, 1, 0, 0, 0), 1);
+  p.box.GetAtCmt(0, 1)->GetUsedDeviceEntity()->SetDeviceEntity(p.cat.c.map.GetDeviceEntity(L("X0009"), 1));
+  p.box.BX_DeleteBlockFromLineNo(0);
+  p.box.RefreshRealNmemonic(0, 0);
+  EXPECT_EQ(p.edit.Run2(0, 1, 1), 1);
+  EXPECT_TRUE(p.Downloaded());
+  // Without compare the whole program goes in any case.
+  p.comm.jobs.clear();
+  ASSERT_EQ(p.edit.Run1(0, 1, 0, 0, 0), 1);
+  EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
+  EXPECT_TRUE(p.Downloaded());
+  EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
 }
 }  // namespace
