@@ -123,6 +123,7 @@ void CDiagramEditor::OnDelKeyDown(QRect& range, unsigned /*key*/, unsigned /*rep
     messages.VRKMessageBox(QString::fromLocal8Bit(e.what()).left(1024), VRKMessageMessages::kCaption, this,
                            kv::Buttons::Ok, kv::Icon::Stop);
   }
+  Selection().ClearSelectObjArray();
   m_sel.m_anchorLine = m_sel.m_curLine;
   m_sel.m_anchorCol = m_sel.m_curCol;
   m_sel.m_bandState = 0;

@@ -75,7 +75,7 @@ void LadderLineEdit::ClearSelection() {
       record->m_cmtLine->SetSelect(0);
     }
   }
-  cells.RemoveAll();
+  cells.DeleteAll();
   CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
   for (int i = 0; i < lines.GetSize(); ++i) {
     if (CVRKLineSelectObj* r = lines.GetRecord(i); r != nullptr && r->m_cmtLine != nullptr) {
@@ -83,7 +83,7 @@ void LadderLineEdit::ClearSelection() {
       r->m_cmtLine->SetSelect(0);
     }
   }
-  lines.RemoveAll();
+  lines.DeleteAll();
 }
 
 void LadderLineEdit::ReconvertLines(int first, int last) {
