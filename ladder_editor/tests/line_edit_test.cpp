@@ -633,6 +633,106 @@ TEST(Erase, ContinuationArrowDoesNothing) {
   for (int c = 0; c < 9; ++c) EXPECT_EQ(Slot(p, 0, c), kContact) << c;
 }
 
+// ---------------------------------------------------------------- undo
+
+// Every slot of the first lines: kind, code, flags, device and texts.
+QStringList GridSnapshot(Program& p, int lines = 16) {
+  QStringList out;
+  for (int l = 0; l < lines; ++l) {
+    const CVRKLadderCmtLine* line = p.grid()->GetCmtLine(l);
+    QString text = QString::asprintf("%d kind %d uf %d \"", l, line->GetLineKind(), line->GetUserFuncKind()) +
+                   line->GetRungComment() + L("\":");
+    for (int c = 0; c < line->GetSize(); ++c) {
+      CDiagramEntity* cell = line->GetCell(c);
+      if (cell == nullptr) continue;
+      const CVRKDeviceEntity* device =
+          cell->GetUsedDeviceEntity() != nullptr ? cell->GetUsedDeviceEntity()->GetDeviceEntity() : nullptr;
+      text += QString::asprintf(" %d=%d/%d%d/%d.%d/%p/", c, cell->GetLadderCode(), cell->GetVLadderFlag(),
+                                cell->GetHLadderFlag(), cell->GetLineOffsetNo(), cell->GetColOffsetNo(),
+                                static_cast<const void*>(device)) +
+              cell->GetLineComment();
+    }
+    out << text;
+  }
+  return out;
+}
+
+// Replays the newest ladder record of types 1, 2 and 4 on the grid the way
+// the shared undo replay does, then rebuilds the list.
+void ReplayLadderUndo(Program& p) {
+  std::unique_ptr<CVRKUndoData> record = p.box.PopUndo();
+  ASSERT_NE(record, nullptr);
+  CVRKLadderCmtManager* grid = p.grid();
+  if (const auto* insert = dynamic_cast<const CVRKUndoDataLineInsert*>(record.get())) {
+    for (int i = 0; i < insert->m_nInserted; ++i) grid->DelLine(insert->m_nReqFirstLine, 1);
+  } else {
+    auto* saved = dynamic_cast<CVRKUndoDataSaved*>(record.get());
+    ASSERT_NE(saved, nullptr);
+    CObArray lines;
+    for (int i = 0; i < saved->m_arrSavedLines.GetSize(); ++i) lines.Add(saved->m_arrSavedLines.GetAt(i));
+    // A delete left the saved lines it did not take; an edit left them all.
+    const int present = record->m_nType == CVRKUndoData::kDelete ? lines.GetSize() - saved->m_nSavedLineCount
+                                                                 : lines.GetSize();
+    saved->m_arrSavedBlocks.DeleteAll();  // the list is rebuilt below
+    saved->ClearSavedData();
+    ASSERT_EQ(grid->InsertLine(saved->m_nFirstSavedLine, present, &lines), 1);
+  }
+  grid->RefreshLineColNumber();
+  p.nm().AllRefreshRealNmemonic();
+}
+
+TEST(LineEditUndo, ReplayRestoresTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<int(Program&)> edit;
+    int type;
+  } cases[] = {
+      {"insert one line", [](Program& p) { return p.edit.InsertLines(At(RowOf(p, 1), 0)); }, 4},
+      {"insert three lines", [](Program& p) { return p.edit.InsertLines(Band(RowOf(p, 3), 0, RowOf(p, 5), 0)); }, 4},
+      {"delete lines of two rungs",
+       [](Program& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, Band(RowOf(p, 1), 0, RowOf(p, 4), 0), 1);
+       },
+       2},
+      {"delete a linked contact",
+       [](Program& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, At(RowOf(p, 1), 1), 0);
+       },
+       1},
+      {"delete a band with a rung comment and a line comment",
+       [](Program& p) {
+         QRect r;
+         return p.edit.DeleteKey(r, Band(RowOf(p, 2), 0, RowOf(p, 5), kW), 0);
+       },
+       1},
+      {"erase a coil", [](Program& p) { return p.edit.Erase(RowOf(p, 0), kW - 1, 0); }, 1},
+      {"draw links",
+       [](Program& p) {
+         const auto tool = LinkTool(1, 0);
+         return p.edit.DrawLinks(Band(RowOf(p, 7), 0, RowOf(p, 7), 3), tool.get());
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawCells(p);
+    p.grid()->AddRungComment(2, L("note"), 1);
+    p.Build();
+    const QStringList grid = GridSnapshot(p);
+    const std::vector<BlockView> list = ViewOf(p.nm());
+    ASSERT_EQ(c.edit(p), 1);
+    ASSERT_NE(GridSnapshot(p), grid);
+    ASSERT_EQ(UndoCount(p), 1);
+    EXPECT_EQ(LastUndo(p)->m_nType, c.type);
+    ReplayLadderUndo(p);
+    EXPECT_EQ(GridSnapshot(p), grid);
+    EXPECT_EQ(ViewOf(p.nm()), list);
+  }
+}
+
 // ---------------------------------------------------------------- online edit
 
 // The program of DrawCells on a controller in online-edit mode (monitoring,
