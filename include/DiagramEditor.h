@@ -531,8 +531,10 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Draws with the link tool over the cursor band (Enter or a click).
   virtual void OnKeyLineEdit();
   virtual int AddVHLineBlock();
-  // The erase tool on a view cell (relative to the scroll origin).
-  virtual void OnMouseErase(int line, int column, const QPoint& point);
+  // The erase tool on a view cell (relative to the scroll origin). Not
+  // virtual: the press's hand-over OnMouseErase (flags, point) is the one to
+  // take over.
+  void OnMouseErase(int line, int column, const QPoint& point);
   virtual void SetHArrowObject(CDiagramEntity* arrow) { m_lineEdit.SetHArrowObject(arrow); }
   int IsClearDelVHLine(CObArray& cells, CDiagramEntity* cell) { return kv::LadderLineEdit::IsClearDelVHLine(cells, cell); }
   virtual void UpdateTMPHLineXYPosition(int row, int col, int x, int y, int width, int height, int vWidth);

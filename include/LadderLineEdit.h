@@ -148,6 +148,7 @@ class LadderLineEdit {
   void ReconvertLines(int first, int last);
   void RefreshRows(int firstLine, int lastLine);
   void RebuildAllRows();
+  void ShiftRows(int at, int delta);
   int LineOfRow(int row) const;
   bool IsUserFunctionLine(int line) const;
   bool IsEndLine(int line) const;

@@ -58,7 +58,7 @@ void CDiagramEditor::SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine)
 bool CDiagramEditor::AskLineEditQuestion(int id) {
   const CVRKMessageStr messages;
   return messages.VRKMessageBox(id, VRKMessageMessages::kCaption, this, kv::Buttons::YesNoCancel,
-                                kv::Icon::Question) == static_cast<int>(kv::Answer::Yes);
+                                kv::Icon::Question, kv::Answer::No) == static_cast<int>(kv::Answer::Yes);
 }
 
 void CDiagramEditor::ShowLineEditText(const QString& text) {

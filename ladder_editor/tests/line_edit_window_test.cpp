@@ -114,6 +114,22 @@ TEST(LineEditWindow, PopupInsertLineInsertsAndRepaintsOnce100msLater) {
   EXPECT_EQ(f.box.GetUndoManager()->GetCount(), 2);
 }
 
+TEST(LineEditWindow, DeleteLineOverAUserFunctionAsksWithNoAsDefault) {
+  Fixture f;
+  kv::testing::ScopedMessageBoxes boxes;
+  boxes.answer(kv::Answer::No);
+  f.box.GetCmtLine(3)->SetUserFuncKind(1);
+  f.box.GetCmtLine(4)->SetUserFuncKind(3);
+  f.Click(Fixture::Cell(3, 0));
+  ASSERT_TRUE(f.editor->OnCommand(kIdLadderDelLine));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].buttons, kv::Buttons::YesNoCancel);
+  EXPECT_EQ(boxes.shown()[0].defaultButton, kv::Answer::No);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("user defined function")));
+  EXPECT_EQ(f.Code(3, 0), 80);
+  EXPECT_EQ(f.box.GetUndoManager()->GetCount(), 0);
+}
+
 TEST(LineEditWindow, EraseToolClickLeavesTheLinkOfALinkedContact) {
   Fixture f;
   f.editor->StartDrawingLadderObject(nullptr, 16);
