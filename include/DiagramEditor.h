@@ -23,6 +23,7 @@
 #include <QCursor>
 
 #include "LadderAutoScroll.h"
+#include "LadderLineEdit.h"
 
 #include <array>
 #include <memory>
@@ -296,10 +297,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Ends any editing gesture; with 1 also clears the container's selections.
   virtual void ClearEditorFlag(int clearSelection);
   // The template link cells of cell input (not owned).
-  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine) {
-    m_pTempHLine = hLine;
-    m_pTempVLine = vLine;
-  }
+  virtual void SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine);
   CDiagramEntity* GetTempHLineData() const { return m_pTempHLine; }
   CDiagramEntity* GetTempVLineData() const { return m_pTempVLine; }
   // Arms a tool (null: the arrow); the window takes the cell.
@@ -393,8 +391,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void CopyLadder() {}
   virtual void PasteLadder() {}
   virtual void SelectAll();
-  virtual void AddLine() {}
-  virtual void DeleteLine() {}
+  virtual void AddLine();
+  virtual void DeleteLine();
   virtual void AddUserLibraryFunction() {}
   virtual void OnEditUndo() {}
   virtual void OnEditFind() {}
@@ -520,9 +518,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SelectionLButtonDown(int flags, const QPoint& point);
   void SelectionMouseMove(int flags, const QPoint& point);
   void SelectionLButtonUp(int flags, const QPoint& point);
-  // Hand-over to the erase tool (its issue fills it; the input tool's is
-  // InputLadder below).
-  virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
+  // Hand-over to the erase tool (the input tool's is InputLadder below).
+  virtual void OnMouseErase(int flags, const QPoint& point);
   void OnOutlineTick();
   kv::LadderSelection m_sel;
   QTimer m_outlineTimer;
@@ -597,7 +594,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // A numbered message of cell input in an OK box; replaceable in tests.
   virtual void ShowCellInputMessage(int id);
   // Enter or a click with the link tool: line editing draws the links.
-  virtual void OnCellInputLineEdit() {}
+  virtual void OnCellInputLineEdit() { OnKeyLineEdit(); }
   class CellInputWindow;
   std::unique_ptr<kv::LadderCellInputHost> m_cellInputHost;
   kv::LadderCellInput m_cellInput;
@@ -636,10 +633,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SetPasteMovePositions(int value) { m_pasteMovePositions.fill(value); }
   // The message boxes of the gestures; replaceable in tests.
   virtual void ShowEditorMessage(const QString& text);
-  // The operations of line editing and block moves the keys and gestures
-  // hand over to (plain bodies until those land).
-  virtual int OnDelKeyDown(QRect& rect, int key, int repeat, int flags, int mode);
-  virtual void AddVHLineBlock();
+  // The operations of block moves the gestures hand over to (plain bodies
+  // until those land).
   virtual int MoveCellSelectedObjList();
   virtual void MovedCellSelectedObjList(QPoint* point, int line, int col, int mode);
 
@@ -653,6 +648,36 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   int PlaceArmedCellInBand();
   int m_nSpaceHeld = 0;
   Qt::KeyboardModifiers m_keyModifiers;
+
+  // ---- Line editing and erasing (DiagramEditorLineEdit.cpp) ----
+ public:
+  // The line edits bound to this window's container, view lines and width.
+  kv::LadderLineEdit& LineEdit();
+  // The Delete key: whole lines (also when whole lines are selected) or the
+  // cells of the band; range gets the first and last deleted line.
+  virtual void OnDelKeyDown(QRect& range, unsigned key, unsigned repeat, unsigned flags, int wholeLines);
+  // Draws with the link tool over the cursor band (Enter or a click).
+  virtual void OnKeyLineEdit();
+  virtual int AddVHLineBlock();
+  // The erase tool on a view cell (relative to the scroll origin). Not
+  // virtual: the press's hand-over OnMouseErase (flags, point) is the one to
+  // take over.
+  void OnMouseErase(int line, int column, const QPoint& point);
+  virtual void SetHArrowObject(CDiagramEntity* arrow) { m_lineEdit.SetHArrowObject(arrow); }
+  int IsClearDelVHLine(CObArray& cells, CDiagramEntity* cell) { return kv::LadderLineEdit::IsClearDelVHLine(cells, cell); }
+  virtual void UpdateTMPHLineXYPosition(int row, int col, int x, int y, int width, int height, int vWidth);
+  virtual void DeleteAll();
+  virtual void New();
+  virtual void Undo();
+  int UpdateUndo() const;
+  // The boxes of the line edits; replaceable in tests.
+  virtual bool AskLineEditQuestion(int id);
+  virtual void ShowLineEditText(const QString& text);
+
+ protected:
+  kv::LadderLineEditCursor LineEditCursor() const;
+  kv::LadderLineEdit m_lineEdit;
+  std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

@@ -45,12 +45,15 @@ class CVRKMessageStr {
   // without a box when a numbered text is missing. Callers pass 100 as the
   // caption number. The owner (the calling window, or null) is accepted as
   // the callers give it; the service places every box over the main window.
+  // `defaultButton` (None: the box's own) is the button Enter presses.
   int VRKMessageBox(int textId, int captionId, QWidget* owner = nullptr, kv::Buttons buttons = kv::Buttons::Ok,
-                    kv::Icon icon = kv::Icon::None) const;
+                    kv::Icon icon = kv::Icon::None, kv::Answer defaultButton = kv::Answer::None) const;
   int VRKMessageBox(const QString& text, int captionId, QWidget* owner = nullptr,
-                    kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) const;
+                    kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None,
+                    kv::Answer defaultButton = kv::Answer::None) const;
   int VRKMessageBox(const QString& text, const QString& caption, QWidget* owner = nullptr,
-                    kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) const;
+                    kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None,
+                    kv::Answer defaultButton = kv::Answer::None) const;
 
   // Output list. The object asks the main window for its output list with
   // kv::UM_SET_OUTPUT_LISTBOX (lParam: this object); the main window answers

@@ -10,6 +10,12 @@ namespace VRKTovicLadderEditorMessages {
 // Selection in the ladder editor.
 inline constexpr int kSelectionIntoEnd = 7201;  // a band from ordinary lines reached the END line
 
+// Line editing and erasing.
+inline constexpr int kDeleteUserFunctions = 7300;  // Yes/No/Cancel: delete the user-defined function blocks too?
+inline constexpr int kRangeCutsBox = 7303;         // the line range cuts an instruction box of several lines
+inline constexpr int kLineInsideBox = 7304;        // lines cannot go inside an instruction box of several lines
+inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox};
+
 // Edits written into the running controller.
 inline constexpr int kOnlineEditConfirm = 7536;  // Yes/No/Cancel: write the change while the PLC runs?
 

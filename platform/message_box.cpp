@@ -26,8 +26,10 @@ std::unique_ptr<MessageBoxService> setMessageBoxService(std::unique_ptr<MessageB
 
 MessageBoxService& messageBoxService() { return *serviceSlot(); }
 
-Answer showMessageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
-  return messageBoxService().show(text, caption, buttons, icon);
+Answer showMessageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                      Answer defaultButton) {
+  if (defaultButton == Answer::None) return messageBoxService().show(text, caption, buttons, icon);
+  return messageBoxService().showWithDefault(text, caption, buttons, icon, defaultButton);
 }
 
 }  // namespace kv

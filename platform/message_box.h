@@ -21,6 +21,13 @@ class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
   virtual Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) = 0;
+  // The same box with `defaultButton` as its default button (None: the
+  // box's own default). Services that place no default show the plain box.
+  virtual Answer showWithDefault(const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                                 Answer defaultButton) {
+    (void)defaultButton;
+    return show(text, caption, buttons, icon);
+  }
 };
 
 // Replaces the service in use and returns the previous one; null restores
@@ -29,6 +36,6 @@ std::unique_ptr<MessageBoxService> setMessageBoxService(std::unique_ptr<MessageB
 MessageBoxService& messageBoxService();
 
 Answer showMessageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Buttons::Ok,
-                      Icon icon = Icon::None);
+                      Icon icon = Icon::None, Answer defaultButton = Answer::None);
 
 }  // namespace kv

@@ -148,23 +148,23 @@ int CVRKMessageStr::VRKGetMessage(QString& text, int id) const {
   return GetMessageFromXML(text, QString::number(id));
 }
 
-int CVRKMessageStr::VRKMessageBox(int textId, int captionId, QWidget* owner, kv::Buttons buttons,
-                                  kv::Icon icon) const {
+int CVRKMessageStr::VRKMessageBox(int textId, int captionId, QWidget* owner, kv::Buttons buttons, kv::Icon icon,
+                                  kv::Answer defaultButton) const {
   QString text;
   if (!VRKGetMessage(text, textId)) return 0;
-  return VRKMessageBox(text, captionId, owner, buttons, icon);
+  return VRKMessageBox(text, captionId, owner, buttons, icon, defaultButton);
 }
 
 int CVRKMessageStr::VRKMessageBox(const QString& text, int captionId, QWidget* owner, kv::Buttons buttons,
-                                  kv::Icon icon) const {
+                                  kv::Icon icon, kv::Answer defaultButton) const {
   QString caption;
   if (!VRKGetMessage(caption, captionId)) return 0;
-  return VRKMessageBox(text, caption, owner, buttons, icon);
+  return VRKMessageBox(text, caption, owner, buttons, icon, defaultButton);
 }
 
 int CVRKMessageStr::VRKMessageBox(const QString& text, const QString& caption, QWidget* /*owner*/,
-                                  kv::Buttons buttons, kv::Icon icon) const {
-  return static_cast<int>(kv::showMessageBox(text, caption, buttons, icon));
+                                  kv::Buttons buttons, kv::Icon icon, kv::Answer defaultButton) const {
+  return static_cast<int>(kv::showMessageBox(text, caption, buttons, icon, defaultButton));
 }
 
 int CVRKMessageStr::VRKMessageToList(int id) {

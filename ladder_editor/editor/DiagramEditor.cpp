@@ -703,10 +703,6 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
   m_panningOrigin = point;
 }
 
-int CDiagramEditor::OnLineEditRun1(int, int, int, int, int, int, int, int) { return 0; }
-
-int CDiagramEditor::OnLineEditRun2(int, int, int, int, int) { return 0; }
-
 bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   if (message == kv::UM_UPDATE_RUNG_COMMENT_INFO) {
     result = OnUpdateRungCommentInfo(wParam, lParam);

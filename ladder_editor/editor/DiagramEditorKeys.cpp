@@ -183,15 +183,7 @@ void CDiagramEditor::ShowEditorMessage(const QString& text) {
   CVRKMessageStr().VRKMessageBox(text, VRKMessageMessages::kCaption, this);
 }
 
-// ---- Plain bodies until cell input, line editing and block moves land ----
-
-
-int CDiagramEditor::OnDelKeyDown(QRect& /*rect*/, int /*key*/, int /*repeat*/, int /*flags*/, int /*mode*/) {
-  return 0;
-}
-
-void CDiagramEditor::AddVHLineBlock() {}
-
+// ---- Plain bodies until block moves land ----
 
 // Refuses every move until block moves are built.
 int CDiagramEditor::MoveCellSelectedObjList() { return 0; }

@@ -55,13 +55,15 @@ class TestEditor : public CVRKLadderEditor {
   void HoldButton() { m_nLButton = 1; }
   using CDiagramEditor::OnKeyDown;
 
-  int OnDelKeyDown(QRect&, int key, int, int, int mode) override {
-    deletes.push_back(key * 10 + mode);
-    return 1;
+  void OnDelKeyDown(QRect&, unsigned key, unsigned, unsigned, int mode) override {
+    deletes.push_back(static_cast<int>(key) * 10 + mode);
   }
   void UpdateLadderAllView_Cmt(int a, int b, int c, int d) override { viewUpdates.push_back({a, b, c, d}); }
   void ShowEditorMessage(const QString& text) override { messages.push_back(text); }
-  void AddVHLineBlock() override { ++vhBlocks; }
+  int AddVHLineBlock() override {
+    ++vhBlocks;
+    return 1;
+  }
   int AddLadder(int line, int col, CDiagramEntity*) override {
     added.emplace_back(col, line);
     return 1;

@@ -33,6 +33,19 @@ QMessageBox::Icon qtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton qtButton(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+
 Answer answerOf(int button) {
   switch (button) {
     case QMessageBox::Ok: return Answer::Ok;
@@ -49,8 +62,15 @@ Answer answerOf(int button) {
 }  // namespace
 
 Answer QtMessageBoxService::show(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
+  return showWithDefault(text, caption, buttons, icon, Answer::None);
+}
+
+Answer QtMessageBoxService::showWithDefault(const QString& text, const QString& caption, Buttons buttons,
+                                            Icon icon, Answer defaultButton) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return Answer::None;
   QMessageBox box(qtIcon(icon), caption, text, standardButtons(buttons), qobject_cast<QWidget*>(mainWindow()));
+  const QMessageBox::StandardButton button = qtButton(defaultButton);
+  if (button != QMessageBox::NoButton && (box.standardButtons() & button) != 0) box.setDefaultButton(button);
   return answerOf(box.exec());
 }
 

@@ -12,6 +12,8 @@ namespace kv {
 class QtMessageBoxService : public MessageBoxService {
  public:
   Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
+  Answer showWithDefault(const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                         Answer defaultButton) override;
 };
 
 }  // namespace kv

@@ -9,7 +9,12 @@
 namespace kv::testing {
 
 Answer ScriptedMessageBoxes::show(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
-  shown.push_back({text, caption, buttons, icon});
+  return showWithDefault(text, caption, buttons, icon, Answer::None);
+}
+
+Answer ScriptedMessageBoxes::showWithDefault(const QString& text, const QString& caption, Buttons buttons,
+                                             Icon icon, Answer defaultButton) {
+  shown.push_back({text, caption, buttons, icon, defaultButton});
   if (answers.empty()) return defaultAnswer;
   const Answer a = answers.front();
   answers.pop_front();

@@ -23,6 +23,7 @@ struct ShownBox {
   QString caption;
   Buttons buttons;
   Icon icon;
+  Answer defaultButton = Answer::None;
 };
 
 // Records every box and answers from a queue (then with `defaultAnswer`).
@@ -31,6 +32,8 @@ struct ShownBox {
 class ScriptedMessageBoxes : public MessageBoxService {
  public:
   Answer show(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
+  Answer showWithDefault(const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                         Answer defaultButton) override;
 
   std::vector<ShownBox> shown;
   std::deque<Answer> answers;

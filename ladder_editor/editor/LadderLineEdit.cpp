@@ -1,0 +1,877 @@
+// The ladder editor's structural edits and the online-edit bracket (see
+// LadderLineEdit.h).
+
+#include "LadderLineEdit.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "DiagramEntity.h"
+#include "ObArray.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+#include "VRKSelectObj.h"
+#include "VRKTovicLadderEditorMessages.h"
+#include "VRKUndoData.h"
+
+namespace kv {
+
+const char* const LadderLineEdit::kOutputLocationText = "It is unable to input in output location.";
+
+namespace {
+
+constexpr int kAnchorLeft = 1;
+constexpr int kAnchorRight = 2;
+
+bool IsLink(const CDiagramEntity* cell) { return cell != nullptr && cell->GetLadderCode() == LadderLineEdit::kLinkCode; }
+
+// A link cell without a horizontal line: only a vertical link (or nothing).
+bool IsBareLink(const CDiagramEntity* cell) { return IsLink(cell) && cell->GetHLadderFlag() == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+int LadderLineEdit::LineOfRow(int row) const {
+  const CVRKCurrentWorkArea* wa = m_views != nullptr && row >= 0 ? m_views->GetAt(row) : nullptr;
+  return wa != nullptr ? wa->m_nLineNo : -1;
+}
+
+int LadderLineEdit::LadderColumn(const CVRKCurrentWorkArea* row, int waCol) const {
+  if (row == nullptr || waCol < 0) return -1;
+  if (waCol >= m_width) return waCol <= m_width + 1 ? kStripColumn : -1;
+  int line = -1;
+  int col = -1;
+  row->GetWAColToCmtCol(line, col, 0, waCol, kColumns, m_width);
+  if (col >= kColumns) return -1;
+  return col;
+}
+
+bool LadderLineEdit::IsUserFunctionLine(int line) const {
+  const CVRKLadderCmtLine* l = m_container != nullptr ? m_container->GetCmtLine(line) : nullptr;
+  return l != nullptr && (l->GetUserFuncKind() == 1 || l->GetUserFuncKind() == 3);
+}
+
+bool LadderLineEdit::IsEndLine(int line) const {
+  const CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetLadderCmtManager() : nullptr;
+  return grid != nullptr && grid->IsEndLine(line) != 0;
+}
+
+void LadderLineEdit::ClearSelection() {
+  CVRKSelectObjArray& cells = m_container->GetSelectArray();
+  for (int i = 0; i < cells.GetSize(); ++i) {
+    CVRKSelectObj* record = cells.GetRecord(i);
+    if (record == nullptr) continue;
+    if (record->m_kind == CVRKSelectObj::kCell || record->m_kind == CVRKSelectObj::kViewCell) {
+      if (record->m_entity != nullptr) record->m_entity->Select(0);
+    } else if (record->m_kind == CVRKSelectObj::kLineComment) {
+      if (record->m_entity != nullptr) record->m_entity->LineCommentSelect(0);
+    } else if (record->m_cmtLine != nullptr) {
+      record->m_cmtLine->SetSelect(0);
+    }
+  }
+  cells.DeleteAll();
+  CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    if (CVRKLineSelectObj* r = lines.GetRecord(i); r != nullptr && r->m_cmtLine != nullptr) {
+      r->m_cmtLine->SetAddLineFlag(0);
+      r->m_cmtLine->SetSelect(0);
+    }
+  }
+  lines.DeleteAll();
+}
+
+void LadderLineEdit::ReconvertLines(int first, int last) {
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  if (grid == nullptr) return;
+  first = std::max(first, 0);
+  last = std::min(last, grid->GetSize() - 1);
+  if (last < first) return;
+  // Every rung the blocks of the lines held, and every rung the lines now
+  // belong to, is converted again: an edit can split or join rungs.
+  const int asked = last;
+  for (int line = first; line <= asked; ++line) {
+    if (const CVRKBlockNmemonicData* block = m_container->GetBlockNmemonicData(line)) {
+      first = std::min(first, block->GetBlockStartLineNo());
+      last = std::max(last, block->GetBlockEndLineNo());
+    }
+  }
+  first = std::max(std::min(first, grid->GetStartBlockLineNo(first)), 0);
+  last = std::min(std::max(last, grid->GetEndBlockLineNo(last)), grid->GetSize() - 1);
+  for (int line = first; line <= last; ++line) m_container->BX_DeleteBlockFromLineNo(line);
+  for (int line = first; line <= last;) {
+    m_container->RefreshRealNmemonic(line, 0);
+    line = std::max(grid->GetEndBlockLineNo(line), line) + 1;
+  }
+}
+
+void LadderLineEdit::RefreshRows(int firstLine, int lastLine) {
+  if (m_views == nullptr) return;
+  const int last = m_container->GetLadderCmtManager() != nullptr ? m_container->GetLadderCmtManager()->GetSize() - 1 : 0;
+  firstLine = std::clamp(firstLine, 0, std::max(last, 0));
+  lastLine = std::clamp(lastLine, firstLine, std::max(last, 0));
+  if (m_views->RefreshUpdateViewLineInfo_Cmt(m_width, firstLine, lastLine, firstLine, lastLine) == 0) RebuildAllRows();
+}
+
+// After `delta` lines went in (delta > 0) or out (delta < 0) at line `at`:
+// the rows of the rungs at the seam are built again; the later rows keep
+// their layout and only move to their new lines, so the rows equal a full
+// rebuild without laying out the whole program.
+void LadderLineEdit::ShiftRows(int at, int delta) {
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  if (m_views == nullptr) return;
+  const int rowCount = m_views->GetSize();
+  if (grid == nullptr || rowCount == 0 || delta == 0 || at < 0) {
+    RebuildAllRows();
+    return;
+  }
+  const auto row = [this](int r) { return m_views->GetAt(r); };
+  // The seam in new numbering, then in old numbering (lines from the first
+  // one after the change moved by delta).
+  const int lastLine = grid->GetSize() - 1;
+  const int after = delta > 0 ? at + delta : at;
+  const int newFirst = std::max(grid->GetStartBlockLineNo(std::max(at - 1, 0)), 0);
+  const int newLast = std::max(grid->GetEndBlockLineNo(std::min(after, lastLine)), std::min(after, lastLine));
+  int oldFirst = std::min(newFirst, at);
+  int oldLast = newLast >= after ? newLast - delta : newLast;
+  // The old rows of whole rungs over that range.
+  int first = -1;
+  for (bool widened = true; widened;) {
+    widened = false;
+    first = -1;
+    for (int r = 0; r < rowCount; ++r) {
+      if (row(r)->m_nLineNo >= oldFirst || row(r)->m_nRungLastLine >= oldFirst) {
+        first = r;
+        break;
+      }
+    }
+    if (first < 0) break;
+    if (row(first)->m_nRungFirstLine < oldFirst) {
+      oldFirst = row(first)->m_nRungFirstLine;
+      widened = true;
+    }
+  }
+  if (first < 0 || oldFirst < 0) {
+    RebuildAllRows();
+    return;
+  }
+  int end = first;
+  while (end < rowCount && row(end)->m_nRungFirstLine <= oldLast) {
+    oldLast = std::max(oldLast, row(end)->m_nRungLastLine);
+    ++end;
+  }
+  // Later rows move to their new lines.
+  for (int r = end; r < rowCount; ++r) {
+    CVRKCurrentWorkArea* wa = row(r);
+    wa->m_nLineNo += delta;
+    wa->m_nRungFirstLine += delta;
+    wa->m_nRungLastLine += delta;
+  }
+  const int buildFirst = std::min(oldFirst, at);
+  const int buildLast = std::min(oldLast + delta, lastLine);
+  CObArray rows;
+  const int made =
+      buildLast >= buildFirst ? m_views->CreateWAInfoAllLines(rows, m_width, first, buildFirst, buildLast) : 0;
+  const int old = end - first;
+  for (int r = first; r < end; ++r) delete row(r);
+  m_views->RemoveAt(first, old);
+  m_views->InsertAt(first, &rows);
+  if (made != old) m_views->UpdateCmtLineWALineIndex(first + made, made - old);
+  // The grid keeps its line count: rows of lines pushed past its end go,
+  // the empty lines that refill it get theirs.
+  int count = m_views->GetSize();
+  while (count > 0 && row(count - 1)->m_nLineNo > lastLine) {
+    delete row(count - 1);
+    m_views->RemoveAt(count - 1);
+    --count;
+  }
+  const int shown = count > 0 ? std::max(row(count - 1)->m_nLineNo, row(count - 1)->m_nRungLastLine) : -1;
+  if (shown < lastLine) {
+    CObArray tail;
+    m_views->CreateWAInfoAllLines(tail, m_width, count, shown + 1, lastLine);
+    m_views->InsertAt(count, &tail);
+  }
+}
+
+void LadderLineEdit::RebuildAllRows() {
+  if (m_views != nullptr) m_views->CreateWAInfoAllLines(m_width, 0);
+}
+
+void LadderLineEdit::CommitOrCancel(bool changed) {
+  if (changed)
+    m_container->ReleaseUndoLadderData();
+  else
+    m_container->CancelUndoLadderData();
+}
+
+int LadderLineEdit::IsClearDelVHLine(CObArray& cells, CDiagramEntity* cell) {
+  for (int i = 0; i < cells.GetSize(); ++i) {
+    if (cells.GetAt(i) == cell) return 1;
+  }
+  return 0;
+}
+
+int LadderLineEdit::DownloadCode(QString& text, int& fromStep, int& toStep, int first, int last) const {
+  text.clear();
+  fromStep = -1;
+  toStep = -1;
+  if (m_container == nullptr || last < first) return 0;
+  // The first block of at least one step that starts on the line.
+  auto startingAt = [this](int line) -> CVRKBlockNmemonicData* {
+    for (int i = 0;; ++i) {
+      CVRKBlockNmemonicData* block = m_container->GetBlockNmemonicDataFromIndex(i);
+      if (block == nullptr || block->GetBlockStartLineNo() > line) return nullptr;
+      if (block->GetBlockStartLineNo() == line && block->GetStepCount() >= 1) return block;
+    }
+  };
+  CVRKBlockNmemonicData* firstBlock = nullptr;
+  CVRKBlockNmemonicData* lastBlock = nullptr;
+  for (int line = std::max(first, 0); line <= last && firstBlock == nullptr; ++line) firstBlock = startingAt(line);
+  for (int line = last; line >= std::max(first, 0) && lastBlock == nullptr; --line) lastBlock = startingAt(line);
+  if (firstBlock == nullptr || lastBlock == nullptr) return 0;
+  const int result = m_container->BX_GetDownloadCodeString(text, firstBlock, lastBlock);
+  fromStep = firstBlock->GetStartStepNo();
+  toStep = lastBlock->GetStartStepNo() + lastBlock->GetStepCount();
+  return result;
+}
+
+LadderLineEdit::Online LadderLineEdit::PrepareOnline(int firstLine, int lastLine) {
+  Online on;
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  if (grid == nullptr || m_container->IsOnlineEditMode() == 0) return on;
+  on.active = true;
+  on.first = std::max(grid->GetStartBlockLineNo(std::max(firstLine, 0)), 0);
+  on.last = std::max(grid->GetEndBlockLineNo(std::max(lastLine, 0)), on.first);
+  for (int line = firstLine; line <= lastLine; ++line) {
+    const CVRKLadderCmtLine* l = grid->GetCmtLine(line);
+    if (l == nullptr) continue;
+    if (l->GetLineKind() == 1)
+      on.hasComment = true;
+    else
+      on.hasLadder = true;
+  }
+  DownloadCode(on.text, on.fromStep, on.toStep, on.first, on.last);
+  m_container->m_nOnlineEditFirstStep = on.fromStep;
+  m_container->m_nOnlineEditEndStep = on.toStep;
+  return on;
+}
+
+int LadderLineEdit::SendPatchOrProgram(bool changed) {
+  QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
+  if (m_container->m_nOnlineEditPatch == 1) {
+    if (!changed) return 1;
+    return m_container->OnlineEdit_EditProgramPatch(window, m_container->m_nOnlineEditFirstStep,
+                                                    m_container->m_nOnlineEditEndStep,
+                                                    &m_container->m_arrOnlineEditBlocks);
+  }
+  if (!changed) return m_container->m_nOnlineEditPatch;
+  return m_container->OnlineEdit_EditProgramDownload(window);
+}
+
+// ---------------------------------------------------------------- primitives
+
+int LadderLineEdit::DeleteBlock(int line, int col) {
+  CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetLadderCmtManager() : nullptr;
+  if (grid == nullptr || line < 0 || col < 0 || col >= kColumns) return 0;
+  CDiagramEntity* cell = m_container->GetAtCmt(line, col);
+  if (cell == nullptr) return 0;
+  const int firstLine = line - std::max(cell->GetLineOffsetNo(), 0);
+  const int firstCol = col - std::max(cell->GetColOffsetNo(), 0);
+  const int lines = std::max(cell->GetLineCnt(), 1);
+  const int cols = std::max(cell->GetColCnt(), 1);
+  if (firstLine < 0 || firstCol < 0) return 0;
+  for (int l = firstLine; l < firstLine + lines; ++l) {
+    for (int c = firstCol; c < firstCol + cols && c < kColumns; ++c) {
+      CDiagramEntity* piece = m_container->GetAtCmt(l, c);
+      if (piece == nullptr) continue;
+      if (piece->GetStartPosFlag() == kAnchorRight || piece->GetStartPosFlag() == kAnchorLeft) {
+        CObArray removed;
+        if (piece->GetStartPosFlag() == kAnchorRight)
+          grid->ReSetOriginOutLadder(removed, l);
+        else
+          grid->ReSetOriginLeftLadder(removed, l);
+        for (int i = 0; i < removed.GetSize(); ++i) delete static_cast<CDiagramEntity*>(removed.GetAt(i));
+      }
+      m_container->DelCmt(l, c);
+    }
+  }
+  return 1;
+}
+
+void LadderLineEdit::PutVerticalLinkCell(int line, int col) {
+  auto link = std::make_unique<CVRKLadderEntityVHLine>();
+  link->SetHLadderFlag(0);
+  link->SetVLadderFlag(1);
+  link->SetVLine(m_vLine);
+  link->SetFirstCellFlag(1);
+  link->SetLineNo(line);
+  link->SetColNo(col);
+  m_container->AddCmt(link.release(), line, col);
+}
+
+int LadderLineEdit::AddLinkCell(int line, int col, const CDiagramEntity* tool) {
+  if (m_container == nullptr || tool == nullptr || line < 0 || col < 0 || col >= kColumns) return 0;
+  CDiagramEntity* existing = m_container->GetAtCmt(line, col);
+  const int v = tool->GetVLadderFlag();
+  const int h = tool->GetHLadderFlag();
+  int carriedV = 0;
+  if (existing != nullptr) {
+    if (IsLink(existing)) {
+      m_container->PostEventCmtIndex(line, col);
+      if (v == 1) {
+        existing->SetVLadderFlag(1);
+        existing->SetVLine(m_vLine);
+      }
+      if (h == 1) existing->SetHLadderFlag(1);
+      m_container->SetModified(1);
+      return 1;
+    }
+    if (v == 1) {
+      m_container->PostEventCmtIndex(line, col);
+      existing->SetVLadderFlag(1);
+      existing->SetVLine(m_vLine);
+      m_container->SetModified(1);
+      return 1;
+    }
+    carriedV = existing->GetVLadderFlag();
+    DeleteBlock(line, col);
+  }
+  std::unique_ptr<CDiagramEntity> cell = const_cast<CDiagramEntity*>(tool)->Clone();
+  if (!cell) return 0;
+  cell->Select(0);
+  if (carriedV == 1) cell->SetVLadderFlag(1);
+  cell->SetVLine(cell->GetVLadderFlag() == 1 ? m_vLine : nullptr);
+  cell->SetLineNo(line);
+  cell->SetColNo(col);
+  cell->SetFirstCellFlag(1);
+  m_container->AddCmt(cell.release(), line, col);
+  return 1;
+}
+
+int LadderLineEdit::EraseAt(int line, int col, int onStrip) {
+  CDiagramEntity* cell = m_container != nullptr ? m_container->GetAtCmt(line, col) : nullptr;
+  if (cell == nullptr) return 0;
+  if (onStrip != 0) {
+    if (!IsLink(cell) || cell->GetHLadderFlag() == 1) {
+      m_container->PostEventCmtIndex(line, col);
+      cell->SetVLadderFlag(0);
+      cell->SetVLine(nullptr);
+      m_container->SetModified(1);
+      return 1;
+    }
+  }
+  if (!IsLink(cell)) {
+    const int carried = cell->GetVLadderFlag();
+    DeleteBlock(line, col);
+    if (carried == 1) PutVerticalLinkCell(line, col);
+  } else if (cell->GetVLadderFlag() == 1) {
+    m_container->PostEventCmtIndex(line, col);
+    cell->SetHLadderFlag(0);
+    m_container->SetModified(1);
+  } else {
+    DeleteBlock(line, col);
+  }
+  return 1;
+}
+
+// The line comment of the line's right-anchored output and of its
+// instruction emptied; 1 when there was one to empty. step: its step.
+int LadderLineEdit::ClearOutputComment(int line, int& step) {
+  step = -1;
+  const CVRKLadderCmtLine* l = m_container->GetCmtLine(line);
+  CDiagramEntity* last = l != nullptr ? l->GetCell(kColumns - 1) : nullptr;
+  if (last == nullptr || last->GetStartPosFlag() != kAnchorRight) return 0;
+  const int originCol = kColumns - 1 - std::max(last->GetColOffsetNo(), 0);
+  const int originLine = line - std::max(last->GetLineOffsetNo(), 0);
+  CDiagramEntity* origin = m_container->GetAtCmt(originLine, originCol);
+  if (origin == nullptr) origin = last;
+  const bool had = !origin->GetLineComment().isEmpty() || !last->GetLineComment().isEmpty();
+  step = m_container->GetStepNo(originLine, originCol);
+  origin->SetLineComment(QString());
+  last->SetLineComment(QString());
+  if (CVRKRealNmemonicData* data = m_container->GetRealNmemonicData(originLine, originCol)) data->SetLineComment(QString());
+  if (had) m_container->SetModified(1);
+  return had ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- insert line
+
+int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
+  if (m_container == nullptr || m_container->IsPossibleEditMode() == 0) return 0;
+  const int line = LineOfRow(cursor.row);
+  if (line < 0) return 0;
+  const CDiagramEntity* last = m_container->GetAtCmt(line, kColumns - 1);
+  if (last != nullptr && last->GetLineCnt() > 1 && last->GetLineOffsetNo() != 0) {
+    if (m_host != nullptr) m_host->ShowMessage(VRKTovicLadderEditorMessages::kLineInsideBox);
+    return 0;
+  }
+  const int firstRow = std::min(cursor.row, cursor.anchorRow);
+  const int lastRow = std::max(cursor.row, cursor.anchorRow);
+  const int firstLine = LineOfRow(firstRow);
+  const int lastLine = LineOfRow(lastRow);
+  int at = line;
+  int count = 1;
+  if (lastRow > firstRow && firstLine >= 0 && lastLine >= firstLine) {
+    at = firstLine;
+    count = lastRow - firstRow + 1;
+  }
+  m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, count);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->PushUndoLadderData(at, 0, std::max(lastLine - firstLine + 1, 1));
+  int inserted = 0;
+  for (int i = 0; i < count; ++i) {
+    if (m_container->AddLine(at) != 1) break;
+    ++inserted;
+  }
+  if (inserted == 0) {
+    m_container->CancelUndoLadderData();
+    return 0;
+  }
+  if (CVRKUndoDataLineInsert* record = dynamic_cast<CVRKUndoDataLineInsert*>(m_container->GetUndoManager()->GetPending()))
+    record->m_nInserted = inserted;
+  m_container->ReleaseUndoLadderData();
+  m_container->SetModified(1);
+  ClearSelection();
+  ShiftRows(at, inserted);
+  if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
+  return 1;
+}
+
+// ---------------------------------------------------------------- delete key
+
+int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, int wholeLines) {
+  if (m_container == nullptr || m_container->GetLadderCmtManager() == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  const int firstRow = std::max(std::min(cursor.row, cursor.anchorRow), 0);
+  const int lastRow = std::max(std::max(cursor.row, cursor.anchorRow), 0);
+
+  if (wholeLines != 0 || cursor.wholeLines != 0) {
+    int F = LineOfRow(firstRow);
+    int T = LineOfRow(lastRow);
+    if (F < 0) {
+      ClearSelection();
+      return 0;
+    }
+    if (T < F) T = F;
+    // The END line stays.
+    const int E = grid->GetEndLadderLineNo();
+    if (E >= 0) {
+      if (F == E) {
+        ClearSelection();
+        return 0;
+      }
+      if (F < E && E <= T) T = E - 1;
+    }
+    // User-function blocks in the rows: the whole of each goes.
+    int ufFirst = F;
+    int ufLast = T;
+    bool hasUserFunction = false;
+    for (int l = F; l <= T; ++l) {
+      const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
+      if (cl != nullptr && cl->GetUserFuncKind() != 0) hasUserFunction = true;
+    }
+    if (hasUserFunction) {
+      if (m_host == nullptr || !m_host->AskYesNoCancel(VRKTovicLadderEditorMessages::kDeleteUserFunctions)) {
+        ClearSelection();
+        return 0;
+      }
+      // Up to the opening line of a block the first line is inside, down to
+      // the closing line of a block the last line is inside.
+      const CVRKLadderCmtLine* fl = grid->GetCmtLine(F);
+      if (fl != nullptr && fl->GetUserFuncKind() != 0 && fl->GetUserFuncKind() != 1) {
+        for (int l = F - 1; l >= 0; --l) {
+          const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
+          if (cl == nullptr) break;
+          ufFirst = l;
+          if (cl->GetUserFuncKind() == 1) break;
+        }
+      }
+      const CVRKLadderCmtLine* tl = grid->GetCmtLine(T);
+      if (tl != nullptr && tl->GetUserFuncKind() != 0 && tl->GetUserFuncKind() != 3) {
+        for (int l = T + 1; l < grid->GetSize(); ++l) {
+          const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
+          if (cl == nullptr) break;
+          ufLast = l;
+          if (cl->GetUserFuncKind() == 3) break;
+        }
+      }
+    }
+    F = ufFirst;
+    T = ufLast;
+    // The range must not cut a box of several lines.
+    const CDiagramEntity* top = m_container->GetAtCmt(F, kColumns - 1);
+    const CDiagramEntity* bottom = m_container->GetAtCmt(T, kColumns - 1);
+    if ((top != nullptr && top->GetLineCnt() > 1 && top->GetLineOffsetNo() != 0) ||
+        (bottom != nullptr && bottom->GetLineCnt() > 1 && bottom->GetLineCnt() != bottom->GetLineOffsetNo() + 1)) {
+      if (m_host != nullptr) m_host->ShowMessage(VRKTovicLadderEditorMessages::kRangeCutsBox);
+      ClearSelection();
+      return 0;
+    }
+    // Online-edit preparation, and what the controller must be told of
+    // deleted rung comments.
+    Online on = PrepareOnline(F, T);
+    int firstCommentStep = -1, firstCommentSeq = -1, lastCommentStep = -1, lastCommentSeq = -1;
+    if (on.active) {
+      for (int l = F; l <= T; ++l) {
+        if (m_container->IsRungComment(l) == 0) continue;
+        int step = -1, seq = -1;
+        m_container->GetRungCommentSeqNo(step, seq, l, 0);
+        if (firstCommentStep < 0) {
+          firstCommentStep = step;
+          firstCommentSeq = seq;
+        }
+        lastCommentStep = step;
+        lastCommentSeq = seq;
+      }
+    }
+    ClearSelection();
+    m_container->CreateUndo(CVRKUndoData::kDelete, 1, 0, 0);
+    m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+    m_container->PushUndoLadderData(F, 0, T - F + 1);
+    // The blocks holding the lines go first; the lines then leave the grid
+    // and the list, and the rungs at the seam are converted again.
+    m_container->BX_DeleteBlockFromLineNo(F, T);
+    for (int l = T; l >= F; --l) {
+      if (CVRKLadderCmtLine* cl = grid->GetCmtLine(l)) cl->SetDelFlag(0);
+      m_container->DelLine(l);
+    }
+    m_container->SetModified(1);
+    ReconvertLines(F - 1, F - 1);
+    ReconvertLines(F, F);
+    m_container->ReleaseUndoLadderData();
+    range.setTop(F);
+    range.setBottom(T);
+
+    if (on.active && m_container->m_nOnlineEditPatch == 1 && on.hasComment && on.hasLadder)
+      m_container->m_nOnlineEditPatch = 0;
+    if (on.active) {
+      m_container->m_arrOnlineEditBlocks.RemoveAll();
+      const int newLast = std::max(on.last - (T - F + 1), on.first);
+      QString now;
+      int fromStep = -1, toStep = -1;
+      DownloadCode(now, fromStep, toStep, on.first, newLast);
+      const bool changed = now != on.text || fromStep != on.fromStep || on.hasComment;
+      if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, newLast) == 0)
+        m_container->m_nOnlineEditPatch = 0;
+      QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
+      if (m_container->m_nOnlineEditPatch == 1 && on.hasComment && !on.hasLadder) {
+        m_container->m_nOnlineEditPatch = m_container->OnlineEdit_DeleteRungComment(
+            window, firstCommentStep, firstCommentSeq, lastCommentStep, lastCommentSeq);
+      } else if (!on.text.isEmpty()) {
+        m_container->m_nOnlineEditPatch = SendPatchOrProgram(changed);
+      }
+    }
+    ShiftRows(F, -(T - F + 1));
+    if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
+    return 1;
+  }
+
+  // ---- Cell mode ----
+  const int c1 = std::max(std::min(cursor.col, cursor.anchorCol), 0);
+  const int c2 = std::max(std::max(cursor.col, cursor.anchorCol), 0);
+  const int leftOnStrip = cursor.leftOnStrip;
+  const int rightOnStrip = cursor.rightOnStrip;
+  ClearSelection();
+  const int firstLine = LineOfRow(firstRow);
+  const int lastLine = std::max(LineOfRow(lastRow), firstLine);
+  if (firstLine < 0) return 0;
+  Online on = PrepareOnline(firstLine, lastLine);
+  m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
+
+  int handled = 0;
+  bool cellDeleted = false;
+  bool lineComment = false;
+  bool rungComment = false;
+  int reconvertFirst = firstLine;
+  int reconvertLast = lastLine;
+  int commentFirstStep = -1, commentLastStep = -1;
+  int rungFirstStep = -1, rungFirstSeq = -1, rungLastStep = -1, rungLastSeq = -1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const CVRKCurrentWorkArea* wa = m_views != nullptr ? m_views->GetAt(row) : nullptr;
+    if (wa == nullptr) continue;
+    const int L = wa->m_nLineNo;
+    CVRKLadderCmtLine* line = grid->GetCmtLine(L);
+    if (line == nullptr || IsUserFunctionLine(L)) continue;
+    if (grid->IsEndLine(L) != 0) continue;  // the END line keeps its cells
+    ++handled;
+    if (line->GetLineKind() == 1) {
+      int step = -1, seq = -1;
+      m_container->GetRungCommentSeqNo(step, seq, L, 0);
+      if (rungFirstStep < 0) {
+        rungFirstStep = step;
+        rungFirstSeq = seq;
+      }
+      rungLastStep = step;
+      rungLastSeq = seq;
+      line->SetLineKind(0);
+      line->SetRungComment(QString());
+      m_container->SetModified(1);
+      rungComment = true;
+      continue;
+    }
+    for (int waCol = c1; waCol <= c2; ++waCol) {
+      const int col = LadderColumn(wa, waCol);
+      if (col == kStripColumn) {
+        int step = -1;
+        if (ClearOutputComment(L, step) == 1) {
+          lineComment = true;
+          if (commentFirstStep < 0) commentFirstStep = step;
+          commentLastStep = std::max(commentLastStep, step);
+        }
+        continue;
+      }
+      if (col < 0) continue;  // continuation arrows and columns of no cell
+      CDiagramEntity* cell = m_container->GetAtCmt(L, col);
+      if (cell == nullptr) continue;
+      if (cell->GetLineCnt() > 1) {
+        const int top = L - std::max(cell->GetLineOffsetNo(), 0);
+        reconvertFirst = std::min(reconvertFirst, top);
+        reconvertLast = std::max(reconvertLast, top + cell->GetLineCnt() - 1);
+      }
+      const int vflag = cell->GetVLadderFlag();
+      bool deleted = false;
+      if (c1 == c2) {
+        if (cursor.onStrip == 0 && leftOnStrip == 0 && rightOnStrip == 0) {
+          DeleteBlock(L, col);
+          if (vflag == 1) PutVerticalLinkCell(L, col);
+          deleted = true;
+        } else if (IsBareLink(cell) || (rightOnStrip != 0 && leftOnStrip == 0)) {
+          DeleteBlock(L, col);
+          deleted = true;
+        } else {
+          cell->SetVLadderFlag(0);
+          cell->SetVLine(nullptr);
+          m_container->PostEventCmtIndex(L, col);
+          m_container->SetModified(1);
+          deleted = true;
+        }
+      } else if (waCol == c2) {
+        DeleteBlock(L, col);
+        if (vflag == 1 && rightOnStrip == 0) PutVerticalLinkCell(L, col);
+        deleted = true;
+      } else if (waCol == c1 && leftOnStrip != 0) {
+        if (vflag == 0) continue;
+        if (!(IsLink(cell) && cell->GetHLadderFlag() == 1)) {
+          cell->SetVLadderFlag(0);
+          cell->SetVLine(nullptr);
+          m_container->PostEventCmtIndex(L, col);
+          m_container->SetModified(1);
+          deleted = true;
+        } else {
+          DeleteBlock(L, col);
+          deleted = true;
+        }
+      } else {
+        DeleteBlock(L, col);
+        deleted = true;
+      }
+      cellDeleted = cellDeleted || deleted;
+    }
+  }
+
+  if (handled == 0) {
+    m_container->CancelUndoLadderData();
+    return 0;
+  }
+  ReconvertLines(reconvertFirst, reconvertLast);
+  if (on.active) {
+    if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, on.last) == 0)
+      m_container->m_nOnlineEditPatch = 0;
+    if ((cellDeleted && (lineComment || rungComment)) || (lineComment && rungComment))
+      m_container->m_nOnlineEditPatch = 0;
+    QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
+    if (m_container->m_nOnlineEditPatch == 1) {
+      if (lineComment && !cellDeleted && !rungComment) {
+        m_container->m_nOnlineEditPatch =
+            m_container->OnlineEdit_DeleteLineComment(window, commentFirstStep, commentLastStep);
+      } else if (rungComment && !cellDeleted && !lineComment) {
+        m_container->m_nOnlineEditPatch =
+            m_container->OnlineEdit_DeleteRungComment(window, rungFirstStep, rungFirstSeq, rungLastStep, rungLastSeq);
+      } else {
+        m_container->m_nOnlineEditPatch = SendPatchOrProgram(true);
+      }
+    } else {
+      m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
+    }
+  }
+  m_container->ReleaseUndoLadderData();
+  if (rungComment) {
+    RebuildAllRows();
+  } else {
+    RefreshRows(reconvertFirst, reconvertLast);
+  }
+  if (m_host != nullptr) m_host->UpdateViews(reconvertFirst, reconvertLast, reconvertFirst, reconvertLast);
+  ClearSelection();
+  return 1;
+}
+
+// ---------------------------------------------------------------- links
+
+int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagramEntity* tool) {
+  if (m_container == nullptr || tool == nullptr || m_container->IsPossibleEditMode() == 0) return 1;
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  if (grid == nullptr) return 1;
+  const int firstRow = std::max(std::min(cursor.row, cursor.anchorRow), 0);
+  const int lastRow = std::max(std::max(cursor.row, cursor.anchorRow), 0);
+  const int c1 = std::max(std::min(cursor.col, cursor.anchorCol), 0);
+  const int c2 = std::max(std::max(cursor.col, cursor.anchorCol), 0);
+  const int firstLine = LineOfRow(firstRow);
+  const int lastLine = std::max(LineOfRow(lastRow), firstLine);
+  if (firstLine < 0) return 0;
+  const CDiagramEntity* lead = m_container->GetAtCmt(firstLine, 0);
+  if (lead != nullptr && lead->GetLadderCode() != kLabelBoxCode && c2 >= m_width - 1) {
+    if (m_host != nullptr) m_host->ShowText(QString::fromLatin1(kOutputLocationText));
+    return 0;
+  }
+  m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int L = LineOfRow(row);
+    const CVRKLadderCmtLine* l = grid->GetCmtLine(L);
+    if (l == nullptr || l->GetLineKind() == 1 || grid->IsEndLine(L) != 0 || IsUserFunctionLine(L)) {
+      m_container->CancelUndoLadderData();
+      return 0;
+    }
+  }
+  const int runFrom = firstLine > 0 ? std::max(grid->GetStartBlockLineNo(firstLine - 1), 0) : 0;
+  Run1(runFrom, std::max(grid->GetStartBlockLineNo(lastLine), 0), 1, 0, 0);
+  bool drawn = false;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const CVRKCurrentWorkArea* wa = m_views != nullptr ? m_views->GetAt(row) : nullptr;
+    if (wa == nullptr) continue;
+    const int L = wa->m_nLineNo;
+    for (int waCol = c1; waCol <= c2; ++waCol) {
+      const int col = LadderColumn(wa, waCol);
+      if (col < 0 || col >= kColumns - 1) continue;
+      const CDiagramEntity* zero = m_container->GetAtCmt(L, 0);
+      if ((zero != nullptr && zero->GetStartPosFlag() == kAnchorLeft) || waCol != m_width - 1) {
+        if (AddLinkCell(L, col, tool) == 1) drawn = true;
+      }
+    }
+  }
+  const int from = firstLine > 0 && grid->GetStartBlockLineNo(firstLine) == firstLine ? firstLine - 1 : firstLine;
+  ReconvertLines(from, lastLine);
+  RefreshRows(from, lastLine);
+  if (m_host != nullptr) m_host->UpdateViews(from, lastLine, from, lastLine);
+  Run2(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0), 0);
+  CommitOrCancel(drawn);
+  return 1;
+}
+
+// ---------------------------------------------------------------- erase
+
+int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
+  if (m_container == nullptr || m_container->IsPossibleEditMode() == 0) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  const CVRKCurrentWorkArea* wa = m_views != nullptr ? m_views->GetAt(row) : nullptr;
+  if (grid == nullptr || wa == nullptr) return 0;
+  const int col = LadderColumn(wa, waCol);
+  if (col == -2 || col == -3) return 0;  // a continuation arrow
+  const int L = wa->m_nLineNo;
+  CVRKLadderCmtLine* line = grid->GetCmtLine(L);
+  if (line == nullptr) return 0;
+  int first = L;
+  int last = L;
+  if (col >= 0 && col < kColumns) {
+    if (const CDiagramEntity* cell = m_container->GetAtCmt(L, col); cell != nullptr && cell->GetLineCnt() > 1) {
+      first = L - std::max(cell->GetLineOffsetNo(), 0);
+      last = first + cell->GetLineCnt() - 1;
+    }
+  }
+  m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+  m_container->SetUndoCursorPos(-1, -1, waCol, row, waCol, row);
+  m_container->PushUndoLadderData(first, 0, last - first + 1);
+  Online on = PrepareOnline(first, last);
+
+  bool cellErased = false;
+  bool lineComment = false;
+  bool rungComment = false;
+  int step = -1, seq = -1;
+  if (grid->IsEndLine(L) != 0 || IsUserFunctionLine(L)) {
+    // nothing
+  } else if (line->GetLineKind() == 1) {
+    m_container->GetRungCommentSeqNo(step, seq, L, 0);
+    line->SetLineKind(0);
+    line->SetRungComment(QString());
+    m_container->SetModified(1);
+    rungComment = true;
+  } else if (col == kStripColumn) {
+    lineComment = ClearOutputComment(L, step) == 1;
+  } else if (col >= 0) {
+    cellErased = EraseAt(L, col, onStrip) == 1;
+  }
+  if (!cellErased && !lineComment && !rungComment) {
+    m_container->CancelUndoLadderData();
+    return 0;
+  }
+  ReconvertLines(first, last);
+  m_container->ReleaseUndoLadderData();
+  if (on.active) {
+    if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, on.last) == 0)
+      m_container->m_nOnlineEditPatch = 0;
+    if (cellErased && (lineComment || rungComment)) m_container->m_nOnlineEditPatch = 0;
+    QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
+    if (m_container->m_nOnlineEditPatch == 1) {
+      if (cellErased) {
+        m_container->m_nOnlineEditPatch = SendPatchOrProgram(true);
+      } else if (lineComment) {
+        m_container->m_nOnlineEditPatch = m_container->OnlineEdit_DeleteLineComment(window, step);
+      } else {
+        m_container->m_nOnlineEditPatch = m_container->OnlineEdit_DeleteRungComment(window, step, seq, step, seq);
+      }
+    } else {
+      m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
+    }
+  }
+  if (rungComment)
+    RebuildAllRows();
+  else
+    RefreshRows(L - 1, L + 1);
+  if (m_host != nullptr) m_host->UpdateViews(L - 1, L + 1, L - 1, L + 1);
+  return 1;
+}
+
+// ---------------------------------------------------------------- bracket
+
+int LadderLineEdit::Run1(int from, int to, int modify, int a, int b) {
+  if (m_container == nullptr || m_container->IsOnlineEditMode() == 0 || m_container->m_nOnlineEditPatch != 1) return 0;
+  if ((a == 1 && b == 1) || (modify == 1 && (a == 1 || b == 1))) {
+    m_container->m_nOnlineEditPatch = 0;
+    return 1;
+  }
+  m_container->m_nOnlineEditFirstStep = -1;
+  m_container->m_nOnlineEditEndStep = -1;
+  DownloadCode(m_keptText, m_keptFromStep, m_keptToStep, from, to);
+  m_container->m_nOnlineEditFirstStep = m_keptFromStep;
+  m_container->m_nOnlineEditEndStep = m_keptToStep;
+  return 1;
+}
+
+int LadderLineEdit::Run2(int from, int to, int compare) {
+  if (m_container == nullptr || m_container->IsOnlineEditMode() == 0) return 0;
+  QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
+  const int built = m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, from, to);
+  if (built == 0) {
+    m_container->m_nOnlineEditPatch = 0;
+    return 1;
+  }
+  if (compare == built) {
+    QString now;
+    int fromStep = -1, toStep = -1;
+    DownloadCode(now, fromStep, toStep, from, to);
+    if (now != m_keptText) m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
+  } else {
+    m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
+  }
+  return 1;
+}
+
+}  // namespace kv
