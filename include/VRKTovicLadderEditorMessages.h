@@ -50,4 +50,9 @@ inline constexpr std::array kCellPropertyDialogs{
     kManyUseAllDeleted,     kDeviceNotForInstruction, kManyUseListEmpty, kManyUseNoSelection, kInstructionEmpty,
     kHelpNoViewer,          kHelpMissing};
 
+// Editing in the instruction-list editor.
+inline constexpr int kEnterWithExtendedBlock = 7010;  // an instruction typed while several rows are selected
+inline constexpr int kPasteWithoutTarget = 7020;      // paste without a row to paste at
+inline constexpr std::array kNmemonicEditing{kEnterWithExtendedBlock, kPasteWithoutTarget};
+
 }  // namespace VRKTovicLadderEditorMessages
