@@ -431,12 +431,12 @@ TEST(NmemonicNop, RowsInsideARungGoIntoItsBlock) {
   Program p;
   DrawThree(p);
   Snapshot before(p);
-  p.Select(2);  // OR X0003 of rung B
+  p.Select(3, 4);  // OR X0003 and OUT Y0002 of rung B
   p.editor.OnNMEditAddline();
   ASSERT_EQ(p.nm().GetBlockCount(), 3);
-  EXPECT_EQ(ViewOf(p.nm())[1].text, L("LOAD X0002,NOP,OR X0003,OUT Y0002"));
+  EXPECT_EQ(ViewOf(p.nm())[1].text, L("LOAD X0002,NOP,NOP,OR X0003,OUT Y0002"));
   EXPECT_EQ(GridText(p.grid()), before.lines);
-  EXPECT_EQ(p.editor.GetCursorRow(), 3);
+  EXPECT_EQ(p.editor.GetCursorRow(), 5);
   p.editor.OnNMEditUndo();
   EXPECT_EQ(ViewOf(p.nm()), before.list);
 }
@@ -569,18 +569,24 @@ TEST(NmemonicProgram, RebuildDropsNops) {
 
 TEST(NmemonicProgram, LadderLineJoinFillsTheGapOfAFailedRung) {
   Program p;
-  p.Draw(0, {"C:X0001 . . . O:Y0001"});
+  p.Draw(0, {"C:X0001 . . ~ O:Y0001"});
+  // The sides the catalogue's layout gives a contact and a coil.
+  p.grid().GetEntity(0, 0)->SetInputFlag(1);
+  p.grid().GetEntity(0, 0)->SetOutputFlag(1);
+  const int coil = p.grid().GetColumnCount() - 1;
+  p.grid().GetEntity(0, coil)->SetInputFlag(1);
   p.Bind();
   ASSERT_EQ(p.nm().GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 0);
   p.editor.OnViewProgLadderLineJoin();
   SCOPED_TRACE(GridText(p.grid(), 1).join(QLatin1Char('|')).toStdString());
-  for (int c = 1; c < 4; ++c) {
+  for (int c = 1; c < 3; ++c) {
     const CDiagramEntity* link = p.grid().GetEntity(0, c);
     ASSERT_NE(link, nullptr) << c;
     EXPECT_EQ(link->GetLadderCode(), 32);
     EXPECT_EQ(link->GetHLadderFlag(), 1);
   }
   EXPECT_EQ(p.nm().GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 1);
+  EXPECT_EQ(ViewOf(p.nm()), p.Converted());
   EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 0, p.grid().GetSize() - 1}));
 }
 
