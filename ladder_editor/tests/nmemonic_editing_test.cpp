@@ -33,6 +33,7 @@
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/settings.h"
+#include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 
@@ -165,6 +166,7 @@ struct Program {
         redraws.push_back({info->m_nNmemonicFlag, info->m_nRowFlag, info->m_lines[0], info->m_lines[1]});
       }
       if (m.message == kv::UM_OUTPUT_TEXT) output.append(*kv::fromLParam<QString>(m.lParam));
+      if (m.message == kv::UM_OUTPUT_LINES) checks.append(*kv::fromLParam<QStringList>(m.lParam));
       return 0;
     };
     boxes->defaultAnswer = kv::Answer::Yes;
@@ -237,6 +239,33 @@ struct Program {
   CVRKNmemonicEditor editor;
   std::vector<Redraw> redraws;
   QStringList output;
+  QStringList checks;
+};
+
+// A program whose controller is monitored in online-edit mode through a
+// recording connection.
+struct OnlineProgram : Program {
+  OnlineProgram() : comm(0, nullptr, &cat->c.map, &cat->cmd) {
+    comm.MonitorStart(1);
+    comm.SetPLCMode(31);
+    box.SetCommManager(&comm);
+    box.SetMonMode(1);
+  }
+  ~OnlineProgram() { box.SetCommManager(nullptr); }
+  // The calls of every chain handed over, in order.
+  QStringList Calls() const {
+    QStringList all;
+    for (std::size_t i = 0; i < comm.records.size(); ++i) all += comm.calls(static_cast<int>(i));
+    return all;
+  }
+  bool Patched(int from, int to) const {
+    const QString head = QString::asprintf("ProgramPatch(%d, %d, ", from, to);
+    for (const QString& call : Calls()) {
+      if (call.startsWith(head)) return true;
+    }
+    return false;
+  }
+  RecordingCommManager comm;
 };
 
 // The list equals the one converted from the grid, and after one undo the
@@ -635,6 +664,121 @@ TEST(NmemonicRungComment, ChangingACommentReplacesItsLine) {
   p.editor.OnNMEditUndo();
   EXPECT_EQ(ViewOf(p.nm()), before.list);
   EXPECT_EQ(GridText(p.grid()), before.lines);
+}
+
+// ---------------------------------------------------------------- online follow-up
+
+TEST(NmemonicOnline, DeleteSendsThePatchOfTheRangeTheRungHeld) {
+  struct Case {
+    const char* name;
+    bool online;
+    int flag;
+    bool patch;
+    bool download;
+  };
+  const Case cases[] = {
+      {"offline", false, 1, false, false},
+      {"online, patch allowed", true, 1, true, false},
+      {"online, patch refused earlier", true, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnlineProgram p;
+    DrawThree(p);
+    if (!c.online) p.box.SetMonMode(0);
+    p.box.m_nOnlineEditPatch = c.flag;
+    p.Select(6);  // AND X0005 of rung C, which held steps 5 to 8
+    p.editor.OnNMEditDelline();
+    EXPECT_EQ(ViewOf(p.nm())[2].text, L("LOAD X0004,OUT Y0003"));
+    EXPECT_EQ(p.Patched(5, 8), c.patch) << p.Calls().join(L(" ")).toStdString();
+    EXPECT_EQ(p.comm.jobs.size() == 1 && p.comm.jobs[0].startsWith(L("DoDownload")), c.download)
+        << p.comm.jobs.join(L(" ")).toStdString();
+    if (c.online) {
+      ASSERT_EQ(p.editor.GetRebuiltBlocks().size(), 1U);
+      EXPECT_EQ(p.editor.GetRebuiltBlocks()[0], p.nm().GetBlockNmemonicDataFromIndex(2));
+    }
+    if (!c.patch && !c.download) {
+      EXPECT_TRUE(p.comm.records.empty());
+    }
+  }
+}
+
+TEST(NmemonicOnline, TheResultBecomesTheFlag) {
+  OnlineProgram p;
+  DrawThree(p);
+  p.comm.defaultWriteCommResult = 0;
+  p.Select(6);
+  p.editor.OnNMEditDelline();
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 0);
+}
+
+TEST(NmemonicOnline, EnteringSendsNothingUntilTheQueuedCheck) {
+  OnlineProgram p;
+  DrawThree(p);
+  p.editor.SetEditorInsertMode(1);
+  p.Select(6);
+  EXPECT_EQ(p.Enter("AND X0009"), 1);
+  EXPECT_TRUE(p.comm.records.empty());
+  EXPECT_TRUE(p.comm.jobs.isEmpty());
+  p.editor.CheckOnlineDownload();
+  EXPECT_TRUE(p.Patched(5, 8)) << p.Calls().join(L(" ")).toStdString();
+}
+
+TEST(NmemonicOnline, ARungCommentGoesAsNewOrChanged) {
+  // Repeats within 100 ms are dropped; the clock starts far beyond any
+  // earlier test's.
+  kv::testing::ScopedClock clock(500'000'000);
+  OnlineProgram p;
+  DrawThree(p);
+  p.editor.AddRungComment(2, L("note"));
+  clock.advance(1000);
+  p.editor.AddRungComment(2, L("other"));
+  const QStringList calls = p.Calls();
+  ASSERT_EQ(calls.size(), 2) << calls.join(L(" ")).toStdString();
+  EXPECT_TRUE(calls[0].startsWith(L("InsertRungComment("))) << calls[0].toStdString();
+  EXPECT_TRUE(calls[1].startsWith(L("EditRungComment("))) << calls[1].toStdString();
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 1);
+}
+
+TEST(NmemonicProgram, CheckSendsItsOutput) {
+  Program p;
+  DrawThree(p);
+  p.editor.OnViewProgCheck();
+  EXPECT_FALSE(p.checks.isEmpty());
+}
+
+// ---------------------------------------------------------------- devices
+
+TEST(NmemonicEnter, DevicesThatCannotBeWritten) {
+  const QString virtualText = L("The virtual device is unable to input.");
+  const QString uwubText = L("You are only able to input the UW/UB devices in actual device area.");
+  struct Case {
+    const char* text;
+    QString box;
+  };
+  const Case cases[] = {
+      {"LOAD VB0000", virtualText},
+      {"LOAD UB40000", uwubText},  // a word no actual device stands at
+      {"LOAD UB00000", QString()},  // an input in the UW/UB form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    p.Select(p.nm().GetiItemCount());
+    const int answer = p.Enter(c.text);
+    if (c.box.isEmpty()) {
+      EXPECT_EQ(answer, 1);
+      EXPECT_TRUE(p.boxes.shown().empty());
+      continue;
+    }
+    EXPECT_LE(answer, 0);
+    ASSERT_EQ(p.boxes.shown().size(), 1U);
+    EXPECT_EQ(p.boxes.shown()[0].text, c.box);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+  }
 }
 
 // ---------------------------------------------------------------- undo
