@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKMessageStr.h"
@@ -827,6 +829,74 @@ TEST(NmemonicUndo, AReplaceAllGroupGoesInOneCommand) {
   p.editor.OnNMEditUndo();
   ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
   EXPECT_EQ(p.box.GetUndoManager()->GetAt(0)->m_nGroupId, 7U);
+}
+
+// Ladder edits made between the container's undo calls, as the ladder
+// editor makes them, then undone here.
+TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
+  struct Case {
+    const char* name;
+    int type;
+    int inserted;
+    // Fills the pending record and edits the program.
+    std::function<void(Program&)> edit;
+  };
+  const auto link = []() {
+    auto* cell = new CVRKLadderEntityVHLine;
+    cell->SetHLadderFlag(1);
+    return cell;
+  };
+  const Case cases[] = {
+      {"1 edit", 1, 0,
+       [&link](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(link(), 3, 1);
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+      {"9 replace all", 9, 0,
+       [&link](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(link(), 3, 1);
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+      {"4 line insert", 4, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+       }},
+      {"4 line insert with its rung", 4, 1,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+         p.Draw(1, {"C:X0007 ~ O:Y0007"});
+         int next = 0;
+         p.box.RefreshRealNmemonicInsert(next, 1, 0);
+       }},
+      {"10 expand", 10, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(-1, -1, 1, 3, 0, 1);
+         ASSERT_EQ(p.box.AddLine(4), 1);
+         p.Draw(4, {"C:X0006^"});
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    p.box.CreateUndo(c.type, 1, 0, c.inserted);
+    c.edit(p);
+    p.box.ReleaseUndoLadderData();
+    ASSERT_NE(GridText(p.grid()), before.lines);
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, -1, -1}));
+  }
 }
 
 TEST(NmemonicUndo, ARecordOfAnUnknownTypeIsDroppedWhole) {
