@@ -874,6 +874,20 @@ TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
          int next = 0;
          p.box.RefreshRealNmemonicInsert(next, 1, 0);
        }},
+      {"2 delete", 2, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         p.box.BX_DeleteBlockFromLineNo(3);
+         ASSERT_EQ(p.box.DelLine(3), 1);
+       }},
+      {"5 paste insert", 5, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+         p.Draw(1, {"C:X0007 ~ O:Y0007"});
+         p.box.RefreshRealNmemonic(1, 0);
+         ASSERT_EQ(ViewOf(p.nm()), p.Converted());
+       }},
       {"10 expand", 10, 0,
        [](Program& p) {
          p.box.PushUndoLadderData(-1, -1, 1, 3, 0, 1);
