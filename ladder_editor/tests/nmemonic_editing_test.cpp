@@ -472,7 +472,34 @@ TEST(NmemonicNop, RowsInsideARungGoIntoItsBlock) {
   EXPECT_EQ(ViewOf(p.nm()), before.list);
 }
 
+TEST(NmemonicNop, RowsOnARungCommentFormANewPlainBlock) {
+  Program p;
+  p.grid().AddRungComment(0, L("title"), 1);
+  p.Draw(1, {"C:X0001 ~ O:Y0001"});
+  p.Bind();
+  Snapshot before(p);
+  p.Select(0);
+  p.editor.OnNMEditAddline();
+  ASSERT_EQ(p.nm().GetBlockCount(), 3);
+  EXPECT_EQ(ViewOf(p.nm())[0].kind, Block::kKindPlain);
+  EXPECT_EQ(ViewOf(p.nm())[1].text, L("title"));
+  EXPECT_EQ(GridText(p.grid()), before.lines);
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(ViewOf(p.nm()), before.list);
+}
+
 // ---------------------------------------------------------------- delete
+
+TEST(NmemonicDelete, ARefusedRangeDeletesNothing) {
+  Program p;
+  DrawThree(p);
+  Snapshot before(p);
+  p.Select(p.nm().GetiItemCount());  // the blank end row
+  p.editor.OnNMEditDelline();
+  EXPECT_EQ(ViewOf(p.nm()), before.list);
+  EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+  EXPECT_EQ(p.editor.GetCursorRow(), p.nm().GetiItemCount());
+}
 
 TEST(NmemonicDelete, TheAndOfLoadAndOutLeavesLoadOut) {
   Program p;
@@ -572,6 +599,41 @@ TEST(NmemonicClipboard, PasteIntoASecondProgramBindsItsOwnDevices) {
   b.editor.SetClipboardPtr(nullptr);
 }
 
+TEST(NmemonicClipboard, AnInstructionTheSecondProgramRefusesPastesNothing) {
+  // The second program's catalogue has no OUT.
+  appcmd_test::Catalogue second(100, appcmd_test::Ids({0x10, 0x20, 0x30}));
+  Program a;
+  DrawThree(a);
+  Program b(&second);
+  b.Draw(0, {"C:X0001"});
+  b.Bind();
+  Snapshot before(b);
+  b.editor.SetClipboardPtr(&a.clipboard);
+  a.Select(0, 1);  // LOAD X0001, OUT Y0001
+  ASSERT_EQ(a.editor.OnNMEditCopy(), 1);
+  b.Select(1);
+  b.editor.OnNMEditPaste();
+  ASSERT_EQ(b.boxes.shown().size(), 1U);
+  second.cmd.AppCommandAnal(L("OUT Y0001"));
+  EXPECT_EQ(b.boxes.shown()[0].text, second.cmd.GetLastError());
+  EXPECT_EQ(ViewOf(b.nm()), before.list);
+  EXPECT_EQ(GridText(b.grid()), before.lines);
+  EXPECT_EQ(b.box.IsUndoEmpty(), 1);
+  b.editor.SetClipboardPtr(nullptr);
+}
+
+TEST(NmemonicClipboard, CutCopiesThenDeletes) {
+  Program p;
+  DrawThree(p);
+  Snapshot before(p);
+  p.Select(6);
+  p.editor.OnEditCut();
+  ASSERT_EQ(p.clipboard.GetSize(), 1);
+  EXPECT_EQ(static_cast<Block*>(p.clipboard.GetAt(0))->GetAtData(0)->GetNmemonicCode(), L("AND X0005"));
+  EXPECT_EQ(ViewOf(p.nm())[2].text, L("LOAD X0004,OUT Y0003"));
+  ExpectConvertsAndUndoes(p, before);
+}
+
 // ---------------------------------------------------------------- program-wide
 
 TEST(NmemonicProgram, DeleteNopsEmptiesUndoAndRedrawsFromLineZero) {
@@ -646,6 +708,37 @@ TEST(NmemonicRungComment, OneRowPerHoldingBlock) {
     EXPECT_EQ(line->GetLineKind(), 1);
     EXPECT_EQ(line->GetRungComment(), L("note"));
     EXPECT_EQ(ViewOf(p.nm()), p.Converted());
+    p.editor.OnNMEditUndo();
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+  }
+}
+
+TEST(NmemonicRungComment, OnAPlainNopBlock) {
+  struct Case {
+    const char* name;
+    int offset;  // rows into the NOP block
+    int blocksAfter;
+  };
+  const Case cases[] = {
+      {"its first row", 0, 5},
+      {"a later row, the block split", 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawThree(p);
+    const int first = p.nm().GetBlockNmemonicDataFromIndex(1)->GetiItemBegin();
+    p.Select(first, first + 1);
+    p.editor.OnNMEditAddline();  // two NOPs in a plain block before rung B
+    ASSERT_EQ(p.nm().GetBlockNmemonicDataFromIndex(1)->GetBlockKind(), Block::kKindPlain);
+    Snapshot before(p);
+    EXPECT_EQ(p.editor.AddRungComment(first + c.offset, L("note")), 1);
+    EXPECT_EQ(p.nm().GetBlockCount(), c.blocksAfter);
+    const CVRKLadderCmtLine* line = p.grid().GetCmtLine(1);
+    EXPECT_EQ(line->GetLineKind(), 1);
+    EXPECT_EQ(line->GetRungComment(), L("note"));
+    EXPECT_EQ(line->GetStartStepNo(), 2);
     p.editor.OnNMEditUndo();
     EXPECT_EQ(ViewOf(p.nm()), before.list);
     EXPECT_EQ(GridText(p.grid()), before.lines);
