@@ -590,6 +590,7 @@ void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
   m_pNMManager->GetInsertIndexRangeByiItem(row, *pasted);
   CObArray blocks;
   m_pNMManager->GetEditIndexBlockData(blocks);
+  if (m_pNMManager->GetStartIndex() < 0 && m_pNMManager->GetEndIndex() < 0) return;
   const int first = m_pNMManager->GetStartIndex();
   const int end = m_pNMManager->GetEndIndex();
   const int count = m_pNMManager->GetIndexCount();
@@ -992,7 +993,10 @@ void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int 
     CObArray lines;
     for (int i = 0; i < record->m_arrSavedLines.GetSize(); ++i) lines.Add(record->m_arrSavedLines.GetAt(i));
     record->m_arrSavedLines.RemoveAll();
-    m_pGrid->InsertLine(record->m_nFirstSavedLine, lineCount, &lines);
+    if (m_pGrid->InsertLine(record->m_nFirstSavedLine, lineCount, &lines) == 0) {
+      // The grid took nothing: the lines are still ours.
+      for (int i = 0; i < lines.GetSize(); ++i) delete lines.GetAt(i);
+    }
   }
 }
 

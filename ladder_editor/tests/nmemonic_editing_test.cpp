@@ -282,7 +282,13 @@ void ExpectConvertsAndUndoes(Program& p, const Snapshot& before) {
   EXPECT_EQ(ViewOf(p.nm()), p.Converted());
   const int depth = p.box.GetUndoManager()->GetCount();
   ASSERT_GE(depth, 1);
+  // The record keeps the cursor row the edit started from.
+  const int cursor = p.box.GetUndoManager()->GetAt(depth - 1)->m_nListCursor;
   p.editor.OnNMEditUndo();
+  if (cursor >= 0) {
+    EXPECT_EQ(p.editor.GetCursorRow(), cursor);
+    EXPECT_EQ(p.editor.GetBlockBegin(), cursor);
+  }
   EXPECT_EQ(p.box.GetUndoManager()->GetCount(), depth - 1);
   EXPECT_EQ(ViewOf(p.nm()), before.list);
   EXPECT_EQ(GridText(p.grid()), before.lines);
