@@ -960,6 +960,17 @@ TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
          p.grid().SetEntity(link(), 3, 1);
          p.box.RefreshRealNmemonic(3, 0);
        }},
+      {"3 move", 3, 0,
+       [](Program& p) {
+         // Rung A (line 0) and rung C (line 3) change places.
+         p.box.PushUndoLadderData(0, 0, 1, 3, 0, 1);
+         p.Draw(0, {"C:X0004 C:X0005 ~ O:Y0003"});
+         p.Draw(3, {"C:X0001 . ~ O:Y0001"});
+         // The drawing leaves an empty column as it stood.
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(nullptr, 3, 1);
+         p.box.AllRefreshRealNmemonic();
+       }},
       {"4 line insert", 4, 0,
        [](Program& p) {
          p.box.PushUndoLadderData(1, 0, 1);
