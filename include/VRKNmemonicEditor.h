@@ -32,12 +32,16 @@ class CVRKAppCommand;
 class CVRKBlockNmemonicData;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
+class CVRKEditBlockArray;
 class CVRKLadderCmtManager;
 class CVRKLadderCmtNMManager;
 class CVRKLadderEditor;
 class CVRKLadderEntityContainer;
 class CVRKNmemonicCellEdit;
 class CVRKRealNmemonicData;
+class CVRKUndoData;
+class CVRKUndoDataSaved;
+class CObject;
 class QMenu;
 class QStandardItemModel;
 
@@ -227,20 +231,101 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   std::unique_ptr<QMenu> MakeContextMenu();
   void OnContextCommand(int id);
 
-  // ---- Handlers of the editing, find and online commands ----
-  // Each does nothing in this window; the editing, find and online parts of
-  // the editor fill them.
-  virtual int Toolbar_EditComboBoxText(QString* text);
-  virtual void CheckOnlineDownload() {}
-  virtual void OnEditUndo() {}
-  virtual void OnEditCut() {}
-  virtual void OnEditCopy() {}
-  virtual void OnEditPaste() {}
-  virtual void OnEditDelete() {}
+  // ---- Handlers of the find and online commands ----
+  // Each does nothing in this window; the find and online parts of the
+  // editor fill them.
   virtual void OnNMEditFind() {}
   virtual void OnNMEditReplace() {}
   virtual void OnNMEditFindStep() {}
-  virtual void RefreshLadderLineColNo(int /*mode*/) {}
+
+  // ---- Instruction-list editing and undo replay (NmemonicEditorEdit.cpp) ----
+  // Every edit takes the blocks of its range out of the instruction list,
+  // rebuilds their rungs as ladder cells, puts the blocks and grid lines back,
+  // commits one undo record and tells the ladder views. Undo is the stack
+  // shared with the ladder editor: ladder records are replayed here too.
+  //
+  // UM_TOOLBAR_COMBO_TEXT: enters the text at the cursor row. -1 refused
+  // (debug mode, or the catalogue's error, shown unless wParam is 1), 0 not
+  // entered, 1 entered.
+  virtual int Toolbar_EditComboBoxText(quintptr wParam, QString* text);
+  // UM_CHECK_ONLINE_DOWNLOAD: the online follow-up of the last entered
+  // instruction over the manager's edit steps.
+  virtual void CheckOnlineDownload();
+  virtual void OnEditUndo();
+  virtual void OnEditCut();
+  virtual void OnEditCopy();
+  virtual void OnEditPaste();
+  virtual void OnEditDelete();
+  void OnNMEditUndo();
+  void OnNMEditCut() { OnEditCut(); }
+  int OnNMEditCopy();
+  void OnNMEditPaste();
+  void OnEditErase();
+  void OnNMEditErase() { OnEditErase(); }
+  // With copyFirst, deletes only when the copy succeeded.
+  void OnNMEditDelete(int copyFirst);
+  void OnEditAddline() { OnNMEditAddline(); }
+  void OnNMEditAddline();
+  void OnEditDelline() { OnNMEditDelline(); }
+  void OnNMEditDelline();
+  // The timer/counter set-value dialog; nothing until it is available.
+  void OnEditTcChange() {}
+  void OnNMEditTcChange() {}
+  void OnEditRungComment() { OnNMEditRungComment(); }
+  void OnNMEditRungComment();
+  void OnViewProgCheck();
+  void OnViewProgDeleteNop();
+  void OnViewProgLadderLineJoin();
+  void OnViewProgRebuild();
+  // Enters the catalogue's last analysed instruction at the row; 1 or 0.
+  int AddNmemonicCommand(int row, CVRKAppCommand* catalogue, int insertMode);
+  // Adds a rung comment at the row or changes the one there; 1.
+  int AddRungComment(int row, const QString& text, int unused = 0);
+  // Deletes the clipboard's blocks and forgets its source.
+  void ClearClipboard();
+  // Binds the instructions of the blocks to their grid cells.
+  void SetNmemonicOperand(const CObArray* blocks);
+  // Every grid cell's line and column := its slot.
+  virtual void RefreshLadderLineColNo(int mode);
+  // Tells the ladder views which model lines changed: (-1, -1) all, (0, -1)
+  // from line 0 to the end.
+  void RedrawLadderMessage(int fromLine, int toLine);
+  int IsPossibleOnlineEdit() const;
+  int IsOnlineEditRungOK() const;
+  void SetOnlineEditRungOK(int flag);
+  // The online follow-up of an edit over the steps the edited rungs held.
+  void OnlineEdit(int fromStep, int toStep);
+  int GetLabelNo() { return 0; }
+  int LabelAddNew(const QString&) { return 0; }
+  int LabelDelete(const QString&) { return 0; }
+  int LabelReplace(const QString&, const QString&) { return 0; }
+  int InsertAt(int, CObject*) { return 1; }
+  int RemoveAt(int) { return 1; }
+  // The rung blocks of the last rebuild (or restored by the last undo).
+  const std::vector<CVRKBlockNmemonicData*>& GetRebuiltBlocks() const { return m_arrRebuiltBlocks; }
+
+ private:
+  int BuildNmemonicCommand(int row, CObArray* blocks, int firstBlock, int endBlock, int blockCount, int startLine,
+                           int& endLine);
+  void BuildNmemonicDelete(int row, CObArray* blocks, int firstBlock, int endBlock, int blockCount, int startLine,
+                           int endLine, int oldLineCount);
+  void BuildNmemonicPaste(int row, CObArray* pasted);
+  // The clipboard's blocks entered again through this program's catalogue;
+  // null (after the refusal was shown) when one is refused.
+  std::unique_ptr<CVRKEditBlockArray> ReenterClipboard();
+  // A new instruction record of the catalogue's analysed instruction with
+  // its cells and operands; null (after the refusal was shown) when a
+  // device is refused.
+  std::unique_ptr<CVRKRealNmemonicData> MakeRecordFromCatalogue(CVRKAppCommand* catalogue);
+  // Takes the record's saved blocks and lines back into the program in
+  // place of `count` blocks at `index` and `lineCount` lines at its first
+  // saved line (no lines for a negative count).
+  void RestoreSaved(CVRKUndoDataSaved* record, int index, int count, int lineCount);
+  void SetCursorAndBlock(int row, int withBlock);
+  // One record; 1 when the next one belongs to the same replace-all run.
+  int UndoOne();
+  int UndoLadder(CVRKUndoData* record);
+  // ---- End of instruction-list editing ----
 
  protected:
   bool event(QEvent* event) override;

@@ -69,4 +69,9 @@ inline constexpr std::array kCellInput{kRungCommentNotHere, kLineBeyondProgram, 
                                        kOutsideLadder,      kNoInstructionArmed, kCannotPlace,
                                        kChangedDoesNotFit,  kChangeNotPossible};
 
+// Editing in the instruction-list editor.
+inline constexpr int kEnterWithExtendedBlock = 7010;  // an instruction typed while several rows are selected
+inline constexpr int kPasteWithoutTarget = 7020;      // paste without a row to paste at
+inline constexpr std::array kNmemonicEditing{kEnterWithExtendedBlock, kPasteWithoutTarget};
+
 }  // namespace VRKTovicLadderEditorMessages

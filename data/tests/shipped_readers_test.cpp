@@ -70,6 +70,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellPropertyDialogs);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellInput);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLineEdit);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);

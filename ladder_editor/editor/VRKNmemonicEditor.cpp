@@ -550,8 +550,6 @@ int CVRKNmemonicEditor::CancelNMCellEdit() {
   return 0;
 }
 
-int CVRKNmemonicEditor::Toolbar_EditComboBoxText(QString* /*text*/) { return 0; }
-
 std::unique_ptr<QMenu> CVRKNmemonicEditor::MakeContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   struct Item {
@@ -618,7 +616,7 @@ bool CVRKNmemonicEditor::event(QEvent* event) {
     auto* message = static_cast<kv::WindowMessageEvent*>(event);
     switch (message->message()) {
       case kv::UM_TOOLBAR_COMBO_TEXT:
-        message->setResult(Toolbar_EditComboBoxText(kv::fromLParam<QString>(message->lParam())));
+        message->setResult(Toolbar_EditComboBoxText(message->wParam(), kv::fromLParam<QString>(message->lParam())));
         message->accept();
         return true;
       case kv::UM_TOOLBAR_COMBO_KEYDOWN:

@@ -69,7 +69,7 @@ class RecordingView : public QWidget {
 // The editor with the editing handlers that this window only routes.
 class TestEditor : public CVRKNmemonicEditor {
  public:
-  int Toolbar_EditComboBoxText(QString* text) override {
+  int Toolbar_EditComboBoxText(quintptr /*wParam*/, QString* text) override {
     comboTexts.push_back(text != nullptr ? *text : QString());
     return comboAnswer;
   }
