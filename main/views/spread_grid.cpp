@@ -102,7 +102,9 @@ QString SpreadGrid::CellText(int column, int row) const {
 void SpreadGrid::SetStaticCell(int column, int row) {
   QTableWidgetItem* cell = ValueItem(column, row);
   if (cell == nullptr) return;
-  if (editor_ != nullptr && editorColumn_ == column && editorRow_ == row) {
+  // The view may have closed the editor itself (it hides it, then deletes
+  // it later).
+  if (editor_ != nullptr && !editor_->isHidden() && editorColumn_ == column && editorRow_ == row) {
     QWidget* open = editor_;
     editor_ = nullptr;
     closeEditor(open, QAbstractItemDelegate::RevertModelCache);
