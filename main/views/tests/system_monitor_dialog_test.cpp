@@ -13,6 +13,7 @@
 #include "VRKDataArray.h"
 #include "VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/spread_grid.h"
@@ -298,6 +299,27 @@ TEST_F(HostTest, HostGoingWithTheFrameDestroysTheMonitor) {
   }
   EXPECT_TRUE(dialog.isNull());
   EXPECT_TRUE(project.GetSystemMonitorList()->IsEmpty());
+}
+
+// Closing the project the monitor is bound to destroys the monitor first:
+// its timer would otherwise read the project's deleted list and map.
+TEST_F(HostTest, ClosingTheBoundProjectDestroysTheMonitorFirst) {
+  CVRKDocManager projects;
+  QStringList seen;
+  projects.SetProjectGoingHook([&](const CVRKDocEntity* going) {
+    seen << QString::number(going->GetSystemMonitorList() != nullptr);
+    host.ProjectClosing(going);
+  });
+  CVRKDocEntity* first = projects.AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("a.kvp")));
+  CVRKDocEntity* second = projects.AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("b.kvp")));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  QPointer<CVRKSystemDeviceMonitorDialog> dialog = host.Open(&connection, second);
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(projects.RemoveProject(first), 1);
+  EXPECT_FALSE(dialog.isNull());
+  EXPECT_EQ(projects.CloseProject(second), 1);
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(seen, (QStringList{"1", "1"}));
 }
 
 }  // namespace
