@@ -1,9 +1,11 @@
 #include "spread_grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -87,7 +89,9 @@ void SpreadGrid::SetCellText(int column, int row, const QString& text) {
     verticalHeaderItem(row - 1)->setText(text);
     return;
   }
-  ValueItem(column, row)->setText(text);
+  QTableWidgetItem* cell = ValueItem(column, row);
+  cell->setText(text);
+  FitText(cell);
   // A refresh writes over what is being typed.
   if (editor_ != nullptr && editorColumn_ == column && editorRow_ == row) editor_->setText(text);
 }
@@ -138,6 +142,24 @@ void SpreadGrid::StartEdit() {
   editItem(cell);
 }
 
+// A text wider than its column (a bit pattern, a long signed double word)
+// is shown in a smaller font rather than cut.
+void SpreadGrid::FitText(QTableWidgetItem* cell) const {
+  const QFont base = font();
+  const int available = columnWidth(cell->column()) - 12;
+  if (QFontMetrics(base).horizontalAdvance(cell->text()) <= available || available <= 0 ||
+      base.pointSizeF() <= 0) {
+    if (cell->data(Qt::FontRole).isValid()) cell->setData(Qt::FontRole, QVariant());
+    return;
+  }
+  QFont smaller = base;
+  for (double size = base.pointSizeF() - 0.5; size >= 5.0; size -= 0.5) {
+    smaller.setPointSizeF(size);
+    if (QFontMetrics(smaller).horizontalAdvance(cell->text()) <= available) break;
+  }
+  cell->setFont(smaller);
+}
+
 void SpreadGrid::resizeEvent(QResizeEvent* event) {
   QTableWidget::resizeEvent(event);
   Layout();
@@ -155,6 +177,9 @@ void SpreadGrid::Layout() {
   horizontalHeader()->setFixedHeight(std::max(1, height - kRows * valueHeight));
   for (int c = 0; c < kColumns; ++c) setColumnWidth(c, valueWidth);
   for (int r = 0; r < kRows; ++r) setRowHeight(r, valueHeight);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) FitText(item(r, c));
+  }
 }
 
 }  // namespace kv

@@ -70,6 +70,7 @@ class SpreadGrid : public QTableWidget, public GridSurface {
   class Delegate;
   friend class Delegate;
   void Layout();
+  void FitText(QTableWidgetItem* cell) const;
   QTableWidgetItem* ValueItem(int column, int row) const;
 
   QPointer<QLineEdit> editor_;

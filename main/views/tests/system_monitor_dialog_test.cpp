@@ -196,6 +196,18 @@ TEST_F(DialogTest, LeavingAnEditedCellMakesItStatic) {
   EXPECT_FALSE(grid->IsEditCell(1, 1));
 }
 
+TEST_F(DialogTest, BitPatternsFitTheirCells) {
+  CVRKSystemDeviceMonitorDialog* dialog = Open();
+  devices.map.SetCurrWordValue(dialog->Page().GetGroup()->GetDirectWordAddr(), 0xA5A5);
+  Control<QComboBox>(dialog, "1110")->setCurrentIndex(2);
+  kv::SpreadGrid* grid = dialog->Grid();
+  QTableWidgetItem* cell = grid->item(0, 0);
+  ASSERT_EQ(cell->text(), "1010010110100101");
+  EXPECT_LE(QFontMetrics(cell->font()).horizontalAdvance(cell->text()), grid->columnWidth(0));
+  Control<QComboBox>(dialog, "1110")->setCurrentIndex(0);
+  EXPECT_EQ(cell->font(), grid->font());
+}
+
 TEST_F(DialogTest, CloseButtonOnlyHides) {
   CVRKSystemDeviceMonitorDialog* dialog = Open();
   const int registered = list.GetSize();
