@@ -115,6 +115,9 @@ CVRKDocEntity* CVRKDocManager::AddSavedProject(std::unique_ptr<CVRKProjectInfo> 
 }
 
 CVRKDocEntity* CVRKDocManager::ReplaceProjects(std::unique_ptr<CVRKProjectInfo> info) {
+  if (projectGoing) {
+    for (const auto& going : projects) projectGoing(going.get());
+  }
   projects.clear();
   return AddSavedProject(std::move(info));
 }
@@ -144,6 +147,7 @@ CVRKDocEntity* CVRKDocManager::RebuildProject(CVRKDocEntity* project, std::uniqu
   rebuilt->SetProjectID(id);
   rebuilt->SetProjectName(project->GetProjectName());
   if (CVRKLadderEntityContainer* program = rebuilt->GetProgramContainer()) program->SetUndoCount(undoCount);
+  if (projectGoing) projectGoing(project);
   *it = std::move(rebuilt);
   return it->get();
 }
@@ -230,6 +234,7 @@ int CVRKDocManager::RemoveProject(CVRKDocEntity* project) {
   const auto it = std::find_if(projects.begin(), projects.end(),
                                [project](const auto& p) { return p.get() == project; });
   if (project == nullptr || it == projects.end()) return 0;
+  if (projectGoing) projectGoing(project);
   projects.erase(it);
   return 1;
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ class CVRKDocManager {
   CVRKDocManager& operator=(const CVRKDocManager&) = delete;
 
   void SetProjectTree(kv::ProjectTree* tree);
+  // Called with each project just before it is deleted (closed, replaced or
+  // rebuilt), while its objects still exist: the main frame destroys the
+  // windows that point into it.
+  void SetProjectGoingHook(std::function<void(const CVRKDocEntity*)> hook) { projectGoing = std::move(hook); }
 
   // A fresh id: (r << 16) | (tick & 0xFFFF), r of 15 bits from a generator
   // seeded with the time once per draw; a value that is 0 or that an open
@@ -117,4 +122,5 @@ class CVRKDocManager {
   std::vector<std::unique_ptr<CVRKDocEntity>> projects;
   int autoSaveMinutes = 5;
   int undoCount = 10;
+  std::function<void(const CVRKDocEntity*)> projectGoing;
 };
