@@ -270,11 +270,16 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
 
     const int blockStart = wa->m_nOutStartCol;
     const int blockWidth = blockStart != -1 ? std::max(0, wa->m_nOutColCount) : 0;
-    const int limit = blockStart != -1 ? std::min(wa->m_nLastCol, blockStart - 1) : wa->m_nLastCol;
+    const int limit = blockStart != -1 ? blockStart - 1 : wa->m_nLastCol;
     for (int gc = wa->m_nFirstCol + col - flag; gc <= limit && col < W - blockWidth; ++gc, ++col, x += kCellW) {
-      if (gc < 0) continue;
-      CDiagramEntity* cell = box->GetAtCmt(wa->m_nLineNo, gc);
-      if (cell == nullptr) continue;
+      CDiagramEntity* cell = gc >= 0 ? box->GetAtCmt(wa->m_nLineNo, gc) : nullptr;
+      if (cell == nullptr) {
+        // A gap in front of a wrapped box shows the view line's own link.
+        if (blockStart != -1 && wa->m_nPrevRow != -1) {
+          if (CDiagramEntity* own = wa->GetEntityByWACol(col); own != nullptr) DrawFiller(dc, own, x, y);
+        }
+        continue;
+      }
       if (vhDrag && r >= l1 && r <= l2 && col - h >= c1 && col - h <= c2) continue;
       AddDevices(cell, x, false);
       DrawLadderObject(dc, wa, cell, x, y, kCellW, H, kVLinkW, r, gc);

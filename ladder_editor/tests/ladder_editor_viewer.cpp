@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntity.h"
@@ -24,8 +25,11 @@ void Put(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell) {
   grid.Add(line, col, cell);
 }
 
-// Rungs of contacts, links and coils, one of them wider than the work area.
+// Rungs of contacts, links and coils, one of them wider than the work area,
+// a rung comment and a coil with a line comment.
 void FillProgram(CVRKLadderCmtManager& grid) {
+  grid.GetCmtLine(1)->SetLineKind(1);
+  grid.GetCmtLine(1)->SetRungComment(QStringLiteral("Pump station: start the pump when the tank is low"));
   for (int rung = 0; rung < 12; ++rung) {
     const int line = rung * 2;
     const int contacts = rung == 3 ? 18 : 1 + rung % 4;
@@ -37,8 +41,22 @@ void FillProgram(CVRKLadderCmtManager& grid) {
     }
     auto* coil = new CVRKLadderEntityCoil;
     coil->SetStartPosFlag(2);
+    if (rung == 2) coil->SetLineComment(QStringLiteral("Pump running"));
     Put(grid, line, 39, coil);
   }
+}
+
+// A rung added after the instruction list was built: it has no block.
+void AddRungWithoutBlock(CVRKLadderCmtManager& grid, int line) {
+  Put(grid, line, 0, new CVRKLadderEntityOpen);
+  for (int c = 1; c < 39; ++c) {
+    auto* link = new CVRKLadderEntityVHLine;
+    link->SetHLadderFlag(1);
+    Put(grid, line, c, link);
+  }
+  auto* coil = new CVRKLadderEntityCoil;
+  coil->SetStartPosFlag(2);
+  Put(grid, line, 39, coil);
 }
 
 }  // namespace
@@ -56,6 +74,8 @@ int main(int argc, char** argv) {
   CVRKLadderEntityContainer container;
   container.SetRunBlockFlag(1);
   FillProgram(*container.GetLadderCmtManager());
+  container.AllRefreshRealNmemonic();
+  AddRungWithoutBlock(*container.GetLadderCmtManager(), 25);
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Ladder editor"));
@@ -74,7 +94,15 @@ int main(int argc, char** argv) {
   editor.ShowMargin(1);
   editor.SetWorkAreaHCellCnt(parser.value(width).toInt());
   editor.SetZoom(parser.value(zoom).toDouble());
+  // A selected cell to look at.
+  kv::LadderSelection& sel = editor.Selection();
+  sel.m_anchorCol = sel.m_curCol = 2;
+  sel.m_anchorLine = sel.m_curLine = 4;
+  editor.SelectObjArray(1);
+  container.SetCurEditor(&editor);
   window.show();
+  window.activateWindow();
+  editor.setFocus();
 
   if (parser.isSet(grab)) {
     QTimer::singleShot(200, [&] {
