@@ -15,6 +15,16 @@ inline constexpr int kParamLibraryNotLoaded =
 inline constexpr int kProjectNotOpen = 9030;        // a project to close is not open
 inline constexpr int kSaveModifiedProject = 9031;   // "%s": the project name; Yes, No, Cancel
 
+// Project commands.
+inline constexpr int kRecentProjectMissing = 9071;  // the recent-project entry's file is gone
+inline constexpr int kNewProjectRefused = 9120;     // the workspace refused a new project
+inline constexpr int kOpenProjectRefused = 9121;    // the workspace refused an opened project
+inline constexpr int kTooManyProjects = 9149;       // five projects are open
+inline constexpr int kNoActiveProject = 9151;       // change of PLC type without an active project
+inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the loaded project becomes active
+inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
+inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -26,6 +36,10 @@ inline constexpr int kProjectFileBadMagic = 9144;    // not a project file
 inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kProjectFileDamaged,    kProjectFileNoTemp,
                                  kProjectFileWriteFailed, kProjectFileBadMagic,
-                                 kProjectNotOpen,        kSaveModifiedProject};
+                                 kProjectNotOpen,        kSaveModifiedProject,
+                                 kRecentProjectMissing,  kNewProjectRefused,
+                                 kOpenProjectRefused,    kTooManyProjects,
+                                 kNoActiveProject,       kMakeLoadedActive,
+                                 kChangeTypeFailed,      kMotionInstructionUsed};
 
 }  // namespace VRKKelvarionMessages

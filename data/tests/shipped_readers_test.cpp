@@ -83,7 +83,8 @@ const QMap<int, int>& FormatArguments() {
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
                                         {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
                                         {VRKDebugMessages::kChangeValue, 2},
-                                        {VRKKelvarionMessages::kSaveModifiedProject, 1}};
+                                        {VRKKelvarionMessages::kSaveModifiedProject, 1},
+                                        {VRKKelvarionMessages::kMotionInstructionUsed, 1}};
   return arguments;
 }
 

@@ -69,6 +69,25 @@ CVRKToolOption* CVRKDocEntity::GetSharedToolOption() { return g_sharedToolOption
 // Building
 
 int CVRKDocEntity::BuildProject(std::unique_ptr<CVRKProjectInfo> info) {
+  if (!BuildParts(std::move(info))) return 0;
+  if (projectPath.isEmpty()) {
+    if (CVRKLadderCmtManager* grid = programContainer->GetDataCmt()) grid->AddEndAppCmd(0, 0);
+    InitParamData(property->seriesCode, property->typeCode);
+    return 1;
+  }
+  return LoadProjectData() == 1 ? 1 : 0;
+}
+
+int CVRKDocEntity::BuildFromImage(std::unique_ptr<CVRKProjectInfo> info, const QByteArray& image) {
+  if (!BuildParts(std::move(info))) return 0;
+  const int newProject = projectInfo->IsNewProject();
+  if (ReadProjectFileImage(image) != 1) return 0;
+  // The read settles the project as saved; what it was stays.
+  projectInfo->SetNewProject(newProject);
+  return 1;
+}
+
+int CVRKDocEntity::BuildParts(std::unique_ptr<CVRKProjectInfo> info) {
   if (!info || projectInfo) return 0;
   projectInfo = std::move(info);
   property = projectInfo->property.get();
@@ -108,13 +127,7 @@ int CVRKDocEntity::BuildProject(std::unique_ptr<CVRKProjectInfo> info) {
   deviceContainer->m_pAppCommand = appCommand.get();
   deviceContainer->m_pProgramContainer = programContainer.get();
   deviceContainer->m_pCommManager = commManager;
-
-  if (projectPath.isEmpty()) {
-    if (CVRKLadderCmtManager* grid = programContainer->GetDataCmt()) grid->AddEndAppCmd(0, 0);
-    InitParamData(property->seriesCode, property->typeCode);
-    return 1;
-  }
-  return LoadProjectData() == 1 ? 1 : 0;
+  return 1;
 }
 
 void CVRKDocEntity::BuildDeviceMap() {

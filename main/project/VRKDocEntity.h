@@ -83,6 +83,11 @@ class CVRKDocEntity : public CObject {
   // project was built already or reading the file failed (the caller then
   // deletes the project).
   int BuildProject(std::unique_ptr<CVRKProjectInfo> info);
+  // Builds the project from the information as BuildProject does, then
+  // reads the file image (MakeProjectFileImage of the project it replaces)
+  // in place of a file: 1, or 0 after the reader's message. The new-project
+  // flag stays as the information has it.
+  int BuildFromImage(std::unique_ptr<CVRKProjectInfo> info, const QByteArray& image);
   // The main program's sections of the project file: 1 done, 0 failed.
   // Reading checks the whole file before anything is built from it; a
   // refused file shows its message (9010, 9144 or 9011) and gives 0.
@@ -203,6 +208,9 @@ class CVRKDocEntity : public CObject {
  private:
   // A new program container linked to the project's device map, catalogue,
   // label manager, tool options and connection manager.
+  // Everything but the program's contents and the parameters: 1, or 0
+  // without information or when built already.
+  int BuildParts(std::unique_ptr<CVRKProjectInfo> info);
   std::unique_ptr<CVRKLadderEntityContainer> MakeProgramContainer();
   void BuildDeviceMap();
   void ZeroParamBuffers();

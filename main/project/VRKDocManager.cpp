@@ -9,6 +9,7 @@
 #include "VRKMessageStr.h"
 #include "VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKProjectFileFormat.h"
 #include "main/project/document_registry.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -26,6 +27,18 @@ int FileManagerLibrary::ProjectSaveAs(CVRKProjectInfo* info, int write) {
 
 int FileManagerLibrary::ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) {
   return FileMGR_ProjectCreate(info, seriesCode, typeCode);
+}
+
+int FileManagerLibrary::ProjectNew(CVRKProjectInfo* info) { return FileMGR_ProjectNew(info); }
+
+int FileManagerLibrary::ProjectOpen(CVRKProjectInfo* info) { return FileMGR_ProjectOpen(info); }
+
+int FileManagerLibrary::ProjectImportNew(CVRKProjectInfo* info) { return FileMGR_ProjectImportNew(info); }
+
+int FileManagerLibrary::ProjectImportOpen(CVRKProjectInfo* info) { return FileMGR_ProjectImportOpen(info); }
+
+int FileManagerLibrary::ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) {
+  return FileMGR_ChangePLCType(info, seriesCode, typeCode);
 }
 
 int StandardIdRandom::Next() {
@@ -116,6 +129,25 @@ CVRKDocEntity* CVRKDocManager::CreateProjectFromInfo(int id, int seriesCode, int
   return Append(std::move(project));
 }
 
+CVRKDocEntity* CVRKDocManager::RebuildProject(CVRKDocEntity* project, std::unique_ptr<CVRKProjectInfo> info) {
+  const auto it = std::find_if(projects.begin(), projects.end(),
+                               [project](const auto& p) { return p.get() == project; });
+  if (project == nullptr || it == projects.end() || !info) return nullptr;
+  const int id = project->GetProjectID();
+  QByteArray image;
+  if (project->MakeProjectFileImage(kv::projfile::kVersionSave, id, image) != 1) {
+    CVRKMessageStr().VRKMessageBox(VRKKelvarionMessages::kProjectFileWriteFailed, VRKMessageMessages::kCaption);
+    return nullptr;
+  }
+  auto rebuilt = std::make_unique<CVRKDocEntity>(this, id);
+  if (rebuilt->BuildFromImage(std::move(info), image) != 1) return nullptr;
+  rebuilt->SetProjectID(id);
+  rebuilt->SetProjectName(project->GetProjectName());
+  if (CVRKLadderEntityContainer* program = rebuilt->GetProgramContainer()) program->SetUndoCount(undoCount);
+  *it = std::move(rebuilt);
+  return it->get();
+}
+
 int CVRKDocManager::SaveProject(CVRKDocEntity* project) {
   if (project == nullptr || project->GetProjectInfo() == nullptr) return 0;
   CVRKProjectInfo* info = project->GetProjectInfo();
@@ -189,6 +221,8 @@ int CVRKDocManager::CloseProject(CVRKDocEntity* project) {
     return 0;
   }
   Close(project);
+  // The last project takes any document left over with it.
+  if (projects.empty()) kv::documentRegistry().CloseAllDocuments();
   return 1;
 }
 

@@ -54,6 +54,13 @@ class CVRKDocManager {
   // null when the library fails.
   CVRKDocEntity* CreateProjectFromInfo(int id, int seriesCode, int typeCode);
 
+  // Rebuilds the project from `info` (a new controller description): the
+  // project's sections, made in memory, are read into new objects with the
+  // project's id, which take the project's place in the list. The new
+  // project, or null, with the old one unchanged, when its sections cannot
+  // be made or read.
+  CVRKDocEntity* RebuildProject(CVRKDocEntity* project, std::unique_ptr<CVRKProjectInfo> info);
+
   // Saves the project under a new id into the file its information names
   // (the library has chosen it). 1 on success: the project takes id, name
   // and path, the tree node and the documents follow. 0 when the write
@@ -66,8 +73,9 @@ class CVRKDocManager {
   // rest open; Yes saves it first, and a failed save stops the same way.
   // `closedGiven` tells whether the project of `id` was closed.
   int CloseProjects(int& closedGiven, int id, int ask, int onlyThis);
-  // Closes the project's windows and tree node and deletes it; 9030 and 0
-  // when it is not in the list.
+  // Closes the project's windows and tree node and deletes it (the last
+  // one also every document left over); 9030 and 0 when it is not in the
+  // list.
   int CloseProject(CVRKDocEntity* project);
   // Deletes it without touching windows or tree; 0 when not in the list.
   int RemoveProject(CVRKDocEntity* project);

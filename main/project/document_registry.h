@@ -61,6 +61,18 @@ class DocumentRegistry {
   virtual void SetDocumentProject(QObject* /*document*/, int /*projectId*/, const QString& /*title*/) {}
   // Closes every document of the application.
   virtual void CloseAllDocuments() {}
+  // Creates a visible document of the kind for the project with the title;
+  // a program document with `mnemonicTab` 1 shows its mnemonic tab. The
+  // document, or null when none could be made.
+  virtual QObject* OpenDocument(int /*kind*/, int /*projectId*/, const QString& /*title*/, int /*mnemonicTab*/) {
+    return nullptr;
+  }
+  // Makes the first window tab of the kind that shows the project the
+  // current one: 1, or 0 when there is none.
+  virtual int ActivateDocument(int /*kind*/, int /*projectId*/) { return 0; }
+  // Sends the close message to the first window tab that is a parameter
+  // window.
+  virtual void CloseFirstParameterWindow() {}
 
   // The editor windows of the instruction-list views of the project's
   // program document, which take UM_COMM_START/_END, UM_MONITOR_START/_END

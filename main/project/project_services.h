@@ -1,14 +1,20 @@
 #pragma once
-// What the list of open projects reaches outside itself: the workspace
-// tree, the project-file library and the random source of project ids.
-// Each is a small interface; the program installs the real ones, tests
-// recording fakes (main/testing/recording_project_services.h).
+// What the open projects and the project commands reach outside
+// themselves: the workspace tree, the project-file library, the random
+// source of project ids, the connection to the controller and the main
+// window's own parts (output window, system-device monitor). Each is a
+// small interface; the program installs the real ones, tests recording
+// fakes (main/testing/recording_project_services.h).
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
 
+class CVRKCommManager;
+class CVRKDocEntity;
 class CVRKProjectInfo;
+class QObject;
 
 namespace kv {
 
@@ -22,6 +28,28 @@ class ProjectTree {
   virtual void CloseProject(int projectId) = 0;
   virtual int GetActiveProjectID() = 0;
   virtual void SetActiveProjectID(int projectId) = 0;
+
+  // The operations of the project steps. The defaults are those of a tree
+  // without nodes that takes every project.
+  //
+  // Shows the project alone (New, Open): 1, or 0 when the tree refuses it.
+  virtual int ReplaceAll(CVRKDocEntity* /*project*/) { return 1; }
+  // Adds a node for a new or a saved project (Load): 1, or 0 when refused.
+  virtual int AddProject(CVRKDocEntity* /*project*/) { return 1; }
+  virtual int AddSavedProject(CVRKDocEntity* /*project*/) { return 1; }
+  // Selects the project's node and makes it the tree's active project;
+  // gives the id of the project now selected (0: none).
+  virtual int SelectProject(int projectId) {
+    SetActiveProjectID(projectId);
+    return projectId;
+  }
+  // Selects the node of the tree's active project again (after closing);
+  // gives the id selected, 0 when none.
+  virtual int ReselectActiveProject() { return GetActiveProjectID(); }
+  // 1 when the tree holds a node of the project.
+  virtual int HasProject(int /*projectId*/) { return 1; }
+  // Rewrites the text of every project node (after a change of PLC type).
+  virtual void RefreshProjects() {}
 };
 
 // The project-file library's calls the open projects use.
@@ -31,6 +59,14 @@ class ProjectFileLibrary {
   virtual int ProjectSave(CVRKProjectInfo* info, int write) = 0;
   virtual int ProjectSaveAs(CVRKProjectInfo* info, int write) = 0;
   virtual int ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) = 0;
+  // The dialogs of the project commands (VRKFileManager.h says what each
+  // fills): 1 done, 0 cancelled or failed; ChangePLCType gives 2 when
+  // nothing changes.
+  virtual int ProjectNew(CVRKProjectInfo* info) = 0;
+  virtual int ProjectOpen(CVRKProjectInfo* info) = 0;
+  virtual int ProjectImportNew(CVRKProjectInfo* info) = 0;
+  virtual int ProjectImportOpen(CVRKProjectInfo* info) = 0;
+  virtual int ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) = 0;
 };
 
 // The library itself (VRKFileManager).
@@ -39,6 +75,11 @@ class FileManagerLibrary : public ProjectFileLibrary {
   int ProjectSave(CVRKProjectInfo* info, int write) override;
   int ProjectSaveAs(CVRKProjectInfo* info, int write) override;
   int ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) override;
+  int ProjectNew(CVRKProjectInfo* info) override;
+  int ProjectOpen(CVRKProjectInfo* info) override;
+  int ProjectImportNew(CVRKProjectInfo* info) override;
+  int ProjectImportOpen(CVRKProjectInfo* info) override;
+  int ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) override;
 };
 
 // The random numbers of project ids: seeded once per draw, then values of
@@ -70,6 +111,50 @@ class NoProjectTree : public ProjectTree {
 
  private:
   int active_ = 0;
+};
+
+// The connection to the controller as the project steps see it. The
+// connection issue's code implements it over the main frame's connection
+// manager.
+class ProjectConnection {
+ public:
+  virtual ~ProjectConnection() = default;
+  // The connection manager, or null while not connected; its project id is
+  // the connected project's.
+  virtual CVRKCommManager* GetCommManager() = 0;
+  // Ends the connection (the Disconnect command's work); afterwards
+  // GetCommManager() gives null.
+  virtual void Disconnect() = 0;
+  // Connects and reads the program from the controller: flag 0 replaces
+  // the open projects, 1 adds it as a further project.
+  virtual void ConnectForOpenFromPlc(int flag) = 0;
+};
+
+// No connection is ever made.
+class NoConnection : public ProjectConnection {
+ public:
+  CVRKCommManager* GetCommManager() override { return nullptr; }
+  void Disconnect() override {}
+  void ConnectForOpenFromPlc(int) override {}
+};
+
+// The main window's parts the project steps use.
+class ProjectShell {
+ public:
+  virtual ~ProjectShell() = default;
+  // One line in the output window.
+  virtual void OutputLine(const QString& line) = 0;
+  // Destroys the modeless system-device monitor when it is open.
+  virtual void CloseSystemMonitor() {}
+  // The window that takes the replies of requests the steps send (the
+  // main frame).
+  virtual QObject* ReplyWindow() { return nullptr; }
+};
+
+// Writes nothing.
+class NoShell : public ProjectShell {
+ public:
+  void OutputLine(const QString&) override {}
 };
 
 }  // namespace kv

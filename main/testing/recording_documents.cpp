@@ -32,6 +32,7 @@ void RecordingDocuments::CloseDocumentFrame(QObject* document) {
   closeRequests.push_back(document);
   if (refusing.count(document) != 0) return;
   for (auto& [id, project] : projects) std::erase(project.documents, document);
+  std::erase_if(all, [document](const ProjectDocument& entry) { return entry.document == document; });
 }
 
 ScopedDocuments::ScopedDocuments() {
@@ -49,6 +50,24 @@ void RecordingDocuments::SetDocumentProject(QObject* document, int projectId, co
     entry.projectId = projectId;
     entry.title = title;
   }
+}
+
+QObject* RecordingDocuments::OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) {
+  windowCalls << QStringLiteral("Open(%1,%2,%3,%4)").arg(kind).arg(projectId).arg(title).arg(mnemonicTab);
+  if (refuseOpen) return nullptr;
+  opened.push_back(std::make_unique<QObject>());
+  QObject* document = opened.back().get();
+  all.push_back({document, kind, projectId, title});
+  projects[projectId].documents.push_back(document);
+  return document;
+}
+
+int RecordingDocuments::ActivateDocument(int kind, int projectId) {
+  windowCalls << QStringLiteral("Activate(%1,%2)").arg(kind).arg(projectId);
+  for (const ProjectDocument& document : all) {
+    if (document.kind == kind && document.projectId == projectId) return 1;
+  }
+  return 0;
 }
 
 }  // namespace kv::testing

@@ -89,6 +89,15 @@ class RecordingDocuments : public DocumentRegistry {
   // Sets the entry of the document in `all`; records the title.
   void SetDocumentProject(QObject* document, int projectId, const QString& title) override;
   void CloseAllDocuments() override { ++closeAll; }
+  // A new document object (owned here) entered in `all` and in the
+  // project's documents; records "Open(kind,id,title,mnemonicTab)". Gives
+  // null while `refuseOpen` is set.
+  QObject* OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) override;
+  // Records "Activate(kind,id)"; 1 when `all` holds a document of the kind
+  // for the project.
+  int ActivateDocument(int kind, int projectId) override;
+  // Records "CloseParameterWindow()".
+  void CloseFirstParameterWindow() override { windowCalls << QStringLiteral("CloseParameterWindow()"); }
 
   std::map<int, Project> projects;
   std::set<QObject*> refusing;
@@ -97,6 +106,10 @@ class RecordingDocuments : public DocumentRegistry {
   std::vector<ProjectDocument> all;
   QStringList titlesSet;
   int closeAll = 0;
+  // Opening, fronting and closing windows, in order.
+  QStringList windowCalls;
+  bool refuseOpen = false;
+  std::vector<std::unique_ptr<QObject>> opened;
 };
 
 // Installs a RecordingDocuments for the lifetime of the object.

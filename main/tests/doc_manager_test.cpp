@@ -13,12 +13,14 @@
 #include "VRKKelvarionMessages.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKUndoManager.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKProjectInfo.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"
 #include "main/testing/recording_documents.h"
+#include "main/testing/recording_parameter_plugin.h"
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
@@ -128,6 +130,54 @@ TEST_F(DocManager, AProjectMadeAfterSetUndoCountTakesTheDepth) {
   CVRKDocEntity* after = projects.AddNewProject(NewInfo());
   EXPECT_EQ(before->GetProgramContainer()->GetUndoManager()->GetUndoCount(), 3);
   EXPECT_EQ(after->GetProgramContainer()->GetUndoManager()->GetUndoCount(), 3);
+}
+
+TEST_F(DocManager, CreateProjectFromInfoMakesANewProjectOfTheController) {
+  kv::testing::ScopedParameterPlugin plugin;
+  struct Case {
+    const char* name;
+    int id;
+    int series;
+    int type;
+    int libraryResult;
+    int expectedId;  // 0: nothing made
+  } cases[] = {
+      {"the id given", 0x4321, 138, 'A', 1, 0x4321},
+      {"id 0 draws one", 0, 130, 'B', 1, (100 << 16) | 0x5678},
+      {"the library fails", 0x11, 130, 'A', 0, 0},
+      {"a controller the list lacks", 0x12, 130, 'Z', 1, 0},
+  };
+  clock.setTick(0x15678);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    library.createResult = c.libraryResult;
+    const int count = projects.GetCount();
+    const size_t parameterCalls = plugin->calls.size();
+    CVRKDocEntity* p = projects.CreateProjectFromInfo(c.id, c.series, c.type);
+    EXPECT_EQ(library.calls.last(), QStringLiteral("Create(%1,%2)").arg(c.series).arg(c.type));
+    if (c.expectedId == 0) {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(projects.GetCount(), count);
+      EXPECT_EQ(plugin->calls.size(), parameterCalls);
+      continue;
+    }
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(projects.GetCount(), count + 1);
+    EXPECT_EQ(projects.GetAt(count), p);
+    EXPECT_EQ(p->GetProjectID(), c.expectedId);
+    EXPECT_EQ(p->GetDeviceContainer()->GetProjectID(), c.expectedId);
+    EXPECT_EQ(projects.FindProject(c.expectedId), p);
+    EXPECT_EQ(p->GetSeriesCode(), c.series);
+    EXPECT_EQ(p->GetTypeCode(), c.type);
+    // A new project: no file, the END line, default parameters of the type.
+    EXPECT_TRUE(p->IsNewProject());
+    EXPECT_TRUE(p->GetProjectPath().isEmpty());
+    EXPECT_EQ(p->GetProgramContainer()->GetDataCmt()->GetEndLadderLineNo(), 0);
+    ASSERT_EQ(plugin->calls.size(), parameterCalls + 1);
+    EXPECT_EQ(plugin->calls.back().series, c.series);
+    EXPECT_EQ(plugin->calls.back().type, c.type);
+    EXPECT_EQ(p->GetProgramContainer()->GetUndoManager()->GetUndoCount(), projects.GetUndoCount());
+  }
 }
 
 // ---- Saving under a new id ----
