@@ -41,6 +41,7 @@ using grid_test::Link;
 using grid_test::Put;
 using kv::testing::RecordingPainter;
 using Op = RecordingPainter::Op;
+using kv::Rnd;
 
 constexpr COLORREF kBackground = 0x00E6FAFA;
 constexpr COLORREF kSelectArea = 0x00C8BEC0;
@@ -394,6 +395,22 @@ TEST(LadderPaint, LineCommentSitsInTheContinuationColumns) {
   EXPECT_TRUE(text);
   // The lower piece has no comment of its own: it shows its box's.
   EXPECT_EQ(lower->GetLineCommentRect(), CellRect(700, 35, 860, 70));
+}
+
+TEST(LadderPaint, MovingCommentsAreTextOnly) {
+  Fixture f;
+  f.editor->SetZoom(0.5);
+  RecordingPainter rec;
+  f.editor->DrawRungCommentMoving(&rec, QStringLiteral("rung"), 100, 70);
+  f.editor->DrawLineCommentMoving(&rec, QStringLiteral("line"), 100, 70);
+  ASSERT_EQ(rec.calls.size(), 2u);
+  EXPECT_EQ(rec.calls[0].op, Op::Text);
+  EXPECT_EQ(rec.calls[0].rect, CellRect(50, 37, 370, 51));  // 80 x 8 cells wide, inset 2 px
+  EXPECT_EQ(rec.calls[0].textColour, kRungText);
+  EXPECT_EQ(rec.calls[0].format, kv::kTextWordBreak | kv::kTextNoPrefix);
+  EXPECT_EQ(rec.calls[1].rect, CellRect(50, 37, 130, 51));  // two cells wide
+  EXPECT_EQ(rec.calls[1].textColour, kIoText);
+  EXPECT_EQ(rec.calls[1].font.height, -Rnd(0.5 * f.options.GetFontSize()));
 }
 
 // ---------------------------------------------------------------- wrapped lines
