@@ -71,6 +71,10 @@ enum WindowMessage : int {
   UM_CLEAR_LADDER_SELECTION = 1307,
   UM_CHANGE_PRESENT_VALUE = 1379,
   UM_FORCE_IO_AT_CURSOR = 1380,
+  // From the in-place comment popup to its ladder editor after it stored a
+  // rung comment: wParam 1 when the comment went onto a line of a rung,
+  // lParam the grid line.
+  UM_UPDATE_RUNG_COMMENT_INFO = 2824,
   // From the find and replace dialogs to the editor that owns them.
   UM_REPLACE_ALL = 2026,
   // To the instruction-list editor: communication, debugging and monitoring

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "VRKTovicCommentDlg.h"
+
 namespace kv {
 
 namespace {
@@ -13,6 +15,9 @@ CommentPopupFactory& Factory() {
 
 void SetCommentPopupFactory(CommentPopupFactory factory) { Factory() = std::move(factory); }
 
-std::unique_ptr<CommentPopup> MakeCommentPopup() { return Factory() ? Factory()() : nullptr; }
+std::unique_ptr<CommentPopup> MakeCommentPopup() {
+  if (Factory()) return Factory()();
+  return std::make_unique<CVRKTovicCommentDlg>();
+}
 
 }  // namespace kv

@@ -21,10 +21,15 @@ class RecordingCommentPopup : public kv::CommentPopup {
     *log_ << QStringLiteral("SetUp(%1,%2)").arg(editor ? "editor" : "null", parent ? "parent" : "null");
     return setUpResult_;
   }
+  void Setup(CVRKLadderCmtViewManager*, int, CDiagramEntityContainer*, int limit, int line, int column, int kind,
+             double, CDiagramEditor*, int, int, int, int) override {
+    *log_ << QStringLiteral("Setup(%1,%2,%3,%4)").arg(limit).arg(line).arg(column).arg(kind);
+  }
   void ShowAt(const QRect& r) override {
     *log_ << QStringLiteral("ShowAt(%1,%2,%3,%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
   }
   void Hide() override { *log_ << QStringLiteral("Hide"); }
+  void Commit(int byEnter) override { *log_ << QStringLiteral("Commit(%1)").arg(byEnter); }
   void SetText(const QString& text) override { *log_ << QStringLiteral("SetText(%1)").arg(text); }
   void SetActive(bool active) override {
     active_ = active;

@@ -1,7 +1,10 @@
 // A small viewer that opens the ladder editor on a fixture program, for
 // looking at the window by eye (built with the tests, not run by them).
 //
-//   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells]
+//   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells] [--comment-popup]
+//
+// --comment-popup opens the in-place comment popup over the rung comment on
+// line 1.
 //
 // With --grab the window is drawn once into the PNG and the viewer quits;
 // otherwise it stays open.
@@ -26,10 +29,8 @@ void Put(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell) {
 }
 
 // Rungs of contacts, links and coils, one of them wider than the work area,
-// a rung comment and a coil with a line comment.
+// and a coil with a line comment.
 void FillProgram(CVRKLadderCmtManager& grid) {
-  grid.GetCmtLine(1)->SetLineKind(1);
-  grid.GetCmtLine(1)->SetRungComment(QStringLiteral("Pump station: start the pump when the tank is low"));
   for (int rung = 0; rung < 12; ++rung) {
     const int line = rung * 2;
     const int contacts = rung == 3 ? 18 : 1 + rung % 4;
@@ -68,12 +69,14 @@ int main(int argc, char** argv) {
   const QCommandLineOption grab("grab", "Draw the window into the PNG and quit.", "file");
   const QCommandLineOption zoom("zoom", "Zoom of the editor.", "z", "1.0");
   const QCommandLineOption width("width", "Work-area width in cells.", "cells", "8");
-  parser.addOptions({grab, zoom, width});
+  const QCommandLineOption commentPopup("comment-popup", "Open the comment popup over the rung comment on line 1.");
+  parser.addOptions({grab, zoom, width, commentPopup});
   parser.process(app);
 
   CVRKLadderEntityContainer container;
   container.SetRunBlockFlag(1);
   FillProgram(*container.GetLadderCmtManager());
+  container.GetLadderCmtManager()->AddRungComment(1, QStringLiteral("Pump control: start and stop"), 1);
   container.AllRefreshRealNmemonic();
   AddRungWithoutBlock(*container.GetLadderCmtManager(), 25);
 
@@ -103,6 +106,18 @@ int main(int argc, char** argv) {
   window.show();
   window.activateWindow();
   editor.setFocus();
+
+  if (parser.isSet(commentPopup) && editor.GetCommentPopup() != nullptr) {
+    // Where cell input puts it: over the comment's view line, across the
+    // work area.
+    int viewLine = 0;
+    editor.GetCurrentWorkAreaFromCmtColIndex(viewLine, 1, 0);
+    const int h = editor.GetLadderZoomHeight();
+    const QRect rect(60, viewLine * h, editor.GetWorkAreaHCellCnt() * editor.GetLadderZoomWidth(), h);
+    editor.GetCommentPopup()->Setup(editor.GetLadderCmtViewManager(), 0, &container, 127, 1, 0, 0, editor.GetZoom(),
+                                    &editor, 0, 0, 0, 0);
+    editor.GetCommentPopup()->ShowAt(rect);
+  }
 
   if (parser.isSet(grab)) {
     QTimer::singleShot(200, [&] {

@@ -1,0 +1,193 @@
+#include "LadderCommentEdit.h"
+
+#include <QWidget>
+
+#include "DiagramEntity.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
+#include "VRKRealNmemonicData.h"
+#include "platform/window_messages.h"
+
+namespace kv {
+
+void LadderCommentEdit::Setup(CVRKLadderCmtViewManager* views, int value, CVRKLadderEntityContainer* container,
+                              int limit, int line, int column, int kind, double zoom, QWidget* editor, int u1, int u2,
+                              int u3, int u4) {
+  m_pViews = views;
+  m_nValue = value;
+  m_pContainer = container;
+  m_nTextLimit = limit;
+  m_nLine = line;
+  m_nColumn = column;
+  m_nKind = kind;
+  m_dZoom = zoom;
+  m_pEditor = editor;
+  m_nUndo[0] = u1;
+  m_nUndo[1] = u2;
+  m_nUndo[2] = u3;
+  m_nUndo[3] = u4;
+  m_strOpening.clear();
+  m_nAnchorLine = line;
+  m_nAnchorColumn = column;
+  m_nStep = container != nullptr ? container->GetStepNo(line, column) : -1;
+  LoadText();
+}
+
+CDiagramEntity* LadderCommentEdit::Cell() const {
+  CVRKLadderCmtManager* grid = m_pContainer != nullptr ? m_pContainer->GetLadderCmtManager() : nullptr;
+  return grid != nullptr ? grid->GetEntity(m_nLine, m_nColumn) : nullptr;
+}
+
+int LadderCommentEdit::CellStep(CDiagramEntity* cell) const {
+  CVRKBlockNmemonicData* block = nullptr;
+  m_pContainer->GetRealNmemonicData(&block, m_nAnchorLine, m_nAnchorColumn);
+  return m_pContainer->BX_GetStepNoFromEntity(block, cell);
+}
+
+QString LadderCommentEdit::LoadText() {
+  QString text;
+  m_nNothingThere = 1;
+  if (m_pContainer != nullptr && m_nKind == kRungComment) {
+    const CVRKBlockNmemonicData* block = m_pContainer->GetBlockNmemonicData(m_nLine);
+    if (block != nullptr && block->IsRungCommentBlock() != 0) {
+      text = block->GetRungComment();
+      m_nNothingThere = 0;
+    }
+  } else if (m_pContainer != nullptr && m_nKind == kLineComment) {
+    if (CDiagramEntity* cell = Cell()) {
+      text = cell->GetLineComment();
+      m_nAnchorLine = m_nLine - cell->GetLineOffsetNo();
+      m_nAnchorColumn = m_nColumn - cell->GetColOffsetNo();
+      CVRKRealNmemonicData* instruction = m_pContainer->GetRealNmemonicData(m_nAnchorLine, m_nAnchorColumn);
+      if (instruction != nullptr && instruction->GetLineComment() != text) {
+        if (instruction->GetLineComment().isEmpty())
+          instruction->SetLineComment(text);
+        else
+          text = instruction->GetLineComment();
+      }
+      m_nNothingThere = 0;
+    }
+  }
+  m_strOpening = text;
+  return text;
+}
+
+QString LadderCommentEdit::CutToUnits(const QString& text, int limit) {
+  if (limit < 0) limit = 0;
+  if (text.size() <= limit) return text;
+  qsizetype keep = limit;
+  if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep);
+}
+
+bool LadderCommentEdit::OnlineEdit(int byEnter) const {
+  return byEnter == 1 && m_pContainer->IsOnlineEditMode() == 1;
+}
+
+LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int byEnter) {
+  if (m_pContainer == nullptr) return Outcome::kNothing;
+  m_nActive = 0;
+  const QString text = m_nKind == kLineComment ? CutToUnits(typed, kLineCommentLimit) : typed;
+  if (m_nNothingThere == 0 && text.isEmpty()) {
+    Deleting(byEnter);
+    return Outcome::kDeleted;
+  }
+  if (m_nKind == kLineComment)
+    StoreLineComment(text, byEnter);
+  else
+    StoreRungComment(text, byEnter);
+  if (text != m_strOpening)
+    m_pContainer->ReleaseUndoLadderData();
+  else
+    m_pContainer->CancelUndoLadderData();
+  if (m_nKind == kLineComment) m_pContainer->DisplayRealNmemonicWindow();
+  TellViews();
+  return Outcome::kStored;
+}
+
+void LadderCommentEdit::Deleting(int byEnter) {
+  CVRKLadderEntityContainer* c = m_pContainer;
+  c->CancelUndoLadderData();
+  c->CreateUndo(2, 1, 0, 0);
+  c->SetUndoCursorPos(0, 0, m_nUndo[3], m_nUndo[2], m_nUndo[0], m_nUndo[1]);
+  c->PushUndoLadderData(-1, -1, -1, m_nLine, 0, 1);
+  if (m_nKind == kRungComment) {
+    const CVRKBlockNmemonicData* block = c->GetBlockNmemonicData(m_nLine);
+    if (block != nullptr) {
+      // What the controller needs to find the comment is read while the
+      // comment and its block still stand.
+      const int step = block->GetBlockStartStepNo();
+      const int index = c->GetRungCommentIndex(m_nLine);
+      if (CVRKLadderCmtLine* line = c->GetCmtLine(m_nLine)) {
+        line->SetLineKind(0);
+        line->SetRungComment(QString());
+      }
+      c->RefreshRealNmemonic(m_nLine, 0);
+      c->DelBlockNmemonic(m_nLine);
+      if (OnlineEdit(byEnter)) c->OnlineEdit_DeleteRungComment(m_pEditor, step, index);
+    }
+  } else {
+    if (CVRKRealNmemonicData* instruction = c->GetRealNmemonicData(m_nAnchorLine, m_nAnchorColumn))
+      instruction->SetLineComment(QString());
+    CDiagramEntity* cell = Cell();
+    if (cell != nullptr) cell->SetLineComment(QString());
+    if (cell != nullptr && OnlineEdit(byEnter)) c->OnlineEdit_DeleteLineComment(m_pEditor, CellStep(cell));
+  }
+  if (!m_strOpening.isEmpty())
+    c->ReleaseUndoLadderData();
+  else
+    c->CancelUndoLadderData();
+}
+
+void LadderCommentEdit::StoreLineComment(const QString& text, int byEnter) {
+  CVRKLadderEntityContainer* c = m_pContainer;
+  if (CVRKRealNmemonicData* instruction = c->GetRealNmemonicData(m_nAnchorLine, m_nAnchorColumn))
+    instruction->SetLineComment(text);
+  CDiagramEntity* cell = Cell();
+  if (cell == nullptr) return;
+  cell->SetLineComment(text);
+  if (OnlineEdit(byEnter)) c->OnlineEdit_EditLineComment(m_pEditor, CellStep(cell), text, 2);
+}
+
+void LadderCommentEdit::StoreRungComment(const QString& text, int byEnter) {
+  if (text.isEmpty()) return;
+  CVRKLadderEntityContainer* c = m_pContainer;
+  const CVRKLadderCmtManager* grid = c->GetLadderCmtManager();
+  const int lines = grid != nullptr ? grid->GetSize() : 0;
+  if (m_nLine >= lines) {
+    c->AddRungComment(m_nLine, text, 3);
+    kv::sendMessage(m_pEditor, kv::UM_UPDATE_RUNG_COMMENT_INFO, 0, m_nLine);
+    return;
+  }
+  const CVRKBlockNmemonicData* block = c->GetBlockNmemonicData(m_nLine);
+  int mode = 0;
+  quintptr onRung = 0;
+  int code = 0;
+  if (block != nullptr && block->IsRungCommentBlock() != 0) {
+    mode = 1;
+    code = 2;
+  } else if (block != nullptr) {
+    mode = 2;
+    onRung = 1;
+  }
+  c->AddRungComment(m_nLine, text, mode);
+  kv::sendMessage(m_pEditor, kv::UM_UPDATE_RUNG_COMMENT_INFO, onRung, m_nLine);
+  if (!OnlineEdit(byEnter)) return;
+  CVRKLadderCmtNMManager* list = c->GetLadderCmtNMManager();
+  const CVRKBlockNmemonicData* holder = list != nullptr ? list->GetBlockDataByLineNo(m_nLine) : nullptr;
+  const int step = holder != nullptr ? holder->GetBlockStartStepNo() : 0;
+  c->OnlineEdit_EditRungComment(m_pEditor, step, c->GetRungCommentIndex(m_nLine), text, code);
+}
+
+void LadderCommentEdit::TellViews() const {
+  CVRKMessageEventInfo info;
+  info.m_nRowFlag = 0;
+  info.m_lines = {m_nLine, m_nLine, -1, -1};
+  m_pContainer->UpdateLadderView(&info, m_pEditor, 0);
+}
+
+}  // namespace kv
