@@ -32,6 +32,7 @@
 #include "CommentPopup.h"
 #include "DiagramMenu.h"
 #include "LadderCellInput.h"
+#include "LadderScreenPainter.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
 #include "VRKLadderCmtViewManager.h"
@@ -678,6 +679,51 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   kv::LadderLineEditCursor LineEditCursor() const;
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
+
+  // ---- Painting (DiagramEditorPaint.cpp, LadderScreenPainter) ----
+ public:
+  // The window's state as the painting reads it.
+  kv::LadderPaintView PaintView() const;
+  // What the last painting left: drawn view lines, the visible range for
+  // the monitoring, the highlight rectangle.
+  const kv::LadderPaintRecord& PaintRecord() const { return m_paint; }
+  int GetDrawnViewLines() const { return m_paint.drawnViewLines; }
+  int GetMonitorRefreshFlag() const { return m_paint.monitorRefresh; }
+  void SetMonitorRefreshFlag(int flag) { m_paint.monitorRefresh = flag; }
+  int GetFirstVisibleLine() const { return m_paint.firstVisibleLine; }
+  int GetLastVisibleLadderLine() const { return m_paint.lastVisibleLadderLine; }
+  // 1 while the window has the keyboard focus: the selection is filled and
+  // the cursor frame takes the selection colour only then.
+  virtual int HasEditorFocus() const;
+  // The painting of the window onto a painter (the paint event hands it a
+  // kv::QtPainter on the viewport); rect is the client rectangle, h and v
+  // the scroll position.
+  virtual void Draw(kv::Painter* dc, const QRect& rect, int h, int v);
+  void DrawBackground(kv::Painter* dc, const QRect& rect);
+  void EraseBackground(kv::Painter* dc, const QRect& rect);
+  void DrawMargins(kv::Painter* dc, const QRect& rect);
+  void DrawGrid(kv::Painter* dc, const QRect& rect, int h, int v);
+  virtual void DrawObjects(kv::Painter* dc, int h, int v);
+  int DisplayCmtWAIndex(kv::Painter* dc, int index, int y, const CVRKCurrentWorkArea* record);
+  int DisplayStepCount(kv::Painter* dc, int y, int ladderLine, int col, int printing, const CellRect& printRect);
+  void DrawRungComment(kv::Painter* dc, int row, const QString& text, int printing, const CellRect& printRect);
+  void DrawLineComment(kv::Painter* dc, const QString& text, int row, int line, int col, int printing,
+                       const CellRect& printRect);
+  void DrawRungCommentMoving(kv::Painter* dc, const QString& text, int x, int y);
+  void DrawLineCommentMoving(kv::Painter* dc, const QString& text, int x, int y);
+  void DrawModifyViewLineSize(kv::Painter* dc);
+  void DrawLadderEnd(kv::Painter* dc, const QRect& client, int bottom);
+  void DrawDragSelection(kv::Painter* dc, const QRect& rect, int h, int v);
+  void DrawDragSelectionFrame(kv::Painter* dc, const CellRect& rect);
+  void DrawDragSelectionFrameMoving(kv::Painter* dc, const CellRect& rect);
+  void DrawMoveSelectionFrame(kv::Painter* dc);
+  void DrawSelectionCell(kv::Painter* dc);
+  void DrawSelectionCell(kv::Painter* dc, const CellRect& rect);
+  // Unselects the container's objects, draws the background and the cells.
+  void Print(kv::Painter* dc, const QRect& rect, int a, int b);
+
+ protected:
+  kv::LadderPaintRecord m_paint;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

@@ -29,6 +29,7 @@ enum TextFormat : unsigned int {
   kTextCenter = 0x001,
   kTextRight = 0x002,
   kTextVCenter = 0x004,
+  kTextBottom = 0x008,  // with kTextSingleLine
   kTextWordBreak = 0x010,
   kTextSingleLine = 0x020,
   kTextNoClip = 0x100,
@@ -66,6 +67,11 @@ struct PenSpec {
   PenStyle style = PenStyle::Solid;
   friend bool operator==(const PenSpec&, const PenSpec&) = default;
 };
+
+// How the pen combines with what is drawn already: copied, or "merge not
+// pen" (the inverted pen colour or-ed with the destination), which keeps
+// lines visible on a filled highlight.
+enum class RasterOp { CopyPen, MergeNotPen };
 
 // A solid brush of a colour, or none (shapes are not filled).
 struct BrushSpec {
@@ -145,6 +151,20 @@ class Painter {
   }
   // Inverts the colours of the rectangle.
   virtual void InvertRect(const CellRect& rect) = 0;
+  // Fills the rectangle (right and bottom outside) with the colour, without
+  // outline; pen and brush stay.
+  virtual void FillSolidRect(const CellRect& rect, COLORREF colour) {
+    const PenSpec pen = Pen();
+    const BrushSpec brush = Brush();
+    SetPen(PenSpec{colour, 1, PenStyle::Solid});
+    SetBrush(BrushSpec{true, colour});
+    Rectangle(rect);
+    SetPen(pen);
+    SetBrush(brush);
+  }
+  // The raster operation of the pen's lines (CopyPen unless set).
+  virtual RasterOp GetRasterOp() const { return RasterOp::CopyPen; }
+  virtual void SetRasterOp(RasterOp /*op*/) {}
 };
 
 // Selects a font for a scope and selects the previous one back.

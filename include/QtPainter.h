@@ -43,6 +43,11 @@ class QtPainter : public Painter {
   QSize TextExtent(const QString& text) const override;
   int WrappedTextHeight(const QString& text, int width) const override;
   void InvertRect(const CellRect& rect) override;
+  void FillSolidRect(const CellRect& rect, COLORREF colour) override;
+  RasterOp GetRasterOp() const override { return rop_; }
+  // "Merge not pen" works on the raster engine only (images, widgets);
+  // elsewhere lines are copied.
+  void SetRasterOp(RasterOp op) override;
 
  private:
   // The shape rectangle of a GDI-style rectangle (right and bottom outside).
@@ -53,6 +58,7 @@ class QtPainter : public Painter {
   BrushSpec brush_;
   COLORREF textColour_ = kColorBlack;
   FontSpec font_;
+  RasterOp rop_ = RasterOp::CopyPen;
   QFont qfont_;
   QFontMetrics metrics_;
 };

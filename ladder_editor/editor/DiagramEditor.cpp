@@ -71,6 +71,7 @@ CDiagramEditor::CDiagramEditor(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // the painting covers the whole viewport
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -730,11 +731,6 @@ bool CDiagramEditor::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
   }
   return QAbstractScrollArea::event(e);
-}
-
-void CDiagramEditor::paintEvent(QPaintEvent* /*e*/) {
-  QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), m_backgroundColor);
 }
 
 void CDiagramEditor::resizeEvent(QResizeEvent* e) {

@@ -111,7 +111,15 @@ int CVRKBlockNmemonicDataList::GetUndoStepNo(int index, int count, int& first, i
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int line, int& index) const {
   index = -1;
-  for (int i = 0; i < GetSize(); ++i) {
+  // Blocks stand in line order, so the blocks before one that starts above
+  // the line neither start after it nor hold it: a lookup below the line of
+  // the last one found starts there (the painting asks line after line).
+  int from = 0;
+  if (m_nLineHint > 0 && m_nLineHint < GetSize()) {
+    const Block* hint = GetBlockNmemonicDataFromIndex(m_nLineHint);
+    if (hint != nullptr && !IsPlain(hint) && hint->GetBlockStartLineNo() < line) from = m_nLineHint;
+  }
+  for (int i = from; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || IsPlain(block)) continue;
     if (block->GetBlockStartLineNo() > line) {
@@ -120,6 +128,7 @@ CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int li
     }
     if (HoldsLine(block, line)) {
       index = i;
+      m_nLineHint = i;
       return block;
     }
   }

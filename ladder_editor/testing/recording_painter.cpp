@@ -10,6 +10,7 @@ RecordingPainter::Call RecordingPainter::Make(Op op) const {
   c.textColour = textColour_;
   c.font = font_;
   c.transparent = transparent_;
+  c.rop = rop_;
   return c;
 }
 
@@ -67,6 +68,13 @@ QSize RecordingPainter::TextExtent(const QString& text) const {
 void RecordingPainter::InvertRect(const CellRect& rect) {
   Call c = Make(Op::Invert);
   c.rect = rect;
+  calls.push_back(c);
+}
+
+void RecordingPainter::FillSolidRect(const CellRect& rect, COLORREF colour) {
+  Call c = Make(Op::Fill);
+  c.rect = rect;
+  c.fill = colour;
   calls.push_back(c);
 }
 

@@ -15,11 +15,11 @@ namespace kv::testing {
 
 class RecordingPainter : public kv::Painter {
  public:
-  enum class Op { Line, Rectangle, Ellipse, Arc, Text, TextOut, Invert };
+  enum class Op { Line, Rectangle, Ellipse, Arc, Text, TextOut, Invert, Fill };
 
   struct Call {
     Op op = Op::Line;
-    CellRect rect;       // Rectangle, Ellipse, Arc (bounds), Text, Invert
+    CellRect rect;       // Rectangle, Ellipse, Arc (bounds), Text, Invert, Fill
     QPoint from, to;     // Line (both), Arc (start, end), TextOut (from)
     QString text;        // Text, TextOut
     unsigned int format = 0;  // Text
@@ -28,6 +28,8 @@ class RecordingPainter : public kv::Painter {
     COLORREF textColour = kColorBlack;
     FontSpec font;
     bool transparent = false;
+    COLORREF fill = 0;   // Fill
+    RasterOp rop = RasterOp::CopyPen;
   };
 
   PenSpec Pen() const override { return pen_; }
@@ -48,6 +50,9 @@ class RecordingPainter : public kv::Painter {
   void TextOut(int x, int y, const QString& text) override;
   QSize TextExtent(const QString& text) const override;
   void InvertRect(const CellRect& rect) override;
+  void FillSolidRect(const CellRect& rect, COLORREF colour) override;
+  RasterOp GetRasterOp() const override { return rop_; }
+  void SetRasterOp(RasterOp op) override { rop_ = op; }
 
   // The calls of one kind, in order.
   std::vector<Call> Of(Op op) const;
@@ -67,6 +72,7 @@ class RecordingPainter : public kv::Painter {
   COLORREF textColour_ = kColorBlack;
   FontSpec font_;
   bool transparent_ = false;
+  RasterOp rop_ = RasterOp::CopyPen;
 };
 
 }  // namespace kv::testing

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntity.h"
@@ -27,7 +28,8 @@ void Put(CVRKLadderCmtManager& grid, int line, int col, CDiagramEntity* cell) {
   grid.Add(line, col, cell);
 }
 
-// Rungs of contacts, links and coils, one of them wider than the work area.
+// Rungs of contacts, links and coils, one of them wider than the work area,
+// and a coil with a line comment.
 void FillProgram(CVRKLadderCmtManager& grid) {
   for (int rung = 0; rung < 12; ++rung) {
     const int line = rung * 2;
@@ -40,8 +42,22 @@ void FillProgram(CVRKLadderCmtManager& grid) {
     }
     auto* coil = new CVRKLadderEntityCoil;
     coil->SetStartPosFlag(2);
+    if (rung == 2) coil->SetLineComment(QStringLiteral("Pump running"));
     Put(grid, line, 39, coil);
   }
+}
+
+// A rung added after the instruction list was built: it has no block.
+void AddRungWithoutBlock(CVRKLadderCmtManager& grid, int line) {
+  Put(grid, line, 0, new CVRKLadderEntityOpen);
+  for (int c = 1; c < 39; ++c) {
+    auto* link = new CVRKLadderEntityVHLine;
+    link->SetHLadderFlag(1);
+    Put(grid, line, c, link);
+  }
+  auto* coil = new CVRKLadderEntityCoil;
+  coil->SetStartPosFlag(2);
+  Put(grid, line, 39, coil);
 }
 
 }  // namespace
@@ -62,6 +78,7 @@ int main(int argc, char** argv) {
   FillProgram(*container.GetLadderCmtManager());
   container.GetLadderCmtManager()->AddRungComment(1, QStringLiteral("Pump control: start and stop"), 1);
   container.AllRefreshRealNmemonic();
+  AddRungWithoutBlock(*container.GetLadderCmtManager(), 25);
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Ladder editor"));
@@ -80,7 +97,15 @@ int main(int argc, char** argv) {
   editor.ShowMargin(1);
   editor.SetWorkAreaHCellCnt(parser.value(width).toInt());
   editor.SetZoom(parser.value(zoom).toDouble());
+  // A selected cell to look at.
+  kv::LadderSelection& sel = editor.Selection();
+  sel.m_anchorCol = sel.m_curCol = 2;
+  sel.m_anchorLine = sel.m_curLine = 4;
+  editor.SelectObjArray(1);
+  container.SetCurEditor(&editor);
   window.show();
+  window.activateWindow();
+  editor.setFocus();
 
   if (parser.isSet(commentPopup) && editor.GetCommentPopup() != nullptr) {
     // Where cell input puts it: over the comment's view line, across the

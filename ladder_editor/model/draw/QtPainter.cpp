@@ -1,5 +1,6 @@
 #include "QtPainter.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -52,7 +53,12 @@ int QtTextFlagsFor(unsigned int format) {
     flags |= Qt::AlignRight;
   else
     flags |= Qt::AlignLeft;
-  flags |= (format & kTextVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
+  if (format & kTextVCenter)
+    flags |= Qt::AlignVCenter;
+  else if ((format & kTextBottom) && (format & kTextSingleLine))
+    flags |= Qt::AlignBottom;
+  else
+    flags |= Qt::AlignTop;
   if ((format & kTextWordBreak) && !(format & kTextSingleLine)) flags |= Qt::TextWordWrap;
   if (format & kTextSingleLine) flags |= Qt::TextSingleLine;
   if (!(format & kTextNoPrefix)) flags |= Qt::TextShowMnemonic;
@@ -143,6 +149,22 @@ void QtPainter::InvertRect(const CellRect& rect) {
   painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter_->fillRect(rect.ToQRect(), Qt::white);
   painter_->setCompositionMode(mode);
+}
+
+void QtPainter::FillSolidRect(const CellRect& rect, COLORREF colour) {
+  const CellRect r = rect.Normalized();
+  if (r.IsEmpty()) return;
+  const QPainter::CompositionMode mode = painter_->compositionMode();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->fillRect(r.ToQRect(), ColorFromRef(colour));
+  painter_->setCompositionMode(mode);
+}
+
+void QtPainter::SetRasterOp(RasterOp op) {
+  rop_ = op;
+  const bool raster = painter_->paintEngine() != nullptr && painter_->paintEngine()->type() == QPaintEngine::Raster;
+  painter_->setCompositionMode(op == RasterOp::MergeNotPen && raster ? QPainter::RasterOp_NotSourceOrDestination
+                                                                      : QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace kv
