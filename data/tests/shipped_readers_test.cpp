@@ -68,6 +68,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellPropertyDialogs);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kUserFunctionDialogs);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
