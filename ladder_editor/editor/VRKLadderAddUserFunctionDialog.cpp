@@ -46,21 +46,28 @@ CVRKLadderAddUserFunctionDialog::CVRKLadderAddUserFunctionDialog(QWidget* parent
 
   auto* operands = new QGroupBox(QStringLiteral("Operand Information"), this);
   operands->setObjectName(QStringLiteral("9014"));
-  auto* grid = new QGridLayout(operands);
-  grid->addWidget(new QLabel(QStringLiteral("The numbers"), operands), 0, 0);
-  grid->addWidget(m_pCount, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Format"), operands), 0, 2);
-  grid->addWidget(m_pFormat, 0, 3, 1, 5);
+  auto* countRow = new QHBoxLayout;
+  countRow->addWidget(new QLabel(QStringLiteral("The numbers"), operands));
+  countRow->addWidget(m_pCount);
+  countRow->addWidget(new QLabel(QStringLiteral("Format"), operands));
+  countRow->addWidget(m_pFormat, 1);
+  m_pCount->setMaximumWidth(60);
+  auto* grid = new QGridLayout;
   for (std::size_t k = 0; k < kComboIds.size(); ++k) {
     auto* combo = new QComboBox(operands);
     combo->setObjectName(QString::number(kComboIds[k]));
-    combo->setMinimumWidth(90);
+    combo->setMinimumWidth(110);
     m_pCombos[k] = combo;
-    const int row = 1 + static_cast<int>(k % 8);
-    const int column = static_cast<int>(k / 8) * 4;
+    const int row = static_cast<int>(k % 8);
+    const int column = static_cast<int>(k / 8) * 2;
     grid->addWidget(new QLabel(QStringLiteral("D%1:").arg(k + 1), operands), row, column);
-    grid->addWidget(combo, row, column + 1, 1, 3);
+    grid->addWidget(combo, row, column + 1);
   }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  auto* operandLayout = new QVBoxLayout(operands);
+  operandLayout->addLayout(countRow);
+  operandLayout->addLayout(grid);
 
   auto* information = new QGroupBox(QStringLiteral("Operand Information"), this);
   information->setObjectName(QStringLiteral("9015"));
