@@ -83,6 +83,7 @@ const QMap<int, int>& FormatArguments() {
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
                                         {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
+                                        {VRKTovicLadderEditorMessages::kLibraryNotWritten, 1},
                                         {VRKDebugMessages::kChangeValue, 2},
                                         {VRKKelvarionMessages::kSaveModifiedProject, 1},
                                         {VRKKelvarionMessages::kMotionInstructionUsed, 1}};
