@@ -30,17 +30,20 @@
 
 #include "CommentPopup.h"
 #include "DiagramMenu.h"
+#include "LadderCellInput.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
 #include "VRKLadderCmtViewManager.h"
 
 class CDiagramEntity;
 class CLadderDocData;
+class CObArray;
 class CVRKBlockNmemonicData;
 class CVRKCurrentWorkArea;
 class CVRKLadderEntityContainer;
 class CVRKNmemonicEditor;
 class CVRKRealNmemonicData;
+class CVRKUserFuncEntity;
 class QMenu;
 
 // Commands of the ladder editor besides those of its popup menu.
@@ -517,11 +520,87 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SelectionMouseMove(int flags, const QPoint& point);
   void SelectionLButtonUp(int flags, const QPoint& point);
   // Hand-overs to the input and erase tools (their issues fill them).
-  virtual void InputLadder(int /*flags*/, const QPoint& /*point*/) {}
+  virtual void InputLadder(int flags, const QPoint& point);
   virtual void OnMouseErase(int /*flags*/, const QPoint& /*point*/) {}
   void OnOutlineTick();
   kv::LadderSelection m_sel;
   QTimer m_outlineTimer;
+
+
+  // ---- Cell input and modification (DiagramEditorCellInput.cpp) ----
+ public:
+  // The cell input bound to this window's container, view lines, geometry,
+  // selection, popup and armed tool, with the window's insert mode. The
+  // members below forward to it (not virtual: the algorithms live there).
+  kv::LadderCellInput& CellInput();
+  // Enter or a click with the armed tool at the cursor cell (relative to
+  // the scroll origin); Enter or a double click on a cell or comment.
+  int InputLadder(int& ok, int row, int col, int& out);
+  int OnEnterModifyLadderObject(int row, int col);
+  int OnModifyLadderObject(const CVRKCurrentWorkArea* row, const QPoint& point, int viewRow, int col);
+  int SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** function, int isNew, CDiagramEntity* model);
+  int ShowProperties(CObArray* cells, CVRKUserFuncEntity** function, CObArray* ignored, int isNew,
+                             CDiagramEntity* model);
+  int IsAddLadder(CObArray* cells, int kind);
+  int IsModifyLadder(int lineOffset, int colOffset, CDiagramEntity* old, CObArray* cells);
+  void SetCurrentPositionIndex(int lineOffset, int colOffset, CDiagramEntity* ignored, CObArray* cells);
+  int SetAutoPositionAppCmd(int viewRow, int viewCol, int ignored, CObArray* cells);
+  int AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew);
+  // Cell primitives (see LadderCellInput.h).
+  int AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells);
+  int AddLadder(int line, int column, CDiagramEntity* cell);
+  int AddLadder(const QPoint& point, CDiagramEntity* cell);
+  int DelLadder(int line, int column);
+  int DelLadder(int line, int column, const QPoint& point);
+  int DelLadder(const QPoint& point);
+  void DelLadder(CObArray* cells, int keepLayout);
+  void AddObject(CDiagramEntity* cell);
+  int AddObjectCmt(CDiagramEntity* cell, int line, int column);
+  int DelObjectCmt(int line, int column);
+  int DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn);
+  int CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer);
+  int CheckNotInpuut(int line, int column, CObArray* cells);
+  int CheckOutLadderColEnd(int line, int column, CObArray* cells);
+  int CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer);
+  int CheckDoubleLadder(int line);
+  int CheckSingleLadder(CDiagramEntity* cell, int line);
+  int CheckLadderOutputForExpand(int line, int n);
+  int GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol);
+  int IsNullOfColObject(const CVRKLadderCmtLine* line);
+  int IsOROnlyOfColObject(const CVRKLadderCmtLine* line);
+  int GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind);
+  // Target checks of a block of cells (moves and pastes use them too).
+  int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine);
+  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode);
+  int CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm);
+  int IsLineCommentPositionOK(CDiagramEntity* owner);
+  int IsRungCommentPositionOK(CVRKLadderCmtLine* line);
+  // The comment popup's rectangle in client pixels.
+  void GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment);
+  void GetCommentDlgRect(const QString& text, QRect& out, int row, int line, int column, int isLineComment);
+  void StartDrawingObject(CDiagramEntity* prototype);
+  // 0x30 with a horizontal link armed, 0x40 with only a vertical one, else 0.
+  int GetHVLineLadderDrawMode() const;
+  // Commands the program view forwards.
+  virtual void OnEditAppCommand();
+  virtual void OnEditUserFunc();
+  virtual void OnEditRungComment();
+  // UM_UPDATE_RUNG_COMMENT_INFO from the comment popup.
+  virtual qintptr OnUpdateRungCommentInfo(quintptr wParam, qintptr lParam);
+  // The Enter row of the key table.
+  virtual void OnEnterKeyDown();
+  // The flag that the list of drawn devices must be collected again.
+  int GetDevicesChangedFlag() const { return m_cellInput.m_nDevicesChanged; }
+
+ protected:
+  // A numbered message of cell input in an OK box; replaceable in tests.
+  virtual void ShowCellInputMessage(int id);
+  // Enter or a click with the link tool: line editing draws the links.
+  virtual void OnCellInputLineEdit() {}
+  class CellInputWindow;
+  std::unique_ptr<kv::LadderCellInputHost> m_cellInputHost;
+  kv::LadderCellInput m_cellInput;
+  // ---- end of cell input and modification ----
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

@@ -67,4 +67,17 @@ inline constexpr std::array kUserFunctionDialogs{kPointerInFunction, kLibraryExi
                                                  kFunctionNameLength, kFunctionNameFirst, kFunctionNameChars,
                                                  kNoLibraryFolder,   kLibraryNotWritten};
 
+// Cell input and modification in the ladder editor.
+inline constexpr int kRungCommentNotHere = 7200;        // no rung comment may be entered above this line
+inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid
+inline constexpr int kInstructionInCommentArea = 7251;  // a tool armed in the comment area
+inline constexpr int kOutsideLadder = 7252;             // the cursor column lies beyond the comment area
+inline constexpr int kNoInstructionArmed = 7253;        // Enter or a click without a tool
+inline constexpr int kCannotPlace = 7254;               // the new cells cannot stand there
+inline constexpr int kChangedDoesNotFit = 7255;         // the changed cells do not fit in place of the old one
+inline constexpr int kChangeNotPossible = 7302;         // the change is not possible here
+inline constexpr std::array kCellInput{kRungCommentNotHere, kLineBeyondProgram, kInstructionInCommentArea,
+                                       kOutsideLadder,      kNoInstructionArmed, kCannotPlace,
+                                       kChangedDoesNotFit,  kChangeNotPossible};
+
 }  // namespace VRKTovicLadderEditorMessages

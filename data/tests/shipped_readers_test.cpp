@@ -69,6 +69,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellPropertyDialogs);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kUserFunctionDialogs);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellInput);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);

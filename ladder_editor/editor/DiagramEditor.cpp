@@ -423,9 +423,11 @@ void CDiagramEditor::ClearEditorFlag(int clearSelection) {
 }
 
 void CDiagramEditor::StartDrawingLadderObject(CDiagramEntity* cell, int ladderCode) {
-  m_drawingObject.reset(cell);
+  kv::LadderCellInput& in = CellInput();  // takes the cell
+  in.StartDrawingLadderObject(cell, ladderCode);
   m_nLadderDrawMode = ladderCode;
-  m_nCursorKind = ladderCode;
+  m_nCursorKind = in.m_nCursorKind;
+  m_nInteractMode = in.m_nInteractMode;
   OnSetCursor();
   m_nDrawing = cell != nullptr ? 1 : 0;
 }
@@ -671,8 +673,6 @@ void CDiagramEditor::OnLButtonUp(int flags, const QPoint& point) {
   }
 }
 
-void CDiagramEditor::OnLButtonDblClk(int /*flags*/, const QPoint& /*point*/) {}
-
 void CDiagramEditor::OnRButtonDown(int /*flags*/, const QPoint& /*point*/) {
   m_nInteractMode = 0;
   m_nPanning = 0;
@@ -687,13 +687,19 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
   m_panningOrigin = point;
 }
 
-void CDiagramEditor::OnKeyDown(int /*key*/, int /*repeat*/, int /*flags*/) {}
+void CDiagramEditor::OnKeyDown(int key, int /*repeat*/, int /*flags*/) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) OnEnterKeyDown();
+}
 
 int CDiagramEditor::OnLineEditRun1(int, int, int, int, int, int, int, int) { return 0; }
 
 int CDiagramEditor::OnLineEditRun2(int, int, int, int, int) { return 0; }
 
-bool CDiagramEditor::OnWindowMessage(int message, quintptr /*wParam*/, qintptr /*lParam*/, qintptr& result) {
+bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
+  if (message == kv::UM_UPDATE_RUNG_COMMENT_INFO) {
+    result = OnUpdateRungCommentInfo(wParam, lParam);
+    return true;
+  }
   if (message == kv::UM_REPLACE_ALL) {
     // The replace dialog runs replace-all itself.
     result = 0;

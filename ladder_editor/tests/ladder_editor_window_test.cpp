@@ -441,6 +441,7 @@ TEST(LadderEditorWindow, BorderDragRoundsToTheNearerColumn) {
   EXPECT_EQ(e.IsViewLineSizeDragging(), 0);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
   e.StartDrawingLadderObject(new CVRKLadderEntityOpen, 80);
+  kv::testing::ScopedMessageBoxes boxes;  // the press enters the contact: the comment area refuses it
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(700, 20));
   EXPECT_EQ(e.IsViewLineSizeDragging(), 0);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(900, 20));

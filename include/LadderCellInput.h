@@ -1,0 +1,225 @@
+#pragma once
+// Cell input and modification in the ladder editor: arming a tool, entering
+// contacts, coils, boxes and user-function calls at the cursor, replacing a
+// cell through its property dialog, opening the in-place comment popup on
+// comments, the cell primitives that line editing, moves and pastes share,
+// the line checks and the target checks of a block of new or moved cells.
+//
+// A plain object over the program container, the window's view-line manager,
+// a geometry the window keeps current (zoom, margins, work-area width,
+// scroll positions, client size) and its selection state. What only the
+// window can do (message boxes, the online-edit bracket, repaints, telling
+// the other views) it asks of its host.
+//
+// Positions: a "row"/"col" pair named relative is a cursor cell relative to
+// the scroll origin; view rows and view columns are absolute; lines and
+// columns are the grid's. GUI thread only.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class CDiagramEditor;
+class CDiagramEntity;
+class CObArray;
+class CVRKCurrentWorkArea;
+class CVRKLadderCmtLine;
+class CVRKLadderCmtViewManager;
+class CVRKLadderEntityContainer;
+class CVRKSelectObjArray;
+class CVRKUserFuncEntity;
+class QWidget;
+
+namespace kv {
+
+class CommentPopup;
+class LadderSelection;
+class LadderViewGeometry;
+
+// What cell input asks of the window it works for.
+class LadderCellInputHost {
+ public:
+  virtual ~LadderCellInputHost() = default;
+  // A numbered message in an OK box.
+  virtual void ShowMessage(int id) = 0;
+  // The online-edit bracket around a changed line.
+  virtual int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b) = 0;
+  virtual int OnLineEditRun2(int from, int to, int from2, int to2, int flag) = 0;
+  // Enter or a click with the link tool: the line-edit drawing.
+  virtual void KeyLineEdit() = 0;
+  // The parent of the property dialogs.
+  virtual QWidget* DialogParent() = 0;
+  virtual void Redraw() = 0;
+  virtual void SetupScrollbars() = 0;
+  // Pending gesture flags cleared and the cursor marker closed.
+  virtual void ClearPendingFlags() = 0;
+  // The other views of the document are told that lines first..last changed.
+  virtual void UpdateViews(int first, int last) = 0;
+  // The other views rebuild every row.
+  virtual void UpdateAllViews() = 0;
+  // The work-area width became `cells` (a user function wider than it).
+  virtual void SetWorkAreaWidth(int cells) = 0;
+  virtual void TakeFocus() = 0;
+};
+
+class LadderCellInput {
+ public:
+  // Ladder codes the rules name.
+  enum Code : int {
+    kErase = 16,
+    kLinkCell = 32,
+    kHLineTool = 48,
+    kHArrowTool = 49,
+    kVLineTool = 64,
+    kOpen = 80,
+    kClosed = 96,
+    kNot = 97,
+    kCoil = 112,
+    kCoilP = 113,
+    kCoilF = 114,
+    kAppBox = 128,
+    kAppInput = 129,
+    kAppLabel = 130,
+    kUpPulse = 256,
+    kDownPulse = 257,
+    kSet = 258,
+    kReset = 259,
+    kUserFunction = 2432,
+  };
+  // Limits of the comment popup in characters.
+  static constexpr int kRungCommentLimit = 127;
+  static constexpr int kLineCommentLimit = 24;
+
+  LadderCellInput() = default;
+  LadderCellInput(const LadderCellInput&) = delete;
+  LadderCellInput& operator=(const LadderCellInput&) = delete;
+
+  // Binds the object; `armed` is the slot that owns the armed prototype.
+  // `editor` (may be null) is handed to the comment popup.
+  void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views,
+            const LadderViewGeometry* geometry, const LadderSelection* selection, LadderCellInputHost* host,
+            std::unique_ptr<CDiagramEntity>* armed, CommentPopup* popup, CDiagramEditor* editor) {
+    m_container = container;
+    m_views = views;
+    m_geo = geometry;
+    m_sel = selection;
+    m_host = host;
+    m_armed = armed;
+    m_popup = popup;
+    m_editor = editor;
+  }
+
+  // ---- Window state the editor keeps in step ----
+  int m_nInsertMode = 0;        // 1 insert, 0 overwrite
+  int m_nLineSelection = 0;     // the editor's line-selection flag
+  int m_nOnVLinkStrip = 0;      // the cursor or keyboard selection is on a vertical-link strip
+  CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)
+  // Results of the last arming and of edits.
+  int m_nTool = 0;
+  int m_nCursorKind = 0;
+  int m_nInteractMode = 0;
+  int m_nDevicesChanged = 0;  // the list of drawn devices must be collected again
+
+  // ---- Arming ----
+  // Takes the prototype (null disarms); the previous one is deleted.
+  void StartDrawingLadderObject(CDiagramEntity* prototype, int tool);
+  // Drawing mode and cursor kind for a prototype (not kept).
+  void StartDrawingObject(const CDiagramEntity* prototype);
+  CDiagramEntity* Prototype() const { return m_armed != nullptr ? m_armed->get() : nullptr; }
+  // 0x30 with an armed horizontal link, 0x40 with only a vertical one, else 0.
+  int GetHVLineLadderDrawMode() const;
+
+  // ---- Positions ----
+  // The grid column of an absolute view column on a view row (see the
+  // source for the output box and the comment strip).
+  int LadderColumnOf(const CVRKCurrentWorkArea* row, int viewCol) const;
+  int GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol) const;
+
+  // ---- Entering and modifying ----
+  int InputLadder(int& ok, int row, int col, int& out);
+  int OnEnterModifyLadderObject(int row, int col);
+  int OnModifyLadderObject(const CVRKCurrentWorkArea* rowRecord, const QPoint& point, int row, int col);
+  int SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** function, int isNew, CDiagramEntity* model);
+  int ShowProperties(CObArray* cells, CVRKUserFuncEntity** function, CObArray* ignored, int isNew,
+                     CDiagramEntity* model);
+  int IsAddLadder(CObArray* cells, int kind);
+  int IsModifyLadder(int lineOffset, int colOffset, CDiagramEntity* old, CObArray* cells);
+  void SetCurrentPositionIndex(int lineOffset, int colOffset, CDiagramEntity* ignored, CObArray* cells);
+  int SetAutoPositionAppCmd(int viewRow, int viewCol, int ignored, CObArray* cells);
+  int AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew);
+  // Handler of UM_UPDATE_RUNG_COMMENT_INFO: wParam 1 rebuilds every view
+  // row and tells all views; 0 refreshes the rows of lines lParam - 1 ..
+  // lParam + 1 (the popup tells the other views about its line).
+  int OnUpdateRungCommentInfo(int wParam, int lParam);
+  // Relative cursor cell of the current call (set by the entry points).
+  int m_nCursorRow = 0;
+  int m_nCursorCol = 0;
+
+  // ---- Cell primitives ----
+  int AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells);
+  int AddLadder(int line, int column, CDiagramEntity* cell);
+  int AddLadder(const QPoint& point, CDiagramEntity* cell);
+  int DelLadder(int line, int column);
+  int DelLadder(int line, int column, const QPoint& point);
+  int DelLadder(const QPoint& point);
+  void DelLadder(CObArray* cells, int keepLayout);
+  void AddObject(CDiagramEntity* cell);
+  int AddObjectCmt(CDiagramEntity* cell, int line, int column);
+  int DelObjectCmt(int line, int column);
+  int DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn);
+
+  // ---- Line checks (a plain line is a link cell without a vertical link) ----
+  int CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer) const;
+  int CheckNotInpuut(int line, int column, CObArray* cells) const;
+  int CheckOutLadderColEnd(int line, int column, CObArray* cells) const;
+  int CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer) const;
+  int CheckDoubleLadder(int line) const;
+  int CheckSingleLadder(CDiagramEntity* cell, int line) const;
+  int CheckLadderOutputForExpand(int line, int n) const;
+  int IsNullOfColObject(const CVRKLadderCmtLine* line) const;
+  int IsOROnlyOfColObject(const CVRKLadderCmtLine* line) const;
+  int GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) const;
+
+  // ---- Target checks of a block of cells (mode: 0 copy, 1 move, 2 paste) ----
+  int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine);
+  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode);
+  int CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm);
+  int IsLineCommentPositionOK(CDiagramEntity* owner) const;
+  int IsRungCommentPositionOK(CVRKLadderCmtLine* line) const;
+
+  // ---- The comment popup's rectangle (client pixels) ----
+  void GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment) const;
+  void GetCommentDlgRect(const QString& text, QRect& out, int row, int line, int column, int isLineComment) const;
+
+  static bool IsOutputCode(int code);
+  static bool IsPlainLine(const CDiagramEntity* cell);
+
+ private:
+  int Width() const;
+  int CellHeight() const;
+  const CVRKCurrentWorkArea* RowRecord(int viewRow) const;
+  int LineOfRow(int viewRow) const;
+  void Message(int id) const;
+  void OpenUndo(int type, int line, int count);
+  void OpenPopup(int limit, int line, int column, int kind, const QRect& rect, const QString& text);
+  void Reconvert(int line);
+  void RerenderConstants();
+  void RefreshRows(int first, int last);
+  int ModifyCell(CDiagramEntity* cell, int line, int pushColumn, bool byEnter);
+  CDiagramEntity* NewLinkCell(int hFlag, int vFlag) const;
+  // The message AddUpdateLadder showed for its refusal (0: none).
+  int m_nPlacementMessage = 0;
+
+  CVRKLadderEntityContainer* m_container = nullptr;
+  CVRKLadderCmtViewManager* m_views = nullptr;
+  const LadderViewGeometry* m_geo = nullptr;
+  const LadderSelection* m_sel = nullptr;
+  LadderCellInputHost* m_host = nullptr;
+  std::unique_ptr<CDiagramEntity>* m_armed = nullptr;
+  CommentPopup* m_popup = nullptr;
+  CDiagramEditor* m_editor = nullptr;
+};
+
+}  // namespace kv

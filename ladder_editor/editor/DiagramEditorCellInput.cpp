@@ -1,0 +1,312 @@
+// The ladder editor window's cell input: the window side of
+// kv::LadderCellInput (its host), the forwarding members, the Enter row of
+// the key table, the double click and a click with a tool armed.
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QMouseEvent>
+
+#include "DiagramEditor.h"
+#include "DiagramEntity.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
+#include "VRKMessageMessages.h"
+#include "VRKMessageStr.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+constexpr int kEraseTool = 16;
+constexpr int kLinkCell = 32;
+constexpr int kAppBoxTool = 128;
+
+}  // namespace
+
+// What cell input asks of the window.
+class CDiagramEditor::CellInputWindow : public kv::LadderCellInputHost {
+ public:
+  explicit CellInputWindow(CDiagramEditor* editor) : m_editor(editor) {}
+  void ShowMessage(int id) override { m_editor->ShowCellInputMessage(id); }
+  int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b) override {
+    return m_editor->OnLineEditRun1(kind, from, to, from2, to2, modify, a, b);
+  }
+  int OnLineEditRun2(int from, int to, int from2, int to2, int flag) override {
+    return m_editor->OnLineEditRun2(from, to, from2, to2, flag);
+  }
+  void KeyLineEdit() override { m_editor->OnCellInputLineEdit(); }
+  QWidget* DialogParent() override { return m_editor; }
+  void Redraw() override { m_editor->Redraw(); }
+  void SetupScrollbars() override { m_editor->SetupScrollbars(); }
+  void ClearPendingFlags() override {
+    // The gesture in progress ends; the armed tool stays.
+    m_editor->m_nLButton = 0;
+    m_editor->m_nLButton2 = 0;
+    m_editor->m_nDragSelection = 0;
+    m_editor->m_nMoveFlag = 0;
+    m_editor->m_nSelectionClick = 0;
+    m_editor->CloseSelectionPoint();
+  }
+  void UpdateViews(int first, int last) override { m_editor->UpdateLadderAllView_Cmt(first, last, -1, -1); }
+  void UpdateAllViews() override {
+    const int last = m_editor->m_pContainer != nullptr ? m_editor->m_pContainer->GetLineSize() - 1 : 0;
+    m_editor->UpdateLadderAllView_Cmt(0, last, -1, -1);
+  }
+  void SetWorkAreaWidth(int cells) override {
+    if (m_editor->m_pContainer != nullptr && cells > m_editor->m_pContainer->GetMinWorkAreaWidth())
+      m_editor->m_pContainer->SetMinWorkAreaWidth(std::min(cells, m_editor->m_pContainer->GetMaxWorkAreaWidth()));
+    m_editor->SetWorkAreaHCellCnt(cells);
+  }
+  void TakeFocus() override { m_editor->setFocus(); }
+
+ private:
+  CDiagramEditor* m_editor;
+};
+
+kv::LadderCellInput& CDiagramEditor::CellInput() {
+  SyncClientSize();
+  if (!m_cellInputHost) m_cellInputHost = std::make_unique<CellInputWindow>(this);
+  m_cellInput.Bind(m_pContainer, &m_views, &m_geo, &m_sel, m_cellInputHost.get(), &m_drawingObject, m_popup.get(),
+                   this);
+  m_cellInput.m_nInsertMode = m_nInsertMode;
+  m_cellInput.m_nLineSelection = m_nLineSelection;
+  m_cellInput.m_nOnVLinkStrip = m_nOnVLink;
+  m_cellInput.m_pVLine = m_pTempVLine;
+  return m_cellInput;
+}
+
+void CDiagramEditor::ShowCellInputMessage(int id) {
+  const CVRKMessageStr messages;
+  messages.VRKMessageBox(id, VRKMessageMessages::kCaption, this);
+}
+
+// ---- Forwarding members ----
+
+int CDiagramEditor::InputLadder(int& ok, int row, int col, int& out) { return CellInput().InputLadder(ok, row, col, out); }
+int CDiagramEditor::OnEnterModifyLadderObject(int row, int col) {
+  return CellInput().OnEnterModifyLadderObject(row, col);
+}
+int CDiagramEditor::OnModifyLadderObject(const CVRKCurrentWorkArea* row, const QPoint& point, int viewRow, int col) {
+  return CellInput().OnModifyLadderObject(row, point, viewRow, col);
+}
+int CDiagramEditor::SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** function, int isNew,
+                                      CDiagramEntity* model) {
+  return CellInput().SetLadderProperty(cells, function, isNew, model);
+}
+int CDiagramEditor::ShowProperties(CObArray* cells, CVRKUserFuncEntity** function, CObArray* ignored, int isNew,
+                                   CDiagramEntity* model) {
+  return CellInput().ShowProperties(cells, function, ignored, isNew, model);
+}
+int CDiagramEditor::IsAddLadder(CObArray* cells, int kind) { return CellInput().IsAddLadder(cells, kind); }
+int CDiagramEditor::IsModifyLadder(int lineOffset, int colOffset, CDiagramEntity* old, CObArray* cells) {
+  return CellInput().IsModifyLadder(lineOffset, colOffset, old, cells);
+}
+void CDiagramEditor::SetCurrentPositionIndex(int lineOffset, int colOffset, CDiagramEntity* ignored, CObArray* cells) {
+  CellInput().SetCurrentPositionIndex(lineOffset, colOffset, ignored, cells);
+}
+int CDiagramEditor::SetAutoPositionAppCmd(int viewRow, int viewCol, int ignored, CObArray* cells) {
+  return CellInput().SetAutoPositionAppCmd(viewRow, viewCol, ignored, cells);
+}
+int CDiagramEditor::AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew) {
+  return CellInput().AddUpdateLadder(line, column, viewRow, viewCol, cells, isNew);
+}
+int CDiagramEditor::AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells) {
+  return CellInput().AddLadder(viewRow, viewCol, line, column, cells);
+}
+int CDiagramEditor::AddLadder(int line, int column, CDiagramEntity* cell) {
+  return CellInput().AddLadder(line, column, cell);
+}
+int CDiagramEditor::AddLadder(const QPoint& point, CDiagramEntity* cell) { return CellInput().AddLadder(point, cell); }
+int CDiagramEditor::DelLadder(int line, int column) { return CellInput().DelLadder(line, column); }
+int CDiagramEditor::DelLadder(int line, int column, const QPoint& point) {
+  return CellInput().DelLadder(line, column, point);
+}
+int CDiagramEditor::DelLadder(const QPoint& point) { return CellInput().DelLadder(point); }
+void CDiagramEditor::DelLadder(CObArray* cells, int keepLayout) { CellInput().DelLadder(cells, keepLayout); }
+void CDiagramEditor::AddObject(CDiagramEntity* cell) { CellInput().AddObject(cell); }
+int CDiagramEditor::AddObjectCmt(CDiagramEntity* cell, int line, int column) {
+  return CellInput().AddObjectCmt(cell, line, column);
+}
+int CDiagramEditor::DelObjectCmt(int line, int column) { return CellInput().DelObjectCmt(line, column); }
+int CDiagramEditor::DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn) {
+  return CellInput().DelBlockObjectCmt(cell, firstLine, firstColumn);
+}
+int CDiagramEditor::CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
+  return CellInput().CheckNotInpuut(cell, line, column, emptyAnswer);
+}
+int CDiagramEditor::CheckNotInpuut(int line, int column, CObArray* cells) {
+  return CellInput().CheckNotInpuut(line, column, cells);
+}
+int CDiagramEditor::CheckOutLadderColEnd(int line, int column, CObArray* cells) {
+  return CellInput().CheckOutLadderColEnd(line, column, cells);
+}
+int CDiagramEditor::CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
+  return CellInput().CheckOutLadderColEnd(cell, line, column, emptyAnswer);
+}
+int CDiagramEditor::CheckDoubleLadder(int line) { return CellInput().CheckDoubleLadder(line); }
+int CDiagramEditor::CheckSingleLadder(CDiagramEntity* cell, int line) {
+  return CellInput().CheckSingleLadder(cell, line);
+}
+int CDiagramEditor::CheckLadderOutputForExpand(int line, int n) {
+  return CellInput().CheckLadderOutputForExpand(line, n);
+}
+int CDiagramEditor::GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol) {
+  return CellInput().GetOutLadderVirtualPos(row, viewCol);
+}
+int CDiagramEditor::IsNullOfColObject(const CVRKLadderCmtLine* line) { return CellInput().IsNullOfColObject(line); }
+int CDiagramEditor::IsOROnlyOfColObject(const CVRKLadderCmtLine* line) {
+  return CellInput().IsOROnlyOfColObject(line);
+}
+int CDiagramEditor::GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) {
+  return CellInput().GetColCntOfNotNullObject(line, kind);
+}
+int CDiagramEditor::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode,
+                                            int missingLine) {
+  return CellInput().IsLadderBlockPositionOK(col, line, array, mode, missingLine);
+}
+int CDiagramEditor::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode) {
+  return CellInput().IsLadderBlockPositionOK(array, mode);
+}
+int CDiagramEditor::CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm) {
+  return CellInput().CheckOverColSize(col, line, array, mode, lineForm);
+}
+int CDiagramEditor::IsLineCommentPositionOK(CDiagramEntity* owner) {
+  return CellInput().IsLineCommentPositionOK(owner);
+}
+int CDiagramEditor::IsRungCommentPositionOK(CVRKLadderCmtLine* line) {
+  return CellInput().IsRungCommentPositionOK(line);
+}
+void CDiagramEditor::GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment) {
+  CellInput().GetCommentDlgRect(out, row, line, column, isLineComment);
+}
+void CDiagramEditor::GetCommentDlgRect(const QString& text, QRect& out, int row, int line, int column,
+                                       int isLineComment) {
+  CellInput().GetCommentDlgRect(text, out, row, line, column, isLineComment);
+}
+
+void CDiagramEditor::StartDrawingObject(CDiagramEntity* prototype) {
+  kv::LadderCellInput& in = CellInput();
+  in.StartDrawingObject(prototype);
+  m_nInteractMode = in.m_nInteractMode;
+  m_nCursorKind = in.m_nCursorKind;
+  OnSetCursor();
+}
+
+int CDiagramEditor::GetHVLineLadderDrawMode() const { return m_cellInput.GetHVLineLadderDrawMode(); }
+
+qintptr CDiagramEditor::OnUpdateRungCommentInfo(quintptr wParam, qintptr lParam) {
+  return CellInput().OnUpdateRungCommentInfo(static_cast<int>(wParam), static_cast<int>(lParam));
+}
+
+// ---- Commands ----
+
+void CDiagramEditor::OnEditAppCommand() {
+  StartDrawingLadderObject(NewEntity(kAppBoxTool).release(), kAppBoxTool);
+  int ok = 0;
+  int out = 0;
+  InputLadder(ok, m_cursorCell.y(), m_cursorCell.x(), out);
+  CloseSelectionPoint();
+  if (ok == 1) {
+    Redraw();
+    if (m_pContainer != nullptr) {
+      const int line = m_views.GetAt(m_geo.vScroll + m_cursorCell.y()) != nullptr
+                           ? m_views.GetAt(m_geo.vScroll + m_cursorCell.y())->m_nLineNo
+                           : -1;
+      CVRKMessageEventInfo info;
+      info.m_nRowFlag = 0;
+      info.m_lines = {line, line, -1, -1};
+      m_pContainer->UpdateLadderView(&info, this, 1);
+    }
+    setFocus();
+  }
+}
+
+void CDiagramEditor::OnEditUserFunc() { AddUserLibraryFunction(); }
+
+void CDiagramEditor::OnEditRungComment() {
+  const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * m_cursorCell.y() * m_geo.zoom);
+  const QPointF at(1, y);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport(), &click);
+}
+
+// ---- Enter, double click and a click with a tool ----
+
+void CDiagramEditor::OnEnterKeyDown() {
+  if (m_pContainer == nullptr || m_pContainer->IsPossibleEditMode() != 1) return;
+  if (m_nLadderDrawMode == kEraseTool) {
+    OnKeyDown(Qt::Key_Delete, 1, 0);
+    return;
+  }
+  SyncClientSize();
+  const int row = m_cursorCell.y();
+  const int col = m_cursorCell.x();
+  const int viewLine = m_geo.vScroll + row;
+  if (viewLine < 0 || viewLine >= ViewLineCount()) return;
+  const CVRKCurrentWorkArea* wa = m_views.GetAt(viewLine);
+  CVRKLadderCmtManager* grid = m_pContainer->GetDataCmt();
+  if (wa == nullptr || grid == nullptr) return;
+  const int line = wa->m_nLineNo;
+  if (grid->IsEndLine(line) == 1) {
+    // Nothing on the END line.
+  } else if (grid->IsRungComment(line)) {
+    OnEnterModifyLadderObject(row, col);
+  } else if (GetDrawingObject() != nullptr) {
+    int ok = 0;
+    int out = 0;
+    InputLadder(ok, row, col, out);
+  } else {
+    int cellLine = -1;
+    int cellCol = -1;
+    GetWACurLineColIndex(cellLine, cellCol, viewLine, m_geo.hScroll + col);
+    const CDiagramEntity* cell = cellLine >= 0 && cellCol >= 0 ? m_pContainer->GetAtCmt(cellLine, cellCol) : nullptr;
+    if (cell != nullptr && cell->GetLadderCode() != kLinkCell) OnEnterModifyLadderObject(row, col);
+  }
+  // The view lines around the cursor are rebuilt and the other windows told.
+  m_views.RefreshUpdateViewLineInfo(m_geo.workAreaWidth, viewLine - 1, viewLine + 1, -1, -1);
+  SetupScrollbars();
+  SetSelectionPoint();
+  viewport()->update();
+  const CVRKCurrentWorkArea* now = m_views.GetAt(std::min(viewLine, std::max(ViewLineCount() - 1, 0)));
+  const int l = now != nullptr ? now->m_nLineNo : line;
+  UpdateLadderAllView_Cmt(l - 1, l + 1, -1, -1);
+}
+
+void CDiagramEditor::OnLButtonDblClk(int /*flags*/, const QPoint& point) {
+  SyncClientSize();
+  const QPoint wa = m_geo.ToWorkArea(point);
+  m_pressPoint = wa;
+  m_movePoint = wa;
+  kv::LadderSelection& s = Selection();
+  s.m_anchorScrollCol = m_geo.hScroll;
+  s.m_anchorScrollLine = m_geo.vScroll;
+  s.m_anchorLine = s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0) + m_geo.vScroll;
+  s.m_anchorCol = s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0) + m_geo.hScroll;
+  m_cursorCell = QPoint(s.m_curCol - m_geo.hScroll, s.m_curLine - m_geo.vScroll);
+  s.ClearSelectObjArray();
+  m_nDragSelection = 0;
+  m_nLineSelection = 0;
+  m_nMoveFlag = 0;
+  m_nLButton = 0;
+  m_nLButton2 = 0;
+  if (m_pContainer == nullptr || m_pContainer->IsPossibleEditMode() != 1) return;
+  if (s.m_curLine >= ViewLineCount()) return;
+  OnModifyLadderObject(m_views.GetAt(s.m_curLine), m_geo.Unzoomed(point), m_cursorCell.y(), m_cursorCell.x());
+  viewport()->update();
+}
+
+void CDiagramEditor::InputLadder(int /*flags*/, const QPoint& point) {
+  // Links are drawn by the line-editing drag.
+  if (m_nLadderDrawMode == kLinkCell || GetDrawingObject() == nullptr) return;
+  SyncClientSize();
+  const QPoint wa = m_geo.ToWorkArea(point);
+  const int row = std::max(m_geo.WALineIndex(wa.y()), 0);
+  const int col = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);
+  if (m_geo.vScroll + row >= ViewLineCount()) return;
+  int ok = 0;
+  int out = 0;
+  InputLadder(ok, row, col, out);
+  viewport()->update();
+}

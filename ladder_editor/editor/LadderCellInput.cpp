@@ -1,0 +1,1401 @@
+// Cell input and modification: arming, entering and replacing cells, the
+// comment popup's entry points, the cell primitives and the target checks.
+
+#include "LadderCellInput.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+#include "CommentPopup.h"
+#include "DiagramEntity.h"
+#include "LadderSelection.h"
+#include "LadderViewGeometry.h"
+#include "VRKAppCommand.h"
+#include "VRKBasicCommand.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKSelectObj.h"
+#include "VRKToolOption.h"
+#include "VRKTovicLadderEditorMessages.h"
+#include "VRKUndoData.h"
+#include "VRKUpdateLineInfo.h"
+#include "VRKUsedDeviceEntity.h"
+#include "VRKUserFuncEntity.h"
+#include "platform/wait_cursor.h"
+
+namespace kv {
+
+namespace {
+
+namespace msg = VRKTovicLadderEditorMessages;
+
+constexpr int kAnchorLeft = 1;
+constexpr int kAnchorRight = 2;
+constexpr int kDefaultFontSize = 12;
+
+int Cols(const CDiagramEntity* c) { return std::max(1, c->GetColCnt()); }
+int Lines(const CDiagramEntity* c) { return std::max(1, c->GetLineCnt()); }
+
+CDiagramEntity* CellOf(CObArray* cells, int i) { return static_cast<CDiagramEntity*>(cells->GetAt(i)); }
+
+bool IsBasicCode(int code) {
+  switch (code) {
+    case LadderCellInput::kOpen:
+    case LadderCellInput::kClosed:
+    case LadderCellInput::kNot:
+    case LadderCellInput::kCoil:
+    case LadderCellInput::kCoilP:
+    case LadderCellInput::kCoilF:
+    case LadderCellInput::kAppBox:
+    case LadderCellInput::kAppInput:
+    case LadderCellInput::kAppLabel:
+    case LadderCellInput::kUpPulse:
+    case LadderCellInput::kDownPulse:
+    case LadderCellInput::kSet:
+    case LadderCellInput::kReset:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A plain horizontal line: a link cell with its horizontal part only.
+bool IsHorizontalLine(const CDiagramEntity* c) {
+  return c != nullptr && c->GetLadderCode() == LadderCellInput::kLinkCell && c->GetHLadderFlag() == 1 &&
+         c->GetVLadderFlag() == 0;
+}
+
+}  // namespace
+
+bool LadderCellInput::IsOutputCode(int code) {
+  return (code >= kCoil && code <= kCoilF) || (code >= kAppBox && code <= kAppLabel) || code == kSet ||
+         code == kReset;
+}
+
+bool LadderCellInput::IsPlainLine(const CDiagramEntity* cell) {
+  return cell != nullptr && cell->GetLadderCode() == kLinkCell && cell->GetVLadderFlag() == 0;
+}
+
+int LadderCellInput::Width() const { return m_geo != nullptr ? m_geo->workAreaWidth : 8; }
+
+int LadderCellInput::CellHeight() const { return m_geo != nullptr ? m_geo->LadderHeight() : 35; }
+
+const CVRKCurrentWorkArea* LadderCellInput::RowRecord(int viewRow) const {
+  if (m_views == nullptr || viewRow < 0 || viewRow >= m_views->GetLineSize()) return nullptr;
+  return m_views->GetAt(viewRow);
+}
+
+int LadderCellInput::LineOfRow(int viewRow) const {
+  const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+  return wa != nullptr ? wa->m_nLineNo : -1;
+}
+
+void LadderCellInput::Message(int id) const {
+  if (m_host != nullptr) m_host->ShowMessage(id);
+}
+
+// The plain conversion of a view column: first column + view column less
+// the continuation mark.
+static int PlainColumn(const CVRKCurrentWorkArea* wa, int viewCol) {
+  return wa->m_nFirstCol + viewCol - wa->m_nLeadingMarker;
+}
+
+// ---- Arming ----
+
+void LadderCellInput::StartDrawingLadderObject(CDiagramEntity* prototype, int tool) {
+  if (m_armed != nullptr) {
+    m_armed->reset(prototype);
+  }
+  if (prototype != nullptr) {
+    m_nInteractMode = 4;
+    if (tool != 0) {
+      const int code = prototype->GetLadderCode();
+      m_nCursorKind = code;
+      if (code == kLinkCell) {
+        if (prototype->GetHLadderFlag() == 1)
+          m_nCursorKind = kHLineTool;
+        else if (prototype->GetVLadderFlag() == 1)
+          m_nCursorKind = kVLineTool;
+      }
+    } else {
+      m_nCursorKind = 0;
+    }
+  } else {
+    m_nInteractMode = 0;
+    m_nCursorKind = tool;
+  }
+  m_nTool = tool;
+  if (m_host != nullptr) m_host->Redraw();
+}
+
+void LadderCellInput::StartDrawingObject(const CDiagramEntity* prototype) {
+  m_nInteractMode = prototype != nullptr ? 4 : 0;
+  m_nCursorKind = prototype != nullptr ? prototype->GetLadderCode() : 0;
+}
+
+int LadderCellInput::GetHVLineLadderDrawMode() const {
+  const CDiagramEntity* p = Prototype();
+  if (p == nullptr || p->GetLadderCode() != kLinkCell) return 0;
+  if (p->GetHLadderFlag() == 1) return 0x30;
+  if (p->GetVLadderFlag() == 1) return 0x40;
+  return 0;
+}
+
+// ---- Positions ----
+
+// On a row that shows an output, the output's displayed columns stand for
+// its origin column and the columns right of the work area continue after
+// the output's last column (the comment strip gives 40 and 41). Otherwise
+// the plain conversion.
+int LadderCellInput::LadderColumnOf(const CVRKCurrentWorkArea* row, int viewCol) const {
+  if (row == nullptr) return -1;
+  const int w = Width();
+  if (row->m_nOutStartCol >= 0 && row->m_nOutColCount > 0) {
+    if (viewCol >= w) return row->m_nOutStartCol + row->m_nOutColCount + (viewCol - w);
+    if (viewCol >= w - row->m_nOutColCount) return row->m_nOutStartCol;
+  }
+  return PlainColumn(row, viewCol);
+}
+
+int LadderCellInput::GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol) const {
+  if (row == nullptr || row->m_nOutStartCol < 0) return -2;
+  const int first = Width() - row->m_nOutColCount;
+  if (viewCol >= first && viewCol <= first + row->m_nOutColCount) return row->m_nOutStartCol;
+  return -1;
+}
+
+// ---- Small steps ----
+
+void LadderCellInput::OpenUndo(int type, int line, int count) {
+  const int h = m_geo != nullptr ? m_geo->hScroll : 0;
+  const int v = m_geo != nullptr ? m_geo->vScroll : 0;
+  m_container->CreateUndo(type, 1, 0, type == CVRKUndoData::kLineInsert ? 1 : 0);
+  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, h, v);
+  m_container->PushUndoLadderData(-1, -1, -1, line, 0, count);
+}
+
+void LadderCellInput::OpenPopup(int limit, int line, int column, int kind, const QRect& rect, const QString& text) {
+  if (m_popup == nullptr) return;
+  const int h = m_geo != nullptr ? m_geo->hScroll : 0;
+  const int v = m_geo != nullptr ? m_geo->vScroll : 0;
+  m_popup->Setup(m_views, 0, m_container, limit, line, column, kind, m_geo != nullptr ? m_geo->zoom : 1.0, m_editor,
+                 m_nCursorCol, m_nCursorRow, h, v);
+  if (!text.isNull()) m_popup->SetText(text);
+  m_popup->ShowAt(rect);
+  m_popup->SetActive(true);
+}
+
+void LadderCellInput::Reconvert(int line) {
+  m_container->BX_DeleteBlockFromLineNo(line);
+  m_container->RefreshRealNmemonic(line, 0);
+}
+
+void LadderCellInput::RerenderConstants() {
+  switch (m_container->GetViewDegitMode()) {
+    case -10:
+      m_container->ChangeConst10Digit(0);
+      break;
+    case 10:
+      m_container->ChangeConst10Digit(1);
+      break;
+    default:
+      m_container->ChangeConstHexaCode();
+      break;
+  }
+}
+
+void LadderCellInput::RefreshRows(int first, int last) {
+  if (m_views != nullptr) m_views->RefreshUpdateViewLineInfo_Cmt(Width(), first, last, -1, -1);
+}
+
+// A new link cell (ladder code 32) with its horizontal part.
+static CDiagramEntity* NewPlainLine() {
+  auto* made = new CVRKLadderEntityVHLine;
+  made->SetHLadderFlag(1);
+  made->SetVLadderFlag(0);
+  return made;
+}
+
+CDiagramEntity* LadderCellInput::NewLinkCell(int hFlag, int vFlag) const {
+  auto made = std::make_unique<CVRKLadderEntityVHLine>();
+  made->SetHLadderFlag(hFlag);
+  made->SetVLadderFlag(vFlag);
+  made->SetVLine(vFlag == 1 ? m_pVLine : nullptr);
+  made->SetColOffsetNo(0);
+  made->SetLineOffsetNo(0);
+  return made.release();
+}
+
+// Cells of the array the grid does not hold are deleted; the array is
+// emptied.
+static void DropUnplaced(CVRKLadderCmtManager* grid, CObArray* cells) {
+  if (cells == nullptr) return;
+  for (CObject* o : *cells) {
+    auto* c = static_cast<CDiagramEntity*>(o);
+    if (c == nullptr) continue;
+    if (grid != nullptr && grid->GetEntity(c->GetLineNo(), c->GetColNo()) == c) continue;
+    delete c;
+  }
+  cells->RemoveAll();
+}
+
+// Empty slots between the last element in front of a right-anchored box and
+// the box get horizontal lines; the gap ends at a vertical link (on the line
+// or rising from the line below) or at any element.
+static void FillOutputGap(LadderCellInput& in, CVRKLadderCmtManager* grid, int line, int boxFirstCol) {
+  int start = 0;
+  for (int c = boxFirstCol - 1; c >= 0; --c) {
+    const CDiagramEntity* cell = grid->GetEntity(line, c);
+    const CDiagramEntity* below = grid->GetEntity(line + 1, c);
+    if ((cell != nullptr && (cell->GetVLadderFlag() == 1 || !IsHorizontalLine(cell))) ||
+        (below != nullptr && below->GetVLadderFlag() == 1)) {
+      start = c + 1;
+      break;
+    }
+  }
+  for (int c = start; c < boxFirstCol; ++c) {
+    if (grid->GetEntity(line, c) != nullptr) continue;
+    const std::unique_ptr<CDiagramEntity> link(NewPlainLine());
+    in.AddLadder(line, c, link.get());  // a link cell is placed as a copy
+  }
+}
+
+// ---- Entering a cell ----
+
+int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
+  ScopedWaitCursor wait;
+  out = 1;
+  m_nCursorRow = row;
+  m_nCursorCol = col;
+  if (m_container == nullptr || m_views == nullptr || m_geo == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 0;
+  CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
+  const int absRow = m_geo->vScroll + row;
+  const int absCol = m_geo->hScroll + col;
+  const CVRKCurrentWorkArea* wa = RowRecord(absRow);
+  if (wa == nullptr) return 0;
+  const int line = wa->m_nLineNo;
+  const int c = LadderColumnOf(wa, absCol);
+  CDiagramEntity* prototype = Prototype();
+  const bool armed = prototype != nullptr;
+
+  if (line >= grid->GetMaxLineCount()) {
+    if (armed) Message(msg::kLineBeyondProgram);
+    return 0;
+  }
+  if (c == grid->GetColumnCount() || c == grid->GetColumnCount() + 1) {
+    OnModifyLadderObject(wa, QPoint(m_geo->marginLeft + 1, 0), row, col);
+    out = 0;
+    return 1;
+  }
+  if (absCol >= Width()) {
+    if (armed) Message(msg::kInstructionInCommentArea);
+    if (wa->m_nOutStartCol >= 0) {
+      if (m_host != nullptr) m_host->ClearPendingFlags();
+      const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);
+      const CDiagramEntity* last = lineObj != nullptr ? lineObj->GetCell(lineObj->GetSize() - 1) : nullptr;
+      if (last == nullptr || last->GetLineOffsetNo() != 0) return 0;
+      QRect rect;
+      GetCommentDlgRect(rect, row, line, wa->m_nOutStartCol, 1);
+      OpenPopup(kLineCommentLimit, line, wa->m_nOutStartCol, 1, rect, QString());
+      if (m_host != nullptr) {
+        m_host->Redraw();
+        m_host->UpdateViews(line, line);
+      }
+    }
+    return 0;
+  }
+  if (c >= grid->GetColumnCount() + 2) {
+    if (armed) Message(msg::kOutsideLadder);
+    return 0;
+  }
+  if (!armed) {
+    Message(msg::kNoInstructionArmed);
+    return 0;
+  }
+
+  prototype->SetParent(m_container);
+  prototype->SetLineNo(line);
+  prototype->SetColNo(c);
+  prototype->SetWALineNo(absRow);
+  prototype->SetWAColNo(absCol);
+  prototype->SetWAOrgLineNo(absRow);
+  prototype->SetWAOrgColNo(absCol);
+  if (m_host != nullptr) m_host->OnLineEditRun1(0, line, line, line, line, 0, 0, 0);
+
+  CObArray cells;
+  CVRKUserFuncEntity* function = nullptr;
+  if (prototype->GetLadderCode() == kNot) {
+    std::unique_ptr<CDiagramEntity> model = prototype->Clone();
+    CVRKAppCommand* catalogue = m_container->GetAppCommand();
+    CVRKBasicCommand basic;
+    if (model && catalogue != nullptr && catalogue->AppCommandAnal(basic.MakeLadderNOT()) == 1) {
+      catalogue->MakeAttrCommand(model.get(), cells);
+    }
+    if (cells.GetSize() == 0 && model) cells.Add(model.release());  // without a catalogue: the cell itself
+  } else if (SetLadderProperty(&cells, &function, 1, prototype) != 1) {
+    DropUnplaced(nullptr, &cells);
+    return 1;
+  }
+  if (cells.GetSize() == 0) return 1;
+  for (CObject* o : cells) static_cast<CDiagramEntity*>(o)->SetParent(m_container);
+
+  SetCurrentPositionIndex(0, 0, nullptr, &cells);
+  CDiagramEntity* first = CellOf(&cells, 0);
+  const int boxLines = Lines(first);
+  const bool userFunction = first->GetLadderCode() == kUserFunction;
+  {
+    CVRKSelectObjArray selection;
+    CVRKLadderCmtManager::CreateSelectObjArray(selection, &cells);
+    bool refused = false;
+    if (boxLines > 1) {
+      for (int l = line; l < line + boxLines && !refused; ++l) {
+        const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(l);
+        if (lineObj != nullptr && lineObj->GetCell(lineObj->GetSize() - 1) != nullptr) refused = true;
+      }
+    }
+    if (!refused && IsLadderBlockPositionOK(absCol, absRow, selection, 0, 0) != 1) refused = true;
+    if (refused) {
+      selection.DeleteAll();
+      DropUnplaced(nullptr, &cells);
+      Message(msg::kCannotPlace);
+      return 0;
+    }
+  }
+
+  int added = 0;
+  if (userFunction) {
+    m_container->CreateUndo(CVRKUndoData::kUserFunc, 1, 0, 0);
+    m_container->SetUndoCursorPos(0, 0, col, row, m_geo->hScroll, m_geo->vScroll);
+    m_container->PushUndoLadderData(line, 0, boxLines, -1, -1, -1);
+  } else if (boxLines > 1) {
+    added = CheckLadderOutputForExpand(line, boxLines);
+    const int h = m_geo->hScroll;
+    const int v = m_geo->vScroll;
+    m_container->CreateUndo(CVRKUndoData::kExpanded, 1, 0, 0);
+    m_container->SetUndoCursorPos(0, 0, col, row, h, v);
+    m_container->PushUndoLadderData(-1, -1, added, line, 0, std::max(1, boxLines - added));
+  } else {
+    OpenUndo(CVRKUndoData::kEdit, line, 1);
+  }
+
+  if (SetAutoPositionAppCmd(absRow, absCol, PlainColumn(wa, 0), &cells) != 1) {
+    m_container->CancelUndoLadderData();
+    DropUnplaced(grid, &cells);
+    // AddUpdateLadder has told the user already when it refused.
+    if (m_nPlacementMessage == 0) Message(msg::kCannotPlace);
+    return 0;
+  }
+  cells.RemoveAll();
+  ok = 1;
+
+  if (userFunction && function != nullptr) {
+    int firstLine = -1;
+    int header = -1;
+    int bodyFirst = -1;
+    int bodyLast = -1;
+    int returnLine = -1;
+    m_container->GetUserFunctionInfo(*m_views, firstLine, header, bodyFirst, bodyLast, returnLine, 0, 0, function);
+    if (firstLine >= 0 && returnLine >= firstLine)
+      m_container->PushUndoLadderData(-1, -1, -1, firstLine, 0, returnLine - firstLine + 1);
+    if (firstLine >= 0 &&
+        m_container->AddUserFunction(*m_views, firstLine, header, bodyFirst, bodyLast, returnLine, 0, 0, function) == 1) {
+      m_container->RefreshRealNmemonic(header, 0);
+      for (int l = bodyFirst; l >= 0 && l <= bodyLast; ++l) m_container->RefreshRealNmemonic(l, 0);
+      m_container->RefreshRealNmemonic(returnLine, 0);
+      if (function->GetCellSize() > Width() && m_host != nullptr) m_host->SetWorkAreaWidth(function->GetCellSize() + 1);
+    }
+  }
+  m_container->ReleaseUndoLadderData();
+  Reconvert(line);
+  CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
+  RerenderConstants();
+  if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 0);
+  if (userFunction) {
+    m_views->CreateWAInfoAllLines(Width(), 1);
+    if (m_host != nullptr) m_host->UpdateAllViews();
+  } else {
+    RefreshRows(line - boxLines, line + boxLines);
+    if (m_host != nullptr) m_host->UpdateViews(line - boxLines, line + boxLines);
+  }
+  if (m_host != nullptr) m_host->SetupScrollbars();
+  return 1;
+}
+
+// ---- Property dialog and acceptance ----
+
+int LadderCellInput::ShowProperties(CObArray* cells, CVRKUserFuncEntity** function, CObArray* ignored, int isNew,
+                                    CDiagramEntity* model) {
+  if (model == nullptr) return 2;
+  return model->ShowProperties(m_host != nullptr ? m_host->DialogParent() : nullptr, cells, function, ignored, isNew,
+                               0);
+}
+
+int LadderCellInput::SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** function, int isNew,
+                                       CDiagramEntity* model) {
+  if (model == nullptr || cells == nullptr) return 0;
+  const int code = model->GetLadderCode();
+  if (code == kLinkCell) {
+    if (m_host != nullptr) m_host->KeyLineEdit();
+    return 0;
+  }
+  if (code == kHLineTool || code == kHArrowTool || code == kVLineTool) return 0;
+  const bool basic = IsBasicCode(code);
+  if (!basic && code != kUserFunction) return 1;
+  const int result = ShowProperties(cells, function, nullptr, isNew, model);
+  if (result != 1 || cells->GetSize() == 0) {
+    DropUnplaced(nullptr, cells);
+    if (m_host != nullptr) m_host->Redraw();
+    return 0;
+  }
+  if (basic) {
+    const int ubuw = m_container->GetUbuwShowState();
+    for (CObject* o : *cells) {
+      CVRKUsedDeviceEntity* operand = static_cast<CDiagramEntity*>(o)->GetUsedDeviceEntity();
+      if (ubuw == 1)
+        operand->MakeTextUBUW();
+      else
+        operand->MakeTextReal();
+    }
+  }
+  if (isNew == 1) {
+    if (IsAddLadder(cells, basic ? 1 : 0) != 1) {
+      Message(msg::kCannotPlace);
+      DropUnplaced(nullptr, cells);
+      return 0;
+    }
+  } else {
+    const bool offsets = model->GetStartPosFlag() == 0 && Cols(model) > 1;
+    if (IsModifyLadder(offsets ? model->GetLineOffsetNo() : 0, offsets ? model->GetColOffsetNo() : 0, model, cells) !=
+        1) {
+      Message(msg::kChangedDoesNotFit);
+      DropUnplaced(nullptr, cells);
+      return 0;
+    }
+  }
+  if (m_host != nullptr) m_host->Redraw();
+  return 1;
+}
+
+int LadderCellInput::IsAddLadder(CObArray* cells, int kind) {
+  SetCurrentPositionIndex(0, 0, nullptr, cells);
+  CVRKSelectObjArray selection;
+  CVRKLadderCmtManager::CreateSelectObjArray(selection, cells);
+  const int absRow = m_geo->vScroll + m_nCursorRow;
+  const int absCol = m_geo->hScroll + m_nCursorCol;
+  const int result = IsLadderBlockPositionOK(absCol, absRow, selection, kind != 1 ? 1 : 0, 0) == 1 ? 1 : 0;
+  selection.DeleteAll();
+  return result;
+}
+
+int LadderCellInput::IsModifyLadder(int lineOffset, int colOffset, CDiagramEntity* old, CObArray* cells) {
+  if (old == nullptr || cells == nullptr || cells->GetSize() == 0) return 0;
+  SetCurrentPositionIndex(lineOffset, colOffset, nullptr, cells);
+  int low = 1 << 30;
+  int high = -(1 << 30);
+  for (CObject* o : *cells) {
+    const int c = static_cast<CDiagramEntity*>(o)->GetColNo();
+    low = std::min(low, c);
+    high = std::max(high, c);
+  }
+  if (high - low <= Cols(old)) return 1;
+  const CDiagramEntity* first = CellOf(cells, 0);
+  if (first->GetStartPosFlag() == kAnchorRight && first->GetColNo() + Cols(first) - 1 >= 40) return 0;
+  return 1;
+}
+
+void LadderCellInput::SetCurrentPositionIndex(int lineOffset, int colOffset, CDiagramEntity*, CObArray* cells) {
+  if (cells == nullptr || m_geo == nullptr) return;
+  const int absRow = m_geo->vScroll + m_nCursorRow;
+  const int absCol = m_geo->hScroll + m_nCursorCol;
+  const int columns = m_container != nullptr && m_container->GetDataCmt() != nullptr
+                          ? m_container->GetDataCmt()->GetColumnCount()
+                          : 40;
+  for (CObject* o : *cells) {
+    auto* c = static_cast<CDiagramEntity*>(o);
+    const int viewRow = absRow + c->GetLineOffsetNo() - lineOffset;
+    const int viewCol = absCol + c->GetColOffsetNo() - colOffset;
+    c->SetWALineNo(viewRow);
+    c->SetWAOrgLineNo(viewRow);
+    c->SetWAColNo(viewCol);
+    c->SetWAOrgColNo(viewCol);
+    const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+    const int line = wa != nullptr ? wa->m_nLineNo : -1;
+    int col = -1;
+    if (c->GetStartPosFlag() == kAnchorRight)
+      col = columns + c->GetColOffsetNo() - Cols(c);
+    else if (wa != nullptr)
+      col = PlainColumn(wa, viewCol);
+    c->SetLineNo(line);
+    c->SetOrgLineNo(line);
+    c->SetColNo(col);
+    c->SetOrgColNo(col);
+  }
+}
+
+// ---- Placement ----
+
+int LadderCellInput::SetAutoPositionAppCmd(int viewRow, int viewCol, int, CObArray* cells) {
+  m_nPlacementMessage = 0;
+  if (cells == nullptr || cells->GetSize() == 0) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+  if (grid == nullptr || wa == nullptr) return 0;
+  CDiagramEntity* first = CellOf(cells, 0);
+  const int code = first->GetLadderCode();
+  const int kind = first->GetStartPosFlag();
+
+  if (m_nInsertMode == 1) {
+    CVRKSelectObjArray selection;
+    CVRKLadderCmtManager::CreateSelectObjArray(selection, cells);
+    CVRKUpdateLineInfo update;
+    int p = m_nLineSelection;
+    const bool outputLike = IsOutputCode(code) || code == kUserFunction;
+    const int result = m_container->InsertLineCol(*m_views, &update, 0, m_nInsertMode,
+                                                  outputLike ? viewRow : wa->m_nLineNo,
+                                                  outputLike ? viewCol : first->GetColNo(), wa->m_nLineNo, 0,
+                                                  selection, p, 0);
+    selection.DeleteAll();
+    return result == 1 ? 1 : 0;
+  }
+
+  if (kind == kAnchorLeft && (IsOutputCode(code) || code == kUserFunction)) {
+    if (first->GetNotOutputFlag() == 1 && CheckOutLadderColEnd(wa->m_nLineNo, 0, cells) != 1) return 0;
+    int line = -1;
+    int column = -1;
+    if (AddUpdateLadder(line, column, viewRow, viewCol, cells, 1) != 1) return 0;
+    return 1;
+  }
+  int line = -1;
+  int column = -1;
+  return AddUpdateLadder(line, column, viewRow, viewCol, cells, 1) == 1 ? 1 : 0;
+}
+
+int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int viewCol, CObArray* cells, int isNew) {
+  line = -1;
+  column = -1;
+  if (cells == nullptr || cells->GetSize() == 0 || m_container == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+  if (grid == nullptr || wa == nullptr) return 0;
+  CDiagramEntity* first = CellOf(cells, 0);
+  const int kind = first->GetStartPosFlag();
+  const int columns = grid->GetColumnCount();
+
+  // 1. The cell at the view position.
+  const int viewLadderCol = LadderColumnOf(wa, viewCol);
+  CDiagramEntity* old = grid->GetEntity(wa->m_nLineNo, viewLadderCol);
+  if (isNew == 0 && old != nullptr && old->GetStartPosFlag() != kind) {
+    Message(msg::kChangeNotPossible);
+    m_nPlacementMessage = msg::kChangeNotPossible;
+    return 0;
+  }
+  int col = kind == 0 && Cols(first) > 1 ? first->GetColNo() : PlainColumn(wa, viewCol);
+
+  // 2. A tall output needs free lines below its first line.
+  const int boxLines = Lines(first);
+  const int baseLine = wa->m_nLineNo - (old != nullptr ? old->GetLineOffsetNo() : 0);
+  int inserted = 0;
+  if (kind == kAnchorRight && boxLines > (old != nullptr ? Lines(old) : 1)) {
+    int need = 0;
+    for (int f = 1; f < boxLines; ++f) {
+      const int l = baseLine + f;
+      const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(l);
+      const CDiagramEntity* last = lineObj != nullptr ? lineObj->GetCell(lineObj->GetSize() - 1) : nullptr;
+      if (grid->IsRungComment(l) || (last != nullptr && last->GetStartPosFlag() == kAnchorRight &&
+                                     last->GetLineOffsetNo() == 0)) {
+        need = boxLines - f;
+        break;
+      }
+    }
+    for (int i = 0; i < need; ++i) {
+      if (m_container->AddLine(baseLine + 1) != 1) break;
+      Reconvert(baseLine + 1);
+      RefreshRows(baseLine, baseLine + 2);
+      ++inserted;
+    }
+  }
+
+  // 3. The target line.
+  line = baseLine;
+  column = col;
+
+  // 4. The limit of the line.
+  const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);
+  if (lineObj == nullptr || lineObj->GetSize() == 0) return 0;
+  const int size = lineObj->GetSize();
+  const CDiagramEntity* lastCell = lineObj->GetCell(size - 1);
+  const int limit = lastCell != nullptr && lastCell->GetStartPosFlag() == kAnchorRight ? size - Cols(lastCell) : size - 1;
+  if (column + Cols(first) - 1 > limit) {
+    Message(msg::kCannotPlace);
+    m_nPlacementMessage = msg::kCannotPlace;
+    return 0;
+  }
+
+  // 5. Anchored boxes.
+  if (kind == kAnchorRight) column = columns - Cols(first);
+  if (kind == kAnchorLeft) column = 0;
+
+  // 6. What stands in the box's slots goes; a vertical link crossing it stays.
+  int deleted = 0;
+  int lastV = 0;
+  for (int l = line; l < line + boxLines; ++l) {
+    for (int c = column + Cols(first) - 1; c >= column; --c) {
+      CDiagramEntity* x = grid->GetEntity(l, c);
+      if (x == nullptr) continue;
+      if (l == line) lastV = x->GetVLadderFlag();
+      int fl = -1;
+      int fc = -1;
+      DelBlockObjectCmt(x, fl, fc);
+      ++deleted;
+    }
+  }
+  if (deleted > 0) {
+    for (CObject* o : *cells) {
+      auto* c = static_cast<CDiagramEntity*>(o);
+      c->SetVLadderFlag(lastV);
+      c->SetVLine(lastV == 1 ? m_pVLine : nullptr);
+    }
+  }
+
+  // 7. The cells go in; the rails are wired to anchored boxes.
+  AddLadder(viewRow, viewCol, line, kind == kAnchorLeft ? 0 : column, cells);
+  if (kind == kAnchorRight) {
+    for (int l = line; l < line + boxLines; ++l) FillOutputGap(*this, grid, l, column);
+  } else if (kind == kAnchorLeft) {
+    for (int l = line; l < line + boxLines; ++l) {
+      for (int c = Cols(first); c < columns; ++c) {
+        if (grid->GetEntity(l, c) != nullptr) continue;
+        const std::unique_ptr<CDiagramEntity> link(NewPlainLine());
+        AddLadder(l, c, link.get());
+      }
+    }
+  }
+
+  // 8. Selection off, the rung reconverted.
+  for (CObject* o : *cells) static_cast<CDiagramEntity*>(o)->Select(0);
+  Reconvert(line);
+  if (inserted > 0) {
+    m_views->CreateWAInfoAllLines(Width(), 1);
+    if (m_host != nullptr) {
+      m_host->SetupScrollbars();
+      m_host->UpdateAllViews();
+    }
+  }
+  return 1;
+}
+
+// ---- Cell primitives ----
+
+int LadderCellInput::AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells) {
+  if (cells == nullptr) return 0;
+  for (CObject* o : *cells) {
+    auto* c = static_cast<CDiagramEntity*>(o);
+    c->SetWALineNo(viewRow + c->GetLineOffsetNo());
+    c->SetWAColNo(viewCol + c->GetColOffsetNo());
+    AddLadder(line + c->GetLineOffsetNo(), column + c->GetColOffsetNo(), c);
+  }
+  return 1;
+}
+
+int LadderCellInput::AddLadder(int line, int column, CDiagramEntity* cell) {
+  if (cell == nullptr || m_container == nullptr || m_container->GetDataCmt() == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const bool linkTool = cell->GetLadderCode() == kLinkCell;
+  CDiagramEntity* existing = grid->GetEntity(line, column);
+  CDiagramEntity* placed = nullptr;
+  if (existing != nullptr) {
+    if (existing->GetLadderCode() == kLinkCell && linkTool) {
+      m_container->PostEventCmtIndex(line, column);
+      if (cell->GetVLadderFlag() == 1) {
+        existing->SetVLadderFlag(1);
+        existing->SetVLine(m_pVLine);
+      }
+      if (cell->GetHLadderFlag() == 1) existing->SetHLadderFlag(1);
+      m_container->RefreshRealNmemonic(line, column);
+      m_container->SetModified(1);
+      return 1;
+    }
+    if (existing->GetLadderCode() == cell->GetLadderCode()) {
+      if (!linkTool) delete cell;
+      return 1;
+    }
+    if (linkTool && cell->GetVLadderFlag() == 1) {
+      m_container->PostEventCmtIndex(line, column);
+      existing->SetVLadderFlag(1);
+      existing->SetVLine(m_pVLine);
+      m_container->RefreshRealNmemonic(line, column);
+      m_container->SetModified(1);
+      return 1;
+    }
+    const int v = existing->GetVLadderFlag();
+    DelLadder(line, column);
+    placed = linkTool ? cell->Clone().release() : cell;
+    placed->SetVLadderFlag(v);
+    placed->SetVLine(v == 1 ? m_pVLine : nullptr);
+  } else {
+    m_container->SetModified(1);
+    placed = linkTool ? cell->Clone().release() : cell;
+    if (linkTool && placed->GetVLadderFlag() == 1) placed->SetVLine(m_pVLine);
+  }
+  placed->SetParent(m_container);
+  placed->SetLineNo(line);
+  placed->SetColNo(column);
+  if (AddObjectCmt(placed, line, column) != 1) delete placed;
+  return 1;
+}
+
+int LadderCellInput::AddLadder(const QPoint& point, CDiagramEntity* cell) {
+  if (m_geo == nullptr) return 0;
+  const int viewRow = m_geo->WALineIndex(point.y()) + m_geo->vScroll;
+  const int viewCol = m_geo->WAColIndex(point.y(), point.x()) + m_geo->hScroll;
+  const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+  if (wa == nullptr) return 0;
+  return AddLadder(wa->m_nLineNo, LadderColumnOf(wa, viewCol), cell);
+}
+
+int LadderCellInput::DelLadder(int line, int column) { return DelObjectCmt(line, column); }
+
+int LadderCellInput::DelLadder(int line, int column, const QPoint& point) {
+  if (m_container == nullptr || m_container->GetDataCmt() == nullptr) return 0;
+  CDiagramEntity* cell = m_container->GetDataCmt()->GetEntity(line, column);
+  if (cell == nullptr) return 0;
+  const bool onStrip = m_geo != nullptr && m_geo->PtInVLineRect(point.y(), point.x());
+  const bool link = cell->GetLadderCode() == kLinkCell;
+  if (onStrip && (!link || cell->GetHLadderFlag() == 1)) {
+    cell->SetVLadderFlag(0);
+    cell->SetVLine(nullptr);
+    m_container->PostEventCmtIndex(line, column);
+    m_container->SetModified(1);
+    return 1;
+  }
+  if (!link) {
+    const int v = cell->GetVLadderFlag();
+    DelLadder(line, column);
+    if (v == 1) {
+      CDiagramEntity* carrier = NewLinkCell(0, 1);
+      carrier->SetParent(m_container);
+      carrier->SetLineNo(line);
+      carrier->SetColNo(column);
+      if (AddObjectCmt(carrier, line, column) != 1) delete carrier;
+    }
+  } else if (cell->GetVLadderFlag() == 1 && !onStrip) {
+    cell->SetHLadderFlag(0);
+    m_container->PostEventCmtIndex(line, column);
+    m_container->SetModified(1);
+  } else {
+    // A plain line, or a link cell that had only the vertical part erased.
+    DelLadder(line, column);
+  }
+  return 1;
+}
+
+int LadderCellInput::DelLadder(const QPoint& point) {
+  if (m_geo == nullptr) return 0;
+  const int viewRow = m_geo->WALineIndex(point.y()) + m_geo->vScroll;
+  const int viewCol = m_geo->WAColIndex(point.y(), point.x()) + m_geo->hScroll;
+  const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
+  if (wa == nullptr) return 0;
+  return DelLadder(wa->m_nLineNo, LadderColumnOf(wa, viewCol), point);
+}
+
+void LadderCellInput::DelLadder(CObArray* cells, int keepLayout) {
+  if (cells == nullptr) return;
+  CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr;
+  for (CObject* o : *cells) {
+    auto* c = static_cast<CDiagramEntity*>(o);
+    if (c == nullptr) continue;
+    if (grid != nullptr && grid->GetEntity(c->GetLineNo(), c->GetColNo()) == c) continue;  // the grid's
+    if (keepLayout == 0 && grid != nullptr && c->GetStartPosFlag() == kAnchorRight) {
+      CObArray removed;
+      grid->ReSetOriginOutLadder(removed, c->GetLineNo());
+      for (CObject* r : removed) delete r;
+    }
+    delete c;
+  }
+  cells->RemoveAll();
+}
+
+void LadderCellInput::AddObject(CDiagramEntity* cell) {
+  if (m_container != nullptr && cell != nullptr) m_container->Add(cell);
+}
+
+int LadderCellInput::AddObjectCmt(CDiagramEntity* cell, int line, int column) {
+  if (m_container == nullptr || cell == nullptr) return 0;
+  const CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr || column < 0 || column >= grid->GetColumnCount() || line < 0 ||
+      line >= grid->GetMaxLineCount())
+    return 0;
+  if (cell->GetLadderCode() == kLinkCell) cell->SetFirstCellFlag(1);
+  m_container->AddCmt(cell, line, column);
+  return 1;
+}
+
+int LadderCellInput::DelObjectCmt(int line, int column) {
+  if (m_container == nullptr || m_container->GetDataCmt() == nullptr) return 0;
+  const CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (column < 0 || column >= grid->GetColumnCount() || line < 0 || line >= grid->GetMaxLineCount()) return 0;
+  CDiagramEntity* cell = grid->GetEntity(line, column);
+  if (cell == nullptr) return 0;
+  cell->SetLineNo(line);
+  cell->SetColNo(column);
+  int firstLine = -1;
+  int firstColumn = -1;
+  return DelBlockObjectCmt(cell, firstLine, firstColumn);
+}
+
+int LadderCellInput::DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn) {
+  if (cell == nullptr || m_container == nullptr || m_container->GetDataCmt() == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const CDiagramEntity* origin = cell;
+  if (cell->GetFirstCellFlag() == 1 || (cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0)) {
+    firstLine = cell->GetLineNo();
+    firstColumn = cell->GetColNo();
+  } else {
+    firstLine = cell->GetLineNo() - cell->GetLineOffsetNo();
+    firstColumn = cell->GetColNo() - cell->GetColOffsetNo();
+    origin = grid->GetEntity(firstLine, firstColumn);
+    if (origin == nullptr) return 0;
+  }
+  const int lines = Lines(origin);
+  const int cols = Cols(origin);
+  for (int l = firstLine; l < firstLine + lines; ++l) {
+    for (int c = firstColumn; c < firstColumn + cols; ++c) {
+      const CDiagramEntity* x = grid->GetEntity(l, c);
+      if (x == nullptr) continue;
+      if (x->GetStartPosFlag() == kAnchorRight || x->GetStartPosFlag() == kAnchorLeft) {
+        CObArray removed;
+        if (x->GetStartPosFlag() == kAnchorRight)
+          grid->ReSetOriginOutLadder(removed, l);
+        else
+          grid->ReSetOriginLeftLadder(removed, l);
+        for (CObject* r : removed) delete r;
+      }
+      m_container->DelCmt(l, c);
+    }
+  }
+  return 1;
+}
+
+// ---- Line checks ----
+
+int LadderCellInput::CheckNotInpuut(CDiagramEntity*, int line, int, int emptyAnswer) const {
+  const CVRKLadderCmtLine* lineObj = m_container->GetCmtLine(line);
+  if (lineObj == nullptr) return emptyAnswer == 1 ? 1 : 0;
+  for (int c = 0; c < lineObj->GetSize(); ++c) {
+    const CDiagramEntity* x = lineObj->GetCell(c);
+    if (x != nullptr && !IsPlainLine(x)) return 0;
+  }
+  return 1;
+}
+
+int LadderCellInput::CheckNotInpuut(int line, int column, CObArray* cells) const {
+  if (cells == nullptr) return 1;
+  for (CObject* o : *cells) {
+    const int l = line + static_cast<CDiagramEntity*>(o)->GetLineOffsetNo();
+    if (m_container->GetCmtLine(l) != nullptr && CheckNotInpuut(nullptr, l, column, 1) != 1) return 0;
+  }
+  return 1;
+}
+
+int LadderCellInput::CheckOutLadderColEnd(int line, int, CObArray* cells) const {
+  if (cells == nullptr) return 1;
+  for (CObject* o : *cells) {
+    const auto* cell = static_cast<CDiagramEntity*>(o);
+    const CVRKLadderCmtLine* lineObj = m_container->GetCmtLine(line + cell->GetLineOffsetNo());
+    if (lineObj == nullptr) continue;
+    for (int c = Cols(cell); c < lineObj->GetSize(); ++c) {
+      const CDiagramEntity* x = lineObj->GetCell(c);
+      if (x != nullptr && !IsPlainLine(x)) return 0;
+    }
+  }
+  return 1;
+}
+
+int LadderCellInput::CheckOutLadderColEnd(CDiagramEntity* cell, int line, int, int emptyAnswer) const {
+  const CVRKLadderCmtLine* lineObj = m_container->GetCmtLine(line);
+  if (lineObj == nullptr || cell == nullptr) return 1;
+  for (int c = Cols(cell); c < lineObj->GetSize(); ++c) {
+    const CDiagramEntity* x = lineObj->GetCell(c);
+    if (x == nullptr) return emptyAnswer == 1 ? 1 : 0;
+    if (!IsPlainLine(x)) return 0;
+  }
+  return 1;
+}
+
+int LadderCellInput::CheckDoubleLadder(int line) const { return CheckNotInpuut(nullptr, line, 0, 1); }
+
+int LadderCellInput::CheckSingleLadder(CDiagramEntity* cell, int line) const {
+  const CVRKLadderCmtLine* lineObj = m_container->GetCmtLine(line);
+  if (lineObj == nullptr || cell == nullptr) return 1;
+  if (cell->GetStartPosFlag() == kAnchorRight) {
+    const CVRKCurrentWorkArea* wa = RowRecord(cell->GetWALineNo());
+    if (wa != nullptr && (wa->m_nOutStartCol >= 0 || wa->m_nLeadingMarker != 0)) return 0;
+    int after = 0;
+    return lineObj->GetLadderLastIndexNormal(after) >= Cols(cell) ? 1 : 0;
+  }
+  for (int c = 0; c < lineObj->GetSize(); ++c) {
+    const CDiagramEntity* x = lineObj->GetCell(c);
+    if (x == nullptr || x->GetHLadderFlag() != 0) continue;
+    if ((cell->GetNotInputFlag() == 1 || x->GetNotInputFlag() == 1) && CheckDoubleLadder(line) != 1) return 0;
+    if (x->GetNotOutputFlag() == 1 && cell->GetNotOutputFlag() == 1) return 0;
+  }
+  return 1;
+}
+
+int LadderCellInput::CheckLadderOutputForExpand(int line, int n) const {
+  const CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 0;
+  if (grid->IsRungComment(line)) return n;
+  const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);
+  const CDiagramEntity* last = lineObj != nullptr ? lineObj->GetCell(lineObj->GetSize() - 1) : nullptr;
+  int c = last != nullptr ? Lines(last) : 1;
+  for (int l = line + c; c < n; ++l, ++c) {
+    const CVRKLadderCmtLine* next = grid->GetCmtLine(l);
+    if (next == nullptr || grid->IsRungComment(l)) break;
+    const CDiagramEntity* x = next->GetCell(next->GetSize() - 1);
+    if (x != nullptr && x->GetLadderCode() != kLinkCell) break;
+  }
+  return std::max(0, n - c);
+}
+
+int LadderCellInput::IsNullOfColObject(const CVRKLadderCmtLine* line) const {
+  if (line == nullptr) return 1;
+  for (int c = 0; c < line->GetSize(); ++c)
+    if (line->GetCell(c) != nullptr) return 0;
+  return 1;
+}
+
+int LadderCellInput::IsOROnlyOfColObject(const CVRKLadderCmtLine* line) const {
+  if (line == nullptr) return 0;
+  for (int c = 0; c < line->GetSize(); ++c) {
+    const CDiagramEntity* x = line->GetCell(c);
+    if (x == nullptr) continue;
+    if (x->GetLadderCode() != kLinkCell || x->GetVLadderFlag() != 1 || x->GetHLadderFlag() != 0) return 0;
+  }
+  return 1;
+}
+
+int LadderCellInput::GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) const {
+  if (line == nullptr || kind == 1) return Width();
+  return line->GetSize();
+}
+
+// ---- Target checks ----
+
+int LadderCellInput::CheckOverColSize(int, int line, CVRKSelectObjArray& array, int mode, int lineForm) {
+  // In overwrite mode the cells replace what stands at the target; the
+  // per-record checks decide. In insert mode the block and the cells it
+  // pushes right must fit into the grid's columns.
+  if (m_nInsertMode != 1) return 1;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 0;
+  return grid->CheckOverColSize(*m_views, lineForm, line, line, array, 0, mode == 2 ? 1 : 0);
+}
+
+int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode,
+                                             int missingLine) {
+  if (line < 0 || m_container == nullptr || m_views == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 0;
+  const int lineForm = m_nInsertMode == 1 && m_nLineSelection == 1 ? 1 : 0;
+  if (CheckOverColSize(col, line, array, mode, lineForm) != 1) return 0;
+  if (IsLadderBlockPositionOK(array, mode) != 1) return 0;
+  if (m_nInsertMode == 1 && array.GetSize() > 0) {
+    const CVRKCurrentWorkArea* wa = RowRecord(line);
+    if (wa == nullptr) return 0;
+    const int targetCol = wa->m_nOutStartCol >= 0 && col >= Width() - wa->m_nOutColCount ? wa->m_nOutStartCol
+                                                                                         : PlainColumn(wa, col);
+    int p = m_nLineSelection;
+    return m_container->InsertLineCol(*m_views, nullptr, 1, 1, line, targetCol, wa->m_nLineNo, 0, array, p,
+                                      mode == 1 ? 1 : 0) == 1
+               ? 1
+               : 0;
+  }
+  const int columns = grid->GetColumnCount();
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_kind == CVRKSelectObj::kCell && r->m_entity != nullptr) {
+      CDiagramEntity* c = r->m_entity;
+      const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
+      if (wa == nullptr) return 0;
+      const int tLine = wa->m_nLineNo;
+      const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo() : PlainColumn(wa, c->GetWAColNo());
+      if (grid->IsEndLine(tLine) == 1) return 0;
+      if (mode == 1 && grid->IsRungComment(tLine)) {
+        const bool inArea = m_sel != nullptr && m_sel->m_selStartLine >= 0 && tLine >= m_sel->m_selStartLine &&
+                            tLine <= m_sel->m_selEndLine;
+        if (!inArea) {
+          Message(msg::kChangeNotPossible);
+          return 0;
+        }
+      }
+      if (mode == 1 && tLine == c->GetOrgLineNo() && tCol == c->GetOrgColNo()) continue;
+      // A user-function call stands at the end of its line like an output.
+      if (IsOutputCode(c->GetLadderCode()) || c->GetLadderCode() == kUserFunction) {
+        if (mode == 0 && c->GetNotInputFlag() == 1 && CheckNotInpuut(c, tLine, tCol, missingLine) != 1) return 0;
+        if (c->GetStartPosFlag() == kAnchorRight) {
+          if (mode != 2 && (tCol < columns - Cols(c) || tCol > columns - 1)) return 0;
+        } else if (c->GetStartPosFlag() == kAnchorLeft && c->GetNotOutputFlag() == 1) {
+          if (tCol != c->GetColOffsetNo()) return 0;
+        }
+      } else if (tCol >= columns - Cols(c)) {
+        return 0;
+      }
+    } else if (r->m_kind == CVRKSelectObj::kLineComment && mode == 1) {
+      if (IsLineCommentPositionOK(r->m_entity) != 1) return 0;
+    } else if (r->m_kind == CVRKSelectObj::kRungComment) {
+      if (IsRungCommentPositionOK(r->m_cmtLine) != 1) {
+        const int idx = m_container->GetViewLineInfoIndex(m_views);
+        const int target =
+            r->m_cmtLine != nullptr ? LineOfRow(r->m_cmtLine->GetWARungCommentLineNo(idx)) : -1;
+        const bool inArea = m_sel != nullptr && m_sel->m_selStartLine >= 0 && target >= m_sel->m_selStartLine &&
+                            target <= m_sel->m_selEndLine;
+        if (!inArea) {
+          if (mode == 1) Message(msg::kChangeNotPossible);
+          return 0;
+        }
+      }
+    }
+  }
+  return 1;
+}
+
+int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode) {
+  CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr;
+  if (grid == nullptr) return 0;
+  const QSize size = grid->GetCmtSize();
+  const int columns = grid->GetColumnCount();
+  const int maxLines = grid->GetMaxLineCount();
+  (void)size;
+  int answer = 1;
+  bool leftOutputSeen = false;
+  bool firstRecord = true;
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr || r->m_kind != CVRKSelectObj::kCell || r->m_entity == nullptr) continue;
+    const CDiagramEntity* c = r->m_entity;
+    if (c->GetWALineNo() < 0) return 0;
+    if (firstRecord && c->GetWAColNo() >= Width()) return 0;
+    firstRecord = false;
+    const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
+    const int tLine = wa != nullptr ? wa->m_nLineNo : -1;
+    const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo()
+                     : wa != nullptr                       ? PlainColumn(wa, c->GetWAColNo())
+                                                           : -1;
+    if (c->GetWAOrgLineNo() < 0 || tLine < 0 || tCol < 0) return 0;
+    const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(tLine);
+    if (lineObj == nullptr || lineObj->GetSize() == 0) return 0;
+    const CDiagramEntity* at = lineObj->GetCell(tCol);
+    const CDiagramEntity* last = lineObj->GetCell(lineObj->GetSize() - 1);
+    if (c->GetStartPosFlag() == kAnchorRight) {
+      for (const CDiagramEntity* x : {at, last}) {
+        if (x == nullptr || Lines(x) < 2) continue;
+        bool own = false;
+        for (int j = 0; j < array.GetSize() && !own; ++j) own = array.GetRecord(j)->m_entity == x;
+        if (!own) return 0;
+      }
+    }
+    if (m_nInsertMode == 1) {
+      if (c->GetStartPosFlag() == kAnchorLeft) {
+        const CDiagramEntity* firstSlot = lineObj->GetCell(0);
+        if (firstSlot != nullptr && firstSlot->GetStartPosFlag() == kAnchorLeft) return 0;
+        for (int k = tCol; k < tCol + Cols(c); ++k) {
+          const CDiagramEntity* x = lineObj->GetCell(k);
+          if (x != nullptr && x->GetLadderCode() != kLinkCell) return 0;
+        }
+      }
+      continue;
+    }
+    const int source = c->GetOrgLineNo();
+    if (mode == 1 && source >= 0 && grid->IsRungComment(source)) return 0;
+    if (source >= 0 && grid->IsEndLine(source) == 1) continue;
+    if (source >= 0 && grid->GetCmtLine(source) != nullptr) {
+      const int uf = grid->GetMyUserFunctionKind(source);
+      if (uf == 1 || uf == 3) return 0;
+    }
+    if ((tLine >= maxLines || tCol >= columns) && c->GetStartPosFlag() != kAnchorRight) answer = 0;
+    const int code = c->GetLadderCode();
+    if (IsOutputCode(code) || code == kUserFunction) {
+      if (c->GetStartPosFlag() == kAnchorLeft) leftOutputSeen = true;
+      continue;
+    }
+    if (tCol >= columns - Cols(c) && !leftOutputSeen) return 0;
+  }
+  return answer;
+}
+
+int LadderCellInput::IsLineCommentPositionOK(CDiagramEntity* owner) const {
+  if (owner == nullptr) return 0;
+  if (owner->IsSelected() == 1) return 1;
+  if (owner->GetWAColNo() < 0) return 0;
+  const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineNo());
+  if (wa == nullptr || wa->m_nOutStartCol < 0) return 0;
+  const CDiagramEntity* out = m_container->GetDataCmt()->GetEntity(wa->m_nLineNo, wa->m_nOutStartCol);
+  if (out == nullptr || out->GetStartPosFlag() != kAnchorRight || out->GetLineOffsetNo() != 0) return 0;
+  return out->GetLineComment().isEmpty() || m_nInsertMode == 0 ? 1 : 0;
+}
+
+int LadderCellInput::IsRungCommentPositionOK(CVRKLadderCmtLine* line) const {
+  if (line == nullptr || m_container == nullptr) return 0;
+  const int idx = m_container->GetViewLineInfoIndex(m_views);
+  if (line->GetRungCommentColNo() != 0) return 0;
+  const int row = line->GetWARungCommentLineNo(idx);
+  if (row < 0 || line->GetWARungCommentOrgLineNo(idx) < 0) return 0;
+  const int target = LineOfRow(row);
+  const CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const CVRKLadderCmtLine* targetLine = grid != nullptr ? grid->GetCmtLine(target) : nullptr;
+  if (targetLine == nullptr) return 0;
+  int isComment = 0;
+  return targetLine->IsNull(isComment) == 1 || grid->IsEndLine(target) == 1 ? 1 : 0;
+}
+
+// ---- Modifying ----
+
+int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, bool byEnter) {
+  CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
+  const int line0 = line - cell->GetLineOffsetNo();
+  if (cell->GetLadderCode() == kNot) return 1;
+  const int oldLines = Lines(cell);
+  m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->hScroll, m_geo->vScroll);
+  m_container->PushUndoLadderData(-1, -1, -1, line0, byEnter ? 0 : pushColumn, oldLines);
+  CObArray cells;
+  CVRKUserFuncEntity* function = nullptr;
+  if (SetLadderProperty(&cells, &function, 0, cell) != 1) {
+    m_container->CancelUndoLadderData();
+    DropUnplaced(nullptr, &cells);
+    return 1;
+  }
+  for (CObject* o : cells) static_cast<CDiagramEntity*>(o)->SetParent(m_container);
+  const CDiagramEntity* first = CellOf(&cells, 0);
+  if (Lines(first) > oldLines) {
+    const int added = CheckLadderOutputForExpand(line0, Lines(first));
+    m_container->CancelUndoLadderData();
+    m_container->CreateUndo(CVRKUndoData::kExpanded, 1, 0, 0);
+    m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->hScroll, m_geo->vScroll);
+    m_container->PushUndoLadderData(-1, -1, added, line0, 0, std::max(1, Lines(first) - added));
+  }
+  if (m_host != nullptr) m_host->OnLineEditRun1(0, line0, line0, line0, line0, 1, 0, 0);
+  int placedLine = -1;
+  int placedColumn = -1;
+  const int absRow = m_geo->vScroll + m_nCursorRow;
+  const int absCol = m_geo->hScroll + m_nCursorCol;
+  const int placed = AddUpdateLadder(placedLine, placedColumn, absRow, absCol, &cells, 0);
+  if (placed == 1) {
+    cells.RemoveAll();
+    RerenderConstants();
+    RefreshRows(placedLine, placedLine);
+    if (byEnter) m_nDevicesChanged = 1;
+    if (m_host != nullptr) m_host->Redraw();
+  } else {
+    DropUnplaced(m_container->GetDataCmt(), &cells);
+  }
+  const int closeLine = placedLine >= 0 ? placedLine : line0;
+  if (m_host != nullptr) m_host->OnLineEditRun2(closeLine, closeLine, closeLine, closeLine, 0);
+  // A refused replacement changed nothing: no undo step is left for it.
+  if (placed == 1)
+    m_container->ReleaseUndoLadderData();
+  else
+    m_container->CancelUndoLadderData();
+  if (m_host != nullptr) m_host->UpdateViews(line0 - 1, line0 + 1);
+  return 1;
+}
+
+int LadderCellInput::OnEnterModifyLadderObject(int row, int col) {
+  m_nCursorRow = row;
+  m_nCursorCol = col;
+  if (m_container == nullptr || m_views == nullptr || m_geo == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const int absRow = m_geo->vScroll + row;
+  const int absCol = m_geo->hScroll + col;
+  const CVRKCurrentWorkArea* wa = RowRecord(absRow);
+  if (grid == nullptr || wa == nullptr) return 0;
+  const int line = wa->m_nLineNo;
+  const int c = LadderColumnOf(wa, absCol);
+  if (m_popup != nullptr) {
+    if (grid->IsEndLine(line) == 1) return 0;
+    if (grid->IsRungComment(line)) {
+      if (m_host != nullptr) m_host->ClearPendingFlags();
+      OpenUndo(CVRKUndoData::kEdit, line, 1);
+      QString text;
+      if (const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line)) lineObj->GetRungComment(text);
+      QRect rect;
+      GetCommentDlgRect(text, rect, row, line, 0, 0);
+      OpenPopup(kRungCommentLimit, line, 0, 0, rect, QString());
+      if (m_host != nullptr) m_host->UpdateViews(line, line);
+      return 1;
+    }
+  }
+  QRect rect;
+  GetCommentDlgRect(rect, row, line, c, 1);
+  if (m_views->GetAtCmt(absRow, absCol) == nullptr && grid->GetEntity(line, c) == nullptr) return 0;
+  CDiagramEntity* cell = grid->GetEntity(line, c);
+  if (cell == nullptr) return 0;
+  if (cell->GetStartPosFlag() == kAnchorRight && cell->GetColOffsetNo() != 0) {
+    const CDiagramEntity* boxFirst =
+        grid->GetEntity(line - cell->GetLineOffsetNo(), c - cell->GetColOffsetNo());
+    if (boxFirst != nullptr && !boxFirst->GetLineComment().isEmpty()) {
+      const int firstCol = c - cell->GetColOffsetNo();
+      const int outCol = m_container->CheckOutLadderForLineComment(line, firstCol, firstCol + Width());
+      if (outCol >= 0) {
+        OpenUndo(CVRKUndoData::kEdit, line, 1);
+        OpenPopup(kLineCommentLimit, line, outCol, 1, rect, QString());
+      }
+      if (m_host != nullptr) {
+        m_host->Redraw();
+        m_host->UpdateViews(line, line);
+      }
+      return 0;
+    }
+  }
+  return ModifyCell(cell, line, c, true);
+}
+
+int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const QPoint& point, int row, int col) {
+  m_nCursorRow = row;
+  m_nCursorCol = col;
+  if (m_container == nullptr || m_views == nullptr || m_geo == nullptr || wa == nullptr) return 0;
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 0;
+  const int line = wa->m_nLineNo;
+  const int absCol = m_geo->hScroll + col;
+  if (m_popup != nullptr) {
+    if (grid->IsEndLine(line) == 1) return 0;
+    if (grid->IsRungComment(line)) {
+      OpenUndo(CVRKUndoData::kEdit, line, 1);
+      QString text;
+      if (const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line)) lineObj->GetRungComment(text);
+      QRect rect;
+      GetCommentDlgRect(text, rect, row, line, 0, 0);
+      OpenPopup(kRungCommentLimit, line, 0, 0, rect, QString());
+      if (m_host != nullptr) m_host->UpdateViews(line - 1, line + 1);
+      return 0;
+    }
+  }
+  if (point.x() < m_geo->marginLeft) {
+    if (m_popup == nullptr) return 0;
+    if (m_container->IsAddRungOK(line) == 1) {
+      if (m_host != nullptr) m_host->ClearPendingFlags();
+      const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);
+      const bool commentLine = grid->IsRungComment(line) != 0;
+      int isComment = 0;
+      const bool noCells = lineObj == nullptr || lineObj->IsLadderNull() == 1 || lineObj->IsNull(isComment) == 1;
+      OpenUndo(commentLine || noCells ? CVRKUndoData::kEdit : CVRKUndoData::kLineInsert, line, 1);
+      QString text;
+      if (commentLine) lineObj->GetRungComment(text);
+      QRect rect;
+      GetCommentDlgRect(text, rect, row, line, 0, 0);
+      OpenPopup(kRungCommentLimit, line, 0, 0, rect, QString());
+      if (m_host != nullptr) m_host->UpdateViews(line - 1, line + 1);
+    } else {
+      Message(msg::kRungCommentNotHere);
+    }
+    return 0;
+  }
+  const int w = Width();
+  if (wa->m_nOutStartCol >= 0 && (absCol == w || absCol == w + 1)) {
+    const int outCol = wa->m_nOutStartCol;
+    CDiagramEntity* out = grid->GetEntity(line, outCol);
+    const CDiagramEntity* last = grid->GetEntity(line, outCol + std::max(1, wa->m_nOutColCount) - 1);
+    if (out == nullptr || last == nullptr || last->GetLineOffsetNo() != 0) return 0;
+    OpenUndo(CVRKUndoData::kEdit, line, 1);
+    QString text = out->GetLineComment();
+    if (text.isEmpty() && last != out && last->GetLineComment() != text) {
+      out->SetLineComment(last->GetLineComment());
+      text = out->GetLineComment();
+    }
+    text = text.left(kLineCommentLimit);
+    QRect rect;
+    GetCommentDlgRect(text, rect, row, line, outCol, 1);
+    OpenPopup(kLineCommentLimit, line, outCol, 1, rect, text);
+    if (m_host != nullptr) m_host->UpdateViews(line - 1, line + 1);
+    return 0;
+  }
+  const int c = LadderColumnOf(wa, absCol);
+  CDiagramEntity* cell = grid->GetEntity(line, c);
+  if (cell == nullptr) return 0;
+  if (cell->GetVLadderFlag() == 1 && m_nOnVLinkStrip == 1) return 1;
+  ModifyCell(cell, line, c, false);
+  if (m_host != nullptr) m_host->TakeFocus();
+  return 1;
+}
+
+int LadderCellInput::OnUpdateRungCommentInfo(int wParam, int lParam) {
+  if (m_views == nullptr) return 0;
+  if (wParam == 1) {
+    m_views->CreateWAInfoAllLines(Width(), 1);
+    if (m_host != nullptr) {
+      m_host->SetupScrollbars();
+      m_host->UpdateAllViews();
+    }
+  } else {
+    // The popup has told the other views about the line itself.
+    RefreshRows(lParam - 1, lParam + 1);
+  }
+  return 0;
+}
+
+// ---- The popup's rectangle ----
+
+void LadderCellInput::GetCommentDlgRect(QRect& out, int row, int, int, int isLineComment) const {
+  const int h = CellHeight();
+  const int w = LadderViewGeometry::kCellWidth;
+  const int width = Width() - m_geo->hScroll;
+  const int top = row * h + m_geo->marginTop;
+  const int left = isLineComment == 1 ? m_geo->marginLeft + w * width : m_geo->marginLeft;
+  const int right = isLineComment == 1 ? left + 2 * w : left + w * width;
+  const int bottom = top + h + h / 2;
+  const double z = m_geo->zoom;
+  const int l = Rnd(left * z);
+  const int t = Rnd(top * z);
+  const int r = std::min(Rnd(right * z), m_geo->clientWidth);
+  const int b = std::min(Rnd(bottom * z), m_geo->clientHeight);
+  out = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+void LadderCellInput::GetCommentDlgRect(const QString& text, QRect& out, int row, int line, int column,
+                                        int isLineComment) const {
+  if (text.isEmpty()) {
+    GetCommentDlgRect(out, row, line, column, isLineComment);
+    return;
+  }
+  const int h = CellHeight();
+  const int w = LadderViewGeometry::kCellWidth;
+  const int width = Width() - m_geo->hScroll;
+  const double z = m_geo->zoom;
+  const int top = row * h + m_geo->marginTop;
+  const int left = isLineComment == 1 ? m_geo->marginLeft + w * width : m_geo->marginLeft;
+  const int right = isLineComment == 1 ? left + 2 * w : left + w * width;
+  const int lines = 1 + static_cast<int>(text.count(QLatin1Char('\n')));
+  const CVRKToolOption* options = m_container != nullptr ? m_container->GetToolOption() : nullptr;
+  QFont font(options != nullptr ? options->GetFontName() : QString());
+  font.setPixelSize(std::max(1, Rnd(z * (options != nullptr ? options->GetFontSize() : kDefaultFontSize))));
+  font.setWeight(QFont::Normal);
+  font.setUnderline(true);
+  const int textHeight = QFontMetrics(font).height();
+  const int height = std::max(Rnd(textHeight * lines / z), h + h / 2);
+  int l = Rnd(left * z);
+  int t = Rnd(top * z);
+  int r = std::min(Rnd(right * z), m_geo->clientWidth);
+  int b = Rnd((top + height) * z);
+  if (b > m_geo->clientHeight) {
+    t -= b - m_geo->clientHeight;
+    b = m_geo->clientHeight;
+    if (t < 0) {
+      l = 0;
+      t = 0;
+      r = m_geo->clientWidth;
+    }
+  }
+  out = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+}  // namespace kv

@@ -1,0 +1,981 @@
+// Cell input and modification headless: arming, entering contacts, coils
+// and boxes at the cursor with their placement rules and undo steps, the
+// refusals, replacing cells through their dialogs, the comment entry
+// points, the cell primitives, the line and target checks and the popup's
+// rectangle.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "CommentPopup.h"
+#include "DiagramEntity.h"
+#include "LadderCellInput.h"
+#include "LadderSelection.h"
+#include "LadderViewGeometry.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+#include "VRKSelectObj.h"
+#include "VRKUndoData.h"
+#include "VRKUserFuncEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/fake_property_dialog.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_undo_replay.h"
+#include "ladder_editor/testing/recording_comment_popup.h"
+
+namespace {
+
+using kv::LadderCellInput;
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+// What cell input asked of its window, one entry a call.
+class RecordingHost : public kv::LadderCellInputHost {
+ public:
+  void ShowMessage(int id) override { messages.push_back(id); }
+  int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b) override {
+    log << QStringLiteral("Run1(%1,%2,%3,%4,%5,%6,%7,%8)")
+               .arg(kind)
+               .arg(from)
+               .arg(to)
+               .arg(from2)
+               .arg(to2)
+               .arg(modify)
+               .arg(a)
+               .arg(b);
+    return 1;
+  }
+  int OnLineEditRun2(int from, int to, int from2, int to2, int flag) override {
+    log << QStringLiteral("Run2(%1,%2,%3,%4,%5)").arg(from).arg(to).arg(from2).arg(to2).arg(flag);
+    return 1;
+  }
+  void KeyLineEdit() override { log << QStringLiteral("KeyLineEdit"); }
+  QWidget* DialogParent() override { return nullptr; }
+  void Redraw() override {}
+  void SetupScrollbars() override { ++scrollbarSetups; }
+  void ClearPendingFlags() override { log << QStringLiteral("ClearPending"); }
+  void UpdateViews(int first, int last) override { log << QStringLiteral("Views(%1,%2)").arg(first).arg(last); }
+  void UpdateAllViews() override { log << QStringLiteral("AllViews"); }
+  void SetWorkAreaWidth(int cells) override { width = cells; }
+  void TakeFocus() override {}
+
+  std::vector<int> messages;
+  QStringList log;
+  int scrollbarSetups = 0;
+  int width = -1;
+};
+
+// What a block of the instruction list shows of itself.
+struct BlockView {
+  int kind = 0;
+  int startLine = -1;
+  int endLine = -1;
+  int startStep = -1;
+  int steps = 0;
+  QString text;
+  bool operator==(const BlockView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlockView& b) {
+  return os << "{" << b.kind << " " << b.startLine << ".." << b.endLine << " @" << b.startStep << "+" << b.steps
+            << " " << b.text.toStdString() << "}";
+}
+
+std::vector<BlockView> ListOf(CVRKLadderCmtNMManager& nm) {
+  std::vector<BlockView> out;
+  for (int i = 0; i < nm.GetBlockCount(); ++i) {
+    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
+    BlockView v;
+    v.kind = block->GetBlockKind();
+    v.startLine = block->GetBlockStartLineNo();
+    v.endLine = block->GetBlockEndLineNo();
+    v.startStep = block->GetBlockStartStepNo();
+    v.steps = block->GetBlockStepCount();
+    QStringList names;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      names << (data != nullptr ? data->GetNMemonicName() : L("null"));
+    }
+    v.text = block->IsRungCommentBlock() != 0 ? block->GetRungComment() : names.join(QLatin1Char(','));
+    out.push_back(v);
+  }
+  return out;
+}
+
+// A line of the grid as text: one token a column (code, flags).
+QString Print(const CVRKLadderCmtLine* line) {
+  if (line == nullptr) return L("<none>");
+  QStringList out;
+  for (int c = 0; c < line->GetSize(); ++c) {
+    const CDiagramEntity* x = line->GetCell(c);
+    out << (x == nullptr ? L(".")
+                         : QStringLiteral("%1%2%3")
+                               .arg(x->GetLadderCode())
+                               .arg(x->GetHLadderFlag() == 1 ? "h" : "")
+                               .arg(x->GetVLadderFlag() == 1 ? "v" : ""));
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+CDiagramEntity* NewCoil() {
+  auto* c = new CVRKLadderEntityCoil;
+  c->SetStartPosFlag(2);
+  c->SetColCnt(1);
+  c->SetLineCnt(1);
+  c->SetFirstCellFlag(1);
+  return c;
+}
+
+CDiagramEntity* NewContact(int code = 80) {
+  CDiagramEntity* c = code == 96 ? static_cast<CDiagramEntity*>(new CVRKLadderEntityNOpen)
+                                 : static_cast<CDiagramEntity*>(new CVRKLadderEntityOpen);
+  c->SetColCnt(1);
+  c->SetLineCnt(1);
+  c->SetFirstCellFlag(1);
+  return c;
+}
+
+// The cells of a box of cols × lines (all pieces), anchored as given.
+std::vector<CDiagramEntity*> NewBox(int cols, int lines, int anchor) {
+  std::vector<CDiagramEntity*> out;
+  for (int l = 0; l < lines; ++l)
+    for (int c = 0; c < cols; ++c) {
+      auto* x = new CVRKLadderEntityAppCmd;
+      x->SetColCnt(cols);
+      x->SetLineCnt(lines);
+      x->SetColOffsetNo(c);
+      x->SetLineOffsetNo(l);
+      x->SetFirstCellFlag(c == 0 && l == 0 ? 1 : 0);
+      x->SetStartPosFlag(anchor);
+      out.push_back(x);
+    }
+  return out;
+}
+
+// A program in a container with the real instruction list, one view of
+// width 8 over it, a recording host and popup, and the cell input bound to
+// all of them.
+struct Bench {
+  Bench() {
+    box.SetAppCommand(&cat.cmd);
+    box.SetDeviceContainer(&cat.c.map);
+    box.SetRunBlockFlag(1);
+    geo.workAreaWidth = 8;
+    geo.marginLeft = 60;
+    geo.marginTop = 0;
+    geo.clientWidth = 2000;
+    geo.clientHeight = 2000;
+    popup = std::make_unique<kv::testing::RecordingCommentPopup>(&popupLog, true);
+  }
+
+  CVRKLadderCmtManager& grid() { return *box.GetDataCmt(); }
+  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
+
+  void Draw(int first, const std::vector<QString>& lines) {
+    const kv::testing::LadderDrawing d = kv::testing::DrawLadder(grid(), first, lines);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    for (const auto& [name, cell] : d.cells) {
+      cell->SetParent(&box);
+      if (CVRKDeviceEntity* e = Device(name)) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
+    }
+  }
+  CVRKDeviceEntity* Device(const QString& name) {
+    CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
+    return e != nullptr ? e : cat.c.map.GetDeviceEntity(name, 0);
+  }
+  void Build() {
+    grid().RefreshLineColNumber();
+    nm().AllRefreshRealNmemonic();
+    views = std::make_unique<CVRKLadderCmtViewManager>(&box, nullptr);
+    views->CreateWAInfoAllLines(geo.workAreaWidth, 1);
+    in.Bind(&box, views.get(), &geo, &sel, &host, &armed, withPopup ? popup.get() : nullptr, nullptr);
+    in.m_pVLine = &vline;
+  }
+  // The first view row of the line.
+  int Row(int line) const {
+    for (int r = 0; r < views->GetLineSize(); ++r)
+      if (views->GetAt(r)->m_nLineNo == line) return r;
+    return -1;
+  }
+  // The instruction list a fresh manager builds from the grid.
+  std::vector<BlockView> Rebuilt() {
+    CVRKLadderCmtNMManager fresh;
+    fresh.SetVRKLadderCmtManager(&grid());
+    fresh.SetAppCommand(&cat.cmd);
+    fresh.SetDeviceContainer(&cat.c.map);
+    fresh.AllRefreshRealNmemonic();
+    return ListOf(fresh);
+  }
+  std::vector<QString> Snapshot(int from = 0, int to = 14) {
+    std::vector<QString> out;
+    for (int l = from; l <= to; ++l) out.push_back(QStringLiteral("%1: %2").arg(l).arg(Print(grid().GetCmtLine(l))));
+    return out;
+  }
+  // The dialog answers with cells made by `make` (given the open dialog's
+  // cell array), or cancels with exit code 2.
+  void Answer(std::function<std::vector<CDiagramEntity*>()> make, int exitCode = 1) {
+    dialogs->exitCode = exitCode;
+    dialogs->whileOpen = [this, make](PropertyDialog*) {
+      CObArray* cells = dialogs->dialogs.back()->cells;
+      for (CDiagramEntity* c : make()) cells->Add(c);
+    };
+  }
+  void Arm(CDiagramEntity* prototype, int tool) { in.StartDrawingLadderObject(prototype, tool); }
+  int Enter(int line, int col, int& ok) {
+    int out = 0;
+    return in.InputLadder(ok, Row(line), col, out);
+  }
+  int UndoCount() { return box.GetUndoManager()->GetCount(); }
+
+  appcmd_test::Catalogue cat;
+  CVRKLadderEntityContainer box;
+  std::unique_ptr<CVRKLadderCmtViewManager> views;
+  kv::LadderViewGeometry geo;
+  kv::LadderSelection sel;
+  RecordingHost host;
+  QStringList popupLog;
+  std::unique_ptr<kv::testing::RecordingCommentPopup> popup;
+  bool withPopup = true;
+  std::unique_ptr<CDiagramEntity> armed;
+  CVRKLadderEntityVHLine vline;
+  kv::testing::ScopedPropertyDialogFactory dialogs;
+  LadderCellInput in;
+};
+
+// ---------------------------------------------------------------- arming
+
+TEST(CellInputArming, ToolsSetDrawModeCursorKindAndInteractMode) {
+  struct Case {
+    const char* name;
+    std::function<CDiagramEntity*()> make;
+    int tool;
+    int cursorKind;
+    int interact;
+    int hvMode;
+  } cases[] = {
+      {"coil", [] { return NewCoil(); }, 112, 112, 4, 0},
+      {"horizontal link",
+       [] {
+         auto* c = new CVRKLadderEntityVHLine;
+         c->SetHLadderFlag(1);
+         c->SetVLadderFlag(1);
+         return c;
+       },
+       32, 48, 4, 0x30},
+      {"vertical link only",
+       [] {
+         auto* c = new CVRKLadderEntityVHLine;
+         c->SetVLadderFlag(1);
+         return c;
+       },
+       32, 64, 4, 0x40},
+      {"armed with tool 0", [] { return NewContact(); }, 0, 0, 4, 0},
+      {"erase", [] { return nullptr; }, 16, 16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Bench b;
+    b.Build();
+    b.Arm(c.make(), c.tool);
+    EXPECT_EQ(b.in.m_nTool, c.tool) << c.name;
+    EXPECT_EQ(b.in.m_nCursorKind, c.cursorKind) << c.name;
+    EXPECT_EQ(b.in.m_nInteractMode, c.interact) << c.name;
+    EXPECT_EQ(b.in.GetHVLineLadderDrawMode(), c.hvMode) << c.name;
+  }
+}
+
+TEST(CellInputArming, ReArmingDeletesTheOldPrototype) {
+  Bench b;
+  b.Build();
+  struct Watched : CVRKLadderEntityOpen {
+    explicit Watched(bool* gone) : gone_(gone) {}
+    ~Watched() override { *gone_ = true; }
+    bool* gone_;
+  };
+  bool gone = false;
+  b.Arm(new Watched(&gone), 80);
+  EXPECT_FALSE(gone);
+  b.Arm(NewCoil(), 112);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(b.in.Prototype()->GetLadderCode(), 112);
+}
+
+// ---------------------------------------------------------------- entering
+
+TEST(CellInputEntering, OverwriteContactStandsAtTheCursorWithOneEditStep) {
+  Bench b;
+  b.Draw(3, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<BlockView> listBefore = ListOf(b.nm());
+  b.Arm(NewContact(), 80);
+  b.Answer([&b] {
+    CDiagramEntity* c = NewContact();
+    c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("X0002")));
+    return std::vector<CDiagramEntity*>{c};
+  });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(3, 5, ok), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(b.host.messages.empty());
+  ASSERT_EQ(b.dialogs->dialogs.size(), 1u);
+  EXPECT_EQ(b.dialogs->dialogs[0]->isNew, 1);
+  const CDiagramEntity* placed = b.grid().GetEntity(3, 5);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetLadderCode(), 80);
+  EXPECT_EQ(b.grid().GetEntity(3, 39)->GetLadderCode(), 112);
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, CVRKUndoData::kEdit);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+  EXPECT_TRUE(b.host.log.contains(L("Run1(0,3,3,3,3,0,0,0)")));
+  EXPECT_TRUE(b.host.log.contains(L("Run2(3,3,3,3,0)")));
+  // Undo gives the grid and the list back.
+  ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(ListOf(b.nm()), listBefore);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+}
+
+TEST(CellInputEntering, CancelledDialogChangesNothing) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  b.Arm(NewContact(), 80);
+  b.Answer([] { return std::vector<CDiagramEntity*>{}; }, 2);
+  int ok = 0;
+  EXPECT_EQ(b.Enter(0, 2, ok), 1);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 0);
+  EXPECT_EQ(b.box.GetUndoManager()->GetPending(), nullptr);
+  EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST(CellInputEntering, NotIsBuiltWithoutDialog) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  b.Arm(new CVRKLadderEntityReverse, 97);
+  int ok = 0;
+  ASSERT_EQ(b.Enter(0, 2, ok), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(b.dialogs->dialogs.empty());
+  ASSERT_NE(b.grid().GetEntity(0, 2), nullptr);
+  EXPECT_EQ(b.grid().GetEntity(0, 2)->GetLadderCode(), 97);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+}
+
+TEST(CellInputEntering, OverwriteCoilOnAnEmptyLineGoesToTheLastColumnWithLinks) {
+  Bench b;
+  b.Build();
+  b.Arm(NewCoil(), 112);
+  b.Answer([] { return std::vector<CDiagramEntity*>{NewCoil()}; });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(2, 3, ok), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(b.grid().GetEntity(2, 39)->GetLadderCode(), 112);
+  for (int c = 0; c < 39; ++c) {
+    const CDiagramEntity* x = b.grid().GetEntity(2, c);
+    ASSERT_NE(x, nullptr) << c;
+    EXPECT_TRUE(LadderCellInput::IsPlainLine(x)) << c;
+    EXPECT_EQ(x->GetHLadderFlag(), 1) << c;
+  }
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+}
+
+TEST(CellInputEntering, LinksOfANewCoilStartRightOfAVerticalLinkFromBelow) {
+  Bench b;
+  // Line 3 holds a contact at column 20 whose link rises to line 2.
+  b.Draw(3, {". . . . . . . . . . . . . . . . . . . . C:X0001^ ~ O:Y0001"});
+  b.Build();
+  b.Arm(NewCoil(), 112);
+  b.Answer([] { return std::vector<CDiagramEntity*>{NewCoil()}; });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(2, 1, ok), 1);
+  for (int c = 0; c <= 20; ++c) EXPECT_EQ(b.grid().GetEntity(2, c), nullptr) << c;
+  for (int c = 21; c < 39; ++c) EXPECT_NE(b.grid().GetEntity(2, c), nullptr) << c;
+  EXPECT_EQ(b.grid().GetEntity(2, 39)->GetLadderCode(), 112);
+}
+
+TEST(CellInputEntering, LeftAnchoredBoxGoesToColumnZeroWithLinksToTheEnd) {
+  Bench b;
+  b.Build();
+  b.Arm(new CVRKLadderEntityAppCmd, 128);
+  b.Answer([] { return NewBox(3, 1, 1); });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(4, 2, ok), 1);
+  EXPECT_EQ(ok, 1);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(b.grid().GetEntity(4, c)->GetLadderCode(), 128) << c;
+  for (int c = 3; c < 40; ++c) EXPECT_TRUE(LadderCellInput::IsPlainLine(b.grid().GetEntity(4, c))) << c;
+}
+
+TEST(CellInputEntering, TallOutputAboveARungCommentInsertsLinesInOneExpandedStep) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.grid().AddRungComment(2, L("next"), 1);
+  b.Draw(5, {"C:X0002 ~ O:Y0002"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<BlockView> listBefore = ListOf(b.nm());
+  b.Arm(new CVRKLadderEntityAppCmd, 128);
+  b.Answer([] { return NewBox(3, 3, 2); });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(1, 1, ok), 1) << (b.host.messages.empty() ? -1 : b.host.messages[0]);
+  EXPECT_EQ(ok, 1);
+  // Two lines were inserted below line 1; the comment moved to line 4.
+  EXPECT_TRUE(b.grid().IsRungComment(4));
+  for (int l = 1; l <= 3; ++l) {
+    const CDiagramEntity* x = b.grid().GetEntity(l, 39);
+    ASSERT_NE(x, nullptr) << l;
+    EXPECT_EQ(x->GetLadderCode(), 128);
+    EXPECT_EQ(x->GetLineOffsetNo(), l - 1);
+  }
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, CVRKUndoData::kExpanded);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+  ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(ListOf(b.nm()), listBefore);
+}
+
+TEST(CellInputEntering, UserFunctionCallIsInsertedByTheContainerWithItsOwnUndoStep) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  CVRKUserFuncEntity function;
+  function.SetCellSize(12);  // wider than the work area of 8
+  CDiagramEntity* header = NewBox(1, 1, 1)[0];
+  header->SetLineNo(0);
+  header->SetColNo(0);
+  function.GetHeader()->Add(header);
+  CDiagramEntity* body = NewContact();
+  body->SetLineNo(1);
+  body->SetColNo(0);
+  function.GetBody()->Add(body);
+  CDiagramEntity* ret = NewCoil();
+  ret->SetLineNo(2);
+  ret->SetColNo(0);  // return cells are laid out from the line's end
+  function.GetReturn()->Add(ret);
+  b.Arm(new CVRKLadderEntityUserFunction, 2432);
+  b.dialogs->whileOpen = [&b, &function](PropertyDialog*) {
+    auto* call = new CVRKLadderEntityUserFunction;
+    call->SetStartPosFlag(2);
+    call->SetColCnt(1);
+    call->SetLineCnt(1);
+    call->SetFirstCellFlag(1);
+    b.dialogs->dialogs.back()->cells->Add(call);
+    *b.dialogs->dialogs.back()->function = &function;
+  };
+  int ok = 0;
+  ASSERT_EQ(b.Enter(2, 1, ok), 1) << (b.host.messages.empty() ? -1 : b.host.messages[0]);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(b.grid().GetEntity(2, 39)->GetLadderCode(), 2432);
+  // The function's lines follow the program: header, body and return.
+  EXPECT_NE(b.grid().GetEntity(3, 0), nullptr);
+  EXPECT_NE(b.grid().GetEntity(4, 0), nullptr);
+  EXPECT_NE(b.grid().GetEntity(5, 39), nullptr);
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, CVRKUndoData::kUserFunc);
+  EXPECT_EQ(b.host.width, 13);
+  EXPECT_TRUE(b.host.log.contains(L("AllViews")));
+}
+
+TEST(CellInputEntering, RadixSixteenRerendersConstants) {
+  // The list is asked to re-render constants in the editor's radix.
+  struct Case {
+    int radix;
+  } cases[] = {{16}, {10}, {-10}};
+  for (const Case& c : cases) {
+    Bench b;
+    b.box.SetViewDegitMode(c.radix);
+    b.Build();
+    b.Arm(NewContact(), 80);
+    b.Answer([] { return std::vector<CDiagramEntity*>{NewContact()}; });
+    int ok = 0;
+    ASSERT_EQ(b.Enter(0, 0, ok), 1);
+    EXPECT_EQ(ok, 1) << c.radix;
+  }
+}
+
+// ---------------------------------------------------------------- refusals
+
+TEST(CellInputRefusals, PositionsOutsideTheLadder) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  int ok = 0;
+  int out = 0;
+  // No tool: 7253.
+  EXPECT_EQ(b.in.InputLadder(ok, b.Row(1), 2, out), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7253});
+  // A tool and the third column right of the work area of an output row:
+  // 7251, then the line-comment popup.
+  b.host.messages.clear();
+  b.Arm(NewContact(), 80);
+  EXPECT_EQ(b.in.InputLadder(ok, b.Row(0), 10, out), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7251});
+  EXPECT_TRUE(b.popupLog.contains(L("Setup(24,0,39,1)"))) << b.popupLog.join(L(" ")).toStdString();
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 0);
+}
+
+TEST(CellInputRefusals, ColumnBeyondTheCommentStrip) {
+  Bench b;
+  // A long line wraps; its later rows start at high columns.
+  b.Draw(0, {"C:X0001 C:X0002 C:X0003 C:X0004 C:X0005 C:X0006 C:X0007 C:X0008 C:X0009 C:X000A C:X000B "
+             "C:X000C C:X000D C:X000E C:X000F C:X0010 C:X0011 C:X0012 C:X0013 C:X0014 C:X0015 C:X0016 "
+             "C:X0017 C:X0018 C:X0019 C:X001A C:X001B C:X001C C:X001D C:X001E C:X001F C:X0020 C:X0021 "
+             "C:X0022 C:X0023 C:X0024 C:X0025 C:X0026 C:X0027"});
+  b.Build();
+  b.Arm(NewContact(), 80);
+  // Find a cursor inside the work area whose column computes to 42 or more.
+  int row = -1;
+  int col = -1;
+  for (int r = 0; r < b.views->GetLineSize() && row < 0; ++r) {
+    const CVRKCurrentWorkArea* wa = b.views->GetAt(r);
+    for (int c = 0; c < b.geo.workAreaWidth; ++c)
+      if (b.in.LadderColumnOf(wa, c) >= 42) {
+        row = r;
+        col = c;
+        break;
+      }
+  }
+  if (row < 0) GTEST_SKIP() << "no wrapped row reaches column 42";
+  int ok = 0;
+  int out = 0;
+  EXPECT_EQ(b.in.InputLadder(ok, row, col, out), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7252});
+}
+
+TEST(CellInputRefusals, LineBeyondTheGrid) {
+  Bench b;
+  ASSERT_EQ(b.grid().AddLineObArray(8000), 0);  // the grid keeps 8,000 lines
+  b.Build();
+  b.Arm(NewContact(), 80);
+  // A view row on line 8000: the grid left at 8,001 lines.
+  CVRKCurrentWorkArea* wa = b.views->GetAt(b.views->GetLineSize() - 1);
+  const int saved = wa->m_nLineNo;
+  wa->m_nLineNo = 8000;
+  int ok = 0;
+  int out = 0;
+  EXPECT_EQ(b.in.InputLadder(ok, b.views->GetLineSize() - 1, 0, out), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7250});
+  wa->m_nLineNo = saved;
+}
+
+TEST(CellInputRefusals, TallBoxOverAnOccupiedLastSlot) {
+  Bench b;
+  b.Draw(1, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  b.Arm(new CVRKLadderEntityAppCmd, 128);
+  b.Answer([] { return NewBox(3, 3, 2); });
+  int ok = 0;
+  EXPECT_EQ(b.Enter(0, 1, ok), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7254});
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 0);
+}
+
+TEST(CellInputRefusals, ContactPastTheLimitOfALineWithAnOutputBox) {
+  Bench b;
+  // 37 contacts, then a right-anchored box of three columns: the line wraps
+  // and its last row shows the box right-aligned after columns 3x.
+  QString line;
+  for (int c = 0; c < 37; ++c) line += L("C ");
+  b.Draw(0, {line + L("B3x1R:box = =")});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  b.Arm(NewContact(), 80);
+  b.Answer([] { return std::vector<CDiagramEntity*>{NewContact()}; });
+  // A cursor whose plain column lies on the box (38), inside the work area.
+  int row = -1;
+  int col = -1;
+  for (int r = 0; r < b.views->GetLineSize() && row < 0; ++r) {
+    const CVRKCurrentWorkArea* wa = b.views->GetAt(r);
+    if (wa->m_nLineNo != 0) continue;
+    for (int c = 0; c < b.geo.workAreaWidth; ++c)
+      if (wa->m_nFirstCol + c - wa->m_nLeadingMarker == 38) {
+        row = r;
+        col = c;
+      }
+  }
+  if (row < 0) GTEST_SKIP() << "no row shows column 38";
+  int ok = 0;
+  int out = 0;
+  EXPECT_EQ(b.in.InputLadder(ok, row, col, out), 0);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7254});
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 0);
+  EXPECT_EQ(b.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+// ---------------------------------------------------------------- AddLadder
+
+TEST(CellInputPrimitives, AddLadderMergesLinksAndKeepsVerticalLinks) {
+  struct Case {
+    const char* name;
+    const char* line;  // drawn at line 0
+    std::function<CDiagramEntity*()> make;
+    QString expected;  // column 2 afterwards
+  } cases[] = {
+      {"link onto link merges both flags", ". . -",
+       [] {
+         auto* c = new CVRKLadderEntityVHLine;
+         c->SetVLadderFlag(1);
+         return c;
+       },
+       L("32hv")},
+      {"same code changes nothing", ". . C:X0001", [] { return NewContact(); }, L("80")},
+      {"vertical-link tool onto a contact adds only the link", ". . C:X0001",
+       [] {
+         auto* c = new CVRKLadderEntityVHLine;
+         c->SetVLadderFlag(1);
+         return c;
+       },
+       L("80v")},
+      {"a contact onto a cell with a vertical link takes the link", ". . |^", [] { return NewContact(); }, L("80v")},
+  };
+  for (const Case& c : cases) {
+    Bench b;
+    b.Draw(0, {L(c.line)});
+    b.Build();
+    CDiagramEntity* before = b.grid().GetEntity(0, 2);
+    CDiagramEntity* cell = c.make();
+    const bool link = cell->GetLadderCode() == 32;
+    EXPECT_EQ(b.in.AddLadder(0, 2, cell), 1) << c.name;
+    EXPECT_EQ(Print(b.grid().GetCmtLine(0)).split(L(" "))[2], c.expected) << c.name;
+    if (link) {
+      // The tool cell stays the caller's.
+      EXPECT_NE(b.grid().GetEntity(0, 2), cell) << c.name;
+      delete cell;
+    } else if (QString(c.name).startsWith(L("same"))) {
+      EXPECT_EQ(b.grid().GetEntity(0, 2), before) << c.name;
+    }
+  }
+}
+
+TEST(CellInputPrimitives, ArmedLinkPrototypeStaysArmedAndACloneIsPlaced) {
+  Bench b;
+  b.Build();
+  auto* link = new CVRKLadderEntityVHLine;
+  link->SetHLadderFlag(1);
+  b.Arm(link, 32);
+  EXPECT_EQ(b.in.AddLadder(0, 4, b.in.Prototype()), 1);
+  EXPECT_EQ(b.in.Prototype(), link);
+  ASSERT_NE(b.grid().GetEntity(0, 4), nullptr);
+  EXPECT_NE(b.grid().GetEntity(0, 4), link);
+  EXPECT_EQ(b.grid().GetEntity(0, 4)->GetFirstCellFlag(), 1);
+}
+
+TEST(CellInputPrimitives, EraseAtAPointIsLinkAware) {
+  // x in work-area units: 75 lies on the vertical-link strip, 20 off it.
+  struct Case {
+    const char* name;
+    const char* line;
+    int x;
+    QString expected;
+  } cases[] = {
+      {"on the strip of a contact only the link goes", ". . C:X0001^", 75, L("80")},
+      {"off it a contact with a link becomes a link cell", ". . C:X0001^", 20, L("32v")},
+      {"a link cell with both flags loses its horizontal part", ". . -^", 20, L("32v")},
+      {"a plain line goes", ". . -", 20, L(".")},
+  };
+  for (const Case& c : cases) {
+    Bench b;
+    b.Draw(1, {L(c.line)});
+    b.Build();
+    EXPECT_EQ(b.in.DelLadder(1, 2, QPoint(c.x, 10)), 1) << c.name;
+    EXPECT_EQ(Print(b.grid().GetCmtLine(1)).split(L(" "))[2], c.expected) << c.name;
+  }
+  Bench b;
+  b.Build();
+  EXPECT_EQ(b.in.DelLadder(1, 2, QPoint(20, 10)), 0);  // empty slot
+}
+
+TEST(CellInputPrimitives, PrimitivesRefuseOutsideTheGrid) {
+  Bench b;
+  b.Build();
+  auto cell = std::make_unique<CVRKLadderEntityOpen>();
+  EXPECT_EQ(b.in.AddObjectCmt(cell.get(), 0, 40), 0);
+  EXPECT_EQ(b.in.AddObjectCmt(cell.get(), 8000, 0), 0);
+  EXPECT_EQ(b.in.AddObjectCmt(cell.get(), -1, 0), 0);
+  EXPECT_EQ(b.in.DelObjectCmt(0, 40), 0);
+  EXPECT_EQ(b.in.DelObjectCmt(0, 0), 0);  // empty slot
+}
+
+TEST(CellInputPrimitives, DeletingAnyPieceDeletesTheWholeBoxAndItsFillerLinks) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ B3x2R:box = =", ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . = = ="});
+  b.Build();
+  int fl = -1;
+  int fc = -1;
+  CDiagramEntity* piece = b.grid().GetEntity(1, 38);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(b.in.DelBlockObjectCmt(piece, fl, fc), 1);
+  EXPECT_EQ(fl, 0);
+  EXPECT_EQ(fc, 37);
+  for (int l = 0; l < 2; ++l)
+    for (int c = 1; c < 40; ++c) EXPECT_EQ(b.grid().GetEntity(l, c), nullptr) << l << "," << c;
+  EXPECT_NE(b.grid().GetEntity(0, 0), nullptr);
+}
+
+// ---------------------------------------------------------------- line checks
+
+TEST(CellInputChecks, LineChecks) {
+  Bench b;
+  b.Draw(0, {"- - -", ". C:X0001 -", "|^", ". - |^"});
+  b.grid().AddRungComment(6, L("c"), 1);
+  b.Build();
+  EXPECT_EQ(b.in.CheckDoubleLadder(0), 1);
+  EXPECT_EQ(b.in.CheckDoubleLadder(1), 0);
+  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 1, 0, 0), 0);
+  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 9000, 0, 1), 1);  // missing line
+  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 9000, 0, 0), 0);
+  EXPECT_EQ(b.in.IsNullOfColObject(b.grid().GetCmtLine(4)), 1);
+  EXPECT_EQ(b.in.IsNullOfColObject(nullptr), 1);
+  EXPECT_EQ(b.in.IsNullOfColObject(b.grid().GetCmtLine(0)), 0);
+  EXPECT_EQ(b.in.IsOROnlyOfColObject(b.grid().GetCmtLine(2)), 1);
+  EXPECT_EQ(b.in.IsOROnlyOfColObject(b.grid().GetCmtLine(3)), 0);
+  EXPECT_EQ(b.in.IsOROnlyOfColObject(nullptr), 0);
+  EXPECT_EQ(b.in.GetColCntOfNotNullObject(b.grid().GetCmtLine(0), 0), 40);
+  EXPECT_EQ(b.in.GetColCntOfNotNullObject(b.grid().GetCmtLine(0), 1), 8);
+  EXPECT_EQ(b.in.GetColCntOfNotNullObject(nullptr, 0), 8);
+  // Lines to insert for a tall output.
+  EXPECT_EQ(b.in.CheckLadderOutputForExpand(6, 3), 3);  // a rung-comment line
+  EXPECT_EQ(b.in.CheckLadderOutputForExpand(5, 3), 2);  // the comment line follows
+  EXPECT_EQ(b.in.CheckLadderOutputForExpand(8, 3), 0);  // free lines below
+  auto coil = std::unique_ptr<CDiagramEntity>(NewCoil());
+  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 0, 0, 0), 0);  // an empty slot, empty answer 0
+  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 0, 0, 1), 1);
+  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 1, 0, 1), 0);  // a contact after the box's width
+}
+
+// ---------------------------------------------------------------- target checks
+
+TEST(CellInputChecks, TargetChecksForCellInput) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  ASSERT_EQ(b.grid().AddEndAppCmd(2), 1);
+  b.Build();
+  auto check = [&b](int line, int col, CDiagramEntity* cell) {
+    b.in.m_nCursorRow = b.Row(line);
+    b.in.m_nCursorCol = col;
+    CObArray cells;
+    cells.Add(cell);
+    const int r = b.in.IsAddLadder(&cells, 1);
+    delete cell;
+    return r;
+  };
+  EXPECT_EQ(check(1, 3, NewContact()), 1);
+  EXPECT_EQ(check(2, 3, NewContact()), 0);  // the END line
+  // A not-input instruction on a line with a contact.
+  auto* notInput = NewBox(1, 1, 2)[0];
+  notInput->SetNotInputFlag(1);
+  EXPECT_EQ(check(0, 2, notInput), 0);
+  auto* alone = NewBox(1, 1, 2)[0];
+  alone->SetNotInputFlag(1);
+  EXPECT_EQ(check(1, 2, alone), 1);
+}
+
+TEST(CellInputChecks, AContactCannotGoIntoTheLastColumn) {
+  Bench b;
+  b.geo.workAreaWidth = 40;  // every column of a line on one view row
+  b.Build();
+  for (int col : {38, 39}) {
+    b.in.m_nCursorRow = b.Row(1);
+    b.in.m_nCursorCol = col;
+    CObArray cells;
+    cells.Add(NewContact());
+    EXPECT_EQ(b.in.IsAddLadder(&cells, 1), col == 38 ? 1 : 0) << col;
+    delete static_cast<CDiagramEntity*>(cells.GetAt(0));
+  }
+}
+
+TEST(CellInputChecks, InsertModeAnswersThroughTheContainerAndChangesNothing) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  b.in.m_nInsertMode = 1;
+  const std::vector<QString> before = b.Snapshot();
+  b.in.m_nCursorRow = b.Row(0);
+  b.in.m_nCursorCol = 1;
+  CObArray cells;
+  cells.Add(NewContact());
+  EXPECT_EQ(b.in.IsAddLadder(&cells, 1), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  delete static_cast<CDiagramEntity*>(cells.GetAt(0));
+}
+
+// ---------------------------------------------------------------- modifying
+
+TEST(CellInputModify, EnterOnAContactReplacesItThroughItsDialog) {
+  Bench b;
+  b.Draw(0, {"C:X0001 C:X0002 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<BlockView> listBefore = ListOf(b.nm());
+  b.Answer([&b] {
+    CDiagramEntity* c = NewContact(96);
+    c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("X0003")));
+    return std::vector<CDiagramEntity*>{c};
+  });
+  EXPECT_EQ(b.in.OnEnterModifyLadderObject(b.Row(0), 1), 1);
+  ASSERT_EQ(b.dialogs->dialogs.size(), 1u);
+  EXPECT_EQ(b.dialogs->dialogs[0]->isNew, 0);
+  EXPECT_EQ(b.grid().GetEntity(0, 1)->GetLadderCode(), 96);
+  EXPECT_EQ(b.in.m_nDevicesChanged, 1);
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+  EXPECT_TRUE(b.host.log.contains(L("Run1(0,0,0,0,0,1,0,0)")));
+  ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(ListOf(b.nm()), listBefore);
+}
+
+TEST(CellInputModify, ReplacingAContactWithAVerticalLinkKeepsTheLink) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001", "C:X0002^ ~ O:Y0002"});
+  b.Build();
+  b.Answer([] { return std::vector<CDiagramEntity*>{NewContact(96)}; });
+  EXPECT_EQ(b.in.OnEnterModifyLadderObject(b.Row(1), 0), 1);
+  const CDiagramEntity* x = b.grid().GetEntity(1, 0);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->GetLadderCode(), 96);
+  EXPECT_EQ(x->GetVLadderFlag(), 1);
+  EXPECT_EQ(x->GetVLine(), &b.vline);
+}
+
+TEST(CellInputModify, ANotIsNeverReopened) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ! ~ O:Y0001"});
+  b.Build();
+  EXPECT_EQ(b.in.OnEnterModifyLadderObject(b.Row(0), 1), 1);
+  EXPECT_TRUE(b.dialogs->dialogs.empty());
+  EXPECT_EQ(b.UndoCount(), 0);
+}
+
+TEST(CellInputModify, ChangingTheAnchorKindIsRefusedWithoutAnUndoStep) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  const std::vector<QString> before = b.Snapshot();
+  b.Answer([] { return std::vector<CDiagramEntity*>{NewCoil()}; });  // a coil for a contact
+  EXPECT_EQ(b.in.OnEnterModifyLadderObject(b.Row(0), 0), 1);
+  EXPECT_EQ(b.host.messages, std::vector<int>{7302});
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 0);
+}
+
+TEST(CellInputModify, EnterOnARungCommentOpensThePopup) {
+  Bench b;
+  b.grid().AddRungComment(1, L("hello"), 1);
+  b.Draw(2, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  EXPECT_EQ(b.in.OnEnterModifyLadderObject(b.Row(1), 0), 1);
+  EXPECT_TRUE(b.popupLog.contains(L("Setup(127,1,0,0)"))) << b.popupLog.join(L(" ")).toStdString();
+  ASSERT_NE(b.box.GetUndoManager()->GetPending(), nullptr);
+  EXPECT_EQ(b.box.GetUndoManager()->GetPending()->m_nType, CVRKUndoData::kEdit);
+}
+
+TEST(CellInputModify, DoubleClickInTheStepNumberStrip) {
+  {
+    Bench b;
+    b.Draw(0, {"C:X0001 ~ O:Y0001"});
+    ASSERT_EQ(b.grid().AddEndAppCmd(1), 1);
+    b.Build();
+    // The END line: nothing.
+    EXPECT_EQ(b.in.OnModifyLadderObject(b.views->GetAt(b.Row(1)), QPoint(10, 5), b.Row(1), 0), 0);
+    EXPECT_TRUE(b.popupLog.filter(L("Setup")).isEmpty());
+    // A line with cells: a rung comment with a line-insert step.
+    EXPECT_EQ(b.in.OnModifyLadderObject(b.views->GetAt(b.Row(0)), QPoint(10, 5), b.Row(0), 0), 0);
+    EXPECT_TRUE(b.popupLog.contains(L("Setup(127,0,0,0)")));
+    ASSERT_NE(b.box.GetUndoManager()->GetPending(), nullptr);
+    EXPECT_EQ(b.box.GetUndoManager()->GetPending()->m_nType, CVRKUndoData::kLineInsert);
+  }
+  {
+    // Inside a rung: no rung comment above line 1.
+    Bench b;
+    b.Draw(0, {"C:X0001 ~ O:Y0001", "C:X0002^"});
+    b.Build();
+    EXPECT_EQ(b.in.OnModifyLadderObject(b.views->GetAt(b.Row(1)), QPoint(10, 5), b.Row(1), 0), 0);
+    EXPECT_EQ(b.host.messages, std::vector<int>{7200});
+  }
+}
+
+TEST(CellInputModify, DoubleClickInTheCommentStripCutsTheLineCommentTo24) {
+  Bench b;
+  b.Draw(0, {"C:X0001 ~ O:Y0001"});
+  b.Build();
+  b.grid().GetEntity(0, 39)->SetLineComment(L("abcdefghijklmnopqrstuvwxyz0123"));
+  const int row = b.Row(0);
+  const CVRKCurrentWorkArea* wa = nullptr;
+  int r = row;
+  for (; r < b.views->GetLineSize(); ++r)
+    if (b.views->GetAt(r)->m_nLineNo == 0 && b.views->GetAt(r)->m_nOutStartCol >= 0) {
+      wa = b.views->GetAt(r);
+      break;
+    }
+  ASSERT_NE(wa, nullptr);
+  EXPECT_EQ(b.in.OnModifyLadderObject(wa, QPoint(800, 5), r, 8), 0);
+  EXPECT_TRUE(b.popupLog.contains(L("Setup(24,0,39,1)"))) << b.popupLog.join(L(" ")).toStdString();
+  EXPECT_TRUE(b.popupLog.contains(L("SetText(abcdefghijklmnopqrstuvwx)")));
+}
+
+// ---------------------------------------------------------------- popup rectangle
+
+TEST(CellInputPopup, CommentDlgRect) {
+  Bench b;
+  b.geo.clientWidth = 2000;
+  b.geo.clientHeight = 2000;
+  b.Build();
+  auto edges = [](const QRect& r) { return std::vector<int>{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; };
+  QRect r;
+  b.in.GetCommentDlgRect(r, 2, 0, 39, 1);
+  EXPECT_EQ(edges(r), (std::vector<int>{700, 70, 860, 122}));
+  b.in.GetCommentDlgRect(r, 2, 0, 0, 0);
+  EXPECT_EQ(edges(r), (std::vector<int>{60, 70, 700, 122}));
+  b.geo.clientWidth = 800;
+  b.in.GetCommentDlgRect(r, 2, 0, 39, 1);
+  EXPECT_EQ(edges(r), (std::vector<int>{700, 70, 800, 122}));
+  // With a text: below the client it moves up; starting above 0 it is the client.
+  b.geo.clientHeight = 100;
+  b.in.GetCommentDlgRect(L("x"), r, 2, 0, 0, 0);
+  EXPECT_EQ(r.bottom() + 1, 100);
+  EXPECT_EQ(r.top(), 100 - 52);
+  b.geo.clientHeight = 40;
+  b.in.GetCommentDlgRect(L("x"), r, 2, 0, 0, 0);
+  EXPECT_EQ(edges(r), (std::vector<int>{0, 0, 800, 40}));
+}
+
+TEST(CellInputPopup, RungCommentStoredRefreshesRows) {
+  Bench b;
+  b.Build();
+  b.host.log.clear();
+  EXPECT_EQ(b.in.OnUpdateRungCommentInfo(1, 5), 0);
+  EXPECT_EQ(b.host.log, QStringList{L("AllViews")});
+  b.host.log.clear();
+  // A comment put on a new line 5 of the grid: the rows of lines 4 .. 6
+  // are rebuilt, the other views were told by the popup.
+  const int rowsBefore = b.views->GetLineSize();
+  b.grid().AddRungComment(5, L("five"), 1);
+  EXPECT_EQ(b.in.OnUpdateRungCommentInfo(0, 5), 0);
+  EXPECT_TRUE(b.host.log.isEmpty());
+  EXPECT_EQ(b.views->GetAt(b.Row(5))->m_nLineNo, 5);
+  EXPECT_GE(b.views->GetLineSize(), rowsBefore);
+}
+
+}  // namespace

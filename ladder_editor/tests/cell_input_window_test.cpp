@@ -1,0 +1,135 @@
+// Cell input in the ladder editor window offscreen: Return with a tool
+// armed, a click with a tool armed, a double click on a cell and message
+// 2824 from the comment popup.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+#include "DiagramEntity.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderEditor.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/testing/fake_property_dialog.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/recording_comment_popup.h"
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+CDiagramEntity* NewCoil() {
+  auto* c = new CVRKLadderEntityCoil;
+  c->SetStartPosFlag(2);
+  c->SetColCnt(1);
+  c->SetLineCnt(1);
+  c->SetFirstCellFlag(1);
+  return c;
+}
+
+struct Window {
+  Window() {
+    const kv::testing::LadderDrawing d =
+        kv::testing::DrawLadder(*box.GetDataCmt(), 0, {QStringLiteral("C:a C:b ~ O:c")});
+    EXPECT_TRUE(d.ok);
+    box.GetDataCmt()->RefreshLineColNumber();
+    host.resize(900, 500);
+    editor = std::make_unique<CVRKLadderEditor>();
+    editor->Create(QRect(0, 0, 820, 380), &host, nullptr, new CVRKLadderEntityHArrowLine, &box);
+    editor->SetMargins(60, 0, 0, 0);
+    editor->SetInsertMode(0);
+    editor->SetupScrollbars();
+    editor->show();
+    host.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+  }
+  // The middle of view cell (row, col).
+  static QPoint Cell(int row, int col) { return {60 + 80 * col + 30, 35 * row + 17}; }
+  void Send(QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(p), editor->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &e);
+  }
+
+  kv::testing::RecordingCommentPopups popups;
+  kv::testing::ScopedPropertyDialogFactory dialogs;
+  CVRKLadderEntityContainer box;
+  QWidget host;
+  std::unique_ptr<CVRKLadderEditor> editor;
+};
+
+TEST(CellInputWindow, ReturnWithACoilArmedPlacesIt) {
+  Window w;
+  w.dialogs->whileOpen = [&w](PropertyDialog*) { w.dialogs->dialogs.back()->cells->Add(NewCoil()); };
+  w.editor->StartDrawingLadderObject(NewCoil(), 112);
+  EXPECT_EQ(w.editor->GetLadderDrawMode(), 112);
+  EXPECT_EQ(w.editor->GetInteractMode(), 4);
+  w.editor->SetCursorCell(QPoint(3, 2));  // column 3 of line 2
+  QTest::keyClick(w.editor.get(), Qt::Key_Return);
+  ASSERT_EQ(w.dialogs->dialogs.size(), 1u);
+  const CDiagramEntity* coil = w.box.GetDataCmt()->GetEntity(2, 39);
+  ASSERT_NE(coil, nullptr);
+  EXPECT_EQ(coil->GetLadderCode(), 112);
+  EXPECT_NE(w.box.GetDataCmt()->GetEntity(2, 0), nullptr);
+  EXPECT_EQ(w.box.GetUndoManager()->GetCount(), 1);
+  // The prototype stays armed.
+  ASSERT_NE(w.editor->GetDrawingObject(), nullptr);
+  EXPECT_EQ(w.editor->GetDrawingObject()->GetLadderCode(), 112);
+}
+
+TEST(CellInputWindow, ReturnWithoutToolOnAContactOpensItsDialog) {
+  Window w;
+  w.dialogs->exitCode = 2;
+  w.editor->SetCursorCell(QPoint(1, 0));
+  QTest::keyClick(w.editor.get(), Qt::Key_Return);
+  ASSERT_EQ(w.dialogs->dialogs.size(), 1u);
+  EXPECT_EQ(w.dialogs->dialogs[0]->isNew, 0);
+  EXPECT_EQ(w.box.GetUndoManager()->GetCount(), 0);
+}
+
+TEST(CellInputWindow, DoubleClickOnAContactOpensItsDialog) {
+  Window w;
+  w.dialogs->exitCode = 2;  // cancelled: nothing changes
+  CDiagramEntity* before = w.box.GetDataCmt()->GetEntity(0, 0);
+  w.Send(QEvent::MouseButtonDblClick, Window::Cell(0, 0), Qt::LeftButton);
+  ASSERT_EQ(w.dialogs->dialogs.size(), 1u);
+  EXPECT_EQ(w.dialogs->dialogs[0]->cell, before);
+  EXPECT_EQ(w.dialogs->dialogs[0]->isNew, 0);
+  EXPECT_EQ(w.box.GetDataCmt()->GetEntity(0, 0), before);
+  EXPECT_EQ(w.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+TEST(CellInputWindow, DoubleClickInTheStepNumberStripSetsUpARungComment) {
+  Window w;
+  w.Send(QEvent::MouseButtonDblClick, QPoint(10, 17), Qt::LeftButton);
+  EXPECT_TRUE(w.popups.log.contains(QStringLiteral("Setup(127,0,0,0)"))) << w.popups.log.join(' ').toStdString();
+}
+
+TEST(CellInputWindow, AClickWithAToolArmedPlacesIt) {
+  Window w;
+  w.dialogs->whileOpen = [&w](PropertyDialog*) {
+    auto* c = new CVRKLadderEntityOpen;
+    c->SetColCnt(1);
+    c->SetLineCnt(1);
+    w.dialogs->dialogs.back()->cells->Add(c);
+  };
+  w.editor->StartDrawingLadderObject(new CVRKLadderEntityOpen, 80);
+  w.Send(QEvent::MouseButtonPress, Window::Cell(3, 2), Qt::LeftButton);
+  w.Send(QEvent::MouseButtonRelease, Window::Cell(3, 2), Qt::NoButton);
+  const CDiagramEntity* placed = w.box.GetDataCmt()->GetEntity(3, 2);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetLadderCode(), 80);
+}
+
+TEST(CellInputWindow, RungCommentStoredMessageIsHandled) {
+  Window w;
+  EXPECT_EQ(kv::sendMessage(w.editor.get(), kv::UM_UPDATE_RUNG_COMMENT_INFO, 1, 0), 0);
+  EXPECT_EQ(kv::sendMessage(w.editor.get(), kv::UM_UPDATE_RUNG_COMMENT_INFO, 0, 0), 0);
+}
+
+}  // namespace
