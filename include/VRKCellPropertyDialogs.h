@@ -1,8 +1,9 @@
 #pragma once
 // The property dialogs of the ladder cells: a factory that makes the device
-// input dialog (template 9000) and the application-instruction dialog
-// (9010), and its installation as the process-wide factory that the cells'
-// ShowProperties asks. The program installs it once at start-up.
+// input dialog (template 9000), the application-instruction dialog
+// (9010) and the function list of user-function cells (9020), and its
+// installation as the process-wide factory that the cells' ShowProperties
+// asks. The program installs it once at start-up.
 
 #include <memory>
 

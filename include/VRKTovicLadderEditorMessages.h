@@ -56,6 +56,23 @@ inline constexpr std::array kCellPropertyDialogs{
     kManyUseAllDeleted,     kDeviceNotForInstruction, kManyUseListEmpty, kManyUseNoSelection, kInstructionEmpty,
     kHelpNoViewer,          kHelpMissing};
 
+// The user-function dialogs (registration, function list).
+inline constexpr int kPointerInFunction = 7505;    // a selected cell uses a pointer or an index register
+inline constexpr int kLibraryExists = 7506;        // Yes/No/Cancel: replace the existing library file?
+inline constexpr int kNoOperand = 7507;            // operand count 0 or less
+inline constexpr int kOperandNotChosen = 7508;     // an operand without a device
+inline constexpr int kOperandChosenTwice = 7509;   // one device chosen for two operands
+inline constexpr int kNoVirtualDevice = 7510;      // the virtual area has no room for a device
+inline constexpr int kFunctionNameLength = 7511;   // the name is not 3 to 14 characters long
+inline constexpr int kFunctionNameFirst = 7512;    // the name does not begin with a letter
+inline constexpr int kFunctionNameChars = 7513;    // the name holds a character other than letters, digits, "_"
+inline constexpr int kNoLibraryFolder = 7523;      // the LIB folder is missing
+inline constexpr int kLibraryNotWritten = 7590;    // the library file %s cannot be written
+inline constexpr std::array kUserFunctionDialogs{kPointerInFunction, kLibraryExists,      kNoOperand,
+                                                 kOperandNotChosen,  kOperandChosenTwice, kNoVirtualDevice,
+                                                 kFunctionNameLength, kFunctionNameFirst, kFunctionNameChars,
+                                                 kNoLibraryFolder,   kLibraryNotWritten};
+
 // Cell input and modification in the ladder editor.
 inline constexpr int kRungCommentNotHere = 7200;        // no rung comment may be entered above this line
 inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid

@@ -68,6 +68,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicPlcParamForm", VRKTovicPlcParamFormMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kAll);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellPropertyDialogs);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kUserFunctionDialogs);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellInput);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLineEdit);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
@@ -85,6 +86,7 @@ const QMap<int, int>& FormatArguments() {
                                         {VRKTovicPlcParamFormMessages::kImageTooLong, 1},
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
                                         {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
+                                        {VRKTovicLadderEditorMessages::kLibraryNotWritten, 1},
                                         {VRKDebugMessages::kChangeValue, 2},
                                         {VRKKelvarionMessages::kSaveModifiedProject, 1},
                                         {VRKKelvarionMessages::kMotionInstructionUsed, 1}};

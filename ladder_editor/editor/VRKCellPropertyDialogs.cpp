@@ -2,6 +2,7 @@
 
 #include "VRKLadderAppcmdPropertyDialog.h"
 #include "VRKLadderLadderPropertyDialog.h"
+#include "VRKLadderUserFunctionPropertyDialog.h"
 
 std::unique_ptr<PropertyDialog> CVRKCellPropertyDialogFactory::CreatePropertyDialog(unsigned int templateId) {
   switch (templateId) {
@@ -9,6 +10,8 @@ std::unique_ptr<PropertyDialog> CVRKCellPropertyDialogFactory::CreatePropertyDia
       return std::make_unique<CVRKLadderLadderPropertyDialog>();
     case CVRKLadderAppcmdPropertyDialog::kTemplateId:
       return std::make_unique<CVRKLadderAppcmdPropertyDialog>();
+    case CVRKLadderUserFunctionPropertyDialog::kTemplateId:
+      return std::make_unique<CVRKLadderUserFunctionPropertyDialog>();
     default:
       return nullptr;
   }

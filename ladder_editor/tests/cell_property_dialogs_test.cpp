@@ -50,7 +50,7 @@ TEST(CellPropertyDialogs, TheFactoryMakesTheDialogOfEachTemplate) {
   std::unique_ptr<PropertyDialog> box = factory.CreatePropertyDialog(9010);
   EXPECT_NE(dynamic_cast<CVRKLadderLadderPropertyDialog*>(device.get()), nullptr);
   EXPECT_NE(dynamic_cast<CVRKLadderAppcmdPropertyDialog*>(box.get()), nullptr);
-  EXPECT_EQ(factory.CreatePropertyDialog(9020), nullptr);
+  EXPECT_NE(factory.CreatePropertyDialog(9020), nullptr);
   EXPECT_EQ(factory.CreatePropertyDialog(0), nullptr);
 }
 
