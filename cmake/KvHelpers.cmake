@@ -92,6 +92,8 @@ set(KV_UNITY_SKIP
   foundation/shared_data/tests/many_use_test.cpp
   foundation/shared_data/tests/word_array_test.cpp
   ladder_editor/tests/appcmd_dialog_test.cpp
+  ladder_editor/tests/cell_input_window_test.cpp
+  ladder_editor/tests/ladder_keys_test.cpp
   ladder_editor/tests/download_image_test.cpp
   ladder_editor/tests/neighbours_test.cpp
   ladder_editor/tests/nmemonic_ranges_test.cpp
