@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +34,7 @@
 #include "kv_version.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/shell/ExternalPrograms.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
@@ -795,6 +799,37 @@ TEST_F(MainFrame, ExamOptionsAndExternalProgramsRunTheirEntryPoints) {
   frame->OnCommand(32850);
   EXPECT_EQ(standIn.calls(), 1);
   EXPECT_EQ(frame->GetCommandAction(32852)->toolTip(), path);
+  QFile::remove(ini.filePath());
+}
+
+TEST_F(MainFrame, RealSettingsLibraryStoresAProgramTheButtonStartsWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("a b;c/run.sh"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a b;c")));
+  QFile program(path);
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.close();
+  const kv::Profile ini = kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"));
+  QFile::remove(ini.filePath());
+
+  auto frame = Make();
+  QStringList started;
+  frame->GetExternalPrograms().SetLauncher([&started](const QString& p) {
+    started << p;
+    return true;
+  });
+  kv::testing::onNextModal(QStringLiteral("17011"), [&path](QDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("17063"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(path);  // typed by hand: the dialog returns 0
+    dialog->accept();
+  });
+  frame->OnCommand(32850);
+  EXPECT_EQ(ini.readString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1")), path);
+  EXPECT_EQ(frame->GetCommandAction(32851)->toolTip(), path);
+  frame->OnCommand(32851);
+  EXPECT_EQ(started, QStringList{path});
   QFile::remove(ini.filePath());
 }
 
