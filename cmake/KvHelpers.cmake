@@ -16,6 +16,36 @@ elseif(KV_SANITIZE)
   add_link_options(${KV_SANITIZER_FLAGS})
 endif()
 
+# Links go through lld where it is installed (scripts/setup.sh installs it):
+# it links the sanitizer builds' test programs in about half the time of the
+# default linker.
+find_program(KV_LLD NAMES ld.lld)
+if(KV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Turns automatic moc off for a target none of whose sources (nor the header
+# beside each source) declares a Qt meta-object: it saves a moc pass per
+# target and lets the target's compiles start before the libraries it links
+# are linked.
+function(kv_automoc_when_needed target)
+  set(needed OFF)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_filename_component(dir ${path} DIRECTORY)
+    get_filename_component(stem ${path} NAME_WE)
+    foreach(candidate ${path} ${dir}/${stem}.h)
+      if(EXISTS ${candidate})
+        file(STRINGS ${candidate} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(hits)
+          set(needed ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
+endfunction()
+
 # Compile options every target of ours gets.
 function(kv_target_defaults target)
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
@@ -40,6 +70,37 @@ function(kv_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# How many test sources one unity compile takes.
+set(KV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one unity batch")
+
+# Test sources compiled on their own in a unity build: each defines a helper
+# under the same name as another source of its test program.
+set(KV_UNITY_SKIP
+  dialogs/debug/tests/end_to_end_test.cpp
+  dialogs/debug/tests/forced_io_dialogs_test.cpp
+  dialogs/debug/tests/forced_io_test.cpp
+  dialogs/user_dialog/tests/color_dialog_test.cpp
+  dialogs/user_dialog/tests/module_test.cpp
+  dialogs/user_dialog/tests/settings_dialogs_test.cpp
+  file_manager/tests/description_test.cpp
+  file_manager/tests/plc_series_type_test.cpp
+  file_manager/tests/project_dialogs_test.cpp
+  foundation/app_command/tests/app_command_anal_test.cpp
+  foundation/app_command/tests/app_command_entity_test.cpp
+  foundation/app_command/tests/draw_attr_test.cpp
+  foundation/shared_data/tests/ladder_label_test.cpp
+  foundation/shared_data/tests/many_use_test.cpp
+  foundation/shared_data/tests/word_array_test.cpp
+  ladder_editor/tests/appcmd_dialog_test.cpp
+  ladder_editor/tests/download_image_test.cpp
+  ladder_editor/tests/neighbours_test.cpp
+  ladder_editor/tests/nmemonic_ranges_test.cpp
+  main/tests/doc_manager_test.cpp
+  main/tests/project_file_test.cpp
+  param_form/tests/motion_form_test.cpp
+  param_form/tests/motion_records_test.cpp
+)
+
 # The environment every test runs in: headless, and sanitizer reports that
 # stop the test.
 set(KV_TEST_ENVIRONMENT
@@ -48,19 +109,37 @@ set(KV_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
-# kv_test(NAME <test> SOURCES ... LINKS ... [GUI])
+# kv_test(NAME <test> SOURCES ... LINKS ... [GUI] [NO_UNITY])
 # A GoogleTest executable. Each of its suites is a ctest entry of its own,
 # named <test>.<Suite> (see KvTestSuites.cmake), so a failing run names the
 # failing suite and its output the failing case. The suites are listed when
 # ctest runs (not at build time, so a sanitizer build never runs a test
 # program while building). All tests run headless.
+# Test sources are compiled together in batches (a unity build: most of a
+# test file's compile time is spent parsing the same Qt and GoogleTest
+# headers), so helpers in anonymous namespaces must have names of their own
+# within a test program; NO_UNITY compiles each file on its own.
 function(kv_test)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;NO_UNITY" "NAME" "SOURCES;LINKS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   kv_target_defaults(${ARG_NAME})
+  kv_automoc_when_needed(${ARG_NAME} ${ARG_SOURCES})
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+    # Fixtures in anonymous namespaces are fine in a test program, also when
+    # a batch includes their file.
+    target_compile_options(${ARG_NAME} PRIVATE -Wno-subobject-linkage)
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      if(relative IN_LIST KV_UNITY_SKIP)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)

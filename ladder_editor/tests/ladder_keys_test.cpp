@@ -327,7 +327,10 @@ TEST(LadderGestures, EraseDragOnlyComputesAndEveryMoveAutoScrolls) {
   f.editor->StartDrawingLadderObject(nullptr, 16);
   f.Send(QEvent::MouseMove, Fixture::Cell(1, 1), Qt::NoButton);
   EXPECT_EQ(f.editor->autoScrolls, 1);
+  // The press erases (line editing's erase tool); the drag and the
+  // release only compute positions.
   f.Send(QEvent::MouseButtonPress, Fixture::Cell(0, 1), Qt::LeftButton);
+  const size_t updatesAfterPress = f.editor->viewUpdates.size();
   f.Send(QEvent::MouseMove, Fixture::Cell(2, 3), Qt::LeftButton);
   EXPECT_EQ(f.editor->autoScrolls, 2);
   EXPECT_EQ(f.Sel().m_curLine, 0);
@@ -335,7 +338,7 @@ TEST(LadderGestures, EraseDragOnlyComputesAndEveryMoveAutoScrolls) {
   f.Send(QEvent::MouseButtonRelease, Fixture::Cell(2, 3), Qt::NoButton);
   EXPECT_EQ(f.editor->vhBlocks, 0);
   EXPECT_EQ(f.Records(), 0);
-  EXPECT_TRUE(f.editor->viewUpdates.empty());
+  EXPECT_EQ(f.editor->viewUpdates.size(), updatesAfterPress);
 }
 
 TEST(LadderGestures, ArmedCellDuringAMoveFillsTheBandUnderOneUndoRecord) {
