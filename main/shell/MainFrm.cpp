@@ -28,6 +28,7 @@
 #include "VRKMessageStr.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKToolOption.h"
+#include "VRKUserDialog.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
@@ -86,7 +87,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
       logo_(new CLogoMdi(this)),
       tree_(std::make_unique<CVRKPlainProjectTree>()),
-      programs_(std::make_unique<CVRKExternalPrograms>()) {
+      programs_(std::make_unique<CVRKExternalPrograms>()),
+      userDialogLibrary_(QLatin1String(kUserDialogLibrary)) {
   setObjectName(QString::number(r::IDR_MAINFRAME));
   setWindowTitle(QStringLiteral("Kelvarion"));
   setCentralWidget(logo_);
@@ -229,6 +231,11 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = bar->addMenu(QStringLiteral("View(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
+  QMenu* tool = bar->addMenu(QStringLiteral("Tool(&T)"));
+  QMenu* checking = tool->addMenu(QStringLiteral("Program Checking"));
+  checking->addAction(AddCommand(r::ID_EXAM_OPTION, QStringLiteral("Program Checking Options")));
+  QMenu* window = bar->addMenu(QStringLiteral("Window(&W)"));
+  window->addAction(AddCommand(r::ID_EXTERNAL_SETTINGS, QStringLiteral("External Program Connection")));
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   }
@@ -281,10 +288,7 @@ void CMainFrame::CreateToolBars() {
   etc->hide();
 
   QToolBar* execution = AddToolBar(r::IDR_EXECUTION, QStringLiteral("Execution"));
-  // The settings of the programs come with the settings library.
-  QAction* settings = AddCommand(r::ID_EXTERNAL_SETTINGS, QStringLiteral("External Program Connection"));
-  settings->setEnabled(false);
-  execution->addAction(settings);
+  execution->addAction(actions_[r::ID_EXTERNAL_SETTINGS]);
   const int run[] = {r::ID_EXTERNAL_PROGRAM_1, r::ID_EXTERNAL_PROGRAM_2, r::ID_EXTERNAL_PROGRAM_3};
   for (int i = 0; i < 3; ++i) execution->addAction(AddCommand(run[i], QStringLiteral("Program %1").arg(i + 1)));
 
@@ -366,6 +370,7 @@ void CMainFrame::CreateBars() {
       AddBarToggle(r::ID_VIEW_WORKSPACE, r::ID_VIEW_WORKSPACE_2, QStringLiteral("Workspace"), workspace_));
   view->addSeparator();
   view->addAction(AddCommand(r::ID_FONT_SETTINGS, QStringLiteral("Font Settings")));
+  view->addAction(AddCommand(r::ID_COLOR_SETTINGS, QStringLiteral("Color Settings")));
   view->addSeparator();
   auto* looks = new QActionGroup(this);
   view->addAction(looks->addAction(AddCommand(r::ID_STYLE_XP, QStringLiteral("Express in XP theme"), true)));
@@ -441,7 +446,6 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
 void CMainFrame::UpdateCommandStates() {
   const CommandState state = GetCommandState();
   for (const auto& [id, action] : actions_) {
-    if (id == r::ID_EXTERNAL_SETTINGS) continue;
     action->setEnabled(IsCommandEnabled(id, state));
     if (QObject* bar = action->data().value<QObject*>()) {
       if (auto* widget = qobject_cast<QWidget*>(bar)) action->setChecked(!widget->isHidden());
@@ -472,6 +476,9 @@ void CMainFrame::OnCommand(int id) {
     case r::ID_APP_ABOUT: OnAbout(); break;
     case r::ID_INSERT_MODE: ToggleInsertMode(); break;
     case r::ID_FONT_SETTINGS: OnFontSettings(); break;
+    case r::ID_COLOR_SETTINGS: OnColorSettings(); break;
+    case r::ID_EXAM_OPTION: OnExamOptionSettings(); break;
+    case r::ID_EXTERNAL_SETTINGS: OnExternalProgramSettings(); break;
     case r::ID_STYLE_XP: SetFrameStyle(r::STYLE_XP); break;
     case r::ID_STYLE_2003: SetFrameStyle(r::STYLE_2003); break;
     case r::ID_EXTERNAL_PROGRAM_1: programs_->Run(1); break;

@@ -150,6 +150,22 @@ class CMainFrame : public QMainWindow {
   static QString HelpFilePath();
   void OnAbout();
 
+  // ---- Settings library commands ----
+  // The settings library is loaded by its stored name for each of these
+  // commands and freed after it.
+  // Colour settings (32923): the library edits the tool options in place;
+  // a result of 1 saves them. Every view is repainted whatever it returns.
+  void OnColorSettings();
+  // Program checking options (33065).
+  void OnExamOptionSettings();
+  // External program connection (32850): the buttons' images and paths are
+  // read again whatever the dialog returns.
+  void OnExternalProgramSettings();
+  // The stored name the three commands load; empty restores
+  // "VRKUserDialog.dll". Tests load stand-ins under other names.
+  void SetUserDialogLibrary(const QString& name);
+  QString GetUserDialogLibrary() const { return userDialogLibrary_; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -196,4 +212,7 @@ class CMainFrame : public QMainWindow {
   std::function<int()> saveAllModified_;
   std::function<void(int)> autoSave_;
   std::function<bool(const QString&)> helpOpener_;
+
+  // Settings library commands
+  QString userDialogLibrary_;
 };

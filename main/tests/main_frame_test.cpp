@@ -1,24 +1,29 @@
 // The main window: start-up, bars and panes, profiles, the auto-save timer,
 // insert mode, the numbered messages, the document registry, the command
-// rules and keys, the font settings, help and closing.
+// rules and keys, the font settings, the settings library's commands, help
+// and closing.
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "DiagramEditor.h"
@@ -29,6 +34,7 @@
 #include "kv_version.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/shell/ExternalPrograms.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
@@ -635,6 +641,216 @@ TEST_F(MainFrame, FontSettingsStoreOnlyANewFace) {
   kv::testing::onNextModal(QStringLiteral("IDD_XFONTDIALOG"), [](QDialog* dialog) { dialog->reject(); });
   frame->OnCommand(32921);
   EXPECT_EQ(tools.options.GetFontName(), families[1]);
+}
+
+// ---- Settings library commands ----
+
+// A view that counts its paints.
+class PaintCounter : public QWidget {
+ public:
+  PaintCounter() { resize(40, 20); }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+class CountingLadderView : public kv::ProjectLadderView {
+ public:
+  QWidget* GetEditorWindow() override { return &editor; }
+  void StartDebugDisplay(int) override {}
+  void EndDebugDisplay() override {}
+  PaintCounter editor;
+};
+
+// One program document of project 5 with a ladder view and an
+// instruction-list view.
+class PaintingViewsRegistry : public kv::DocumentRegistry {
+ public:
+  std::vector<kv::ProjectDocument> ProjectDocuments() override {
+    return {{&document, 1, 5, QStringLiteral("Program( a )")}};
+  }
+  std::vector<QWidget*> MnemonicEditors(int id) override {
+    return id == 5 ? std::vector<QWidget*>{&mnemonic} : std::vector<QWidget*>{};
+  }
+  std::vector<kv::ProjectLadderView*> LadderViews(int id) override {
+    return id == 5 ? std::vector<kv::ProjectLadderView*>{&ladder} : std::vector<kv::ProjectLadderView*>{};
+  }
+  std::vector<QObject*> ParameterTabViews(int) override { return {}; }
+  kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
+  QObject* FindProgramDocument(int) override { return nullptr; }
+  QObject* FindProjectDocument(int) override { return nullptr; }
+  void CloseDocumentFrame(QObject*) override {}
+
+  QObject document;
+  CountingLadderView ladder;
+  PaintCounter mnemonic;
+};
+
+// The settings library's stand-in: it answers with the result set here and
+// records its calls in the environment.
+class UserDialogStandIn {
+ public:
+  UserDialogStandIn() { answer(0); }
+  ~UserDialogStandIn() {
+    for (const char* name : {kResult, kCalls, kOptions}) qunsetenv(name);
+  }
+  void answer(int result) {
+    qputenv(kResult, QByteArray::number(result));
+    qunsetenv(kCalls);
+    qunsetenv(kOptions);
+  }
+  int calls() const { return qEnvironmentVariableIntValue(kCalls); }
+  QString options() const { return qEnvironmentVariable(kOptions); }
+  static QString Address(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return QLatin1String(text);
+  }
+
+ private:
+  static constexpr const char* kResult = "KV_USERDIALOG_STANDIN_RESULT";
+  static constexpr const char* kCalls = "KV_USERDIALOG_STANDIN_CALLS";
+  static constexpr const char* kOptions = "KV_USERDIALOG_STANDIN_OPTIONS";
+};
+
+bool ModuleMapped(const char* fileName) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
+}
+
+TEST_F(MainFrame, ColorSettingsSaveOnOneAndRepaintEveryView) {
+  UserDialogStandIn standIn;
+  auto frame = Make();
+  frame->SetUserDialogLibrary(QStringLiteral("kvuserdialogstandin.dll"));
+  auto registry = std::make_unique<PaintingViewsRegistry>();
+  PaintingViewsRegistry* views = registry.get();
+  auto frames = kv::setDocumentRegistry(std::move(registry));
+  for (PaintCounter* view : {&views->ladder.editor, &views->mnemonic}) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  }
+  const kv::Profile app = kv::Profile::application();
+  const QString section = QStringLiteral("TOOLOPTION");
+
+  for (int result : {0, 1}) {
+    SCOPED_TRACE(result);
+    QFile::remove(app.filePath());
+    QCoreApplication::processEvents();
+    views->ladder.editor.paints = views->mnemonic.paints = 0;
+    standIn.answer(result);
+    frame->OnCommand(32923);
+    EXPECT_EQ(standIn.calls(), 1);
+    EXPECT_EQ(standIn.options(), UserDialogStandIn::Address(frame->GetToolOption()));
+    EXPECT_EQ(app.contains(section, QStringLiteral("FONT_NAME")), result == 1);
+    EXPECT_EQ(app.contains(section, QStringLiteral("COLOR_MONITOR_TEXT")), result == 1);
+    QTRY_VERIFY(views->ladder.editor.paints > 0);
+    QTRY_VERIFY(views->mnemonic.paints > 0);
+  }
+  kv::setDocumentRegistry(std::move(frames));
+}
+
+TEST_F(MainFrame, SettingsCommandsReportALibraryThatFails) {
+  auto frame = Make();
+  struct Case {
+    int command;
+    const char* library;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {32923, "VRKNoSuchLibrary.dll", "VRKUserDialog.dll Initialize Error"},
+      {33065, "VRKNoSuchLibrary.dll", "VRKUserDialog.dll Initialize Error"},
+      {32850, "VRKNoSuchLibrary.dll", "VRKUserDialog.dll Initialize Error"},
+      {32923, "kvtestplugin.dll", "Change PLC Type DLL Library Load Error"},
+      {33065, "kvtestplugin.dll", "Exam Option Setup DLL Library Load Error"},
+      {32850, "kvtestplugin.dll", "Change PLC Type DLL Library Load Error"},
+  };
+  const kv::Profile app = kv::Profile::application();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.library);
+    kv::testing::ScopedMessageBoxes boxes;
+    frame->SetUserDialogLibrary(QLatin1String(c.library));
+    frame->OnCommand(c.command);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QLatin1String(c.shown));
+    EXPECT_FALSE(ModuleMapped("kvtestplugin"));  // freed after the error
+    EXPECT_FALSE(app.contains(QStringLiteral("TOOLOPTION"), QStringLiteral("FONT_NAME")));
+  }
+  frame->SetUserDialogLibrary(QString());
+  EXPECT_EQ(frame->GetUserDialogLibrary(), QStringLiteral("VRKUserDialog.dll"));
+}
+
+TEST_F(MainFrame, ExamOptionsAndExternalProgramsRunTheirEntryPoints) {
+  UserDialogStandIn standIn;
+  auto frame = Make();
+  frame->SetUserDialogLibrary(QStringLiteral("kvuserdialogstandin"));
+
+  standIn.answer(1);
+  frame->OnCommand(33065);
+  EXPECT_EQ(standIn.calls(), 1);
+
+  // The stored paths are read again although the dialog returned 0.
+  const kv::Profile ini = kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"));
+  const QString path = QStringLiteral("/tmp/a b;c/run.sh");
+  ini.writeString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_2"), path);
+  EXPECT_NE(frame->GetCommandAction(32852)->toolTip(), path);
+  standIn.answer(0);
+  frame->OnCommand(32850);
+  EXPECT_EQ(standIn.calls(), 1);
+  EXPECT_EQ(frame->GetCommandAction(32852)->toolTip(), path);
+  QFile::remove(ini.filePath());
+}
+
+TEST_F(MainFrame, RealSettingsLibraryStoresAProgramTheButtonStartsWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("a b;c/run.sh"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a b;c")));
+  QFile program(path);
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.close();
+  const kv::Profile ini = kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"));
+  QFile::remove(ini.filePath());
+
+  auto frame = Make();
+  QStringList started;
+  frame->GetExternalPrograms().SetLauncher([&started](const QString& p) {
+    started << p;
+    return true;
+  });
+  kv::testing::onNextModal(QStringLiteral("17011"), [&path](QDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("17063"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(path);  // typed by hand: the dialog returns 0
+    dialog->accept();
+  });
+  frame->OnCommand(32850);
+  EXPECT_EQ(ini.readString(QStringLiteral("EXE_FILES"), QStringLiteral("PROGRAM_1")), path);
+  EXPECT_EQ(frame->GetCommandAction(32851)->toolTip(), path);
+  frame->OnCommand(32851);
+  EXPECT_EQ(started, QStringList{path});
+  QFile::remove(ini.filePath());
+}
+
+TEST_F(MainFrame, SettingsCommandsNeedAnActiveProject) {
+  auto frame = Make();
+  frame->UpdateCommandStates();
+  EXPECT_FALSE(frame->GetCommandAction(32923)->isEnabled());
+  EXPECT_FALSE(frame->GetCommandAction(33065)->isEnabled());
+  EXPECT_TRUE(frame->GetCommandAction(32850)->isEnabled());
+  ASSERT_NE(AddProject(*frame), nullptr);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->GetCommandAction(32923)->isEnabled());
+  EXPECT_TRUE(frame->GetCommandAction(33065)->isEnabled());
+  // Each has a menu entry; 32850 is also the first button of "Execution".
+  for (int id : {32923, 33065, 32850}) {
+    QAction* action = frame->GetCommandAction(id);
+    const auto menus = frame->menuBar()->findChildren<QMenu*>();
+    EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [action](QMenu* m) { return m->actions().contains(action); }))
+        << id;
+  }
+  EXPECT_EQ(frame->GetToolBar(167)->actions().value(0), frame->GetCommandAction(32850));
 }
 
 // ---- Help and about ----

@@ -40,9 +40,11 @@ CVRKFirmwareDownloadDialog::FileChooser& Chooser() {
   return chooser;
 }
 
+// The report's questions default to No, so a stray Enter never starts a
+// download the user did not confirm.
 bool AskYes(const char* text) {
-  return kv::showMessageBox(QLatin1String(text), QString(), kv::Buttons::YesNoCancel, kv::Icon::Question) ==
-         kv::Answer::Yes;
+  return kv::showMessageBox(QLatin1String(text), QString(), kv::Buttons::YesNoCancel, kv::Icon::Question,
+                            kv::Answer::No) == kv::Answer::Yes;
 }
 
 // The port side of the worker: frames go to the serial port.

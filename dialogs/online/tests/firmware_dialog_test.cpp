@@ -373,6 +373,7 @@ TEST(FirmwareReport, RowsAndChecks) {
     for (const auto& b : boxes.shown()) {
       if (b.text == model || b.text == cpu) continue;
       EXPECT_EQ(b.buttons, kv::Buttons::YesNoCancel);
+      EXPECT_EQ(b.defaultButton, kv::Answer::No) << b.text.toStdString();
     }
   }
 }
