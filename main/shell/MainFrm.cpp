@@ -70,6 +70,7 @@ class FrameShell : public kv::ProjectShell {
   FrameShell(CMainFrame* frame, CVRKOutPut* output) : frame_(frame), output_(output) {}
   void OutputLine(const QString& line) override { output_->AddLine(line); }
   QObject* ReplyWindow() override { return frame_; }
+  void CloseSystemMonitor() override { frame_->GetSystemMonitor().Close(); }
 
  private:
   CMainFrame* frame_;
@@ -110,6 +111,8 @@ CMainFrame::CMainFrame(QWidget* parent)
   registry_ = registry.get();
   kv::setDocumentRegistry(std::move(registry));
   docManager_ = std::make_unique<CVRKDocManager>(tree_.get());
+  // The monitor must not outlive the device map and list it reads.
+  docManager_->SetProjectGoingHook([this](const CVRKDocEntity* p) { systemMonitor.ProjectClosing(p); });
   autoSave_ = [this](int minutes) { docManager_->AutoSave(minutes); };
   helpOpener_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
@@ -161,6 +164,7 @@ CMainFrame::~CMainFrame() {
   disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
+  systemMonitor.Close();
   // The projects go while their windows can still be found.
   commands_.reset();
   steps_.reset();
@@ -239,6 +243,10 @@ void CMainFrame::CreateMenus() {
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   }
+
+  QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
+  online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
+  connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
   QMenu* help = bar->addMenu(QStringLiteral("Help(&H)"));
   help->addAction(AddCommand(r::ID_HELP_KELVARION, QStringLiteral("Kelvarion Help")));
@@ -429,6 +437,7 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
     case r::ID_PROJECT_OPEN_FROM_PLC: return !state.connected;
     case r::ID_PROJECT_LOAD_FROM_PLC: return !state.connected && state.openProjects > 0;
     case r::ID_INSERT_MODE: return state.programChildActive;
+    case r::ID_SYSTEM_DEVICE: return state.systemMonitorPossible;
     default: return true;
   }
 }
@@ -438,6 +447,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.treeActiveProject = tree_->GetActiveProjectID();
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
+  state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
   return state;
@@ -475,6 +485,7 @@ void CMainFrame::OnCommand(int id) {
     case r::ID_HELP_KELVARION: OnHelp(); break;
     case r::ID_APP_ABOUT: OnAbout(); break;
     case r::ID_INSERT_MODE: ToggleInsertMode(); break;
+    case r::ID_SYSTEM_DEVICE: systemMonitor.Open(GetCommManager(), GetActiveDocEntity()); break;
     case r::ID_FONT_SETTINGS: OnFontSettings(); break;
     case r::ID_COLOR_SETTINGS: OnColorSettings(); break;
     case r::ID_EXAM_OPTION: OnExamOptionSettings(); break;
@@ -703,6 +714,7 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  systemMonitor.Close();
   if (!SaveAllModified()) {
     event->ignore();
     return;

@@ -21,7 +21,10 @@
 #include <map>
 #include <memory>
 
+#include "main/views/system_monitor_host.h"
+
 class CLogoMdi;
+class CVRKCommManager;
 class CVRKDocEntity;
 class CVRKDocManager;
 class CVRKExternalPrograms;
@@ -49,6 +52,7 @@ class CMainFrame : public QMainWindow {
     int openProjects = 0;
     bool connected = false;
     bool programChildActive = false;  // the active MDI child shows a program
+    bool systemMonitorPossible = false;  // an active project while the connection monitors
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -103,6 +107,12 @@ class CMainFrame : public QMainWindow {
   int GetProjectCount() const;
   // No connection exists until the connection has its own class.
   int IsConnected() const { return 0; }
+  CVRKCommManager* GetCommManager() const { return nullptr; }
+
+  // ---- System-device monitor ----
+  // 33039 opens it on GetCommManager() and the active project; it is
+  // destroyed when the frame closes and before its project goes.
+  kv::SystemMonitorHost& GetSystemMonitor() { return systemMonitor; }
   // Opens a window of the kind (1 program ... 5 used devices) for the
   // project, titled as the kind's title (the project steps' work).
   int OpenProjectDocument(int projectId, int kind);
@@ -196,6 +206,9 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<CVRKToolOption> ownToolOption_;  // when the application gave none
   CVRKToolOption* toolOption_ = nullptr;
   std::unique_ptr<CVRKPlainProjectTree> tree_;
+  // A member, so the monitor goes before the frame's children; declared
+  // before the open projects, whose going it is told of.
+  kv::SystemMonitorHost systemMonitor{this};
   std::unique_ptr<CVRKDocManager> docManager_;
   std::unique_ptr<kv::ProjectShell> shell_;
   std::unique_ptr<CVRKProjectSteps> steps_;

@@ -64,6 +64,9 @@ inline constexpr int ID_VIEW_EDIT_BAR = 32925;
 inline constexpr int ID_VIEW_OPTION_BAR = 33038;
 inline constexpr int ID_VIEW_DETAIL_BAR = 32930;
 
+// Online.
+inline constexpr int ID_SYSTEM_DEVICE = 33039;  // the system-device monitor
+
 // Bars and controls.
 inline constexpr int IDR_MAINFRAME = 128;  // menu, accelerators
 inline constexpr int IDR_TOOLBAR = 103;

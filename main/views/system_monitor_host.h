@@ -12,9 +12,11 @@
 
 #include <QPointer>
 
+// Complete for the QPointer member's conversions in every includer.
+#include "main/views/VRKSystemDeviceMonitorDialog.h"
+
 class CVRKCommManager;
 class CVRKDocEntity;
-class CVRKSystemDeviceMonitorDialog;
 class QWidget;
 
 namespace kv {
