@@ -82,6 +82,9 @@ class LadderSelection {
   // ---- Clearing ----
   // Undoes every record by kind, deletes it and resets the area.
   void ClearSelectObjArray(CVRKSelectObjArray& array);
+  // Undoes every record's selection mark by kind and deletes the records
+  // (the area stays as it is).
+  static void UnselectAndDelete(CVRKSelectObjArray& array);
   void ClearLineSelectObjArray(CVRKLineSelectObjArray& array);
   // Both of the container's arrays.
   void ClearSelectObjArray();

@@ -565,13 +565,11 @@ int LadderCellInput::SetAutoPositionAppCmd(int viewRow, int viewCol, int, CObArr
     return result == 1 ? 1 : 0;
   }
 
-  if (kind == kAnchorLeft && (IsOutputCode(code) || code == kUserFunction)) {
-    if (first->GetNotOutputFlag() == 1 && CheckOutLadderColEnd(wa->m_nLineNo, 0, cells) != 1) return 0;
-    int line = -1;
-    int column = -1;
-    if (AddUpdateLadder(line, column, viewRow, viewCol, cells, 1) != 1) return 0;
-    return 1;
-  }
+  // A left-anchored output (or call) that is not an output of its line
+  // needs room up to the line's end first.
+  if (kind == kAnchorLeft && (IsOutputCode(code) || code == kUserFunction) && first->GetNotOutputFlag() == 1 &&
+      CheckOutLadderColEnd(wa->m_nLineNo, 0, cells) != 1)
+    return 0;
   int line = -1;
   int column = -1;
   return AddUpdateLadder(line, column, viewRow, viewCol, cells, 1) == 1 ? 1 : 0;

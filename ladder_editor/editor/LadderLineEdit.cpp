@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DiagramEntity.h"
+#include "LadderSelection.h"
 #include "ObArray.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKLadderCmtLine.h"
@@ -63,19 +64,7 @@ bool LadderLineEdit::IsEndLine(int line) const {
 }
 
 void LadderLineEdit::ClearSelection() {
-  CVRKSelectObjArray& cells = m_container->GetSelectArray();
-  for (int i = 0; i < cells.GetSize(); ++i) {
-    CVRKSelectObj* record = cells.GetRecord(i);
-    if (record == nullptr) continue;
-    if (record->m_kind == CVRKSelectObj::kCell || record->m_kind == CVRKSelectObj::kViewCell) {
-      if (record->m_entity != nullptr) record->m_entity->Select(0);
-    } else if (record->m_kind == CVRKSelectObj::kLineComment) {
-      if (record->m_entity != nullptr) record->m_entity->LineCommentSelect(0);
-    } else if (record->m_cmtLine != nullptr) {
-      record->m_cmtLine->SetSelect(0);
-    }
-  }
-  cells.DeleteAll();
+  LadderSelection::UnselectAndDelete(m_container->GetSelectArray());
   CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
   for (int i = 0; i < lines.GetSize(); ++i) {
     if (CVRKLineSelectObj* r = lines.GetRecord(i); r != nullptr && r->m_cmtLine != nullptr) {

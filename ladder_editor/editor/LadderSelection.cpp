@@ -79,6 +79,12 @@ void LadderSelection::GetCursorSelectionRect(int& l1, int& c1, int& l2, int& c2)
 }
 
 void LadderSelection::ClearSelectObjArray(CVRKSelectObjArray& array) {
+  UnselectAndDelete(array);
+  m_selFirstColVLink = m_selLastColVLink = 0;
+  SetSelPositionInfo(-1, -1, -1, -1);
+}
+
+void LadderSelection::UnselectAndDelete(CVRKSelectObjArray& array) {
   for (int i = 0; i < array.GetSize(); ++i) {
     CVRKSelectObj* record = array.GetRecord(i);
     if (record == nullptr) continue;
@@ -91,8 +97,6 @@ void LadderSelection::ClearSelectObjArray(CVRKSelectObjArray& array) {
     }
   }
   array.DeleteAll();
-  m_selFirstColVLink = m_selLastColVLink = 0;
-  SetSelPositionInfo(-1, -1, -1, -1);
 }
 
 void LadderSelection::ClearLineSelectObjArray(CVRKLineSelectObjArray& array) {
