@@ -36,6 +36,19 @@ class CFlatSplitterWnd::Splitter : public QSplitter {
     setOpaqueResize(true);
   }
   void Move(int position) { moveSplitter(position, 1); }
+
+ protected:
+  // The first pane keeps its size; the last takes the rest.
+  void resizeEvent(QResizeEvent* event) override {
+    const QList<int> before = sizes();
+    QSplitter::resizeEvent(event);
+    if (count() != 2 || before.size() != 2) return;
+    const int total = orientation() == Qt::Horizontal ? contentsRect().width() : contentsRect().height();
+    const int space = total - handleWidth();
+    if (space <= 0) return;
+    const int first = std::min(before[0], space);
+    setSizes({first, space - first});
+  }
 };
 
 CFlatSplitterWnd::CFlatSplitterWnd(QWidget* parent) : QWidget(parent) {
