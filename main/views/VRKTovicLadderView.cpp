@@ -65,6 +65,8 @@ void CVRKTovicLadderView::OnInitialUpdate() {
     if (projectId == 0) projectId = services.GetActiveProjectID();
     CVRKDocEntity* project = services.GetDocEntity(projectId);
     CVRKLadderEntityContainer* c = project != nullptr ? project->GetProgramContainer() : nullptr;
+    // Binding a window is no change of the program.
+    const int wasModified = project != nullptr ? project->IsModified() : 0;
     deviceContainer = services.GetDeviceContainer(projectId);
     doc_->GetDocData()->SetOrvane(deviceContainer);
     doc_->SetProgramContainer(c);
@@ -80,7 +82,7 @@ void CVRKTovicLadderView::OnInitialUpdate() {
     screenDpi = logicalDpiX();
     e->SetLadderScrollSize();
     e->SetScrollWheelMode(0);
-    e->SetModified(project != nullptr ? project->IsModified() : 0);
+    e->SetModified(wasModified);
     e->SetGridSize(QSize(4, 4));
     e->ShowGrid(1);
     e->SetMargins(60, 0, 0, 0);

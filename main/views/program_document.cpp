@@ -157,6 +157,8 @@ void CChildFrame::DestroyViews() {
   }
   if (CVRKLadderEntityContainer* c = doc_->GetProgramContainer()) {
     if (c->GetDocument() == doc_->Handle()) c->SetDocument(nullptr);
+    // The program belongs to the project, which may go before this window.
+    doc_->SetProgramContainer(nullptr);
   }
 }
 
