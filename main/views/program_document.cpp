@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -260,6 +261,13 @@ bool CChildFrame::event(QEvent* event) {
 void CChildFrame::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!closed_) repaintTimer_.start();
+}
+
+void CChildFrame::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()); child != nullptr && !child->isMaximized()) {
+    child->showMaximized();
+  }
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

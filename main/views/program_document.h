@@ -124,6 +124,8 @@ class CChildFrame : public QWidget {
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The window is always shown maximised in its MDI child.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnFocusChanged(QWidget* now);
