@@ -54,7 +54,7 @@ class CMainFrame : public QMainWindow {
     bool connected = false;
     bool programChildActive = false;  // the active MDI child shows a program
     bool systemMonitorPossible = false;  // an active project while the connection monitors
-    kv::OnlineState online;  // the Online commands' state
+    kv::OnlineState online = {};  // the Online commands' state
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
