@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +18,8 @@
 #include "VRKCommManager.h"
 #include "VRKFileManager.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKOnline.h"
+#include "VRKPasswordCode.h"
 #include "VRKProjectInfo.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
@@ -27,6 +32,7 @@
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "platform/settings.h"
+#include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
@@ -293,6 +299,60 @@ TEST_F(FrameConnection, ClosingTheFrameDisconnectsFirst) {
   frame.reset();
   QTest::qWait(20);
   EXPECT_TRUE(StandInLog().contains(QStringLiteral("online:unload;")));
+}
+
+// The password read before a program read, with codes kept by the
+// simulated controller.
+TEST_F(FrameConnection, UploadPasswordAgainstTheController) {
+  ASSERT_NE(AddShippedProject(), nullptr);
+  std::vector<int> reads;
+  connection().GetHooks().readProgram = [&reads](int flag) { reads.push_back(flag); };
+  frame->OnCommand(cmd::kConnect);
+  ASSERT_TRUE(WaitConfirmed());
+  auto readPassword = [this](unsigned replyId) {
+    CVRKOnline* online = frame->GetCommManager()->GetClassOnline();
+    online->WriteComm(online->ReadPassword(nullptr, frame.get(), replyId), 1);
+  };
+  auto type = [](const char* password, bool cancelAfter) {
+    kv::testing::onNextModal(QStringLiteral("214"), [password, cancelAfter](QDialog* d) {
+      d->findChild<QLineEdit*>(QStringLiteral("1079"))->setText(QLatin1String(password));
+      d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      if (cancelAfter && d->isVisible()) d->findChild<QPushButton*>(QStringLiteral("2"))->click();
+    });
+  };
+  quint32 code1234 = 0;
+  quint32 code12 = 0;
+  ASSERT_EQ(CVRKPasswordCode::Transform(QStringLiteral("1234"), code1234), 1);
+  ASSERT_EQ(CVRKPasswordCode::Transform(QStringLiteral("12"), code12), 1);
+
+  // No password: the program is read at once.
+  sim->setPassword(kv::comm::SimController::kNoPassword);
+  readPassword(1086);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 1; }, 30000));
+  EXPECT_EQ(reads[0], 1);
+
+  const struct {
+    quint64 stored;
+    const char* typed;
+    bool opens;
+  } cases[] = {{code1234, "1234", true},
+               {code12, "0012", false},
+               {(quint64{1} << 32) | code1234, "1234", false}};
+  for (const auto& c : cases) {
+    const std::size_t before = reads.size();
+    const std::size_t boxesBefore = boxes.shown().size();
+    sim->setPassword(c.stored);
+    type(c.typed, true);
+    readPassword(1085);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() > before || boxes.shown().size() > boxesBefore; }, 30000));
+    QTest::qWait(20);
+    EXPECT_EQ(reads.size() > before, c.opens) << c.typed;
+    EXPECT_EQ(boxes.shown().size() > boxesBefore, !c.opens) << c.typed;
+    // Cancel keeps the connection.
+    EXPECT_NE(frame->GetCommManager(), nullptr);
+  }
+  const QString digits = QString::number(code1234);
+  for (const QString& line : Output()) EXPECT_FALSE(line.contains(digits)) << line.toStdString();
 }
 
 TEST(FrameConnectionTcp, KvsimEndToEnd) {
