@@ -83,7 +83,9 @@ void CMainFrame::CreateOnlineMenu(QMenu* online) {
 
 int CMainFrame::IsConnected() const { return connection_ ? connection_->IsConnected() : 0; }
 
-CVRKCommManager* CMainFrame::GetCommManager() const { return connection_ ? connection_->GetCommManager() : nullptr; }
+CVRKCommManager* CMainFrame::GetCommManager() const {
+  return connection_ ? connection_->GetCommManager() : nullptr;
+}
 
 CVRKCommManager* CMainFrame::GetCommManager(int projectId) const {
   return connection_ ? connection_->GetCommManager(projectId) : nullptr;

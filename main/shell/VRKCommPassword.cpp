@@ -23,7 +23,8 @@ CVRKCommPassword::CVRKCommPassword(QWidget* parent) : QDialog(parent) {
   m_pEdit->setObjectName(QStringLiteral("1079"));
   m_pEdit->setEchoMode(QLineEdit::Password);
   m_pEdit->setMaxLength(8);
-  m_pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), m_pEdit));
+  m_pEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), m_pEdit));
   row->addWidget(m_pEdit);
   layout->addWidget(frame);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -270,7 +270,8 @@ void CVRKConnection::OnCommReply(quintptr status, CVRKMakeCommEx* chain) {
 
 void CVRKConnection::OnOnlineEditReply(quintptr status, CVRKMakeCommEx* /*chain*/, bool frameWindow) {
   if (frameWindow) {
-    if (status == 52 || status == 54) host_->OutputLine(QStringLiteral("Edited variable name has been downloaded."));
+    if (status == 52 || status == 54)
+      host_->OutputLine(QStringLiteral("Edited variable name has been downloaded."));
     if (status == 53) host_->OutputLine(QStringLiteral("The deleted variable name has been downloaded."));
     return;
   }

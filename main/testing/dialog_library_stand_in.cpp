@@ -85,7 +85,9 @@ int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*)
   return Called("VRKDebug_TimeChart", c);
 }
 #endif
-int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) { return Called("VRKDebug_Trigger", c); }
+int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) {
+  return Called("VRKDebug_Trigger", c);
+}
 int VRKDebug_Go(qint32, qint32) { return Called("VRKDebug_Go"); }
 int VRKDebug_LineRun(qint32, qint32, qint32) { return Called("VRKDebug_LineRun"); }
 int VRKDebug_Stop(qint32) { return Called("VRKDebug_Stop"); }

@@ -8,10 +8,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <memory>
 
@@ -120,10 +120,12 @@ class FrameConnection : public ::testing::Test {
 
 // The program check's report comes first, then the confirmation.
 QStringList ConfirmedLines(const QString& model) {
-  return {QStringLiteral("The program checking has been completed."), QStringLiteral("There is no error detected."),
+  return {QStringLiteral("The program checking has been completed."),
+          QStringLiteral("There is no error detected."),
           QStringLiteral("The connection has been confirmed."),
           QStringLiteral("It is connected to the %1 model.").arg(model),
-          QStringLiteral("Currently the PLC is STOP mode"), QStringLiteral("The communication was connected.")};
+          QStringLiteral("Currently the PLC is STOP mode"),
+          QStringLiteral("The communication was connected.")};
 }
 
 TEST_F(FrameConnection, OnlineMenuHoldsTheCommands) {
@@ -135,12 +137,18 @@ TEST_F(FrameConnection, OnlineMenuHoldsTheCommands) {
   const struct {
     int id;
     const char* text;
-  } entries[] = {{cmd::kConnect, "Connecting"},           {cmd::kDisconnect, "Disconnecting"},
-                 {cmd::kRun, "Run"},                      {cmd::kStop, "Stop"},
-                 {cmd::kPause, "Pause"},                  {cmd::kDebug, "Debug"},
-                 {cmd::kReadInformation, "Read Information"}, {cmd::kChangePassword, "Change Password"},
-                 {cmd::kVerify, "Verify"},                {cmd::kDeleteData, "Data"},
-                 {cmd::kDeleteProgram, "Program/Parameter"}, {cmd::kCommunicationOption, "Communication Option"}};
+  } entries[] = {{cmd::kConnect, "Connecting"},
+                 {cmd::kDisconnect, "Disconnecting"},
+                 {cmd::kRun, "Run"},
+                 {cmd::kStop, "Stop"},
+                 {cmd::kPause, "Pause"},
+                 {cmd::kDebug, "Debug"},
+                 {cmd::kReadInformation, "Read Information"},
+                 {cmd::kChangePassword, "Change Password"},
+                 {cmd::kVerify, "Verify"},
+                 {cmd::kDeleteData, "Data"},
+                 {cmd::kDeleteProgram, "Program/Parameter"},
+                 {cmd::kCommunicationOption, "Communication Option"}};
   for (const auto& e : entries) {
     QAction* action = frame->GetCommandAction(e.id);
     ASSERT_NE(action, nullptr) << e.id;
@@ -213,8 +221,8 @@ TEST_F(FrameConnection, AnotherModelEndsTheConnection) {
   identity.type = 'B';
   sim->setIdentity(identity);
   frame->OnCommand(cmd::kConnect);
-  const QString error = QStringLiteral("[Error] It is not %1 model. It is unable to communicate.")
-                            .arg(project->GetModelName());
+  const QString error =
+      QStringLiteral("[Error] It is not %1 model. It is unable to communicate.").arg(project->GetModelName());
   ASSERT_TRUE(WaitForOutput(error));
   EXPECT_EQ(frame->GetCommManager(), nullptr);
   EXPECT_EQ(project->GetCommManager(), nullptr);
@@ -335,16 +343,15 @@ TEST_F(FrameConnection, UploadPasswordAgainstTheController) {
     quint64 stored;
     const char* typed;
     bool opens;
-  } cases[] = {{code1234, "1234", true},
-               {code12, "0012", false},
-               {(quint64{1} << 32) | code1234, "1234", false}};
+  } cases[] = {{code1234, "1234", true}, {code12, "0012", false}, {(quint64{1} << 32) | code1234, "1234", false}};
   for (const auto& c : cases) {
     const std::size_t before = reads.size();
     const std::size_t boxesBefore = boxes.shown().size();
     sim->setPassword(c.stored);
     type(c.typed, true);
     readPassword(1085);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() > before || boxes.shown().size() > boxesBefore; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return reads.size() > before || boxes.shown().size() > boxesBefore; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(reads.size() > before, c.opens) << c.typed;
     EXPECT_EQ(boxes.shown().size() > boxesBefore, !c.opens) << c.typed;
@@ -381,7 +388,8 @@ TEST(FrameConnectionTcp, KvsimEndToEnd) {
   };
 
   frame->OnCommand(cmd::kConnect);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000)) << output().join('\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000))
+      << output().join('\n').toStdString();
   EXPECT_EQ(output(), ConfirmedLines(project->GetModelName()));
   frame->OnCommand(cmd::kRun);
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneText(1) == QStringLiteral("RUN"); }, 30000));

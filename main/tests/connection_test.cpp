@@ -39,7 +39,9 @@ class RecordingFrame : public QObject, public kv::ConnectionHost {
  public:
   QObject* ReplyWindow() override { return this; }
   int ActiveProjectId() override { return activeId; }
-  CVRKDocEntity* FindProject(int id) override { return project != nullptr && id == project->GetProjectID() ? project : nullptr; }
+  CVRKDocEntity* FindProject(int id) override {
+    return project != nullptr && id == project->GetProjectID() ? project : nullptr;
+  }
   void OutputLine(const QString& line) override { output << line; }
   void SetPaneText(int pane, const QString& text) override {
     if (pane == 1) {
@@ -220,12 +222,15 @@ TEST_F(ConnectionRules, ErrorTable) {
     bool kept;
   };
   const Case cases[] = {
-      {kConnectChain, -5, "no response", false},   {kConnectChain, -3, "no response", false},
+      {kConnectChain, -5, "no response", false},
+      {kConnectChain, -3, "no response", false},
       {kModeChain, -5, "There is not part answer back in communication.", true},
-      {kModeChain, -1, "no response", false},      {kModeChain, -2, "no response", false},
+      {kModeChain, -1, "no response", false},
+      {kModeChain, -2, "no response", false},
       {kModeChain, -3, "The communication detection error was found.", true},
       {kModeChain, -4, "The communication detection error was found.", true},
-      {kNoChain, -2, "no response", false},        {kNoChain, -1, "no response", false},
+      {kNoChain, -2, "no response", false},
+      {kNoChain, -1, "no response", false},
       {kNoChain, -3, nullptr, true},
   };
   for (const Case& c : cases) {
@@ -243,7 +248,7 @@ TEST_F(ConnectionRules, ErrorTable) {
         comm->deliverIdleError(c.code);
       }
     }
-    const QString expected = c.text == nullptr                          ? QString()
+    const QString expected = c.text == nullptr                        ? QString()
                              : QLatin1String(c.text) == "no response" ? kNoResponseText
                                                                       : QString::fromUtf8(c.text);
     EXPECT_EQ(frame.output, expected.isEmpty() ? QStringList() : QStringList{expected});
@@ -311,7 +316,8 @@ TEST_F(ConnectionRules, ModeQueries) {
   const struct {
     int wParam;
     const char* call;  // null: nothing sent
-  } cases[] = {{31, "ModeRun()"}, {32, "ModeStop()"}, {33, "ModePause()"}, {34, nullptr}, {35, nullptr}, {0, nullptr}};
+  } cases[] = {{31, "ModeRun()"}, {32, "ModeStop()"}, {33, "ModePause()"},
+               {34, nullptr},     {35, nullptr},      {0, nullptr}};
   for (const auto& c : cases) {
     comm->records.clear();
     EXPECT_EQ(kv::sendMessage(&frame, kv::UM_CHANGE_PLC_MODE, static_cast<quintptr>(c.wParam)), 1);
@@ -323,7 +329,8 @@ TEST_F(ConnectionRules, ModeQueries) {
     }
   }
   // The model queries need an active project.
-  for (int message : {kv::UM_QUERY_SERIES_CODE, kv::UM_QUERY_TYPE_CODE, kv::UM_GET_SERIES_CODE, kv::UM_GET_TYPE_CODE})
+  for (int message :
+       {kv::UM_QUERY_SERIES_CODE, kv::UM_QUERY_TYPE_CODE, kv::UM_GET_SERIES_CODE, kv::UM_GET_TYPE_CODE})
     EXPECT_EQ(kv::sendMessage(&frame, message), 0) << message;
   project_test::Built built;
   frame.project = &built.project;
@@ -496,7 +503,8 @@ TEST_F(ConnectionRules, AnErrorDuringADialogEndsTheConnectionAfterTheCall) {
   kv::setMainWindow(previous);
   const QString log = QString::fromUtf8(qgetenv("KV_DIALOG_STANDIN_LOG"));
   // The dialog still read its connection after the error.
-  EXPECT_TRUE(log.contains(QStringLiteral("VRKOnline_PLCInfo;VRKOnline_PLCInfo:confirmed=1;"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("VRKOnline_PLCInfo;VRKOnline_PLCInfo:confirmed=1;")))
+      << log.toStdString();
   EXPECT_EQ(connection.GetCommManager(), nullptr);
   EXPECT_EQ(frame.output, QStringList{kNoResponseText});
   // The libraries stay for the next connection.
@@ -566,7 +574,8 @@ TEST(CommPassword, MatchesOnlyAZeroHighHalfAndTheTypedCode) {
       {"", PasswordCodeOf(""), true},
       {"123456789", PasswordCodeOf("12345678"), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(CVRKCommPassword::Matches(QString::fromLatin1(c.typed), c.stored), c.opens) << c.typed;
+  for (const auto& c : cases)
+    EXPECT_EQ(CVRKCommPassword::Matches(QString::fromLatin1(c.typed), c.stored), c.opens) << c.typed;
 }
 
 TEST(CommPassword, AWrongPasswordKeepsTheDialogOpen) {
@@ -616,7 +625,8 @@ TEST_F(ConnectionRules, UploadPasswordPath) {
   // connection stays. The code is never written out.
   const QString code = QStringLiteral("%1").arg(PasswordCodeOf("1234"), 16, 16, QLatin1Char('0')).toUpper();
   sendRead(1085);
-  kv::testing::onNextModal(QStringLiteral("214"), [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
+  kv::testing::onNextModal(QStringLiteral("214"),
+                           [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
   comm->deliverReply(0, {{RecordingCommManager::dataFrame(21, code)}});
   EXPECT_EQ(reads.size(), 2u);
   EXPECT_NE(connection.GetCommManager(), nullptr);
