@@ -309,6 +309,21 @@ TEST_F(FrameConnection, ClosingTheFrameDisconnectsFirst) {
   EXPECT_TRUE(StandInLog().contains(QStringLiteral("online:unload;")));
 }
 
+TEST_F(FrameConnection, CommunicationOptionLoadsTheSettingsLibraryForTheActiveSeries) {
+  frame->SetUserDialogLibrary(QStringLiteral("kvnosuchsettings"));
+  frame->OnCommand(cmd::kCommunicationOption);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("VRKUserDialog.dll Initialize Error"));
+  ASSERT_NE(AddShippedProject(), nullptr);
+  frame->SetUserDialogLibrary(QStringLiteral("kvuserdialogstandin"));
+  qputenv("KV_USERDIALOG_STANDIN_RESULT", "1");
+  unsetenv("KV_USERDIALOG_STANDIN_SERIES");
+  frame->OnCommand(cmd::kCommunicationOption);
+  unsetenv("KV_USERDIALOG_STANDIN_RESULT");
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_SERIES"), QByteArray("130"));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 // The password read before a program read, with codes kept by the
 // simulated controller.
 TEST_F(FrameConnection, UploadPasswordAgainstTheController) {
