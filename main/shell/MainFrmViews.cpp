@@ -9,7 +9,6 @@
 #include <QToolBar>
 
 #include "DiagramClipboardHandler.h"
-#include "VRKCommManager.h"
 #include "VRKMessageEventInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
@@ -37,10 +36,7 @@ CVRKDeviceContainer* CVRKFrameViewServices::GetDeviceContainer(int projectId) {
   return project != nullptr ? project->GetDeviceContainer() : nullptr;
 }
 
-CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) {
-  CVRKCommManager* comm = frame_->GetCommManager();
-  return comm != nullptr && comm->GetProjectID() == projectId ? comm : nullptr;
-}
+CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) { return frame_->GetCommManager(projectId); }
 
 int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
 CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
@@ -121,6 +117,8 @@ void CMainFrame::UpdateViewCommandStates() {
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
     if (view == nullptr) {
+      // The frame's own commands keep the frame's rules.
+      if (kv::IsFrameDebugCommand(id) || id == kv::ladder_cmd::kVerify) continue;
       // Without a ladder view only the drawing tools stay (they wait for
       // one); the others have nothing to act on.
       const bool tool = kv::FindToolByCommand(id) != nullptr || id == kv::ladder_cmd::kArrow ||
