@@ -185,6 +185,17 @@ TEST_F(ProgramWindow, InitialUpdateBindsTheContainerAndTheEditor) {
   EXPECT_EQ(c->GetViewDegitMode(), 16);
 }
 
+TEST_F(ProgramWindow, AKeyMakesThisViewsEditorTheFocusedOne) {
+  CChildFrame& f = Open();
+  CVRKLadderEntityContainer* c = project.GetProgramContainer();
+  for (CVRKTovicLadderView* view : {f.LadderViews()[1], f.LadderViews()[3]}) {
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(c->GetCurEditor(), view->GetLadderEditor());
+    EXPECT_EQ(view->GetLadderEditor()->IsThisFocus(), 1);
+  }
+  EXPECT_EQ(f.LadderViews()[1]->GetLadderEditor()->IsThisFocus(), 0);
+}
+
 TEST_F(ProgramWindow, RadixCommandRespellsTheSharedConstants) {
   CChildFrame& f = Open();
   CVRKTovicLadderView* view = f.LadderViews().back();
