@@ -389,14 +389,7 @@ long CVRKNmemonicEditor::OnFind_ReplaceConstant(quintptr, qintptr) {
   }
   const QString text = FndRewriteConstants(instr, FndSearchValue(find), replacement);
   if (text.isEmpty()) return 0;
-  if (ReplaceInstruction(row, text, nullptr, 1, replacement) == 0) return 0;
-  if (mode == 16) {
-    m_pContainer->ChangeConstHexaCode();
-  } else {
-    m_pContainer->ChangeConst10Digit(1);
-  }
-  Repaint();
-  return 1;
+  return ReplaceInstruction(row, text, nullptr, 1, replacement);
 }
 
 int CVRKNmemonicEditor::ReplaceInstruction(int row, const QString& text, CVRKDeviceEntity* ioDevice, int constant,
@@ -484,6 +477,12 @@ int CVRKNmemonicEditor::ReplaceInstruction(int row, const QString& text, CVRKDev
     m_pContainer->ReleaseUndoNmemonicData(1, endLine - startLine + 1);
   }
   m_pContainer->SetModified(1);
+  // The catalogue spells constants its own way: back to the display radix.
+  if (m_pContainer->GetViewDegitMode() == 16) {
+    m_pContainer->ChangeConstHexaCode();
+  } else {
+    m_pContainer->ChangeConst10Digit(1);
+  }
   RedrawLadderMessage(startLine, endLine);
   Repaint();
   return 1;
