@@ -207,6 +207,16 @@ TEST(FindDialogs, FindNextReportsTheEndAndKeepsTheFoundStateWhileTheTextStays) {
   EXPECT_EQ(f.boxes.shown()[0].buttons, kv::Buttons::Ok);
 }
 
+TEST(FindDialogs, EnterInTheFindEditIsFindNext) {
+  FindFixture f;
+  f.Type(4, QStringLiteral("pump"));
+  f.owner.answers[kv::UM_FIND_TEXT] = {999};
+  QTest::keyClick(Child<QLineEdit>(f.dialog, kv::find::kFindEdit), Qt::Key_Return);
+  EXPECT_EQ(f.owner.messages(), (std::vector<int>{kv::UM_FIND_TEXT}));
+  EXPECT_TRUE(f.dialog.isVisible());
+  EXPECT_TRUE(f.boxes.shown().empty());
+}
+
 TEST(FindDialogs, StartPositionMessageSetsLineAndColumn) {
   FindFixture f;
   EXPECT_EQ(kv::sendMessage(&f.dialog, kv::UM_FIND_START_POSITION, 7, 12), 1);

@@ -259,10 +259,11 @@ TEST(NmemonicFind, KindsAndDirections) {
       {"comment", 4, "motor", 0, 0, 0, 2},
       {"comment text never matches instruction rows", 4, "M0000", 0, 0, 0, -1},
   };
+  // Finding changes nothing: one program serves every case.
+  NmFindProgram p;
+  NmTypeSample(p);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmFindProgram p;
-    NmTypeSample(p);
     p.editor.OnNMEditFind();
     // The search text is taken first, then the start.
     NmFindNext(p, c.kind, NmL(c.text), c.direction);
@@ -292,25 +293,28 @@ TEST(NmemonicFind, AConstantNamedLikeAVariableIsNotAConstant) {
 
 TEST(NmemonicFind, AHitOffThePageScrollsPageAligned) {
   NmFindProgram p;
-  std::vector<const char*> lines(60, "LOAD M0000");
-  lines[45] = "OUT Y0003";
+  std::vector<const char*> lines(30, "LOAD M0000");
+  lines[17] = "OUT Y0003";
   p.Type(lines);
+  p.editor.resize(600, 160);
   p.editor.show();
   p.editor.grab();
   const int visible = p.editor.GetVisibleRowCount();
   ASSERT_GT(visible, 0);
-  ASSERT_LT(visible, 45);
+  ASSERT_LT(visible, 12);
+  // Page-aligned differs here from just bringing the row to the bottom.
+  ASSERT_NE(17 - 17 % visible, 17 + 1 - visible);
   p.editor.SetCurSel(0);
   p.editor.OnNMEditFind();
   NmFindNext(p, 0, NmL("OUT"));
-  EXPECT_EQ(p.editor.GetCursorRow(), 45);
-  EXPECT_EQ(p.editor.verticalScrollBar()->value(), 45 - 45 % visible);
+  EXPECT_EQ(p.editor.GetCursorRow(), 17);
+  EXPECT_EQ(p.editor.verticalScrollBar()->value(), 17 - 17 % visible);
   // ViewSelect on a visible row leaves the page alone.
   p.editor.grab();
   const int page = p.editor.GetFirstVisibleRow();
   p.editor.ViewSelect(page + 1, 0);
   EXPECT_EQ(p.editor.GetCursorRow(), page + 1);
-  EXPECT_EQ(p.editor.verticalScrollBar()->value(), 45 - 45 % visible);
+  EXPECT_EQ(p.editor.verticalScrollBar()->value(), 17 - 17 % visible);
 }
 
 // ---- Replacement ----
@@ -359,10 +363,12 @@ TEST(NmemonicReplace, DevicesChangeWholeOperandsOnly) {
       {"contact", 0, "M0000", "M0001", 0, "LOAD M0001"},
       {"coil", 0, "Y0002", "Y0003", 7, "OUT Y0003"},
   };
+  // Each case is undone at its end: one program serves them all.
+  NmFindProgram p;
+  NmTypeSample(p);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmFindProgram p;
-    NmTypeSample(p);
+    p.boxes->shown.clear();
     QStringList before = p.Rows();
     p.editor.SetCurSel(0);
     p.editor.OnNMEditReplace();
@@ -485,6 +491,24 @@ TEST(NmemonicReplace, ChangeAllIsUndoneAsOne) {
   EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 0);
 }
 
+TEST(NmemonicReplace, ChangeAllFinishesEachRungComment) {
+  kv::testing::ScopedClock clock(42);
+  NmFindProgram p;
+  p.Type({"#motor on, motor off", "LOAD M0000", "OUT Y0001", "#Motor", "LOAD M0001", "OUT Y0002"});
+  const QStringList before = p.Rows();
+  p.editor.SetCurSel(0);
+  p.editor.OnNMEditReplace();
+  NmReplaceFindNext(p, 2, NmL("motor"), NmL("pump"));
+  QTest::mouseClick(p.Replace()->findChild<QPushButton*>(QString::number(CVRKReplaceDialog::kIdChangeAll)),
+                    Qt::LeftButton);
+  EXPECT_EQ(p.Rows()[0], NmL("#pump on, pump off"));
+  EXPECT_EQ(p.Rows()[3], NmL("#pump"));
+  ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 3);
+  EXPECT_EQ(p.box.GetUndoManager()->GetAt(2)->m_nGroupId, 42U);
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(p.Rows(), before);
+}
+
 TEST(NmemonicFindStep, JumpsToTheInstructionAtOrAfterTheStep) {
   struct Case {
     const char* typed;
@@ -495,10 +519,11 @@ TEST(NmemonicFindStep, JumpsToTheInstructionAtOrAfterTheStep) {
   const Case cases[] = {
       {"0", true, 0}, {"3", true, 4}, {"5", true, 5}, {"14", true, 7}, {"100", true, -1}, {"", false, 1},
   };
+  NmFindProgram p;
+  NmTypeSample(p);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    NmFindProgram p;
-    NmTypeSample(p);
+    p.boxes->shown.clear();
     p.editor.SetCurSel(1);
     kv::testing::onNextModal(QStringLiteral("9121"), [&](QDialog* d) {
       auto* edit = d->findChild<QLineEdit*>(QStringLiteral("9004"));
