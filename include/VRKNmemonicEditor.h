@@ -258,7 +258,9 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // UM_REPLACE_BIT_DEVICE, UM_REPLACE_WORD_DEVICE, UM_REPLACE_CONSTANT: the
   // operands of the instruction at the row rewritten; 1 or 0.
   long OnFind_ReplaceBitDevice(quintptr wParam, qintptr lParam);
-  long OnFind_ReplaceWordDevice(quintptr wParam, qintptr lParam) { return OnFind_ReplaceBitDevice(wParam, lParam); }
+  long OnFind_ReplaceWordDevice(quintptr wParam, qintptr lParam) {
+    return OnFind_ReplaceBitDevice(wParam, lParam);
+  }
   long OnFind_ReplaceConstant(quintptr wParam, qintptr lParam);
   // UM_REPLACE_ALL: the replace dialog runs Change All itself; 0.
   long OnFind_ReplaceAll(quintptr, qintptr) { return 0; }

@@ -28,7 +28,7 @@ void ShowFindText(FindPort* port, const QString& text) {
 }
 
 // The device the text names, of the kind asked; null when none.
-CVRKDeviceEntity* LookUpDevice(CVRKDeviceContainer* map, const QString& text, int isBit) {
+CVRKDeviceEntity* FindLookUpDevice(CVRKDeviceContainer* map, const QString& text, int isBit) {
   return map != nullptr ? map->GetDeviceEntity(text, isBit) : nullptr;
 }
 
@@ -86,7 +86,7 @@ void FindForm::OnFindNext() {
     case kWordDevice: {
       m_pDevice = nullptr;
       m_strFindText = typed;
-      CVRKDeviceEntity* device = LookUpDevice(m_pDeviceMap, typed, m_nSearchKind == kBitDevice ? 1 : 0);
+      CVRKDeviceEntity* device = FindLookUpDevice(m_pDeviceMap, typed, m_nSearchKind == kBitDevice ? 1 : 0);
       if (device == nullptr) {
         ShowFindMessage(m_pPort, msg::kFindDeviceUnknown);
         m_pPort->FocusEdit(kFindEdit);
@@ -157,13 +157,13 @@ int ReplaceForm::CheckTexts() {
       m_pFindDevice = nullptr;
       m_pReplaceDevice = nullptr;
       const int isBit = m_nSearchKind == kBitDevice ? 1 : 0;
-      CVRKDeviceEntity* oldDevice = LookUpDevice(m_pDeviceMap, find, isBit);
+      CVRKDeviceEntity* oldDevice = FindLookUpDevice(m_pDeviceMap, find, isBit);
       if (oldDevice == nullptr) {
         ShowFindMessage(m_pPort, msg::kFindDeviceUnknown);
         m_pPort->FocusEdit(kReplaceFindEdit);
         return 0;
       }
-      CVRKDeviceEntity* newDevice = LookUpDevice(m_pDeviceMap, with, isBit);
+      CVRKDeviceEntity* newDevice = FindLookUpDevice(m_pDeviceMap, with, isBit);
       if (newDevice == nullptr) {
         ShowFindMessage(m_pPort, msg::kFindDeviceUnknown);
         m_pPort->FocusEdit(kReplaceWithEdit);
@@ -209,7 +209,8 @@ int ReplaceForm::SearchNext() {
       return 1;
     }
     if (m_nReplaceAll != 0) return 0;
-    if (ShowFindMessage(m_pPort, msg::kReplaceSearchAgain, kv::Buttons::YesNo) != static_cast<int>(kv::Answer::Yes))
+    if (ShowFindMessage(m_pPort, msg::kReplaceSearchAgain, kv::Buttons::YesNo) !=
+        static_cast<int>(kv::Answer::Yes))
       return 0;
     m_nLineNo = 0;
     m_nColNo = 0;

@@ -41,7 +41,6 @@ namespace {
 using FndBlock = CVRKBlockNmemonicData;
 using FndData = CVRKRealNmemonicData;
 
-
 // An operand that is a constant: it has an operand type but neither a device
 // code nor an address.
 bool FndIsConstant(const CVRKUsedDeviceEntity* used) {
@@ -95,7 +94,8 @@ const CVRKUsedDeviceEntity* FndOperandOfToken(const FndData* instr, int token) {
 
 // The instruction text with the old device replaced by the new one in the
 // operands that use it; empty when no operand does.
-QString FndRewriteDevices(const FndData* instr, const CVRKDeviceEntity* oldDevice, const CVRKDeviceEntity* newDevice) {
+QString FndRewriteDevices(const FndData* instr, const CVRKDeviceEntity* oldDevice,
+                          const CVRKDeviceEntity* newDevice) {
   QStringList tokens = FndTokens(instr->GetNmemonicCode());
   const QString oldName = oldDevice->GetName();
   const QString newName = newDevice->GetName();
@@ -135,9 +135,7 @@ QString FndRewriteConstants(const FndData* instr, qint64 value, const QString& r
 bool FndIsIoCell(int code) {
   return code == 80 || code == 96 || (code >= 112 && code <= 114) || (code >= 256 && code <= 259);
 }
-bool FndIsBoxCell(int code) {
-  return (code >= 128 && code <= 130) || code == 144 || code == 2432 || code == 2448;
-}
+bool FndIsBoxCell(int code) { return (code >= 128 && code <= 130) || code == 144 || code == 2432 || code == 2448; }
 
 void FndShowText(const QString& text) {
   const CVRKMessageStr messages;
@@ -224,7 +222,8 @@ long CVRKNmemonicEditor::OnFind_FindText(quintptr, qintptr) {
     dialog->m_nFindState = 0;
     return 0;
   }
-  const qint64 value = dialog->m_nSearchKind == kv::find::FindForm::kConstant ? FndSearchValue(dialog->m_strFindText) : 0;
+  const qint64 value =
+      dialog->m_nSearchKind == kv::find::FindForm::kConstant ? FndSearchValue(dialog->m_strFindText) : 0;
   int reached = r;
   while (block != nullptr && r >= 0) {
     if (block->IsIniItem(r) == 0) {
@@ -314,7 +313,8 @@ long CVRKNmemonicEditor::OnFind_ReplaceText(quintptr, qintptr) {
 
   const QString find = dialog->m_strFindText;
   QString text = block->GetRungComment();
-  const qsizetype at = find.isEmpty() ? -1 : text.indexOf(find, std::max(dialog->m_nMatchStart, 0), Qt::CaseInsensitive);
+  const qsizetype at =
+      find.isEmpty() ? -1 : text.indexOf(find, std::max(dialog->m_nMatchStart, 0), Qt::CaseInsensitive);
   if (at < 0) {
     dialog->m_nMatchStart = 0;
     return kv::find::kFound;
@@ -379,7 +379,8 @@ long CVRKNmemonicEditor::OnFind_ReplaceConstant(quintptr, qintptr) {
   QString find = dialog->m_strFindText;
   QString replacement = dialog->m_strReplaceText;
   if (mode == 16) {
-    if (conv.Is10Digit(find) != 0) find = QString::asprintf("H%04X", static_cast<unsigned>(conv.AsciiToInt32(find)));
+    if (conv.Is10Digit(find) != 0)
+      find = QString::asprintf("H%04X", static_cast<unsigned>(conv.AsciiToInt32(find)));
     if (conv.Is10Digit(replacement) != 0)
       replacement = QString::asprintf("H%04X", static_cast<unsigned>(conv.AsciiToInt32(replacement)));
   } else {
@@ -409,8 +410,8 @@ int CVRKNmemonicEditor::ReplaceInstruction(int row, const QString& text, CVRKDev
     FndShowText(constant != 0
                     ? QString::asprintf("The %s  constant value is unable to change via the %s instruction.",
                                         name.constData(), line.constData())
-                    : QString::asprintf("The %s  device is unable to change via the %s instruction.", name.constData(),
-                                        line.constData()));
+                    : QString::asprintf("The %s  device is unable to change via the %s instruction.",
+                                        name.constData(), line.constData()));
     return 0;
   }
   CDiagramEntity* first = instr->GetAtDiagramEntity(0);

@@ -16,24 +16,24 @@
 
 namespace {
 
-QString Id(int id) { return QString::number(id); }
+QString FindDlgId(int id) { return QString::number(id); }
 
 QPushButton* FindButton(QWidget* parent, int id, const char* text) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  button->setObjectName(Id(id));
+  button->setObjectName(FindDlgId(id));
   button->setAutoDefault(false);
   return button;
 }
 
 QRadioButton* FindRadio(QWidget* parent, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
-  radio->setObjectName(Id(id));
+  radio->setObjectName(FindDlgId(id));
   return radio;
 }
 
 QLineEdit* FindLineEdit(QWidget* parent, int id) {
   auto* edit = new QLineEdit(parent);
-  edit->setObjectName(Id(id));
+  edit->setObjectName(FindDlgId(id));
   edit->setMinimumWidth(180);
   return edit;
 }
@@ -55,7 +55,7 @@ bool StartPositionMessage(QEvent* event, Handler handler) {
 
 CVRKFindDialog::CVRKFindDialog(QObject* owner, CVRKDeviceContainer* deviceMap, QWidget* parent)
     : QDialog(parent), FindForm(this, owner, deviceMap) {
-  setObjectName(Id(kTemplateId));
+  setObjectName(FindDlgId(kTemplateId));
   setWindowTitle(QStringLiteral("Find"));
   setModal(false);
 
@@ -64,7 +64,7 @@ CVRKFindDialog::CVRKFindDialog(QObject* owner, CVRKDeviceContainer* deviceMap, Q
   label->setBuddy(m_pEdit);
 
   auto* options = new QGroupBox(QStringLiteral("Options"), this);
-  options->setObjectName(Id(kIdOptions));
+  options->setObjectName(FindDlgId(kIdOptions));
   const char* const kinds[5] = {"Instruction", "Bit Device", "Word Device", "Constant", "Comment"};
   auto* optionLayout = new QGridLayout(options);
   for (int k = 0; k < 5; ++k) {
@@ -136,7 +136,7 @@ void CVRKFindDialog::TakeFocus() {
 
 CVRKReplaceDialog::CVRKReplaceDialog(QObject* owner, CVRKDeviceContainer* deviceMap, QWidget* parent)
     : QDialog(parent), ReplaceForm(this, owner, deviceMap) {
-  setObjectName(Id(kTemplateId));
+  setObjectName(FindDlgId(kTemplateId));
   setWindowTitle(QStringLiteral("Replace"));
   setModal(false);
 
@@ -150,7 +150,7 @@ CVRKReplaceDialog::CVRKReplaceDialog(QObject* owner, CVRKDeviceContainer* device
   connect(m_pWithEdit, &QLineEdit::textEdited, this, [this] { OnTextChanged(); });
 
   auto* options = new QGroupBox(QStringLiteral("Options"), this);
-  options->setObjectName(Id(kIdOptions));
+  options->setObjectName(FindDlgId(kIdOptions));
   const char* const kinds[4] = {"Bit Device", "Word Device", "Comment", "Constant"};
   auto* optionLayout = new QGridLayout(options);
   for (int k = 0; k < 4; ++k) {
@@ -200,7 +200,8 @@ CVRKReplaceDialog::CVRKReplaceDialog(QObject* owner, CVRKDeviceContainer* device
 CVRKReplaceDialog::~CVRKReplaceDialog() = default;
 
 bool CVRKReplaceDialog::event(QEvent* event) {
-  if (StartPositionMessage(event, [this](quintptr wParam, qintptr lParam) { return OnStartPosition(wParam, lParam); }))
+  if (StartPositionMessage(event,
+                           [this](quintptr wParam, qintptr lParam) { return OnStartPosition(wParam, lParam); }))
     return true;
   return QDialog::event(event);
 }
@@ -222,7 +223,7 @@ void CVRKReplaceDialog::EnableReplaceButtons(bool on) {
 // ---- Find step ----
 
 CVRKFindStepDialog::CVRKFindStepDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(Id(kTemplateId));
+  setObjectName(FindDlgId(kTemplateId));
   setWindowTitle(QStringLiteral("Find Step"));
   auto* label = new QLabel(QStringLiteral("Step No. :"), this);
   m_pStep = FindLineEdit(this, kIdStep);
@@ -230,10 +231,10 @@ CVRKFindStepDialog::CVRKFindStepDialog(QWidget* parent) : QDialog(parent) {
   m_pStep->setText(QString::number(m_nStep));
   label->setBuddy(m_pStep);
   auto* ok = new QPushButton(QStringLiteral("Find"), this);
-  ok->setObjectName(Id(kIdOk));
+  ok->setObjectName(FindDlgId(kIdOk));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(Id(kIdCancel));
+  cancel->setObjectName(FindDlgId(kIdCancel));
   cancel->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &CVRKFindStepDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &CVRKFindStepDialog::reject);

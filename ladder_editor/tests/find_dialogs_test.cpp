@@ -125,7 +125,8 @@ TEST(FindDialogs, FindNextChecksAndNormalisesWhatWasTyped) {
   int loadId = -1;
   // The first catalogue entry of the name.
   for (int i = 0; i < probe.cmd.GetAppCommandEntityCount() && loadId < 0; ++i) {
-    if (probe.cmd.GetAppCommandEntity(i)->GetName() == QStringLiteral("LOAD")) loadId = probe.cmd.GetAppCommandEntity(i)->GetID();
+    if (probe.cmd.GetAppCommandEntity(i)->GetName() == QStringLiteral("LOAD"))
+      loadId = probe.cmd.GetAppCommandEntity(i)->GetID();
   }
   ASSERT_GE(loadId, 0);
 
@@ -146,8 +147,8 @@ TEST(FindDialogs, FindNextChecksAndNormalisesWhatWasTyped) {
       {"bit device", 1, bitName.toLower(), QString(), true, bitName, bitName},
       {"unknown device", 1, QStringLiteral("QQ12"), CatalogueText(msg::kFindDeviceUnknown), false,
        QStringLiteral("QQ12"), QStringLiteral("QQ12")},
-      {"bad constant", 3, QStringLiteral("H1Z"), CatalogueText(msg::kFindConstantBad), false, QStringLiteral("H1Z"),
-       QStringLiteral("H1Z")},
+      {"bad constant", 3, QStringLiteral("H1Z"), CatalogueText(msg::kFindConstantBad), false,
+       QStringLiteral("H1Z"), QStringLiteral("H1Z")},
       {"hex constant", 3, QStringLiteral("h0a"), QString(), true, QStringLiteral("H0A"), QStringLiteral("H0A")},
       {"comment", 4, QStringLiteral("abc"), QString(), true, QStringLiteral("abc"), QStringLiteral("abc")},
   };
@@ -283,7 +284,8 @@ TEST(ReplaceDialog, SearchStepChecksBothTexts) {
   };
   const Case cases[] = {
       {"empty find", 0, QString(), m1, msg::kFindTextEmpty, kv::find::kReplaceFindEdit, QString(), QString()},
-      {"empty replacement", 0, m0, QString(), msg::kReplaceTextEmpty, kv::find::kReplaceWithEdit, QString(), QString()},
+      {"empty replacement", 0, m0, QString(), msg::kReplaceTextEmpty, kv::find::kReplaceWithEdit, QString(),
+       QString()},
       {"unknown find device", 0, QStringLiteral("QQ1"), m1, msg::kFindDeviceUnknown, kv::find::kReplaceFindEdit,
        QStringLiteral("QQ1"), m1},
       {"unknown replacement device", 0, m0, QStringLiteral("QQ1"), msg::kFindDeviceUnknown,
@@ -294,7 +296,8 @@ TEST(ReplaceDialog, SearchStepChecksBothTexts) {
       {"bad replacement constant", 3, QStringLiteral("1"), QStringLiteral("HZ"), msg::kReplaceConstantBad,
        kv::find::kReplaceWithEdit, QStringLiteral("1"), QStringLiteral("HZ")},
       {"devices", 0, m0.toLower(), m1.toLower(), 0, 0, m0, m1},
-      {"constants", 3, QStringLiteral("h0a"), QStringLiteral("20"), 0, 0, QStringLiteral("H0A"), QStringLiteral("20")},
+      {"constants", 3, QStringLiteral("h0a"), QStringLiteral("20"), 0, 0, QStringLiteral("H0A"),
+       QStringLiteral("20")},
       {"comment as typed", 2, QStringLiteral("Motor"), QStringLiteral("pump"), 0, 0, QStringLiteral("Motor"),
        QStringLiteral("pump")},
   };
@@ -436,10 +439,10 @@ TEST(ReplaceDialog, ChangeAllRunsUnderOneGroupId) {
     during.emplace_back(f.dialog.m_nReplaceAll, f.dialog.m_nGroupId);
   };
   f.Click(CVRKReplaceDialog::kIdChangeAll);
-  EXPECT_EQ(f.owner.messages(),
-            (std::vector<int>{kv::UM_REPLACE_FIND, kv::UM_REPLACE_CONSTANT, kv::UM_REPLACE_FIND,
-                              kv::UM_REPLACE_CONSTANT, kv::UM_REPLACE_FIND, kv::UM_REPLACE_CONSTANT,
-                              kv::UM_REPLACE_FIND}));
+  EXPECT_EQ(
+      f.owner.messages(),
+      (std::vector<int>{kv::UM_REPLACE_FIND, kv::UM_REPLACE_CONSTANT, kv::UM_REPLACE_FIND, kv::UM_REPLACE_CONSTANT,
+                        kv::UM_REPLACE_FIND, kv::UM_REPLACE_CONSTANT, kv::UM_REPLACE_FIND}));
   ASSERT_EQ(during.size(), 6U);
   for (const auto& [flag, group] : during) {
     EXPECT_EQ(flag, 1);
@@ -509,10 +512,8 @@ TEST(ReplaceDialog, ReplaceTextOnce) {
     int result;
   };
   const Case cases[] = {
-      {"ABCABC", "BC", "X", 2, "ABCAX", 5},
-      {"ABCABC", "BC", "X", 6, "ABCABC", -1},
-      {"ABCABC", "BC", "X", 0, "AXABC", 2},
-      {"ABCABC", "bc", "X", 0, "ABCABC", -1},  // exact case
+      {"ABCABC", "BC", "X", 2, "ABCAX", 5}, {"ABCABC", "BC", "X", 6, "ABCABC", -1},
+      {"ABCABC", "BC", "X", 0, "AXABC", 2}, {"ABCABC", "bc", "X", 0, "ABCABC", -1},  // exact case
       {"ABC", "BC", "", 1, "A", 1},
   };
   for (const Case& c : cases) {

@@ -115,7 +115,9 @@ struct NmFindProgram {
 
   CVRKFindDialog* Find() { return dynamic_cast<CVRKFindDialog*>(editor.GetFindDialog()); }
   CVRKReplaceDialog* Replace() { return dynamic_cast<CVRKReplaceDialog*>(editor.GetReplaceDialog()); }
-  long Send(int message, quintptr wParam = 0) { return static_cast<long>(kv::sendMessage(&editor, message, wParam, 0)); }
+  long Send(int message, quintptr wParam = 0) {
+    return static_cast<long>(kv::sendMessage(&editor, message, wParam, 0));
+  }
 
   QString Message(int id) {
     QString text;
@@ -146,7 +148,8 @@ void NmFindNext(NmFindProgram& p, int kind, const QString& text, int direction =
   CVRKFindDialog* find = p.Find();
   ASSERT_NE(find, nullptr);
   find->findChild<QRadioButton*>(QString::number(CVRKFindDialog::kKindIds[kind]))->click();
-  find->findChild<QRadioButton*>(QString::number(direction == 0 ? CVRKFindDialog::kIdForward : CVRKFindDialog::kIdBackward))
+  find->findChild<QRadioButton*>(
+          QString::number(direction == 0 ? CVRKFindDialog::kIdForward : CVRKFindDialog::kIdBackward))
       ->click();
   auto* edit = find->findChild<QLineEdit*>(QString::number(kv::find::kFindEdit));
   // The dialog shows names as the catalogue and the device map spell them.
@@ -386,7 +389,8 @@ TEST(NmemonicReplace, DevicesChangeWholeOperandsOnly) {
     EXPECT_EQ(p.grid().GetEntity(first->GetLineNo(), first->GetColNo()), first);
     bool named = false;
     for (int i = 0; i < instr->GetUsedDeviceEntityCount(); ++i) {
-      named = named || instr->GetUsedDeviceEntity(i)->GetTextDevice() == NmL(c.after).section(QLatin1Char(' '), -1);
+      named =
+          named || instr->GetUsedDeviceEntity(i)->GetTextDevice() == NmL(c.after).section(QLatin1Char(' '), -1);
     }
     EXPECT_TRUE(named);
     for (const auto& shown : p.boxes.shown()) ADD_FAILURE() << shown.text.toStdString();
