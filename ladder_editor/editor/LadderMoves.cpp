@@ -1062,8 +1062,9 @@ void LadderMoves::CopyLadder() {
   m_sel->ClearSelectObjArray(m_container->GetSelectArray());
   bool refused = false;
   if (LineForm()) {
-    const int first = ModelLineOfView(std::max(m_sel->m_selLineFrom, 0));
-    const int last = ModelLineOfView(std::max(m_sel->m_selLineTo, 0));
+    // The band from the anchor to the cursor.
+    const int first = ModelLineOfView(std::max(std::min(m_sel->m_anchorLine, m_sel->m_curLine), 0));
+    const int last = ModelLineOfView(std::max(std::max(m_sel->m_anchorLine, m_sel->m_curLine), 0));
     if (first >= 0 && last >= 0 && m_sel->CheckEditMultiLineBlock(first, last) == 0) {
       refused = true;
       if (m_host != nullptr) m_host->ShowMessage(msg::kCopyCutsBox);
