@@ -1133,8 +1133,9 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
 int LadderCellInput::IsLineCommentPositionOK(CDiagramEntity* owner) const {
   if (owner == nullptr) return 0;
   if (owner->IsSelected() == 1) return 1;
-  if (owner->GetWAColNo() < 0) return 0;
-  const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineNo());
+  // The comment's own view position (the owner cell stays where it is).
+  if (owner->GetWALineCommentColNo() < 0) return 0;
+  const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineCommentLineNo());
   if (wa == nullptr || wa->m_nOutStartCol < 0) return 0;
   const CDiagramEntity* out = m_container->GetDataCmt()->GetEntity(wa->m_nLineNo, wa->m_nOutStartCol);
   if (out == nullptr || out->GetStartPosFlag() != kAnchorRight || out->GetLineOffsetNo() != 0) return 0;

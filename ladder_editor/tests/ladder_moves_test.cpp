@@ -504,6 +504,120 @@ TEST(LadderMovesComments, RungCommentOntoAnEmptyLineMovesItOntoALineWithCellsIsR
   }
 }
 
+TEST(LadderMovesComments, LineCommentOntoAnOutputReplacesItsCommentOntoALineWithoutOutputIsRefused) {
+  for (const bool ontoOutput : {true, false}) {
+    MovesBench b;
+    b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+    b.grid().GetEntity(2, 39)->SetLineComment(Ml("pump on"));
+    b.grid().GetEntity(3, 39)->SetLineComment(Ml("old"));
+    b.Build();
+    const std::vector<QString> before = b.Snapshot();
+    const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+    const int W = b.geo.workAreaWidth;
+    b.sel.m_anchorLine = b.sel.m_curLine = b.Row(2);
+    b.sel.m_anchorCol = b.sel.m_curCol = W;
+    ASSERT_EQ(b.sel.SelectCommentAt(b.Row(2), W), 1);
+    const int target = b.Row(ontoOutput ? 3 : 4);
+    b.sel.m_curLine = target;
+    b.sel.MoveSelectPoint();
+    ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
+    b.moves.MovedCellSelectedObjList(target, W, LadderMoves::kMove);
+    if (!ontoOutput) {
+      EXPECT_EQ(b.Snapshot(), before);
+      EXPECT_EQ(b.UndoCount(), 0);
+      EXPECT_EQ(b.host.texts, QStringList{Ml(LadderMoves::kUnableToMove)});
+      continue;
+    }
+    EXPECT_EQ(b.grid().GetEntity(2, 39)->GetLineComment(), QString());
+    EXPECT_EQ(b.grid().GetEntity(3, 39)->GetLineComment(), Ml("pump on"));
+    EXPECT_EQ(b.box.GetRealNmemonicData(3, 39)->GetLineComment(), Ml("pump on"));
+    EXPECT_EQ(b.box.GetRealNmemonicData(2, 39)->GetLineComment(), QString());
+    ASSERT_EQ(b.UndoCount(), 1);
+    ASSERT_EQ(b.Undo(), 1);
+    EXPECT_EQ(b.Snapshot(), before);
+    EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+  }
+}
+
+TEST(LadderMovesOverwrite, ALinkAloneGoesToAnEmptySlotAsALinkCellOrToTheCellThere) {
+  for (const bool occupied : {false, true}) {
+    MovesBench b;
+    b.Draw(2, {Ml("C:X0001 C:X0002 ~ O:Y0001"), Ml("C:X0003 C:X0004^ ~ O:Y0002"), Ml("C:X0005 ~ O:Y0003")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+    b.Build();
+    const std::vector<QString> before = b.Snapshot();
+    // The link of the contact at (3, 1) alone.
+    CDiagramEntity* source = b.grid().GetEntity(3, 1);
+    ASSERT_EQ(source->GetVLadderFlag(), 1);
+    source->SetSelLadder(0);
+    source->SetSelVLadder(1);
+    source->SetOrgLineNo(3);
+    source->SetOrgColNo(1);
+    source->SetWALineNo(b.Row(3));
+    source->SetWAOrgLineNo(b.Row(3));
+    source->SetWAColNo(1);
+    source->SetWAOrgColNo(1);
+    b.box.GetSelectArray().Add(new CVRKSelectObj(CVRKSelectObj::kCell, source));
+    b.sel.SetSelPositionInfo(b.Row(3), 1, b.Row(3), 1);
+    // Onto (4, 0): the contact there, or (4, 2): an empty slot... (4, 1) is a link.
+    const int toCol = occupied ? 0 : 3;
+    if (!occupied) {
+      delete b.grid().GetEntity(4, 3);
+      b.grid().SetEntity(nullptr, 4, 3);
+    }
+    const std::vector<QString> start = b.Snapshot();
+    CDiagramEntity* emptied = nullptr;
+    (void)emptied;
+    ASSERT_EQ(b.Drag(3, 1, b.Row(4), toCol), 1);
+    EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+    EXPECT_EQ(source->GetVLadderFlag(), 0);
+    EXPECT_EQ(b.grid().GetEntity(3, 1), source);
+    CDiagramEntity* carrier = b.grid().GetEntity(4, toCol);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->GetVLadderFlag(), 1);
+    if (occupied) {
+      EXPECT_EQ(carrier->GetLadderCode(), 80);
+    } else {
+      EXPECT_EQ(carrier->GetLadderCode(), 32);
+      EXPECT_EQ(carrier->GetHLadderFlag(), 0);
+    }
+    b.ExpectCellsAtTheirSlots();
+    ASSERT_EQ(b.UndoCount(), 1);
+    ASSERT_EQ(b.Undo(), 1);
+    EXPECT_EQ(b.Snapshot(), start);
+  }
+}
+
+TEST(LadderMovesInsert, LineBlockMovedBelowTheNextRung) {
+  MovesBench b;
+  b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003")});
+  ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+  b.Build();
+  b.moves.m_nInsertMode = 1;
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  b.sel.m_lineSelection = 1;
+  b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
+  b.sel.SelectLineObjArray(1);
+  ASSERT_GT(b.box.GetLineSelectArray().GetSize(), 0);
+  b.sel.m_anchorLine = b.Row(2);
+  b.sel.m_curLine = b.Row(4);
+  b.sel.MoveSelectPoint();
+  ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
+  b.moves.MovedCellSelectedObjList(b.Row(4), 0, LadderMoves::kMove);
+  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+  const QString y1 = MovesPrint(b.grid().GetCmtLine(2));
+  EXPECT_NE(b.Snapshot(), before);
+  b.ExpectCellsAtTheirSlots();
+  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.TopType(), CVRKUndoData::kMoved);
+  ASSERT_EQ(b.Undo(), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+}
+
 // ---------------------------------------------------------------- copy, cut, paste
 
 TEST(LadderMovesClipboard, CopyWithNothingSelectedCopiesTheCursorCellAndClearsTheSelection) {
@@ -588,6 +702,69 @@ TEST(LadderMovesClipboard, CutDeletesOnlyWhatCopyPutOnTheClipboard) {
   EXPECT_EQ(t.host.messages, std::vector<int>{7305});
   EXPECT_EQ(t.host.deletes, 0);
   EXPECT_EQ(t.moves.m_copied, 0);
+}
+
+TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOnePasteRecord) {
+  MovesBench b;
+  b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002")});
+  ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+  b.Build();
+  b.moves.m_nInsertMode = 1;
+  b.sel.m_lineSelection = 1;
+  b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
+  b.sel.SelectLineObjArray(1);
+  b.moves.CopyLadder();
+  ASSERT_EQ(b.moves.m_copied, 1);
+  b.sel.ClearSelectObjArray();
+  b.sel.m_lineSelection = 0;
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
+  b.sel.m_anchorCol = b.sel.m_curCol = 0;
+  b.moves.PasteLadder(QPoint(0, 0));
+  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+  EXPECT_EQ(MovesPrint(b.grid().GetCmtLine(3)), MovesPrint(b.grid().GetCmtLine(2)));
+  EXPECT_EQ(b.grid().GetEndLadderLineNo(), 7);
+  b.ExpectCellsAtTheirSlots();
+  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.TopType(), CVRKUndoData::kPasteInsert);
+  ASSERT_EQ(b.Undo(), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+}
+
+TEST(LadderMovesClipboard, OverwritePasteOfAnOutputLandsInTheLastColumnsAContactThereIsRefused) {
+  MovesBench b;
+  b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 - - -")});
+  ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+  b.Build();
+  // The coil alone.
+  b.Select(2, 7, 2, 7);
+  ASSERT_EQ(b.box.GetSelectArray().GetSize(), 1);
+  b.moves.CopyLadder();
+  ASSERT_EQ(b.moves.m_copied, 1);
+  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
+  b.sel.m_anchorCol = b.sel.m_curCol = 2;
+  b.moves.PasteLadder(QPoint(0, 0));
+  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+  ASSERT_NE(b.grid().GetEntity(3, 39), nullptr);
+  EXPECT_EQ(b.grid().GetEntity(3, 39)->GetLadderCode(), 112);
+  EXPECT_EQ(b.grid().GetEntity(3, 2)->GetLadderCode(), 32);
+  b.ExpectCellsAtTheirSlots();
+  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
+  EXPECT_EQ(b.UndoCount(), 1);
+
+  // A contact aimed at the output column is refused with nothing changed.
+  b.Select(2, 0, 2, 0);
+  b.moves.CopyLadder();
+  const std::vector<QString> before = b.Snapshot();
+  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(2);
+  b.sel.m_anchorCol = b.sel.m_curCol = 7;
+  b.moves.PasteLadder(QPoint(0, 0));
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.host.texts, QStringList{Ml(LadderMoves::kUnableToMove)});
 }
 
 // ---------------------------------------------------------------- untrusted clipboard
