@@ -448,7 +448,16 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
   }
   SyncCellInput();
   CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  if (m_cellInput == nullptr || m_cellInput->IsLadderBlockPositionOK(col, line, sel, mode, 1) != 1) {
+  int accepted = 0;
+  if (m_cellInput != nullptr && m_nInsertMode == 1 && LineForm() && mode != kPaste) {
+    // Whole lines go in before the target line: nothing is pushed right, so
+    // only the records and the line are checked; the insertion itself
+    // refuses a target inside the block.
+    accepted = line >= 0 && m_cellInput->IsLadderBlockPositionOK(sel, mode) == 1 ? 1 : 0;
+  } else if (m_cellInput != nullptr) {
+    accepted = m_cellInput->IsLadderBlockPositionOK(col, line, sel, mode, 1);
+  }
+  if (accepted != 1) {
     m_lineMoved = 0;
     Refuse(true);
     return;
@@ -562,9 +571,15 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   int targetCol = ModelColumnOfView(line, col);
   if (targetCol < 0) targetCol = 0;
   if (grid != nullptr) grid->ClearDelVHLineObjArrary();
+  // The modified flag tells whether an insertion that stopped part way
+  // changed rows; it is put back when nothing changed.
+  const int wasModified = m_container->IsModified();
+  m_container->SetModified(0);
   const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_nInsertMode, line,
                                                 targetCol, records, p, mode == kMove ? 1 : 0);
   m_changed = result == 1 || m_container->IsModified() != 0 ? 1 : 0;
+  if (m_changed == 0 && wasModified != 0) m_container->SetModified(1);
+  m_lineMoved = m_changed;
   // Records of links the grid deleted are dropped unread.
   if (grid != nullptr) {
     const CObArray& removed = grid->GetDelVHLineObjArray();
@@ -585,7 +600,9 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   }
   records.DeleteAll();
   if (result != 1) {
-    // A partial insertion keeps its rows and stays undoable.
+    // A refused insertion changes nothing; one that stopped part way keeps
+    // its rows and stays undoable.
+    if (m_changed == 0) RestoreOrigins();
     if (m_host != nullptr) m_host->ShowText(QString::fromLatin1(kUnableToMove));
   }
   if (grid != nullptr) {

@@ -597,6 +597,8 @@ TEST(LadderMovesInsert, LineBlockMovedBelowTheNextRung) {
   b.moves.m_nInsertMode = 1;
   const std::vector<QString> before = b.Snapshot();
   const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  CDiagramEntity* first = b.grid().GetEntity(2, 0);
+  CDiagramEntity* second = b.grid().GetEntity(3, 0);
   b.sel.m_lineSelection = 1;
   b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
   b.sel.SelectLineObjArray(1);
@@ -607,8 +609,8 @@ TEST(LadderMovesInsert, LineBlockMovedBelowTheNextRung) {
   ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
   b.moves.MovedCellSelectedObjList(b.Row(4), 0, LadderMoves::kMove);
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
-  const QString y1 = MovesPrint(b.grid().GetCmtLine(2));
-  EXPECT_NE(b.Snapshot(), before);
+  EXPECT_EQ(b.grid().GetEntity(2, 0), second);
+  EXPECT_EQ(b.grid().GetEntity(3, 0), first);
   b.ExpectCellsAtTheirSlots();
   EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
   ASSERT_EQ(b.UndoCount(), 1);
