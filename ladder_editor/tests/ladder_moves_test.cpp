@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -419,6 +420,50 @@ TEST(LadderMovesOverwrite, EndLineAloneDraggedDownMovesTheEnd) {
   ASSERT_EQ(b.UndoCount(), 1);
   ASSERT_EQ(b.Undo(), 1);
   EXPECT_EQ(b.Snapshot(), before);
+}
+
+TEST(LadderMovesTargets, ChecksByMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    // The cell: 0 the contact of line 3, 1 the coil of line 3.
+    int cell;
+    int toLine;
+    int toCol;
+    int userFunctionSource;  // the source line's user-function kind
+    int notInput;
+    int accepted;
+    bool message7302;
+  } cases[] = {
+      {"move onto a rung-comment line", 1, 0, 2, 1, 0, 0, 0, true},
+      {"copy onto a rung-comment line", 0, 0, 2, 1, 0, 0, 1, false},
+      {"pasted output anywhere on a ladder line", 2, 1, 4, 3, 0, 0, 1, false},
+      {"moved output onto another line's output", 1, 1, 4, 7, 0, 0, 1, false},
+      {"plain move", 1, 0, 4, 1, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    MovesBench b;
+    b.Draw(3, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(7), 1);
+    ASSERT_EQ(b.box.AddRungComment(2, Ml("note"), 0), 1);
+    b.Build();
+    b.grid().GetCmtLine(3)->SetUserFuncKind(c.userFunctionSource);
+    CDiagramEntity* cell = b.grid().GetEntity(3, c.cell == 0 ? 0 : 39);
+    cell->SetNotInputFlag(c.notInput);
+    cell->SetOrgLineNo(3);
+    cell->SetOrgColNo(cell->GetColNo());
+    cell->SetWAOrgLineNo(b.Row(3));
+    cell->SetWAOrgColNo(c.cell == 0 ? 0 : 7);
+    cell->SetWALineNo(b.Row(c.toLine));
+    cell->SetWAColNo(c.toCol);
+    CVRKSelectObjArray array;
+    array.Add(new CVRKSelectObj(CVRKSelectObj::kCell, cell));
+    b.in.m_nInsertMode = 0;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(c.toCol, b.Row(c.toLine), array, c.mode, 1), c.accepted) << c.name;
+    const bool shown = std::find(b.cellHost.messages.begin(), b.cellHost.messages.end(), 7302) !=
+                       b.cellHost.messages.end();
+    EXPECT_EQ(shown, c.message7302) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------- insert moves
