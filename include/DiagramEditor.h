@@ -24,6 +24,7 @@
 
 #include "LadderAutoScroll.h"
 #include "LadderLineEdit.h"
+#include "LadderMoves.h"
 
 #include <array>
 #include <memory>
@@ -46,6 +47,7 @@ class CVRKLadderEntityContainer;
 class CVRKNmemonicEditor;
 class CVRKRealNmemonicData;
 class CVRKSelectObjArray;
+class CVRKSelectObjArrayEx;
 class CVRKUserFuncEntity;
 class QMenu;
 
@@ -388,9 +390,6 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void OnMButtonDown(int flags, const QPoint& point);
   virtual void OnKeyDown(int key, int repeat, int flags);
   virtual void OnSize(int width, int height);
-  virtual void CutLadder() {}
-  virtual void CopyLadder() {}
-  virtual void PasteLadder() {}
   virtual void SelectAll();
   virtual void AddLine();
   virtual void DeleteLine();
@@ -679,6 +678,40 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   kv::LadderLineEditCursor LineEditCursor() const;
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
+
+  // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves) ----
+ public:
+  // The moves bound to this window's container, view lines, geometry,
+  // selection and cell input, with the window's insert mode.
+  kv::LadderMoves& Moves();
+  virtual void CutLadder();
+  virtual void CopyLadder();
+  virtual void PasteLadder();
+  int AutoCloneSelectObjArray(int col, int line, int unused);
+  CDiagramEntity* Clone(CDiagramEntity* cell);
+  int IsMovingEndLadder(CVRKSelectObjArray& array);
+  void ClearOrgLadderPosition(int lineForm);
+  int MoveEndToLastLine(int from, int endLine, int to);
+  void SetRectMovedCellSelectedObjList(int& minCol, int& minLine, int& maxCol, int& maxLine, CObArray& cells);
+  int SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line);
+  void GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line, int col,
+                                    int& dLine, int& dCol, int& dViewLine, int& dViewCol);
+  void GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine, int& dCol,
+                                  int& dViewLine, int& dViewCol);
+  void OnPasteProcess(QPoint* point, int col, int line);
+  virtual void OnEditCopy() { CopyLadder(); }
+  virtual void OnEditCut() { CutLadder(); }
+  virtual void OnEditPaste() { PasteLadder(); }
+  int GetLineMoved() const { return m_moves.m_lineMoved; }
+  // The boxes of moves and the clipboard operations; replaceable in tests.
+  virtual void ShowMovesMessage(int id);
+  virtual void ShowMovesError(const QString& text);
+
+ protected:
+  class MovesWindow;
+  std::unique_ptr<kv::LadderMovesHost> m_movesHost;
+  kv::LadderMoves m_moves;
+  // ---- end of moving, copying and pasting ----
 
   // ---- Painting (DiagramEditorPaint.cpp, LadderScreenPainter) ----
  public:

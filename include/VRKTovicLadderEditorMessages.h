@@ -16,6 +16,10 @@ inline constexpr int kRangeCutsBox = 7303;         // the line range cuts an ins
 inline constexpr int kLineInsideBox = 7304;        // lines cannot go inside an instruction box of several lines
 inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox};
 
+// Moving, copying and pasting in the ladder editor.
+inline constexpr int kCopyCutsBox = 7305;  // the line range to copy cuts an instruction box of several lines
+inline constexpr std::array kMoves{kCopyCutsBox};
+
 // Edits written into the running controller.
 inline constexpr int kOnlineEditConfirm = 7536;  // Yes/No/Cancel: write the change while the PLC runs?
 

@@ -71,6 +71,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kUserFunctionDialogs);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellInput);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLineEdit);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kMoves);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kFindReplace);
   add("VRKDebug", VRKDebugMessages::kAll);

@@ -183,9 +183,3 @@ void CDiagramEditor::ShowEditorMessage(const QString& text) {
   CVRKMessageStr().VRKMessageBox(text, VRKMessageMessages::kCaption, this);
 }
 
-// ---- Plain bodies until block moves land ----
-
-// Refuses every move until block moves are built.
-int CDiagramEditor::MoveCellSelectedObjList() { return 0; }
-
-void CDiagramEditor::MovedCellSelectedObjList(QPoint* /*point*/, int /*line*/, int /*col*/, int /*mode*/) {}

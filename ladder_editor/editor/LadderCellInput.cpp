@@ -1025,7 +1025,7 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
       const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
       if (wa == nullptr) return 0;
       const int tLine = wa->m_nLineNo;
-      const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo() : PlainColumn(wa, c->GetWAColNo());
+      const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo() : LadderColumnOf(wa, c->GetWAColNo());
       if (grid->IsEndLine(tLine) == 1) return 0;
       if (mode == 1 && grid->IsRungComment(tLine)) {
         const bool inArea = m_sel != nullptr && m_sel->m_selStartLine >= 0 && tLine >= m_sel->m_selStartLine &&
@@ -1086,7 +1086,7 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
     const int tLine = wa != nullptr ? wa->m_nLineNo : -1;
     const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo()
-                     : wa != nullptr                       ? PlainColumn(wa, c->GetWAColNo())
+                     : wa != nullptr                       ? LadderColumnOf(wa, c->GetWAColNo())
                                                            : -1;
     if (c->GetWAOrgLineNo() < 0 || tLine < 0 || tCol < 0) return 0;
     const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(tLine);
@@ -1133,8 +1133,9 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
 int LadderCellInput::IsLineCommentPositionOK(CDiagramEntity* owner) const {
   if (owner == nullptr) return 0;
   if (owner->IsSelected() == 1) return 1;
-  if (owner->GetWAColNo() < 0) return 0;
-  const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineNo());
+  // The comment's own view position (the owner cell stays where it is).
+  if (owner->GetWALineCommentColNo() < 0) return 0;
+  const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineCommentLineNo());
   if (wa == nullptr || wa->m_nOutStartCol < 0) return 0;
   const CDiagramEntity* out = m_container->GetDataCmt()->GetEntity(wa->m_nLineNo, wa->m_nOutStartCol);
   if (out == nullptr || out->GetStartPosFlag() != kAnchorRight || out->GetLineOffsetNo() != 0) return 0;

@@ -44,7 +44,8 @@ int ReplayLadderUndo(CVRKLadderEntityContainer& box, CVRKUndoData& record) {
   CVRKLadderCmtManager* grid = box.GetDataCmt();
   CVRKLadderCmtNMManager* list = box.GetLadderCmtNMManager();
   switch (record.m_nType) {
-    case CVRKUndoData::kEdit: {
+    case CVRKUndoData::kEdit:
+    case CVRKUndoData::kMoved: {
       auto* saved = dynamic_cast<CVRKUndoDataSaved*>(&record);
       if (saved == nullptr) return 0;
       PutBlocksBack(list, *saved, saved->m_nAfterBlockIndex, saved->m_nAfterBlockCount);
@@ -73,6 +74,19 @@ int ReplayLadderUndo(CVRKLadderEntityContainer& box, CVRKUndoData& record) {
       }
       CObArray none;
       if (grid != nullptr) grid->InsertLine(insert->m_nReqFirstLine, insert->m_nReqLineCount, &none);
+      break;
+    }
+    case CVRKUndoData::kPasteInsert: {
+      // The pasted lines go again; the blocks after them move back up.
+      auto* saved = dynamic_cast<CVRKUndoDataSaved*>(&record);
+      if (saved == nullptr) return 0;
+      const int start = saved->m_nFirstSavedLine;
+      const int count = saved->m_nSavedLineCount > 0 ? saved->m_nSavedLineCount : 0;
+      saved->m_arrSavedLines.DeleteAll();
+      const int next = PutBlocksBack(list, *saved, saved->m_nAfterBlockIndex, saved->m_nAfterBlockCount);
+      if (list != nullptr && next >= 0) list->ChangeCalcLineNo(next, -count);
+      CObArray none;
+      if (grid != nullptr && start >= 0) grid->InsertLine(start, count, &none);
       break;
     }
     case CVRKUndoData::kUserFunc: {

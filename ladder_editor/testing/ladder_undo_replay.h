@@ -5,7 +5,8 @@
 // (by record type), the instruction list is recounted. The record is
 // consumed (its saved lines and blocks are taken over).
 //
-// Types replayed: 1 edit, 4 line insert, 6 user function, 10 expand. Later
+// Types replayed: 1 edit, 3 move, 4 line insert, 5 pasted lines, 6 user
+// function, 10 expand. Later
 // editor records add their rows here.
 
 class CVRKLadderEntityContainer;

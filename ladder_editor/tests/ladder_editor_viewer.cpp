@@ -1,10 +1,11 @@
 // A small viewer that opens the ladder editor on a fixture program, for
 // looking at the window by eye (built with the tests, not run by them).
 //
-//   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells] [--comment-popup]
+//   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells] [--comment-popup] [--drop columns]
 //
 // --comment-popup opens the in-place comment popup over the rung comment on
-// line 1.
+// line 1. --drop drags the selected cell that many columns right in
+// overwrite mode.
 //
 // With --grab the window is drawn once into the PNG and the viewer quits;
 // otherwise it stays open.
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption zoom("zoom", "Zoom of the editor.", "z", "1.0");
   const QCommandLineOption width("width", "Work-area width in cells.", "cells", "8");
   const QCommandLineOption commentPopup("comment-popup", "Open the comment popup over the rung comment on line 1.");
-  parser.addOptions({grab, zoom, width, commentPopup});
+  const QCommandLineOption drop("drop", "Drag the selected cell this many columns right (overwrite mode).", "columns");
+  parser.addOptions({grab, zoom, width, commentPopup, drop});
   parser.process(app);
 
   CVRKLadderEntityContainer container;
@@ -103,6 +105,13 @@ int main(int argc, char** argv) {
   sel.m_anchorLine = sel.m_curLine = 4;
   editor.SelectObjArray(1);
   container.SetCurEditor(&editor);
+  if (parser.isSet(drop)) {
+    editor.SetInsertMode(0);
+    sel.m_curCol = sel.m_anchorCol + parser.value(drop).toInt();
+    sel.MoveSelectPoint();
+    QPoint point;
+    if (editor.MoveCellSelectedObjList() == 1) editor.MovedCellSelectedObjList(&point, sel.m_curLine, sel.m_curCol, 1);
+  }
   window.show();
   window.activateWindow();
   editor.setFocus();

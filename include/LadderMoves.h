@@ -1,0 +1,185 @@
+#pragma once
+// Moving, copying and pasting selected parts of the ladder: the target
+// positions of a drag, the drop in insert or overwrite mode (cells pushed
+// right or replaced, whole lines moved or copied, line and rung comments,
+// the END line), the Ctrl copy by cloning, and the clipboard operations
+// Copy, Cut and Paste, whose placement is the drop in paste mode.
+//
+// A plain object over the program container, the window's view-line
+// manager, its geometry, its selection and its cell input (the target
+// checks). What only the window can do (message boxes, the Ctrl key, the
+// window reset, rebuilding the view lines, the Delete key's deletion,
+// repaints) it asks of its host.
+//
+// Every completed operation leaves one committed undo record; a refused one
+// none. Cells and lines the operation made (clones, pasted ones) that are
+// not in the grid when it ends are deleted.
+//
+// Positions: view lines and view columns are absolute; lines and columns
+// are the grid's. GUI thread only.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class CDiagramEntity;
+class CVRKLadderCmtLine;
+class CVRKLadderCmtViewManager;
+class CVRKLadderEntityContainer;
+class CVRKSelectObjArray;
+class CVRKSelectObjArrayEx;
+
+namespace kv {
+
+class LadderCellInput;
+class LadderSelection;
+class LadderViewGeometry;
+
+// What moves and the clipboard operations ask of the window.
+class LadderMovesHost {
+ public:
+  virtual ~LadderMovesHost() = default;
+  // A numbered message in an OK box.
+  virtual void ShowMessage(int id) = 0;
+  // A fixed text ("It is unable to move.") in an OK box.
+  virtual void ShowText(const QString& text) = 0;
+  // An exception's text in an error box.
+  virtual void ShowError(const QString& text) = 0;
+  // The Ctrl key is held.
+  virtual bool CtrlDown() = 0;
+  // The window reset (selection cleared when clearSelection is 1).
+  virtual void ResetWindow(int clearSelection) = 0;
+  // Reconverts and rebuilds the view lines after a block change (see
+  // CDiagramEditor::RefreshRealViewLine).
+  virtual void RefreshRealViewLine(int full, int kind, int a1, int a2, int b1, int b2, int lineBlock) = 0;
+  // The Delete key on the band from the anchor to the cursor; range gets
+  // the first and last deleted line in its top and bottom.
+  virtual void DeleteBand(QRect& range) = 0;
+  virtual void Repaint() = 0;
+  // The other views of the program: lines first..last changed.
+  virtual void UpdateViews(int first, int last) = 0;
+};
+
+class LadderMoves {
+ public:
+  // Move modes.
+  static constexpr int kCopy = 0;
+  static constexpr int kMove = 1;
+  static constexpr int kPaste = 2;
+  static const char* const kUnableToMove;
+
+  LadderMoves() = default;
+  LadderMoves(const LadderMoves&) = delete;
+  LadderMoves& operator=(const LadderMoves&) = delete;
+
+  void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views, const LadderViewGeometry* geometry,
+            LadderSelection* selection, LadderCellInput* cellInput, LadderMovesHost* host) {
+    m_container = container;
+    m_views = views;
+    m_geo = geometry;
+    m_sel = selection;
+    m_cellInput = cellInput;
+    m_host = host;
+  }
+
+  // ---- Window state the editor keeps in step ----
+  int m_nInsertMode = 0;               // 1 insert, 0 overwrite
+  CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)
+
+  // ---- State ----
+  int m_lineMoved = 0;
+  int m_moveFirstLine = -1;
+  int m_moveLastLine = -1;
+  int m_pasteLineCount = -1;
+  int m_pasteAnchorCol = 0;
+  int m_pasteAnchorLine = 0;
+  // The last Copy put something on the clipboard.
+  int m_copied = 0;
+
+  // ---- Moving ----
+  // Target positions from the drag distance; 0 when something would land
+  // above the first view line.
+  int MoveCellSelectedObjList();
+  // Carries out the move (1), copy (0) or paste (2) at view line `line`,
+  // view column `col`.
+  void MovedCellSelectedObjList(int line, int col, int mode);
+  // Ctrl copy: every selected item is replaced by a clone; 1.
+  int AutoCloneSelectObjArray();
+  // A copy of the cell made by its own clone operation, bound to the
+  // container (the caller's).
+  CDiagramEntity* Clone(CDiagramEntity* cell) const;
+  // 1 when every record is a cell of the END line.
+  int IsMovingEndLadder(const CVRKSelectObjArray& array) const;
+  // Empties the source positions of a move.
+  void ClearOrgLadderPosition(int lineForm);
+
+  // ---- Clipboard ----
+  void CopyLadder();
+  void CutLadder();
+  // mouse: the pointer in client coordinates (negative values become 0).
+  void PasteLadder(const QPoint& mouse);
+  int SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line);
+  void GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line, int col, int& dLine,
+                                    int& dCol, int& dViewLine, int& dViewCol) const;
+  void GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine, int& dCol,
+                                  int& dViewLine, int& dViewCol) const;
+  void OnPasteProcess(int col, int line);
+  // Drops every pasted record the editor cannot use, with what it carries
+  // (kind not 1, 2, 4 or 8; kind 1, 2 or 8 without cell; kind 4 without
+  // line). The number of records dropped.
+  static int DropUnusablePasted(CVRKSelectObjArrayEx& array);
+
+  // ---- Views ----
+  // The model line a view line shows; beyond the last view line the lines
+  // after the last one shown count on; -1 above the first.
+  int ModelLineOfView(int viewLine) const;
+  // The grid column of a view column on a view line (-1 for none).
+  int ModelColumnOfView(int viewLine, int viewCol) const;
+
+ private:
+  bool LineForm() const;
+  int ViewIndex() const;
+  int Width() const;
+  int Columns() const;
+  void Refuse(bool showText);
+  void SyncCellInput();
+  // Cells and lines the operation owns until the grid takes them.
+  void Own(CDiagramEntity* cell);
+  void Own(CVRKLadderCmtLine* line);
+  void DeleteLeftovers();
+  // Every cell of the grid carries its slot's line and column again.
+  void RestoreOrigins();
+  // Every cell of the grid: line, column and their originals := its slot.
+  void SlotNumbers();
+  void MovedCore(int line, int col, int mode);
+  void InsertPath(int line, int col, int mode, int copied, int movesEnd);
+  void OverwriteLines(int mode, int copied);
+  void OverwriteCells(int mode, int copied, std::vector<CDiagramEntity*>& doomed);
+  void PlaceCell(CDiagramEntity* cell, int mode, int copied, std::vector<CDiagramEntity*>& doomed);
+  void PlaceLink(CDiagramEntity* cell, int mode, int copied, std::vector<CDiagramEntity*>& doomed, int tLine,
+                 int tCol);
+  int PlaceLineComment(CDiagramEntity* owner, int mode, int copied);
+  int PlaceRungComment(CVRKLadderCmtLine* line, int mode, int copied);
+  void MoveEnd(CDiagramEntity* cell, int tLine);
+  // The item at a slot goes (its links kept as link cells, the one at
+  // (keepLine, keepCol) handed to `heir`).
+  void ClearItemAt(int line, int col, CDiagramEntity* heir, std::vector<CDiagramEntity*>& doomed);
+  CDiagramEntity* NewLinkCell() const;
+  int TargetColumn(CDiagramEntity* cell, int mode) const;
+  void Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2);
+
+  CVRKLadderEntityContainer* m_container = nullptr;
+  CVRKLadderCmtViewManager* m_views = nullptr;
+  const LadderViewGeometry* m_geo = nullptr;
+  LadderSelection* m_sel = nullptr;
+  LadderCellInput* m_cellInput = nullptr;
+  LadderMovesHost* m_host = nullptr;
+  std::vector<CDiagramEntity*> m_ownedCells;
+  std::vector<CVRKLadderCmtLine*> m_ownedLines;
+  int m_undoOpen = 0;
+  int m_changed = 0;
+};
+
+}  // namespace kv
