@@ -22,6 +22,8 @@ inline constexpr int kOpenProjectRefused = 9121;    // the workspace refused an 
 inline constexpr int kTooManyProjects = 9149;       // five projects are open
 inline constexpr int kNoActiveProject = 9151;       // change of PLC type without an active project
 inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the loaded project becomes active
+inline constexpr int kMonitorChecksumDiffers = 9155;  // monitoring not started: the programs differ
+inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started: the programs differ
 inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
 inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
 
@@ -40,6 +42,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kRecentProjectMissing,  kNewProjectRefused,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
-                                 kChangeTypeFailed,      kMotionInstructionUsed};
+                                 kChangeTypeFailed,      kMotionInstructionUsed,
+                                 kMonitorChecksumDiffers, kDebugChecksumDiffers};
 
 }  // namespace VRKKelvarionMessages
