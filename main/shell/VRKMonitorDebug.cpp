@@ -36,7 +36,7 @@ constexpr int kEndCommand = 0xFFFF;
 constexpr int kUndo = 57643;
 
 // Debug runs disabled by the frame: the program views enable them.
-constexpr int kViewCommands[] = {mc::kDebugBit,  mc::kDebugWord,      mc::kDebugLine, mc::kDebugScan,
+constexpr int kViewCommands[] = {32895, mc::kDebugBit,  mc::kDebugWord,      mc::kDebugLine, mc::kDebugScan,
                                  mc::kDebugStep, mc::kStopDebugging,  mc::kTimeChart, 32866,
                                  33046,          32888,               33047,          32976,
                                  32978,          mc::kDebugOneScan,   kUndo};
@@ -255,12 +255,15 @@ void CVRKMonitorDebug::OnDebugLine() {
   if (manager == nullptr || list == nullptr) return;
   if (!manager->IsDebugMode() || manager->IsWriteCommThread()) return;
   const int step = program->GetDebugStepNo();
-  CVRKBlockNmemonicDataList* blocks = list->GetBlockNmemonicDataList();
-  const int count = blocks->GetSize();
-  bool found = false;
-  int end = 0;
-  for (int b = 0; b < count && !found; ++b) {
-    CVRKBlockNmemonicData* block = blocks->GetBlockNmemonicDataFromIndex(b);
+  const int end = DebugLineEnd(*list->GetBlockNmemonicDataList(), step);
+  CVRKOnline* online = manager->GetClassOnline();
+  online->WriteComm(online->GoStartEnd(nullptr, nullptr, step, end, rid::kDebugRun), 0);
+}
+
+int CVRKMonitorDebug::DebugLineEnd(const CVRKBlockNmemonicDataList& blocks, int step) {
+  const int count = blocks.GetSize();
+  for (int b = 0; b < count; ++b) {
+    CVRKBlockNmemonicData* block = blocks.GetBlockNmemonicDataFromIndex(b);
     if (block == nullptr || block->GetBlockKind() == CVRKBlockNmemonicData::kKindRungComment) continue;
     const int first = block->GetBlockStartStepNo();
     if (step < first || step >= first + block->GetBlockStepCount()) continue;
@@ -269,20 +272,17 @@ void CVRKMonitorDebug::OnDebugLine() {
     for (int i = 0; i < items; ++i) {
       const CVRKRealNmemonicData* item = block->GetAtData(i);
       if (item == nullptr || item->GetRealStepNo() != step) continue;
-      found = true;
-      if (item->GetCommandID() != kEndCommand) {
-        for (int next = b + 1; next < count; ++next) {
-          const CVRKBlockNmemonicData* after = blocks->GetBlockNmemonicDataFromIndex(next);
-          if (after == nullptr || after->GetBlockKind() == CVRKBlockNmemonicData::kKindRungComment) continue;
-          end = after->GetBlockStartStepNo();
-          break;
-        }
+      if (item->GetCommandID() == kEndCommand) return 0;
+      for (int next = b + 1; next < count; ++next) {
+        const CVRKBlockNmemonicData* after = blocks.GetBlockNmemonicDataFromIndex(next);
+        if (after != nullptr && after->GetBlockKind() != CVRKBlockNmemonicData::kKindRungComment)
+          return after->GetBlockStartStepNo();
       }
-      break;
+      return 0;
     }
+    return 0;
   }
-  CVRKOnline* online = manager->GetClassOnline();
-  online->WriteComm(online->GoStartEnd(nullptr, nullptr, step, end, rid::kDebugRun), 0);
+  return 0;
 }
 
 void CVRKMonitorDebug::OnDebugBreakRun(bool word) {

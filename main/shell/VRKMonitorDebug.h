@@ -22,6 +22,7 @@
 #include <vector>
 
 class CObArray;
+class CVRKBlockNmemonicDataList;
 class CVRKCommAnal;
 class CVRKCommManager;
 class CVRKConnection;
@@ -133,6 +134,10 @@ class CVRKMonitorDebug {
   void OnDebugScan();
   void OnDebugStep();
   void OnDebugLine();
+  // Where a Debug-Line run from `step` ends: the start step of the block
+  // after the step's rung (rung comments passed over); 0 on END, after the
+  // last rung and when no instruction has the step.
+  static int DebugLineEnd(const CVRKBlockNmemonicDataList& blocks, int step);
   void OnDebugBreakRun(bool word);
   void OnStopDebugging();
   void OnForcedIOSettings();

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 
 #include <memory>
+#include <mutex>
 
 #include "VRKCommData.h"
 #include "VRKCommManager.h"
@@ -24,6 +25,9 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKMonitorDeviceEntity.h"
 #include "VRKOnline.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
+#include "VRKRealNmemonicData.h"
 #include "VRKProjectInfo.h"
 #include "comm/link.h"
 #include "comm/payload.h"
@@ -51,6 +55,50 @@ namespace {
 namespace mc = kv::monitor_command;
 namespace oc = kv::online_command;
 
+// The requests a connection sent, as "code:payload", in order.
+struct RequestLog {
+  std::mutex mutex;
+  QStringList sent;
+  QStringList Take() {
+    std::lock_guard<std::mutex> lock(mutex);
+    QStringList out = sent;
+    sent.clear();
+    return out;
+  }
+};
+
+// The in-process link, recording each request.
+class RecordingLink : public kv::comm::Link {
+ public:
+  RecordingLink(std::shared_ptr<kv::comm::SimController> controller, std::shared_ptr<RequestLog> log)
+      : inner_(std::move(controller)), log_(std::move(log)) {}
+  bool open(int timeoutMs) override { return inner_.open(timeoutMs); }
+  void close() override { inner_.close(); }
+  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override {
+    kv::comm::Frame f;
+    if (kv::comm::parseFrame(request, f) == kv::comm::FrameStatus::Ok) {
+      std::lock_guard<std::mutex> lock(log_->mutex);
+      log_->sent << QStringLiteral("%1:%2").arg(f.code).arg(QString::fromLatin1(f.payload));
+    }
+    return inner_.exchange(request, answers, timeoutMs);
+  }
+  void abort() override { inner_.abort(); }
+  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override {
+    inner_.setUnsolicited(std::move(receiver));
+  }
+
+ private:
+  kv::comm::InProcessLink inner_;
+  std::shared_ptr<RequestLog> log_;
+};
+
+// The codes of the requests.
+QStringList Codes(const QStringList& sent) {
+  QStringList codes;
+  for (const QString& request : sent) codes << request.section(QLatin1Char(':'), 0, 0);
+  return codes;
+}
+
 class MonitorDebugFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,11 +113,12 @@ class MonitorDebugFrame : public ::testing::Test {
     connection().SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
     frame->SetMonitorViewSource(&views);
     std::shared_ptr<kv::comm::SimController> controller = sim;
+    std::shared_ptr<RequestLog> log = requests;
     connection().SetManagerFactory(
-        [controller](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
+        [controller, log](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
           auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
           manager->SetReplyTimeout(2000);
-          manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
+          manager->SetLink(std::make_unique<RecordingLink>(controller, log));
           return manager;
         });
   }
@@ -147,6 +196,7 @@ class MonitorDebugFrame : public ::testing::Test {
 
   project_test::SharedToolOption tools;
   std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
+  std::shared_ptr<RequestLog> requests = std::make_shared<RequestLog>();
   kv::testing::RecordingMonitorViews views;
   std::unique_ptr<CMainFrame> frame;
   kv::testing::ScopedMessageBoxes boxes;
@@ -415,6 +465,7 @@ TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
   CVRKCommManager* manager = frame->GetCommManager();
   ASSERT_TRUE(EnterDebug(manager));
   CVRKLadderEntityContainer* program = project->GetProgramContainer();
+  (void)requests->Take();
 
   // With the run flag on, neither the one-scan nor the scan run sends.
   program->Comm_SetDebugPLCRunF5(1);
@@ -427,12 +478,35 @@ TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
   EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_ScanRun(0,0)")));
   program->Comm_SetDebugPLCRunF5(0);
 
+  EXPECT_TRUE(requests->Take().isEmpty());
+
   // Step with an end beyond the last step: the range ends at 0.
   ClearLog();
-  setenv("KV_DIALOG_STANDIN_RUN", "0,99999", 1);
+  setenv("KV_DIALOG_STANDIN_RUN", "2,99999", 1);
   frame->OnCommand(mc::kDebugStep);
   EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_StepRun(0,-1)")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(requests->Take(), QStringList{QStringLiteral("70:00020000")}) << "GoStartEnd(2, 0)";
+
+  // Scan runs: a step of 0 goes on with Go, another with GoStart.
+  const struct {
+    const char* run;
+    QStringList sent;
+  } scans[] = {{"2,0", {QStringLiteral("76:00000002"), QStringLiteral("72:")}},
+               {"2,3", {QStringLiteral("76:00000002"), QStringLiteral("71:0003")}}};
+  for (const auto& scan : scans) {
+    SCOPED_TRACE(scan.run);
+    program->Comm_SetDebugPLCRunF5(0);
+    program->SetiItemDebugStepNo(4);
+    setenv("KV_DIALOG_STANDIN_RUN", scan.run, 1);
+    frame->OnCommand(mc::kDebugScan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+    EXPECT_EQ(requests->Take(), scan.sent);
+    // The acknowledgement starts the run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 1; }, 30000));
+    EXPECT_EQ(program->GetiItemDebugStepNo(), -1);
+    EXPECT_EQ(program->GetDebugCursorEntity(), nullptr);
+  }
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -513,6 +587,130 @@ TEST_F(MonitorDebugFrame, FailedDebugRunEndsTheConnection) {
   monitor().OnDebugRunReply(std::move(chain));
   EXPECT_EQ(frame->GetCommManager(), nullptr);
   EXPECT_EQ(project->GetCommManager(), nullptr);
+}
+
+TEST_F(MonitorDebugFrame, DebugRunReplyCodesTable) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKLadderEntityContainer* program = project->GetProgramContainer();
+  const QString ack = QString::fromLatin1(kv::comm::makeAck(0, 0));
+  const QString notRegistered = QStringLiteral("The using debug instruction has not been registered in MAIN_FRAME.");
+  const struct {
+    int code;
+    int runFlagBefore;
+    int runFlagAfter;
+    bool box;
+    bool scanLine;
+  } cases[] = {{75, 0, 0, true, false},  {78, 0, 0, true, false},  {85, 0, 0, true, false},
+               {71, 0, 1, false, false}, {72, 0, 1, false, false}, {77, 1, 0, false, false},
+               {76, 0, 0, false, true},  {86, 0, 0, false, true},  {70, 0, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    program->Comm_SetDebugPLCRunF5(c.runFlagBefore);
+    program->SetiItemDebugStepNo(4);
+    const std::size_t boxesBefore = boxes.shown().size();
+    const auto linesBefore = Output().size();
+    auto chain = std::make_unique<CVRKMakeCommEx>(nullptr);
+    auto item = std::make_unique<CVRKCommData>(c.code, kv::reply_id::kDebugRun, QByteArray(), QString());
+    item->setRecvDataArray({ack});
+    chain->Add(std::move(item));
+    chain->SetSendedPackitOK(1);
+    monitor().OnDebugRunReply(std::move(chain));  // the sanitizer checks it is deleted
+    EXPECT_EQ(program->Comm_GetDebugPLCRunF5(), c.runFlagAfter);
+    EXPECT_EQ(boxes.shown().size(), boxesBefore + (c.box ? 1 : 0));
+    if (c.box) {
+      EXPECT_EQ(boxes.shown().back().text, notRegistered);
+    }
+    EXPECT_EQ(Output().size(), linesBefore + (c.scanLine ? 1 : 0));
+    if (c.scanLine) {
+      EXPECT_EQ(Output().last(), QStringLiteral("The scan instruction execution has been started."));
+    }
+    if (c.code == 71 || c.code == 72) {
+      EXPECT_EQ(program->GetiItemDebugStepNo(), -1);
+    }
+  }
+  EXPECT_NE(frame->GetCommManager(), nullptr);
+}
+
+TEST_F(MonitorDebugFrame, StopDebuggingTable) {
+  for (const int runFlag : {1, 0}) {
+    SCOPED_TRACE(runFlag);
+    CVRKDocEntity* project = Connected();
+    ASSERT_NE(project, nullptr);
+    CVRKCommManager* manager = frame->GetCommManager();
+    ASSERT_TRUE(EnterDebug(manager));
+    kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);
+    (void)requests->Take();
+    project->GetProgramContainer()->Comm_SetDebugPLCRunF5(runFlag);
+    frame->OnCommand(mc::kStopDebugging);
+    EXPECT_EQ(manager->IsDebugMode(), 0);
+    EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0);
+    EXPECT_GT(view->invalidated, 0);
+    ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the stop mode.")));
+    const QStringList expected = runFlag ? QStringList{QStringLiteral("77"), QStringLiteral("31"), QStringLiteral("32")}
+                                         : QStringList{QStringLiteral("31"), QStringLiteral("32")};
+    EXPECT_EQ(Codes(requests->Take()), expected);
+    frame->OnCommand(oc::kDisconnect);
+    views.projects.clear();
+    frame->GetDocManager().RemoveProject(project);
+  }
+}
+
+TEST_F(MonitorDebugFrame, DebugLineOnEndAndWhileWriting) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  (void)requests->Take();
+  project->GetProgramContainer()->SetDebugStepNo(0);
+  frame->OnCommand(mc::kDebugLine);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(requests->Take(), QStringList{QStringLiteral("70:00000000")}) << "S on END ends at 0";
+}
+
+// Blocks of a hand-made list: (kind, start, step count, instruction
+// steps relative to the start, END at the last one?).
+TEST(MonitorDebugLine, EndOfTheRunTable) {
+  struct BlockSpec {
+    int kind;
+    int start;
+    int steps;
+    std::vector<int> items;
+    bool end;
+  };
+  const std::vector<BlockSpec> spec = {
+      {CVRKBlockNmemonicData::kKindRung, 0, 3, {0, 1, 2}, false},
+      {CVRKBlockNmemonicData::kKindRungComment, 3, 0, {}, false},
+      {CVRKBlockNmemonicData::kKindRung, 3, 2, {0, 1}, false},
+      {CVRKBlockNmemonicData::kKindRung, 5, 1, {}, false},  // empty
+      {CVRKBlockNmemonicData::kKindRung, 6, 1, {0}, true},
+  };
+  CVRKBlockNmemonicDataList list;
+  std::vector<std::unique_ptr<CVRKBlockNmemonicData>> owned;
+  for (const BlockSpec& b : spec) {
+    owned.push_back(std::make_unique<CVRKBlockNmemonicData>());
+    CVRKBlockNmemonicData* block = owned.back().get();
+    block->SetBlockKind(b.kind);
+    block->SetBlockStartStepNo(b.start);
+    block->SetBlockStepCount(b.steps);
+    for (int az : b.items) {
+      auto* data = new CVRKRealNmemonicData();
+      data->SetParentBlockData(block);
+      data->SetStepAZ(az);
+      data->SetStepCount(1);
+      data->SetCommandID(b.end ? 0xFFFF : 1);
+      block->GetRealNmemonicDataList()->Add(data);  // the block owns it
+    }
+    list.Add(block);
+  }
+  const struct {
+    int step;
+    int end;
+  } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 5}, {4, 5}, {5, 0}, {6, 0}, {99, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CVRKMonitorDebug::DebugLineEnd(list, c.step), c.end) << c.step;
+  }
+  list.RemoveAll();
 }
 
 }  // namespace
