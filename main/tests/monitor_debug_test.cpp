@@ -92,6 +92,14 @@ class RecordingLink : public kv::comm::Link {
   std::shared_ptr<RequestLog> log_;
 };
 
+// A manager whose write-in-progress answer the test sets.
+class BusyManager : public CVRKCommManager {
+ public:
+  using CVRKCommManager::CVRKCommManager;
+  int IsWriteCommThread() const override { return busy ? 1 : CVRKCommManager::IsWriteCommThread(); }
+  static inline bool busy = false;
+};
+
 // The codes of the requests.
 QStringList Codes(const QStringList& sent) {
   QStringList codes;
@@ -116,7 +124,7 @@ class MonitorDebugFrame : public ::testing::Test {
     std::shared_ptr<RequestLog> log = requests;
     connection().SetManagerFactory(
         [controller, log](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
-          auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
+          auto manager = std::make_unique<BusyManager>(id, p, d, c);
           manager->SetReplyTimeout(2000);
           manager->SetLink(std::make_unique<RecordingLink>(controller, log));
           return manager;
@@ -507,6 +515,15 @@ TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
     EXPECT_EQ(program->GetiItemDebugStepNo(), -1);
     EXPECT_EQ(program->GetDebugCursorEntity(), nullptr);
   }
+  // The run in progress stops by itself: the stop shows, and the runs can
+  // start again.
+  sim->advanceSteps(1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 0; }, 30000));
+  EXPECT_TRUE(Output().last().startsWith(QStringLiteral("Debug has been executed up to "))) << Output().last().toStdString();
+  EXPECT_EQ(program->GetDebugStepNo(), sim->debugStep());
+  frame->OnCommand(mc::kDebugOneScan);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(Codes(requests->Take()), QStringList{QStringLiteral("86")});
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -666,6 +683,11 @@ TEST_F(MonitorDebugFrame, DebugLineOnEndAndWhileWriting) {
   frame->OnCommand(mc::kDebugLine);
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
   EXPECT_EQ(requests->Take(), QStringList{QStringLiteral("70:00000000")}) << "S on END ends at 0";
+  BusyManager::busy = true;
+  frame->OnCommand(mc::kDebugLine);
+  BusyManager::busy = false;
+  QTest::qWait(50);
+  EXPECT_TRUE(requests->Take().isEmpty());
 }
 
 // Blocks of a hand-made list: (kind, start, step count, instruction
