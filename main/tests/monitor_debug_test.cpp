@@ -735,4 +735,55 @@ TEST(MonitorDebugLine, EndOfTheRunTable) {
   list.RemoveAll();
 }
 
+// The whole path over TCP, against kvsim.
+TEST(MonitorDebugKvsim, MonitorDebugOneScanAndStop) {
+  project_test::SharedToolOption tools;
+  kv::testing::ScopedMessageBoxes boxes;
+  unsetenv("KV_DIALOG_STANDIN_LOG");
+  kv::testing::KvsimProcess kvsim;
+  ASSERT_TRUE(kvsim.started());
+  auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+  kv::testing::RecordingMonitorViews views;
+  frame->SetMonitorViewSource(&views);
+  CVRKConnection& connection = frame->GetConnection();
+  connection.SetConnectDelay(0);
+  connection.SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
+  auto info = std::make_unique<CVRKProjectInfo>();
+  ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'A'), 1);
+  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+  ASSERT_NE(project, nullptr);
+  project->SetModified(0);
+  frame->GetProjectTree().AddProjectId(project->GetProjectID());
+  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+  views.activeProject = project->GetProjectID();
+  kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);
+  view->devices = {project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("X0000"), 0)};
+  auto output = [&frame] {
+    QStringList lines;
+    QListWidget* list = frame->GetOutputBar()->GetMessageList();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  };
+  const auto waitLine = [&output](const char* line) {
+    return QTest::qWaitFor([&] { return output().contains(QLatin1String(line)); }, 30000);
+  };
+
+  frame->OnCommand(oc::kConnect);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000));
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->invalidated >= 2; }, 30000))
+      << "values arrive; boxes: " << boxes.shown().size();
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(oc::kDebug);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsDebugMode() == 1; }, 30000));
+  frame->OnCommand(mc::kDebugOneScan);
+  ASSERT_TRUE(waitLine("Debug has been executed up to 0 step.")) << output().join('\n').toStdString();
+  frame->OnCommand(mc::kStopDebugging);
+  ASSERT_TRUE(waitLine("It has been switched to the stop mode."));
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_TRUE(boxes.shown().empty());
+  frame->OnCommand(oc::kDisconnect);
+  frame.reset();
+}
+
 }  // namespace
