@@ -22,10 +22,15 @@ inline constexpr int kOpenProjectRefused = 9121;    // the workspace refused an 
 inline constexpr int kTooManyProjects = 9149;       // five projects are open
 inline constexpr int kNoActiveProject = 9151;       // change of PLC type without an active project
 inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the loaded project becomes active
-inline constexpr int kMonitorChecksumDiffers = 9155;  // monitoring not started: the programs differ
-inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started: the programs differ
 inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
 inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
+
+// Program window.
+inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
+
+// Monitoring and debugging.
+inline constexpr int kMonitorChecksumDiffers = 9155;  // monitoring not started: the programs differ
+inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started: the programs differ
 
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
@@ -43,6 +48,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
-                                 kMonitorChecksumDiffers, kDebugChecksumDiffers};
+                                 kOptimizationDone,      kMonitorChecksumDiffers,
+                                 kDebugChecksumDiffers};
 
 }  // namespace VRKKelvarionMessages

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "DiagramEntity.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKBlockNmemonicDataList.h"
 #include "VRKCommAnal.h"
@@ -17,7 +18,6 @@
 #include "VRKMonitorDeviceEntity.h"
 #include "VRKOnline.h"
 #include "VRKRealNmemonicData.h"
-#include "DiagramEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/VRKConnection.h"
 #include "platform/gui/input_state.h"
@@ -36,10 +36,22 @@ constexpr int kEndCommand = 0xFFFF;
 constexpr int kUndo = 57643;
 
 // Debug runs disabled by the frame: the program views enable them.
-constexpr int kViewCommands[] = {32895, mc::kDebugBit,  mc::kDebugWord,      mc::kDebugLine, mc::kDebugScan,
-                                 mc::kDebugStep, mc::kStopDebugging,  mc::kTimeChart, 32866,
-                                 33046,          32888,               33047,          32976,
-                                 32978,          mc::kDebugOneScan,   kUndo};
+constexpr int kViewCommands[] = {32895,
+                                 mc::kDebugBit,
+                                 mc::kDebugWord,
+                                 mc::kDebugLine,
+                                 mc::kDebugScan,
+                                 mc::kDebugStep,
+                                 mc::kStopDebugging,
+                                 mc::kTimeChart,
+                                 32866,
+                                 33046,
+                                 32888,
+                                 33047,
+                                 32976,
+                                 32978,
+                                 mc::kDebugOneScan,
+                                 kUndo};
 
 const char kScanStarted[] = "The scan instruction execution has been started.";
 const char kNotRegistered[] = "The using debug instruction has not been registered in MAIN_FRAME.";
@@ -390,7 +402,9 @@ qintptr CVRKMonitorDebug::OnCanPollMonitor() {
   CVRKDocEntity* project = ConnectedProject();
   if (project == nullptr) return 0;
   if (listChanged_) return 1;
-  const auto registered = [](const CVRKDataArray* list) { return list != nullptr && list->IsOnlineMonitorRegist(); };
+  const auto registered = [](const CVRKDataArray* list) {
+    return list != nullptr && list->IsOnlineMonitorRegist();
+  };
   if (registered(project->GetTriggerList()) || registered(project->GetTimeChartList())) return 1;
   for (kv::MonitorProgramView* view : host_->ProgramViews(project->GetProjectID())) {
     if (view != nullptr && view->CheckOnlineUpData()) return 1;

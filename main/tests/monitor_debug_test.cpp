@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+#include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
 #include "VRKCommData.h"
 #include "VRKCommManager.h"
 #include "VRKDataArray.h"
@@ -25,10 +27,8 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKMonitorDeviceEntity.h"
 #include "VRKOnline.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKRealNmemonicData.h"
 #include "VRKProjectInfo.h"
+#include "VRKRealNmemonicData.h"
 #include "comm/link.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
@@ -184,7 +184,8 @@ class MonitorDebugFrame : public ::testing::Test {
     return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
   }
   bool WaitMonitoring(CVRKCommManager* manager, int on) {
-    return QTest::qWaitFor([&] { return manager->GetMonitorMode() == on && monitor().GetWaitState() == 0; }, 30000);
+    return QTest::qWaitFor([&] { return manager->GetMonitorMode() == on && monitor().GetWaitState() == 0; },
+                           30000);
   }
   bool WaitBoxes(std::size_t n) {
     return QTest::qWaitFor([&] { return boxes.shown().size() >= n; }, 30000);
@@ -323,8 +324,16 @@ TEST_F(MonitorDebugFrame, MayPollTable) {
     qintptr answer;
   };
   const std::vector<Case> cases = {
-      {"list changed", [this] { monitor().StartMonitoringNow(); frame->GetCommManager()->MonitorStart(0); },
-       [this] { std::vector<quint32> a; monitor().OnCollectMonitorAddresses(&a); }, 1},
+      {"list changed",
+       [this] {
+         monitor().StartMonitoringNow();
+         frame->GetCommManager()->MonitorStart(0);
+       },
+       [this] {
+         std::vector<quint32> a;
+         monitor().OnCollectMonitorAddresses(&a);
+       },
+       1},
       {"trigger", [project] { project->GetTriggerList()->SetOnlineMonitorRegist(1); },
        [project] { project->GetTriggerList()->SetOnlineMonitorRegist(0); }, 1},
       {"time chart", [project] { project->GetTimeChartList()->SetOnlineMonitorRegist(1); },
@@ -334,12 +343,36 @@ TEST_F(MonitorDebugFrame, MayPollTable) {
       {"system list", [project] { project->GetSystemMonitorList()->SetOnlineMonitorRegist(1); },
        [project] { project->GetSystemMonitorList()->SetOnlineMonitorRegist(0); }, 1},
       {"view to update", [view] { view->upData = 1; }, [view] { view->upData = 0; }, 1},
-      {"Page Down held", [&input, view] { view->upData = 1; input.setKey(Qt::Key_PageDown, true); },
-       [&input, view] { view->upData = 0; input.setKey(Qt::Key_PageDown, false); }, 0},
-      {"Page Down newly pressed", [&input, view] { view->upData = 1; input.setKey(Qt::Key_PageDown, true, true); },
-       [&input, view] { view->upData = 0; input.setKey(Qt::Key_PageDown, false); }, 1},
-      {"left button held", [&input, view] { view->upData = 1; input.setButtons(Qt::LeftButton); },
-       [&input, view] { view->upData = 0; input.setButtons(Qt::NoButton); }, 0},
+      {"Page Down held",
+       [&input, view] {
+         view->upData = 1;
+         input.setKey(Qt::Key_PageDown, true);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setKey(Qt::Key_PageDown, false);
+       },
+       0},
+      {"Page Down newly pressed",
+       [&input, view] {
+         view->upData = 1;
+         input.setKey(Qt::Key_PageDown, true, true);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setKey(Qt::Key_PageDown, false);
+       },
+       1},
+      {"left button held",
+       [&input, view] {
+         view->upData = 1;
+         input.setButtons(Qt::LeftButton);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setButtons(Qt::NoButton);
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,8 +485,8 @@ TEST_F(MonitorDebugFrame, DebugOneScanShowsTheStop) {
             out.indexOf(QStringLiteral("Debug has been executed up to 0 step.")));
   ASSERT_EQ(focus.count(kv::UM_DEBUG_STEP_RETURN), 1);
   EXPECT_EQ(focus.received.back().lParam, 0);
-  EXPECT_TRUE(list->calls.contains(QStringLiteral("ViewTrace(%1,1)")
-                                       .arg(project->GetProgramContainer()->GetiItemDebugStepNo())));
+  EXPECT_TRUE(list->calls.contains(
+      QStringLiteral("ViewTrace(%1,1)").arg(project->GetProgramContainer()->GetiItemDebugStepNo())));
   EXPECT_EQ(project->GetProgramContainer()->Comm_GetDebugPLCRunF5(), 0);
   EXPECT_GT(ladder->invalidated, 0);
   project->GetProgramContainer()->SetCurrFocusWindow(0, nullptr);
@@ -519,7 +552,8 @@ TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
   // start again.
   sim->advanceSteps(1000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 0; }, 30000));
-  EXPECT_TRUE(Output().last().startsWith(QStringLiteral("Debug has been executed up to "))) << Output().last().toStdString();
+  EXPECT_TRUE(Output().last().startsWith(QStringLiteral("Debug has been executed up to ")))
+      << Output().last().toStdString();
   EXPECT_EQ(program->GetDebugStepNo(), sim->debugStep());
   frame->OnCommand(mc::kDebugOneScan);
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
@@ -560,16 +594,19 @@ TEST_F(MonitorDebugFrame, LibraryCallsGetTheConnectedProjectsParts) {
   EXPECT_EQ(frame->ChangeCurrentValue(&selection), 1);
   EXPECT_EQ(frame->SetEffectIOEntity(&selection), 1);
   const QString log = StandInLog();
-  EXPECT_TRUE(log.contains(QStringLiteral("VRKDebug_BitRun(%1)").arg(Pointers(map, manager, project->GetBitBreakList()))))
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_BitRun(%1)").arg(Pointers(map, manager, project->GetBitBreakList()))))
       << log.toStdString();
-  EXPECT_TRUE(
-      log.contains(QStringLiteral("VRKDebug_WordRun(%1)").arg(Pointers(map, manager, project->GetWordBreakList()))));
-  EXPECT_TRUE(
-      log.contains(QStringLiteral("VRKDebug_TimeChart(%1)").arg(Pointers(map, manager, project->GetTimeChartList()))));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("VRKDebug_WordRun(%1)").arg(Pointers(map, manager, project->GetWordBreakList()))));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("VRKDebug_TimeChart(%1)").arg(Pointers(map, manager, project->GetTimeChartList()))));
   EXPECT_TRUE(
       log.contains(QStringLiteral("VRKDebug_Trigger(%1)").arg(Pointers(map, manager, project->GetTriggerList()))));
-  EXPECT_TRUE(log.contains(QStringLiteral("VRKDebug_CurrentValueChange(%1)").arg(Pointers(map, &selection, manager))));
-  EXPECT_TRUE(log.contains(QStringLiteral("VRKDebug_EffectIOSetEntity(%1)").arg(Pointers(map, manager, &selection))));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_CurrentValueChange(%1)").arg(Pointers(map, &selection, manager))));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_EffectIOSetEntity(%1)").arg(Pointers(map, manager, &selection))));
 
   // Without the library nothing runs.
   connection().FreeDebugLibrary();
@@ -611,7 +648,8 @@ TEST_F(MonitorDebugFrame, DebugRunReplyCodesTable) {
   ASSERT_NE(project, nullptr);
   CVRKLadderEntityContainer* program = project->GetProgramContainer();
   const QString ack = QString::fromLatin1(kv::comm::makeAck(0, 0));
-  const QString notRegistered = QStringLiteral("The using debug instruction has not been registered in MAIN_FRAME.");
+  const QString notRegistered =
+      QStringLiteral("The using debug instruction has not been registered in MAIN_FRAME.");
   const struct {
     int code;
     int runFlagBefore;
@@ -664,8 +702,9 @@ TEST_F(MonitorDebugFrame, StopDebuggingTable) {
     EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0);
     EXPECT_GT(view->invalidated, 0);
     ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the stop mode.")));
-    const QStringList expected = runFlag ? QStringList{QStringLiteral("77"), QStringLiteral("31"), QStringLiteral("32")}
-                                         : QStringList{QStringLiteral("31"), QStringLiteral("32")};
+    const QStringList expected =
+        runFlag ? QStringList{QStringLiteral("77"), QStringLiteral("31"), QStringLiteral("32")}
+                : QStringList{QStringLiteral("31"), QStringLiteral("32")};
     EXPECT_EQ(Codes(requests->Take()), expected);
     frame->OnCommand(oc::kDisconnect);
     views.projects.clear();
