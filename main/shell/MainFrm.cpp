@@ -24,8 +24,8 @@
 
 #include "DiagramClipboardHandler.h"
 #include "DiagramEditor.h"
-#include "VRKDeviceContainer.h"
 #include "VRKCommManager.h"
+#include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKMessageStr.h"
 #include "VRKNmemonicEditor.h"

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "DiagramEditor.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"
 #include "main/shell/LogoMdi.h"
@@ -17,6 +18,29 @@ namespace {
 
 namespace mc = kv::monitor_command;
 
+// A program view of the frame's own documents. Until the views report
+// their devices they ask for nothing; they are repainted, and a ladder
+// editor follows the debug stop.
+class EditorView : public kv::MonitorProgramView {
+ public:
+  EditorView(QWidget* editor, bool ladder) : editor_(editor), ladder_(ladder) {}
+  int CheckOnlineUpData() override { return 0; }
+  void GetOnlineUpData(std::vector<quint32>* /*addresses*/, int /*flag*/) override {}
+  void GetMonitoringDevice(CObArray* /*devices*/, int /*flag*/) override {}
+  int IsLadderView() const override { return ladder_ ? 1 : 0; }
+  void FindPositionView(int line, int column, int kind) override {
+    if (auto* editor = dynamic_cast<CDiagramEditor*>(editor_)) editor->FindPositionView(line, column, kind);
+  }
+  void ViewTrace(int /*row*/, int /*flag*/) override {}
+  void InvalidateView() override {
+    if (editor_ != nullptr) editor_->update();
+  }
+
+ private:
+  QWidget* editor_;
+  bool ladder_;
+};
+
 class FrameMonitorHost : public kv::MonitorDebugHost {
  public:
   explicit FrameMonitorHost(CMainFrame* frame) : frame_(frame) {}
@@ -25,8 +49,21 @@ class FrameMonitorHost : public kv::MonitorDebugHost {
   CVRKDocEntity* FindProject(int projectId) override { return frame_->GetDocManager().FindProject(projectId); }
   void OutputLine(const QString& line) override { frame_->GetOutputBar()->AddLine(line); }
 
+  // Without a source set: the ladder and instruction-list editors of the
+  // project's program document, valid until the next call.
   std::vector<kv::MonitorProgramView*> ProgramViews(int projectId) override {
-    return views_ != nullptr ? views_->ProgramViews(projectId) : std::vector<kv::MonitorProgramView*>{};
+    if (views_ != nullptr) return views_->ProgramViews(projectId);
+    editorViews_.clear();
+    kv::DocumentRegistry& registry = kv::documentRegistry();
+    for (kv::ProjectLadderView* view : registry.LadderViews(projectId)) {
+      if (view != nullptr) editorViews_.push_back(std::make_unique<EditorView>(view->GetEditorWindow(), true));
+    }
+    for (QWidget* editor : registry.MnemonicEditors(projectId)) {
+      editorViews_.push_back(std::make_unique<EditorView>(editor, false));
+    }
+    std::vector<kv::MonitorProgramView*> found;
+    for (const auto& view : editorViews_) found.push_back(view.get());
+    return found;
   }
   std::vector<QObject*> MonitoringViews(int projectId) override {
     if (views_ != nullptr) return views_->MonitoringViews(projectId);
@@ -48,6 +85,7 @@ class FrameMonitorHost : public kv::MonitorDebugHost {
   kv::MonitorViewSource* views_ = nullptr;
 
  private:
+  std::vector<std::unique_ptr<EditorView>> editorViews_;
   CMainFrame* frame_;
 };
 

@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QObject>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPointer>
 
 #include <array>
