@@ -166,6 +166,10 @@ Qt::KeyboardModifiers ScopedLeftShiftOverride::keyboardModifiers() const {
   return previous_ != nullptr ? previous_->keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
 }
 
+bool ScopedLeftShiftOverride::keyHeld(int key) const {
+  return previous_ != nullptr ? previous_->keyHeld(key) : input_state_detail::readTrackedKey(key);
+}
+
 QPoint ScopedLeftShiftOverride::cursorPos() const {
   return previous_ != nullptr ? previous_->cursorPos() : QCursor::pos();
 }

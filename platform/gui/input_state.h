@@ -76,6 +76,7 @@ class ScopedLeftShiftOverride : public InputStateSource {
   Qt::KeyboardModifiers keyboardModifiers() const override;
   QPoint cursorPos() const override;
   bool leftShiftDown() const override { return down_; }
+  bool keyHeld(int key) const override;
 
  private:
   bool down_;

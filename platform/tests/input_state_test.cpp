@@ -148,6 +148,10 @@ TEST_F(InputStateTest, ScriptedSourceAnswersKeysAndLeftButton) {
   EXPECT_FALSE(kv::isLeftButtonHeld());
   input.setButtons(Qt::LeftButton);
   EXPECT_TRUE(kv::isLeftButtonHeld());
+  // A left-Shift override keeps the scripted keys.
+  kv::ScopedLeftShiftOverride shift(true);
+  input.setKey(Qt::Key_End, true);
+  EXPECT_TRUE(kv::isKeyHeld(Qt::Key_End));
 }
 
 }  // namespace
