@@ -28,6 +28,10 @@ inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction tex
 // Program window.
 inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
 
+// Monitoring and debugging.
+inline constexpr int kMonitorChecksumDiffers = 9155;  // monitoring not started: the programs differ
+inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started: the programs differ
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -44,6 +48,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
-                                 kOptimizationDone};
+                                 kOptimizationDone,      kMonitorChecksumDiffers,
+                                 kDebugChecksumDiffers};
 
 }  // namespace VRKKelvarionMessages

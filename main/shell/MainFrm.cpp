@@ -24,6 +24,7 @@
 
 #include "DiagramClipboardHandler.h"
 #include "DiagramEditor.h"
+#include "VRKCommManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKMessageStr.h"
@@ -127,6 +128,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();
+  monitorDebug_->InstallHooks();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, connection_.get(),
                                               shell_.get());
@@ -255,6 +257,7 @@ void CMainFrame::CreateMenus() {
 
   QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
   CreateOnlineMenu(online);
+  CreateMonitorDebug(online);
   online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
   connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
@@ -432,6 +435,8 @@ bool CMainFrame::IsProjectCommand(int id) {
 
 bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
   if (bool enabled = true; CVRKConnection::IsCommandEnabled(id, state.online, enabled)) return enabled;
+  if (bool enabled = true; CVRKMonitorDebug::IsCommandEnabled(id, state.online, state.debugFlag, enabled))
+    return enabled;
   switch (id) {
     case r::ID_PROJECT_SAVE_AS:
     case r::ID_PROJECT_LOAD_NEW:
@@ -459,6 +464,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
   state.online = connection_->GetState();
+  state.debugFlag = GetCommManager() != nullptr && GetCommManager()->IsDebugMode();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
@@ -500,7 +506,7 @@ void CMainFrame::OnCommand(int id) {
     OnCommunicationOption();
     return;
   }
-  if (connection_->OnCommand(id)) {
+  if (connection_->OnCommand(id) || monitorDebug_->OnCommand(id)) {
     UpdateCommandStates();
     return;
   }
@@ -685,6 +691,8 @@ bool CMainFrame::event(QEvent* event) {
 qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled) {
   handled = true;
   if (qintptr result = 0; connection_ && connection_->OnWindowMessage(message, wParam, lParam, result)) return result;
+  if (qintptr result = 0; monitorDebug_ && monitorDebug_->OnWindowMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
     case kv::UM_OUTPUT_TEXT:
       if (const auto* text = kv::fromLParam<QString>(lParam)) output_->AddLine(*text);

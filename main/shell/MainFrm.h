@@ -23,9 +23,11 @@
 #include <vector>
 
 #include "main/shell/VRKConnection.h"
+#include "main/shell/VRKMonitorDebug.h"
 #include "main/views/system_monitor_host.h"
 
 class CLogoMdi;
+class CObArray;
 class CVRKCommManager;
 class CVRKDocEntity;
 class CVRKDocManager;
@@ -60,6 +62,7 @@ class CMainFrame : public QMainWindow {
     bool programChildActive = false;  // the active MDI child shows a program
     bool systemMonitorPossible = false;  // an active project while the connection monitors
     kv::OnlineState online = {};  // the Online commands' state
+    bool debugFlag = false;       // the connection manager's debug flag
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -281,4 +284,20 @@ class CMainFrame : public QMainWindow {
   void InvalidateProgramViews(int projectId);  // 0: every project
   std::unique_ptr<kv::ConnectionHost> connectionHost_;
   std::unique_ptr<CVRKConnection> connection_;
+
+  // Monitoring and debugging commands (MainFrmMonitorDebug.cpp)
+ public:
+  CVRKMonitorDebug& GetMonitorDebug() const { return *monitorDebug_; }
+  // Where the program and monitoring views are found (null: the frame's
+  // own documents).
+  void SetMonitorViewSource(kv::MonitorViewSource* views);
+  // Services for the views: the debugging library's value change and
+  // forced I/O of the devices.
+  int ChangeCurrentValue(CObArray* devices);
+  int SetEffectIOEntity(CObArray* devices);
+
+ private:
+  void CreateMonitorDebug(QMenu* online);
+  std::unique_ptr<kv::MonitorDebugHost> monitorDebugHost_;
+  std::unique_ptr<CVRKMonitorDebug> monitorDebug_;  // goes before the connection
 };

@@ -11,10 +11,16 @@
 // request) during its call and then reads the connection again, as a
 // dialog would; it records "<entry>:confirmed=<0|1>".
 //
+// With KV_DIALOG_STANDIN_ARGS set, an entry point also records the
+// arguments it got ("<entry>(<arguments>)", pointers as %p prints them), and
+// the scan and step runs write the two numbers of KV_DIALOG_STANDIN_RUN
+// ("count,step" or "start,end") to their outputs when it is set.
+//
 // Built three times: KV_STANDIN_ONLINE (the online library),
 // KV_STANDIN_DEBUG (the debugging library) and KV_STANDIN_DEBUG with
 // KV_STANDIN_NO_TIMECHART (a debugging library lacking VRKDebug_TimeChart).
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +59,37 @@ int Called(const char* entry, CVRKCommManager* connection = nullptr) {
   return Result();
 }
 
+#ifndef KV_STANDIN_ONLINE
+std::string Pointers(const void* a, const void* b) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%p,%p", a, b);
+  return text;
+}
+
+std::string Pointers(const void* a, const void* b, const void* c) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%p,%p,%p", a, b, c);
+  return text;
+}
+
+void Arguments(const char* entry, const std::string& arguments) {
+  if (std::getenv("KV_DIALOG_STANDIN_ARGS") != nullptr) Record(std::string(entry) + "(" + arguments + ")");
+}
+
+// Records the run's arguments and writes the scripted outputs.
+void Run(const char* entry, int* first, int* second) {
+  Arguments(entry, std::to_string(first != nullptr ? *first : -99) + "," +
+                       std::to_string(second != nullptr ? *second : -99));
+  const char* run = std::getenv("KV_DIALOG_STANDIN_RUN");
+  int a = 0;
+  int b = 0;
+  if (run != nullptr && std::sscanf(run, "%d,%d", &a, &b) == 2 && first != nullptr && second != nullptr) {
+    *first = a;
+    *second = b;
+  }
+}
+#endif
+
 __attribute__((constructor)) void Loaded() { Record(KV_STANDIN_NAME ":load"); }
 __attribute__((destructor)) void Unloaded() { Record(KV_STANDIN_NAME ":unload"); }
 
@@ -69,23 +106,42 @@ int VRKOnline_DelParam(CVRKCommManager* c) { return Called("VRKOnline_DelParam",
 int VRKOnline_FirmwareDownload(QString, qint32) { return Called("VRKOnline_FirmwareDownload"); }
 int VRKOnline_CommOption() { return Called("VRKOnline_CommOption"); }
 #else
-int VRKDebug_BitRun(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) { return Called("VRKDebug_BitRun", c); }
-int VRKDebug_WordRun(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) { return Called("VRKDebug_WordRun", c); }
-int VRKDebug_ScanRun(int*, int*) { return Called("VRKDebug_ScanRun"); }
-int VRKDebug_StepRun(int*, int*) { return Called("VRKDebug_StepRun"); }
-int VRKDebug_CurrentValueChange(CVRKDeviceContainer*, CObArray*, CVRKCommManager* c) {
+int VRKDebug_BitRun(CVRKDeviceContainer* d, CVRKCommManager* c, CObArray* l) {
+  Arguments("VRKDebug_BitRun", Pointers(d, c, l));
+  return Called("VRKDebug_BitRun", c);
+}
+int VRKDebug_WordRun(CVRKDeviceContainer* d, CVRKCommManager* c, CObArray* l) {
+  Arguments("VRKDebug_WordRun", Pointers(d, c, l));
+  return Called("VRKDebug_WordRun", c);
+}
+int VRKDebug_ScanRun(int* count, int* step) {
+  Run("VRKDebug_ScanRun", count, step);
+  return Called("VRKDebug_ScanRun");
+}
+int VRKDebug_StepRun(int* start, int* end) {
+  Run("VRKDebug_StepRun", start, end);
+  return Called("VRKDebug_StepRun");
+}
+int VRKDebug_CurrentValueChange(CVRKDeviceContainer* d, CObArray* l, CVRKCommManager* c) {
+  Arguments("VRKDebug_CurrentValueChange", Pointers(d, l, c));
   return Called("VRKDebug_CurrentValueChange", c);
 }
-int VRKDebug_EffectIOSet(CVRKDeviceContainer*, CVRKCommManager* c) { return Called("VRKDebug_EffectIOSet", c); }
-int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) {
+int VRKDebug_EffectIOSet(CVRKDeviceContainer* d, CVRKCommManager* c) {
+  Arguments("VRKDebug_EffectIOSet", Pointers(d, c));
+  return Called("VRKDebug_EffectIOSet", c);
+}
+int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer* d, CVRKCommManager* c, CObArray* l) {
+  Arguments("VRKDebug_EffectIOSetEntity", Pointers(d, c, l));
   return Called("VRKDebug_EffectIOSetEntity", c);
 }
 #ifndef KV_STANDIN_NO_TIMECHART
-int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) {
+int VRKDebug_TimeChart(CVRKDeviceContainer* d, CVRKCommManager* c, CVRKDataArray* l) {
+  Arguments("VRKDebug_TimeChart", Pointers(d, c, l));
   return Called("VRKDebug_TimeChart", c);
 }
 #endif
-int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) {
+int VRKDebug_Trigger(CVRKDeviceContainer* d, CVRKCommManager* c, CVRKDataArray* l) {
+  Arguments("VRKDebug_Trigger", Pointers(d, c, l));
   return Called("VRKDebug_Trigger", c);
 }
 int VRKDebug_Go(qint32, qint32) { return Called("VRKDebug_Go"); }

@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+
+#include <array>
 
 namespace kv {
 namespace {
@@ -53,6 +56,31 @@ ShiftState& state() {
   return s;
 }
 
+constexpr std::array<int, 8> kTrackedKeys{Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+
+struct KeyState {
+  bool down = false;
+  bool newlyPressed = false;
+};
+
+struct TrackedInput {
+  std::array<KeyState, kTrackedKeys.size()> keys{};
+  bool leftButton = false;
+};
+
+TrackedInput& tracked() {
+  static TrackedInput t;
+  return t;
+}
+
+int TrackedIndex(int key) {
+  for (std::size_t i = 0; i < kTrackedKeys.size(); ++i) {
+    if (kTrackedKeys[i] == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 class ShiftFilter : public QObject {
  public:
   using QObject::QObject;
@@ -66,7 +94,15 @@ class ShiftFilter : public QObject {
       // through; the state is idempotent, so repeats do no harm.
       if (key->key() == Qt::Key_Shift) {
         input_state_detail::noteShiftKey(type == QEvent::KeyPress, key->nativeVirtualKey());
+      } else if (!key->isAutoRepeat()) {
+        input_state_detail::noteKey(key->key(), type == QEvent::KeyPress);
       }
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) input_state_detail::noteLeftButton(type == QEvent::MouseButtonPress);
+    } else if (type == QEvent::ApplicationDeactivate) {
+      // Releases outside the program are not seen: forget what is held.
+      tracked() = TrackedInput{};
     }
     return QObject::eventFilter(watched, event);
   }
@@ -103,6 +139,20 @@ bool isLeftShiftDown() {
   return true;
 }
 
+bool InputStateSource::keyHeld(int key) const { return input_state_detail::readTrackedKey(key); }
+
+bool isKeyHeld(int key) {
+  if (g_source != nullptr) return g_source->keyHeld(key);
+  return input_state_detail::readTrackedKey(key);
+}
+
+bool isLeftButtonHeld() {
+  if (g_source != nullptr) return g_source->mouseButtons().testFlag(Qt::LeftButton);
+  if (tracked().leftButton) return true;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+         QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
 ScopedLeftShiftOverride::ScopedLeftShiftOverride(bool down)
     : down_(down), previous_(setInputStateSource(this)) {}
 
@@ -114,6 +164,10 @@ Qt::MouseButtons ScopedLeftShiftOverride::mouseButtons() const {
 
 Qt::KeyboardModifiers ScopedLeftShiftOverride::keyboardModifiers() const {
   return previous_ != nullptr ? previous_->keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+}
+
+bool ScopedLeftShiftOverride::keyHeld(int key) const {
+  return previous_ != nullptr ? previous_->keyHeld(key) : input_state_detail::readTrackedKey(key);
 }
 
 QPoint ScopedLeftShiftOverride::cursorPos() const {
@@ -133,7 +187,30 @@ void noteShiftKey(bool pressed, unsigned int nativeKey) {
   }
 }
 
-void reset() { state() = ShiftState{}; }
+void noteKey(int key, bool pressed) {
+  const int i = TrackedIndex(key);
+  if (i < 0) return;
+  KeyState& k = tracked().keys[static_cast<std::size_t>(i)];
+  if (pressed && !k.down) k.newlyPressed = true;
+  k.down = pressed;
+  if (!pressed) k.newlyPressed = false;
+}
+
+void noteLeftButton(bool pressed) { tracked().leftButton = pressed; }
+
+bool readTrackedKey(int key) {
+  const int i = TrackedIndex(key);
+  if (i < 0) return false;
+  KeyState& k = tracked().keys[static_cast<std::size_t>(i)];
+  const bool held = k.down && !k.newlyPressed;
+  k.newlyPressed = false;
+  return held;
+}
+
+void reset() {
+  state() = ShiftState{};
+  tracked() = TrackedInput{};
+}
 
 }  // namespace input_state_detail
 }  // namespace kv

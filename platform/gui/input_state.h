@@ -28,6 +28,10 @@ class InputStateSource {
   virtual QPoint cursorPos() const = 0;
   // Whether the LEFT Shift key is held; by default any Shift counts.
   virtual bool leftShiftDown() const { return keyboardModifiers().testFlag(Qt::ShiftModifier); }
+  // Whether a tracked navigation key (see isKeyHeld) is held: down and not
+  // newly pressed since the previous read, which the read clears. By
+  // default the tracked keys answer.
+  virtual bool keyHeld(int key) const;
 };
 
 // The state now, from the installed source or else from the system.
@@ -48,6 +52,16 @@ void installInputStateFilter();
 // else the tracked keys (see above).
 bool isLeftShiftDown();
 
+// The keys the filter tracks beside Shift: Left, Right, Up, Down, Page Up,
+// Page Down, Home and End. isKeyHeld(key) is true while the key is down and
+// was not newly pressed since the previous read of it; each read clears the
+// key's "newly pressed" mark. Other keys are never held. The installed
+// source answers first.
+bool isKeyHeld(int key);
+// True while the left mouse button is down (the installed source's
+// buttons, or else the tracked button or the system's).
+bool isLeftButtonHeld();
+
 // For tests: a source that answers `down` for the left Shift key (and keeps
 // the rest of the source installed before it, or the system's) for the
 // lifetime of the object.
@@ -62,6 +76,7 @@ class ScopedLeftShiftOverride : public InputStateSource {
   Qt::KeyboardModifiers keyboardModifiers() const override;
   QPoint cursorPos() const override;
   bool leftShiftDown() const override { return down_; }
+  bool keyHeld(int key) const override;
 
  private:
   bool down_;
@@ -72,6 +87,11 @@ namespace input_state_detail {
 // The tracked state, for the filter and its tests: a Shift key event with
 // its native key (0 when the platform gives none).
 void noteShiftKey(bool pressed, unsigned int nativeKey);
+// A tracked key's press (not an auto-repeat) or release.
+void noteKey(int key, bool pressed);
+void noteLeftButton(bool pressed);
+// The tracked answer for the key, clearing its "newly pressed" mark.
+bool readTrackedKey(int key);
 void reset();
 }  // namespace input_state_detail
 

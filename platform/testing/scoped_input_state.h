@@ -2,6 +2,8 @@
 // Pointer, buttons and modifiers under the test's control, installed for the
 // lifetime of the object. Link kvplatformgui to use it.
 
+#include <map>
+
 #include "platform/gui/input_state.h"
 
 namespace kv::testing {
@@ -19,6 +21,17 @@ class ScopedInputState : public InputStateSource {
   // The left Shift key apart from the modifiers (by default any Shift).
   void setLeftShift(bool down) { leftShift_ = down ? 1 : 0; }
 
+  // A tracked key: down, and whether it was newly pressed since the last
+  // read (a read clears that, as for the real keys).
+  void setKey(int key, bool down, bool newlyPressed = false) { keys_[key] = {down, newlyPressed}; }
+  bool keyHeld(int key) const override {
+    const auto it = keys_.find(key);
+    if (it == keys_.end()) return false;
+    const bool held = it->second.down && !it->second.newlyPressed;
+    it->second.newlyPressed = false;
+    return held;
+  }
+
   Qt::MouseButtons mouseButtons() const override { return buttons_; }
   Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers_; }
   QPoint cursorPos() const override { return pos_; }
@@ -29,6 +42,11 @@ class ScopedInputState : public InputStateSource {
   Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
   QPoint pos_;
   int leftShift_ = -1;
+  struct Key {
+    bool down = false;
+    bool newlyPressed = false;
+  };
+  mutable std::map<int, Key> keys_;
   const InputStateSource* previous_;
 };
 

@@ -118,4 +118,40 @@ TEST_F(InputStateTest, TracksTheSideByNativeKey) {
   }
 }
 
+// Navigation keys delivered to a widget: held once down and read again
+// without a new press; auto-repeats are no new press.
+TEST_F(InputStateTest, NavigationKeyCountsAsHeldFromTheSecondRead) {
+  const auto send = [this](QEvent::Type type, int key, bool autoRepeat = false) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(&widget, &event);
+  };
+  send(QEvent::KeyPress, Qt::Key_PageDown);
+  EXPECT_FALSE(kv::isKeyHeld(Qt::Key_PageDown)) << "newly pressed";
+  EXPECT_TRUE(kv::isKeyHeld(Qt::Key_PageDown));
+  send(QEvent::KeyPress, Qt::Key_PageDown, true);
+  EXPECT_TRUE(kv::isKeyHeld(Qt::Key_PageDown)) << "an auto-repeat is no new press";
+  EXPECT_FALSE(kv::isKeyHeld(Qt::Key_Home)) << "another key";
+  send(QEvent::KeyRelease, Qt::Key_PageDown);
+  EXPECT_FALSE(kv::isKeyHeld(Qt::Key_PageDown));
+  // Keys outside the tracked set are never held.
+  send(QEvent::KeyPress, Qt::Key_A);
+  (void)kv::isKeyHeld(Qt::Key_A);
+  EXPECT_FALSE(kv::isKeyHeld(Qt::Key_A));
+  send(QEvent::KeyRelease, Qt::Key_A);
+}
+
+TEST_F(InputStateTest, ScriptedSourceAnswersKeysAndLeftButton) {
+  kv::testing::ScopedInputState input;
+  input.setKey(Qt::Key_Up, true, true);
+  EXPECT_FALSE(kv::isKeyHeld(Qt::Key_Up));
+  EXPECT_TRUE(kv::isKeyHeld(Qt::Key_Up));
+  EXPECT_FALSE(kv::isLeftButtonHeld());
+  input.setButtons(Qt::LeftButton);
+  EXPECT_TRUE(kv::isLeftButtonHeld());
+  // A left-Shift override keeps the scripted keys.
+  kv::ScopedLeftShiftOverride shift(true);
+  input.setKey(Qt::Key_End, true);
+  EXPECT_TRUE(kv::isKeyHeld(Qt::Key_End));
+}
+
 }  // namespace

@@ -1,0 +1,828 @@
+// Monitoring and debugging through the main window: the checksum-gated
+// starts, the monitoring queries, the debug runs and their replies, against
+// the simulated controller in this process (and kvsim over TCP), with
+// recording program views.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <memory>
+#include <mutex>
+
+#include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
+#include "VRKCommData.h"
+#include "VRKCommManager.h"
+#include "VRKDataArray.h"
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKFileManager.h"
+#include "VRKKelvarionMessages.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMonitorDeviceEntity.h"
+#include "VRKOnline.h"
+#include "VRKProjectInfo.h"
+#include "VRKRealNmemonicData.h"
+#include "comm/link.h"
+#include "comm/payload.h"
+#include "comm/protocol.h"
+#include "comm/sim_controller.h"
+#include "comm/testing/kvsim_process.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/shell/MainFrm.h"
+#include "main/shell/OutPut.h"
+#include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKConnection.h"
+#include "main/shell/VRKKelvarionApp.h"
+#include "main/shell/VRKMonitorDebug.h"
+#include "main/testing/recording_documents.h"
+#include "main/testing/recording_program_views.h"
+#include "platform/settings.h"
+#include "platform/testing/scoped_input_state.h"
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+#include "project_test_support.h"
+
+namespace {
+
+namespace mc = kv::monitor_command;
+namespace oc = kv::online_command;
+
+// The requests a connection sent, as "code:payload", in order.
+struct RequestLog {
+  std::mutex mutex;
+  QStringList sent;
+  QStringList Take() {
+    std::lock_guard<std::mutex> lock(mutex);
+    QStringList out = sent;
+    sent.clear();
+    return out;
+  }
+};
+
+// The in-process link, recording each request.
+class RecordingLink : public kv::comm::Link {
+ public:
+  RecordingLink(std::shared_ptr<kv::comm::SimController> controller, std::shared_ptr<RequestLog> log)
+      : inner_(std::move(controller)), log_(std::move(log)) {}
+  bool open(int timeoutMs) override { return inner_.open(timeoutMs); }
+  void close() override { inner_.close(); }
+  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override {
+    kv::comm::Frame f;
+    if (kv::comm::parseFrame(request, f) == kv::comm::FrameStatus::Ok) {
+      std::lock_guard<std::mutex> lock(log_->mutex);
+      log_->sent << QStringLiteral("%1:%2").arg(f.code).arg(QString::fromLatin1(f.payload));
+    }
+    return inner_.exchange(request, answers, timeoutMs);
+  }
+  void abort() override { inner_.abort(); }
+  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override {
+    inner_.setUnsolicited(std::move(receiver));
+  }
+
+ private:
+  kv::comm::InProcessLink inner_;
+  std::shared_ptr<RequestLog> log_;
+};
+
+// A manager whose write-in-progress answer the test sets.
+class BusyManager : public CVRKCommManager {
+ public:
+  using CVRKCommManager::CVRKCommManager;
+  int IsWriteCommThread() const override { return busy ? 1 : CVRKCommManager::IsWriteCommThread(); }
+  static inline bool busy = false;
+};
+
+// The codes of the requests.
+QStringList Codes(const QStringList& sent) {
+  QStringList codes;
+  for (const QString& request : sent) codes << request.section(QLatin1Char(':'), 0, 0);
+  return codes;
+}
+
+class MonitorDebugFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearProfiles();
+    unsetenv("KV_DIALOG_STANDIN_LOG");
+    unsetenv("KV_DIALOG_STANDIN_ERROR");
+    unsetenv("KV_DIALOG_STANDIN_RESULT");
+    unsetenv("KV_DIALOG_STANDIN_RUN");
+    setenv("KV_DIALOG_STANDIN_ARGS", "1", 1);
+    frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+    connection().SetConnectDelay(0);
+    connection().SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
+    frame->SetMonitorViewSource(&views);
+    std::shared_ptr<kv::comm::SimController> controller = sim;
+    std::shared_ptr<RequestLog> log = requests;
+    connection().SetManagerFactory(
+        [controller, log](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
+          auto manager = std::make_unique<BusyManager>(id, p, d, c);
+          manager->SetReplyTimeout(2000);
+          manager->SetLink(std::make_unique<RecordingLink>(controller, log));
+          return manager;
+        });
+  }
+  void TearDown() override {
+    frame.reset();
+    unsetenv("KV_DIALOG_STANDIN_ARGS");
+    unsetenv("KV_DIALOG_STANDIN_RUN");
+    ClearProfiles();
+  }
+
+  static void ClearProfiles() {
+    for (const kv::Profile& p : {kv::Profile::application(), kv::Profile::windows()}) QFile::remove(p.filePath());
+  }
+
+  CVRKConnection& connection() { return frame->GetConnection(); }
+  CVRKMonitorDebug& monitor() { return frame->GetMonitorDebug(); }
+
+  CVRKDocEntity* AddShippedProject(const char* name = "line1") {
+    auto info = std::make_unique<CVRKProjectInfo>();
+    if (FileMGR_ProjectCreate(info.get(), 130, 'A') != 1) return nullptr;
+    info->property->fileName = QLatin1String(name);
+    CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+    if (project == nullptr) return nullptr;
+    project->SetModified(0);
+    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+    return project;
+  }
+
+  // A confirmed connection of a new project; the program views are its
+  // active views.
+  CVRKDocEntity* Connected() {
+    CVRKDocEntity* project = AddShippedProject();
+    if (project == nullptr) return nullptr;
+    frame->OnCommand(oc::kConnect);
+    if (!QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000)) return nullptr;
+    views.activeProject = project->GetProjectID();
+    return project;
+  }
+
+  // Makes the controller's program differ from the project's.
+  void ChangeProgramBehindTheTool() {
+    std::vector<kv::comm::SimController::Instruction> program = sim->program();
+    program.insert(program.begin(), kv::comm::SimController::Instruction(0, 1, QByteArrayLiteral("00010002")));
+    sim->setProgram(program);
+  }
+
+  QStringList Output() const {
+    QStringList lines;
+    QListWidget* list = frame->GetOutputBar()->GetMessageList();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  bool WaitForOutput(const QString& line) {
+    return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
+  }
+  bool WaitMonitoring(CVRKCommManager* manager, int on) {
+    return QTest::qWaitFor([&] { return manager->GetMonitorMode() == on && monitor().GetWaitState() == 0; },
+                           30000);
+  }
+  bool WaitBoxes(std::size_t n) {
+    return QTest::qWaitFor([&] { return boxes.shown().size() >= n; }, 30000);
+  }
+  // Enters debug mode through the checksum check.
+  bool EnterDebug(CVRKCommManager* manager) {
+    frame->OnCommand(oc::kDebug);
+    return QTest::qWaitFor([&] { return manager->IsDebugMode() == 1; }, 30000);
+  }
+  static QString StandInLog() { return QString::fromUtf8(qgetenv("KV_DIALOG_STANDIN_LOG")); }
+  static void ClearLog() { unsetenv("KV_DIALOG_STANDIN_LOG"); }
+  static QString Pointers(const void* a, const void* b, const void* c) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%p,%p,%p", a, b, c);
+    return QString::fromLatin1(text);
+  }
+
+  project_test::SharedToolOption tools;
+  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
+  std::shared_ptr<RequestLog> requests = std::make_shared<RequestLog>();
+  kv::testing::RecordingMonitorViews views;
+  std::unique_ptr<CMainFrame> frame;
+  kv::testing::ScopedMessageBoxes boxes;
+};
+
+QString Message(int number) { return project_test::MessageText(number); }
+
+// ---- Starting ----
+
+TEST_F(MonitorDebugFrame, EqualChecksumStartsMonitoring) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(mc::kStartMonitoring);
+  EXPECT_EQ(monitor().GetWaitState(), 1);
+  ASSERT_TRUE(WaitMonitoring(manager, 1));
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_EQ(project->GetProgramContainer()->GetMonMode(), 1);
+  EXPECT_EQ(monitor().IsMonitorListChanged(), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // Stop Monitoring is the connection's.
+  frame->OnCommand(mc::kStopMonitoring);
+  EXPECT_EQ(manager->GetMonitorMode(), 0);
+  EXPECT_EQ(project->GetProgramContainer()->GetMonMode(), 0);
+}
+
+TEST_F(MonitorDebugFrame, ProgramChangedBehindTheToolRefusesBothStarts) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ChangeProgramBehindTheTool();
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(WaitBoxes(1));
+  EXPECT_EQ(boxes.shown().back().text, Message(VRKKelvarionMessages::kMonitorChecksumDiffers));
+  EXPECT_EQ(manager->GetMonitorMode(), 0);
+  EXPECT_EQ(monitor().GetWaitState(), 0);
+
+  frame->OnCommand(oc::kDebug);
+  ASSERT_TRUE(WaitBoxes(2));
+  EXPECT_EQ(boxes.shown().back().text, Message(VRKKelvarionMessages::kDebugChecksumDiffers));
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_EQ(sim->mode(), kv::plc_mode::kStop);
+  EXPECT_EQ(monitor().GetWaitState(), 0);
+}
+
+TEST_F(MonitorDebugFrame, EqualChecksumSwitchesToDebugMode) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  EXPECT_EQ(sim->mode(), kv::plc_mode::kDebug);
+  EXPECT_EQ(monitor().GetWaitState(), 0);
+  EXPECT_TRUE(Output().contains(QStringLiteral("It has been shifted to debug mode.")));
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// ---- Enabling ----
+
+TEST_F(MonitorDebugFrame, FrameEnablingTable) {
+  kv::OnlineState s;
+  const auto enabled = [&s](int id, bool debug) {
+    bool on = true;
+    EXPECT_TRUE(CVRKMonitorDebug::IsCommandEnabled(id, s, debug, on)) << id;
+    return on;
+  };
+  EXPECT_FALSE(enabled(mc::kStartMonitoring, false));
+  s.activeProject = true;
+  EXPECT_FALSE(enabled(mc::kStartMonitoring, false)) << "no connection";
+  s.connected = true;
+  EXPECT_TRUE(enabled(mc::kStartMonitoring, false));
+  EXPECT_FALSE(enabled(mc::kStopMonitoring, false));
+  s.monitoring = true;
+  EXPECT_FALSE(enabled(mc::kStartMonitoring, false));
+  EXPECT_TRUE(enabled(mc::kStopMonitoring, false));
+  EXPECT_FALSE(enabled(mc::kStopMonitoring, true)) << "debug flag on";
+  EXPECT_FALSE(enabled(mc::kForcedIO, true)) << "not confirmed";
+  s.confirmed = true;
+  EXPECT_TRUE(enabled(mc::kForcedIO, true));
+  EXPECT_FALSE(enabled(mc::kForcedIO, false));
+  s.monitoring = false;
+  EXPECT_FALSE(enabled(mc::kForcedIO, true));
+  s.monitoring = true;
+  for (int id : {32895, 32897, 32899, 32893, 32865, 32891, 32889, 32903, 32866, 33046, 32888, 33047, 32976, 32978,
+                 33048, 57643}) {
+    EXPECT_FALSE(enabled(id, true)) << id;
+  }
+  bool on = true;
+  EXPECT_FALSE(CVRKMonitorDebug::IsCommandEnabled(oc::kConnect, s, false, on));
+
+  // The frame's actions follow.
+  ASSERT_NE(Connected(), nullptr);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->GetCommandAction(mc::kStartMonitoring)->isEnabled());
+  EXPECT_FALSE(frame->GetCommandAction(mc::kStopMonitoring)->isEnabled());
+  EXPECT_FALSE(frame->GetCommandAction(mc::kDebugOneScan)->isEnabled());
+  EXPECT_EQ(frame->GetCommandAction(mc::kStartMonitoring)->text(), QStringLiteral("Start Monitoring"));
+}
+
+// ---- Monitoring queries ----
+
+TEST_F(MonitorDebugFrame, MayPollTable) {
+  kv::testing::ScopedInputState input;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_MAY_POLL), 0) << "no connection";
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  const int id = project->GetProjectID();
+  kv::testing::RecordingProgramView* view = views.Add(id, true);
+  const auto poll = [this] { return kv::sendMessage(frame.get(), kv::UM_MONITOR_MAY_POLL); };
+  EXPECT_EQ(poll(), 0) << "nothing to fetch";
+
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::function<void()> reset;
+    qintptr answer;
+  };
+  const std::vector<Case> cases = {
+      {"list changed",
+       [this] {
+         monitor().StartMonitoringNow();
+         frame->GetCommManager()->MonitorStart(0);
+       },
+       [this] {
+         std::vector<quint32> a;
+         monitor().OnCollectMonitorAddresses(&a);
+       },
+       1},
+      {"trigger", [project] { project->GetTriggerList()->SetOnlineMonitorRegist(1); },
+       [project] { project->GetTriggerList()->SetOnlineMonitorRegist(0); }, 1},
+      {"time chart", [project] { project->GetTimeChartList()->SetOnlineMonitorRegist(1); },
+       [project] { project->GetTimeChartList()->SetOnlineMonitorRegist(0); }, 1},
+      {"monitoring list", [project] { project->GetMonitorList()->SetOnlineMonitorRegist(1); },
+       [project] { project->GetMonitorList()->SetOnlineMonitorRegist(0); }, 1},
+      {"system list", [project] { project->GetSystemMonitorList()->SetOnlineMonitorRegist(1); },
+       [project] { project->GetSystemMonitorList()->SetOnlineMonitorRegist(0); }, 1},
+      {"view to update", [view] { view->upData = 1; }, [view] { view->upData = 0; }, 1},
+      {"Page Down held",
+       [&input, view] {
+         view->upData = 1;
+         input.setKey(Qt::Key_PageDown, true);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setKey(Qt::Key_PageDown, false);
+       },
+       0},
+      {"Page Down newly pressed",
+       [&input, view] {
+         view->upData = 1;
+         input.setKey(Qt::Key_PageDown, true, true);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setKey(Qt::Key_PageDown, false);
+       },
+       1},
+      {"left button held",
+       [&input, view] {
+         view->upData = 1;
+         input.setButtons(Qt::LeftButton);
+       },
+       [&input, view] {
+         view->upData = 0;
+         input.setButtons(Qt::NoButton);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    EXPECT_EQ(poll(), c.answer);
+    c.reset();
+    EXPECT_EQ(poll(), 0);
+  }
+
+  // A connected project that is not open.
+  view->upData = 1;
+  frame->GetDocManager().RemoveProject(project);
+  EXPECT_EQ(poll(), 0);
+  frame->OnCommand(oc::kDisconnect);
+}
+
+TEST_F(MonitorDebugFrame, AddressesInOrderAndFlagsCleared) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKDeviceContainer* map = project->GetDeviceContainer();
+  const auto device = [map](const char* name) { return map->GetDeviceEntity(QLatin1String(name), 0); };
+  CVRKDeviceEntity* t = device("M0000");
+  CVRKDeviceEntity* c = device("M0001");
+  CVRKDeviceEntity* d10 = device("D0010");
+  CVRKDeviceEntity* d20 = device("D0020");
+  CVRKDeviceEntity* s = device("F0000");
+  ASSERT_TRUE(t && c && d10 && d20 && s);
+  project->GetTriggerList()->Add(t);
+  project->GetTimeChartList()->Add(c);
+  CVRKMonitorDeviceEntity word;
+  word.firstDevice = d10;
+  word.option = 1;
+  CVRKMonitorDeviceEntity dword;
+  dword.firstDevice = d20;
+  dword.option = 2;
+  project->GetMonitorList()->Add(&word);
+  project->GetMonitorList()->Add(&dword);
+  project->GetSystemMonitorList()->Add(s);
+  kv::testing::RecordingProgramView* e1 = views.Add(project->GetProjectID(), true);
+  kv::testing::RecordingProgramView* e2 = views.Add(project->GetProjectID(), false);
+  e1->addresses = {1001};
+  e2->addresses = {1002};
+  for (CVRKDataArray* list : {project->GetTriggerList(), project->GetTimeChartList(), project->GetMonitorList(),
+                              project->GetSystemMonitorList()}) {
+    list->SetOnlineMonitorRegist(1);
+  }
+  monitor().StartMonitoringNow();
+  frame->GetCommManager()->MonitorStart(0);
+
+  std::vector<quint32> addresses;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 1);
+  const auto a = [](const CVRKDeviceEntity* e) { return static_cast<quint32>(e->GetDirectAddr()); };
+  EXPECT_EQ(addresses, (std::vector<quint32>{a(t), a(c), 1001, 1002, a(d10), a(d20), a(d20) + 1, a(s)}));
+  EXPECT_EQ(e1->calls, QStringList{QStringLiteral("GetOnlineUpData(0)")});
+  for (CVRKDataArray* list : {project->GetTriggerList(), project->GetTimeChartList(), project->GetMonitorList(),
+                              project->GetSystemMonitorList()}) {
+    EXPECT_EQ(list->IsOnlineMonitorRegist(), 0);
+  }
+  EXPECT_EQ(monitor().IsMonitorListChanged(), 0);
+  project->GetMonitorList()->RemoveAll();
+
+  // Devices of the views.
+  e1->devices = {t};
+  e2->devices = {c, s};
+  CObArray devices;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&devices)), 3);
+  EXPECT_EQ(e2->calls.last(), QStringLiteral("GetMonitoringDevice(1)"));
+
+  // Without a connection nothing is appended.
+  frame->OnCommand(oc::kDisconnect);
+  addresses.clear();
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 0);
+  EXPECT_TRUE(addresses.empty());
+  CObArray none;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&none)), 0);
+}
+
+TEST_F(MonitorDebugFrame, ValuesArriveAndRepaintTheProjectsViews) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  kv::testing::RecordingProgramView* own = views.Add(project->GetProjectID(), true);
+  kv::testing::RecordingProgramView* other = views.Add(project->GetProjectID() + 1, true);
+  kv::testing::RecordingEditor monitoringView;
+  views.monitoring[project->GetProjectID()] = {&monitoringView};
+  CVRKDeviceEntity* x0 = project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("X0000"), 0);
+  ASSERT_NE(x0, nullptr);
+  own->devices = {x0};
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return own->invalidated >= 2; }, 30000));
+  EXPECT_EQ(other->invalidated, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return monitoringView.count(kv::UM_MONITOR_VALUES) >= 1; }, 30000));
+  EXPECT_EQ(monitoringView.received.back().wParam, static_cast<quintptr>(project->GetProjectID()));
+}
+
+// ---- Debug runs ----
+
+TEST_F(MonitorDebugFrame, DebugOneScanShowsTheStop) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  kv::testing::RecordingEditor focus;
+  project->GetProgramContainer()->SetCurrFocusWindow(1, &focus);
+  kv::testing::RecordingProgramView* ladder = views.Add(project->GetProjectID(), true);
+  kv::testing::RecordingProgramView* list = views.Add(project->GetProjectID(), false);
+  frame->OnCommand(mc::kDebugOneScan);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("Debug has been executed up to 0 step.")));
+  const QStringList out = Output();
+  EXPECT_LT(out.indexOf(QStringLiteral("The scan instruction execution has been started.")),
+            out.indexOf(QStringLiteral("Debug has been executed up to 0 step.")));
+  ASSERT_EQ(focus.count(kv::UM_DEBUG_STEP_RETURN), 1);
+  EXPECT_EQ(focus.received.back().lParam, 0);
+  EXPECT_TRUE(list->calls.contains(
+      QStringLiteral("ViewTrace(%1,1)").arg(project->GetProgramContainer()->GetiItemDebugStepNo())));
+  EXPECT_EQ(project->GetProgramContainer()->Comm_GetDebugPLCRunF5(), 0);
+  EXPECT_GT(ladder->invalidated, 0);
+  project->GetProgramContainer()->SetCurrFocusWindow(0, nullptr);
+
+  // Stop Debugging.
+  frame->OnCommand(mc::kStopDebugging);
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the stop mode.")));
+  EXPECT_EQ(sim->mode(), kv::plc_mode::kStop);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  CVRKLadderEntityContainer* program = project->GetProgramContainer();
+  (void)requests->Take();
+
+  // With the run flag on, neither the one-scan nor the scan run sends.
+  program->Comm_SetDebugPLCRunF5(1);
+  setenv("KV_DIALOG_STANDIN_RUN", "2,0", 1);
+  const int before = static_cast<int>(Output().size());
+  frame->OnCommand(mc::kDebugOneScan);
+  frame->OnCommand(mc::kDebugScan);
+  QTest::qWait(100);
+  EXPECT_EQ(Output().size(), before);
+  EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_ScanRun(0,0)")));
+  program->Comm_SetDebugPLCRunF5(0);
+
+  EXPECT_TRUE(requests->Take().isEmpty());
+
+  // Step with an end beyond the last step: the range ends at 0.
+  ClearLog();
+  setenv("KV_DIALOG_STANDIN_RUN", "2,99999", 1);
+  frame->OnCommand(mc::kDebugStep);
+  EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_StepRun(0,-1)")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(requests->Take(), QStringList{QStringLiteral("70:00020000")}) << "GoStartEnd(2, 0)";
+
+  // Scan runs: a step of 0 goes on with Go, another with GoStart.
+  const struct {
+    const char* run;
+    QStringList sent;
+  } scans[] = {{"2,0", {QStringLiteral("76:00000002"), QStringLiteral("72:")}},
+               {"2,3", {QStringLiteral("76:00000002"), QStringLiteral("71:0003")}}};
+  for (const auto& scan : scans) {
+    SCOPED_TRACE(scan.run);
+    program->Comm_SetDebugPLCRunF5(0);
+    program->SetiItemDebugStepNo(4);
+    setenv("KV_DIALOG_STANDIN_RUN", scan.run, 1);
+    frame->OnCommand(mc::kDebugScan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+    EXPECT_EQ(requests->Take(), scan.sent);
+    // The acknowledgement starts the run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 1; }, 30000));
+    EXPECT_EQ(program->GetiItemDebugStepNo(), -1);
+    EXPECT_EQ(program->GetDebugCursorEntity(), nullptr);
+  }
+  // The run in progress stops by itself: the stop shows, and the runs can
+  // start again.
+  sim->advanceSteps(1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 0; }, 30000));
+  EXPECT_TRUE(Output().last().startsWith(QStringLiteral("Debug has been executed up to ")))
+      << Output().last().toStdString();
+  EXPECT_EQ(program->GetDebugStepNo(), sim->debugStep());
+  frame->OnCommand(mc::kDebugOneScan);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(Codes(requests->Take()), QStringList{QStringLiteral("86")});
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MonitorDebugFrame, GateSendsNothingOutsideTheConnectedProjectsViews) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  // Debug flag 0.
+  frame->OnCommand(mc::kDebugBit);
+  EXPECT_EQ(StandInLog(), QStringLiteral("online:load;debug:load;"));
+  ASSERT_TRUE(EnterDebug(manager));
+  ClearLog();
+  views.activeProject = project->GetProjectID() + 1;
+  for (int id : {mc::kDebugBit, mc::kDebugWord, mc::kTrigger, mc::kTimeChart, mc::kDebugScan, mc::kDebugStep})
+    frame->OnCommand(id);
+  EXPECT_EQ(StandInLog(), QString());
+  // Forced I/O is outside the gate.
+  frame->OnCommand(mc::kForcedIO);
+  EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_EffectIOSet;")));
+}
+
+TEST_F(MonitorDebugFrame, LibraryCallsGetTheConnectedProjectsParts) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  ClearLog();
+  CVRKDeviceContainer* map = project->GetDeviceContainer();
+  CObArray selection;
+  frame->OnCommand(mc::kDebugBit);
+  frame->OnCommand(mc::kDebugWord);
+  frame->OnCommand(mc::kTimeChart);
+  frame->OnCommand(mc::kTrigger);
+  EXPECT_EQ(frame->ChangeCurrentValue(&selection), 1);
+  EXPECT_EQ(frame->SetEffectIOEntity(&selection), 1);
+  const QString log = StandInLog();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_BitRun(%1)").arg(Pointers(map, manager, project->GetBitBreakList()))))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("VRKDebug_WordRun(%1)").arg(Pointers(map, manager, project->GetWordBreakList()))));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("VRKDebug_TimeChart(%1)").arg(Pointers(map, manager, project->GetTimeChartList()))));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_Trigger(%1)").arg(Pointers(map, manager, project->GetTriggerList()))));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_CurrentValueChange(%1)").arg(Pointers(map, &selection, manager))));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("VRKDebug_EffectIOSetEntity(%1)").arg(Pointers(map, manager, &selection))));
+
+  // Without the library nothing runs.
+  connection().FreeDebugLibrary();
+  ClearLog();
+  frame->OnCommand(mc::kDebugBit);
+  EXPECT_EQ(frame->ChangeCurrentValue(&selection), 0);
+  EXPECT_EQ(StandInLog(), QString());
+}
+
+// ---- Replies ----
+
+TEST_F(MonitorDebugFrame, AnalyseDebugAnswerShowsTheStop) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  kv::testing::RecordingEditor focus;
+  project->GetProgramContainer()->SetCurrFocusWindow(1, &focus);
+  project->GetProgramContainer()->Comm_SetDebugPLCRunF5(1);
+  QString answer = QString::fromLatin1(kv::comm::makeData(90, 0, kv::comm::payload::number(5, 8)));
+  kv::sendMessage(frame.get(), kv::UM_ANALYSE_DEBUG_ANSWER, 0, kv::toLParam(&answer));
+  EXPECT_TRUE(Output().contains(QStringLiteral("Debug has been executed up to 5 step.")));
+  ASSERT_EQ(focus.count(kv::UM_DEBUG_STEP_RETURN), 1);
+  EXPECT_EQ(focus.received.back().lParam, 5);
+  EXPECT_EQ(project->GetProgramContainer()->Comm_GetDebugPLCRunF5(), 0);
+  EXPECT_EQ(project->GetProgramContainer()->GetDebugStepNo(), 5);
+  project->GetProgramContainer()->SetCurrFocusWindow(0, nullptr);
+}
+
+TEST_F(MonitorDebugFrame, FailedDebugRunEndsTheConnection) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  auto chain = std::make_unique<CVRKMakeCommEx>(nullptr);
+  monitor().OnDebugRunReply(std::move(chain));
+  EXPECT_EQ(frame->GetCommManager(), nullptr);
+  EXPECT_EQ(project->GetCommManager(), nullptr);
+}
+
+TEST_F(MonitorDebugFrame, DebugRunReplyCodesTable) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKLadderEntityContainer* program = project->GetProgramContainer();
+  const QString ack = QString::fromLatin1(kv::comm::makeAck(0, 0));
+  const QString notRegistered =
+      QStringLiteral("The using debug instruction has not been registered in MAIN_FRAME.");
+  const struct {
+    int code;
+    int runFlagBefore;
+    int runFlagAfter;
+    bool box;
+    bool scanLine;
+  } cases[] = {{75, 0, 0, true, false},  {78, 0, 0, true, false},  {85, 0, 0, true, false},
+               {71, 0, 1, false, false}, {72, 0, 1, false, false}, {77, 1, 0, false, false},
+               {76, 0, 0, false, true},  {86, 0, 0, false, true},  {70, 0, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    program->Comm_SetDebugPLCRunF5(c.runFlagBefore);
+    program->SetiItemDebugStepNo(4);
+    const std::size_t boxesBefore = boxes.shown().size();
+    const auto linesBefore = Output().size();
+    auto chain = std::make_unique<CVRKMakeCommEx>(nullptr);
+    auto item = std::make_unique<CVRKCommData>(c.code, kv::reply_id::kDebugRun, QByteArray(), QString());
+    item->setRecvDataArray({ack});
+    chain->Add(std::move(item));
+    chain->SetSendedPackitOK(1);
+    monitor().OnDebugRunReply(std::move(chain));  // the sanitizer checks it is deleted
+    EXPECT_EQ(program->Comm_GetDebugPLCRunF5(), c.runFlagAfter);
+    EXPECT_EQ(boxes.shown().size(), boxesBefore + (c.box ? 1 : 0));
+    if (c.box) {
+      EXPECT_EQ(boxes.shown().back().text, notRegistered);
+    }
+    EXPECT_EQ(Output().size(), linesBefore + (c.scanLine ? 1 : 0));
+    if (c.scanLine) {
+      EXPECT_EQ(Output().last(), QStringLiteral("The scan instruction execution has been started."));
+    }
+    if (c.code == 71 || c.code == 72) {
+      EXPECT_EQ(program->GetiItemDebugStepNo(), -1);
+    }
+  }
+  EXPECT_NE(frame->GetCommManager(), nullptr);
+}
+
+TEST_F(MonitorDebugFrame, StopDebuggingTable) {
+  for (const int runFlag : {1, 0}) {
+    SCOPED_TRACE(runFlag);
+    CVRKDocEntity* project = Connected();
+    ASSERT_NE(project, nullptr);
+    CVRKCommManager* manager = frame->GetCommManager();
+    ASSERT_TRUE(EnterDebug(manager));
+    kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);
+    (void)requests->Take();
+    project->GetProgramContainer()->Comm_SetDebugPLCRunF5(runFlag);
+    frame->OnCommand(mc::kStopDebugging);
+    EXPECT_EQ(manager->IsDebugMode(), 0);
+    EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0);
+    EXPECT_GT(view->invalidated, 0);
+    ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the stop mode.")));
+    const QStringList expected =
+        runFlag ? QStringList{QStringLiteral("77"), QStringLiteral("31"), QStringLiteral("32")}
+                : QStringList{QStringLiteral("31"), QStringLiteral("32")};
+    EXPECT_EQ(Codes(requests->Take()), expected);
+    frame->OnCommand(oc::kDisconnect);
+    views.projects.clear();
+    frame->GetDocManager().RemoveProject(project);
+  }
+}
+
+TEST_F(MonitorDebugFrame, DebugLineOnEndAndWhileWriting) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  ASSERT_TRUE(EnterDebug(manager));
+  (void)requests->Take();
+  project->GetProgramContainer()->SetDebugStepNo(0);
+  frame->OnCommand(mc::kDebugLine);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  EXPECT_EQ(requests->Take(), QStringList{QStringLiteral("70:00000000")}) << "S on END ends at 0";
+  BusyManager::busy = true;
+  frame->OnCommand(mc::kDebugLine);
+  BusyManager::busy = false;
+  QTest::qWait(50);
+  EXPECT_TRUE(requests->Take().isEmpty());
+}
+
+// Blocks of a hand-made list: (kind, start, step count, instruction
+// steps relative to the start, END at the last one?).
+TEST(MonitorDebugLine, EndOfTheRunTable) {
+  struct BlockSpec {
+    int kind;
+    int start;
+    int steps;
+    std::vector<int> items;
+    bool end;
+  };
+  const std::vector<BlockSpec> spec = {
+      {CVRKBlockNmemonicData::kKindRung, 0, 3, {0, 1, 2}, false},
+      {CVRKBlockNmemonicData::kKindRungComment, 3, 0, {}, false},
+      {CVRKBlockNmemonicData::kKindRung, 3, 2, {0, 1}, false},
+      {CVRKBlockNmemonicData::kKindRung, 5, 1, {}, false},  // empty
+      {CVRKBlockNmemonicData::kKindRung, 6, 1, {0}, true},
+  };
+  CVRKBlockNmemonicDataList list;
+  std::vector<std::unique_ptr<CVRKBlockNmemonicData>> owned;
+  for (const BlockSpec& b : spec) {
+    owned.push_back(std::make_unique<CVRKBlockNmemonicData>());
+    CVRKBlockNmemonicData* block = owned.back().get();
+    block->SetBlockKind(b.kind);
+    block->SetBlockStartStepNo(b.start);
+    block->SetBlockStepCount(b.steps);
+    for (int az : b.items) {
+      auto* data = new CVRKRealNmemonicData();
+      data->SetParentBlockData(block);
+      data->SetStepAZ(az);
+      data->SetStepCount(1);
+      data->SetCommandID(b.end ? 0xFFFF : 1);
+      block->GetRealNmemonicDataList()->Add(data);  // the block owns it
+    }
+    list.Add(block);
+  }
+  const struct {
+    int step;
+    int end;
+  } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 5}, {4, 5}, {5, 0}, {6, 0}, {99, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CVRKMonitorDebug::DebugLineEnd(list, c.step), c.end) << c.step;
+  }
+  list.RemoveAll();
+}
+
+// The whole path over TCP, against kvsim.
+TEST(MonitorDebugKvsim, MonitorDebugOneScanAndStop) {
+  project_test::SharedToolOption tools;
+  kv::testing::ScopedMessageBoxes boxes;
+  unsetenv("KV_DIALOG_STANDIN_LOG");
+  kv::testing::KvsimProcess kvsim;
+  ASSERT_TRUE(kvsim.started());
+  auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+  kv::testing::RecordingMonitorViews views;
+  frame->SetMonitorViewSource(&views);
+  CVRKConnection& connection = frame->GetConnection();
+  connection.SetConnectDelay(0);
+  connection.SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
+  auto info = std::make_unique<CVRKProjectInfo>();
+  ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'A'), 1);
+  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+  ASSERT_NE(project, nullptr);
+  project->SetModified(0);
+  frame->GetProjectTree().AddProjectId(project->GetProjectID());
+  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+  views.activeProject = project->GetProjectID();
+  kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);
+  view->devices = {project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("X0000"), 0)};
+  auto output = [&frame] {
+    QStringList lines;
+    QListWidget* list = frame->GetOutputBar()->GetMessageList();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  };
+  const auto waitLine = [&output](const char* line) {
+    return QTest::qWaitFor([&] { return output().contains(QLatin1String(line)); }, 30000);
+  };
+
+  frame->OnCommand(oc::kConnect);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000));
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->invalidated >= 2; }, 30000))
+      << "values arrive; boxes: " << boxes.shown().size();
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(oc::kDebug);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsDebugMode() == 1; }, 30000));
+  frame->OnCommand(mc::kDebugOneScan);
+  ASSERT_TRUE(waitLine("Debug has been executed up to 0 step.")) << output().join('\n').toStdString();
+  frame->OnCommand(mc::kStopDebugging);
+  ASSERT_TRUE(waitLine("It has been switched to the stop mode."));
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_TRUE(boxes.shown().empty());
+  frame->OnCommand(oc::kDisconnect);
+  frame.reset();
+}
+
+}  // namespace
