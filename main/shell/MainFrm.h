@@ -30,7 +30,8 @@ class CVRKDocManager;
 class CVRKExternalPrograms;
 class CVRKMdiDocumentRegistry;
 class CVRKOutPut;
-class CVRKPlainProjectTree;
+class CVRKProjectExplorer;
+class CVRKToolLadder;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
@@ -98,7 +99,7 @@ class CMainFrame : public QMainWindow {
   CVRKDocManager& GetDocManager() const { return *docManager_; }
   CVRKProjectSteps& GetProjectSteps() const { return *steps_; }
   CVRKProjectCommands& GetProjectCommands() const { return *commands_; }
-  CVRKPlainProjectTree& GetProjectTree() const { return *tree_; }
+  CVRKProjectExplorer& GetProjectTree() const { return *tree_; }
   CVRKMdiDocumentRegistry& GetDocumentRegistry() const { return *registry_; }
   CVRKDocEntity* GetDocEntity(int projectId) const;
   CVRKDocEntity* GetActiveDocEntity() const;
@@ -176,6 +177,13 @@ class CMainFrame : public QMainWindow {
   void SetUserDialogLibrary(const QString& name);
   QString GetUserDialogLibrary() const { return userDialogLibrary_; }
 
+  // Workspace tree and shell dialogs
+  // The tree's "Project Registered Information": the project detail dialog
+  // for an open project; when confirmed, the frame keeps the interval for
+  // its timer and the open-project list takes interval and undo depth.
+  void ProjectDetail(int projectId);
+  CVRKToolLadder* GetLadderBar() const { return ladderBar_; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -205,7 +213,7 @@ class CMainFrame : public QMainWindow {
 
   std::unique_ptr<CVRKToolOption> ownToolOption_;  // when the application gave none
   CVRKToolOption* toolOption_ = nullptr;
-  std::unique_ptr<CVRKPlainProjectTree> tree_;
+  CVRKProjectExplorer* tree_;  // the "Workspace" bar, a child of the frame
   // A member, so the monitor goes before the frame's children; declared
   // before the open projects, whose going it is told of.
   kv::SystemMonitorHost systemMonitor{this};
@@ -228,4 +236,8 @@ class CMainFrame : public QMainWindow {
 
   // Settings library commands
   QString userDialogLibrary_;
+
+  // Workspace tree and shell dialogs
+  void ConnectWorkspace();
+  CVRKToolLadder* ladderBar_ = nullptr;
 };

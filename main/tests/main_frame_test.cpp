@@ -39,6 +39,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "platform/recent_file_list.h"
@@ -71,7 +72,7 @@ class MainFrame : public ::testing::Test {
     CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame.GetProjectTree().AddProjectId(project->GetProjectID());
+    frame.GetProjectTree().AddProject(project);
     frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
