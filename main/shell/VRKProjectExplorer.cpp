@@ -177,6 +177,10 @@ CVRKTreeData* CVRKProjectExplorer::NewTreeData(CVRKDocEntity* project) {
 
 void CVRKProjectExplorer::AddProjectNode(CVRKTreeData* treeData) {
   if (treeData == nullptr) return;
+  // The tree owns every node's data.
+  if (std::none_of(data_.begin(), data_.end(), [treeData](const auto& d) { return d.get() == treeData; })) {
+    data_.emplace_back(treeData);
+  }
   const QVariant link = QVariant::fromValue(reinterpret_cast<quintptr>(treeData));
   CVRKDocEntity* project = treeData->GetProject();
   auto* node = new QTreeWidgetItem(tree_);
@@ -207,13 +211,15 @@ void CVRKProjectExplorer::NameNewProject(CVRKDocEntity* project) {
 }
 
 int CVRKProjectExplorer::AddProject(CVRKDocEntity* project) {
+  if (project == nullptr) return 0;
   NameNewProject(project);
   AddProjectNode(NewTreeData(project));
   return 1;
 }
 
 int CVRKProjectExplorer::AddSavedProject(CVRKDocEntity* project) {
-  const QString name = project != nullptr ? project->GetProjectName() : QString();
+  if (project == nullptr) return 0;
+  const QString name = project->GetProjectName();
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     const CVRKTreeData* treeData = DataOf(tree_->topLevelItem(i));
     if (treeData != nullptr && treeData->GetProject() != nullptr && treeData->GetProjectName() == name) {

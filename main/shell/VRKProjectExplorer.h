@@ -110,9 +110,11 @@ class CVRKProjectExplorer : public QDockWidget, public kv::ProjectTree {
   QTabWidget* GetTabWindow() const { return tabs_; }
 
   // ---- Nodes ----
-  // Appends the project node of `data` (not bold, expanded) with its four
-  // children.
+  // Appends the project node of `treeData` (not bold, expanded) with its
+  // four children; the tree owns the data from now on.
   void AddProjectNode(CVRKTreeData* treeData);
+  // A never-saved project without a name is named "New Project", then
+  // "New Project2" and so on. 0 for no project.
   int AddProject(CVRKDocEntity* project) override;
   // 9147 and 0 when a root node shows a project of the same name.
   int AddSavedProject(CVRKDocEntity* project) override;
