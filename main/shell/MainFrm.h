@@ -7,10 +7,11 @@
 // The frame owns the list of open projects, the project steps and the
 // project commands; the commands of the "Project(&F)" menu and the recent
 // projects go to the project commands through one handler
-// (SetProjectCommandHandler replaces it). Until the workspace tree, the
-// connection and the project documents have their own classes it uses
-// stand-ins: a plain tree of project ids, no connection, and empty MDI
-// children per document kind (main/shell/ProjectWindows.h).
+// (SetProjectCommandHandler replaces it). The "Workspace" bar is the tree
+// of the open projects (CVRKProjectExplorer). Until the connection and the
+// project documents have their own classes it uses stand-ins: no
+// connection, and empty MDI children per document kind
+// (main/shell/ProjectWindows.h).
 //
 // GUI thread only.
 

@@ -168,6 +168,8 @@ CVRKProjectDetail::CVRKProjectDetail(QWidget* parent, const kv::Profile& profile
   form->addRow(QStringLiteral("Comment"), commentEdit_);
   intervalEdit_ = Edit(this, 1102, 2);
   undoEdit_ = Edit(this, 1103, 2);
+  intervalEdit_->setFixedWidth(40);
+  undoEdit_->setFixedWidth(40);
   auto* interval = new QHBoxLayout;
   interval->addWidget(intervalEdit_);
   interval->addWidget(new QLabel(QStringLiteral("(Minute)"), this));
