@@ -250,6 +250,10 @@ void CVRKProjectExplorer::RemoveProjectNodes(int projectId) {
     if (node == nullptr) return;
     CVRKTreeData* treeData = DataOf(node);
     delete node;  // its children with it
+    // The data goes with the last node that carries it.
+    bool carried = false;
+    for (int i = 0; i < tree_->topLevelItemCount() && !carried; ++i) carried = DataOf(tree_->topLevelItem(i)) == treeData;
+    if (carried) continue;
     const auto it = std::find_if(data_.begin(), data_.end(), [treeData](const auto& d) { return d.get() == treeData; });
     if (it != data_.end()) data_.erase(it);
   }

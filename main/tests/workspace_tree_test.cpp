@@ -274,6 +274,9 @@ TEST_F(WorkspaceTree, RemovingAProjectTakesAllItsNodesAndItsDataOnce) {
   EXPECT_EQ(explorer.FindTreeData(1), nullptr);
   EXPECT_NE(explorer.FindTreeData(2), nullptr);
   explorer.RemoveProjectNodes(1);  // nothing left of it
+  // One data on two root nodes: deleted once, with the last of them.
+  explorer.AddProjectNode(explorer.FindTreeData(2));
+  ASSERT_EQ(explorer.ProjectIds(), (std::vector<int>{2, 2}));
   explorer.RemoveProjectNodes(2);
   EXPECT_TRUE(explorer.ProjectIds().empty());
   // The projects themselves were never the tree's.
