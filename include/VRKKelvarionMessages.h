@@ -28,6 +28,9 @@ inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction tex
 // Workspace tree.
 inline constexpr int kSameProjectOpen = 9147;  // a loaded project's name is shown already
 
+// Program window.
+inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -44,6 +47,6 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
-                                 kSameProjectOpen};
+                                 kSameProjectOpen,       kOptimizationDone};
 
 }  // namespace VRKKelvarionMessages

@@ -2,36 +2,24 @@
 // tree's links to the project steps, the project detail step and the zoom
 // slider's view of the active MDI child.
 
-#include <QMdiSubWindow>
-
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/project/document_registry.h"
-#include "main/shell/LogoMdi.h"
+#include "main/shell/FrameViewServices.h"
 #include "main/shell/MainFrm.h"
-#include "main/shell/ProjectWindows.h"
 #include "main/shell/ShellDialogs.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKToolBars.h"
+#include "main/views/ladder_view_commands.h"
 
 void CMainFrame::ConnectWorkspace() {
   tree_->SetProjectCommands(steps_.get(), commands_.get());
   tree_->SetProjectDetailHandler([this](int projectId) { ProjectDetail(projectId); });
   ladderBar_->SetActiveViewFinder([this] {
     CVRKToolLadder::ActiveView view;
-    QMdiSubWindow* child = logo_->currentSubWindow();
-    if (child == nullptr || child->widget() == nullptr) return view;
-    view.present = true;
-    // The ladder view whose editor holds the child's focus.
-    QWidget* focus = child->focusWidget();
-    const int projectId = CVRKMdiDocumentRegistry::DocumentProject(child);
-    for (kv::ProjectLadderView* ladder : kv::documentRegistry().LadderViews(projectId)) {
-      QWidget* editor = ladder->GetEditorWindow();
-      if (editor != nullptr && focus != nullptr && (editor == focus || editor->isAncestorOf(focus))) {
-        view.ladder = ladder;
-        break;
-      }
-    }
+    QWidget* active = GetActiveProgramView();
+    view.present = active != nullptr;
+    view.ladder = dynamic_cast<kv::ProjectLadderView*>(active);
     return view;
   });
 }
@@ -46,4 +34,23 @@ void CMainFrame::ProjectDetail(int projectId) {
   undoCount_ = undo;
   docManager_->SetAutoSaveMinutes(interval);
   docManager_->SetUndoCount(undo);
+}
+
+// ---- The program windows' dialogs ----
+
+int CVRKFrameViewServices::RunOptimizeDialog(int& option) {
+  CVRKProgramOptimizeDialog dialog(frame_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  option = dialog.option;
+  return 1;
+}
+
+int CVRKFrameViewServices::RunPrintDialog(int command, kv::PrintRange& range) {
+  CVRKProjectPrintDialog dialog(frame_);
+  dialog.SetPrintCommand(command);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  range.range = dialog.printRange;
+  range.fromStep = dialog.startStep;
+  range.toStep = dialog.endStep;
+  return 1;
 }
