@@ -25,6 +25,9 @@ inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the load
 inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
 inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
 
+// Workspace tree.
+inline constexpr int kSameProjectOpen = 9147;  // a loaded project's name is shown already
+
 // Program window.
 inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
 
@@ -48,7 +51,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
-                                 kOptimizationDone,      kMonitorChecksumDiffers,
+                                 kSameProjectOpen,       kOptimizationDone,      kMonitorChecksumDiffers,
                                  kDebugChecksumDiffers};
 
 }  // namespace VRKKelvarionMessages

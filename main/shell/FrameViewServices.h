@@ -16,6 +16,9 @@ class CVRKFrameViewServices : public kv::ProgramViewServices {
   int GetInsertMode() override;
   CDiagramClipboardHandler* GetLadderClipboard() override;
   void RemoveChildTab(QWidget* child) override;
+  // Shell dialogs (MainFrmWorkspace.cpp)
+  int RunOptimizeDialog(int& option) override;
+  int RunPrintDialog(int command, kv::PrintRange& range) override;
 
  protected:
   CMainFrame* frame_;

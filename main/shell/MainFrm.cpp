@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -40,6 +39,8 @@
 #include "main/shell/LogoMdi.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
+#include "main/shell/VRKToolBars.h"
 #include "main/shell/Resource.h"
 #include "main/shell/XFontDialog.h"
 #include "main/views/program_document.h"
@@ -90,7 +91,7 @@ const char kStyle2003[] =
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
       logo_(new CLogoMdi(this)),
-      tree_(std::make_unique<CVRKPlainProjectTree>()),
+      tree_(new CVRKProjectExplorer(this)),
       programs_(std::make_unique<CVRKExternalPrograms>()),
       userDialogLibrary_(QLatin1String(kUserDialogLibrary)) {
   setObjectName(QString::number(r::IDR_MAINFRAME));
@@ -113,7 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   auto registry = std::make_unique<CVRKMdiDocumentRegistry>(logo_);
   registry_ = registry.get();
   kv::setDocumentRegistry(std::move(registry));
-  docManager_ = std::make_unique<CVRKDocManager>(tree_.get());
+  docManager_ = std::make_unique<CVRKDocManager>(tree_);
   // The monitor must not outlive the device map and list it reads.
   docManager_->SetProjectGoingHook([this](const CVRKDocEntity* p) { systemMonitor.ProjectClosing(p); });
   autoSave_ = [this](int minutes) { docManager_->AutoSave(minutes); };
@@ -130,9 +131,10 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateConnection();
   monitorDebug_->InstallHooks();
   shell_ = std::make_unique<FrameShell>(this, output_);
-  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, connection_.get(),
+  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
                                               shell_.get());
   commands_ = std::make_unique<CVRKProjectCommands>(steps_.get());
+  ConnectWorkspace();
   projectCommands_ = [this](int id) { commands_->OnCommand(id); };
   saveAllModified_ = [this] { return commands_->SaveAllModified(); };
 
@@ -285,20 +287,9 @@ void CMainFrame::CreateToolBars() {
   main->addAction(actions_[r::ID_PROJECT_OPEN]);
   main->addAction(actions_[r::ID_PROJECT_SAVE]);
 
-  QToolBar* ladder = AddToolBar(r::IDR_LADDER, QStringLiteral("Ladder"));
-  ladder->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-  auto* slider = new QSlider(Qt::Horizontal, ladder);
-  slider->setObjectName(QString::number(r::ID_ZOOM_SLIDER));
-  slider->setRange(0, 6);
-  slider->setValue(3);
-  slider->setFixedWidth(90);
-  slider->setToolTip(QStringLiteral("Zoom"));
-  ladder->addWidget(slider);
-  auto* zoom = new QLabel(QStringLiteral("100%"), ladder);
-  zoom->setObjectName(QString::number(r::ID_ZOOM_LABEL));
-  zoom->setMinimumWidth(40);
-  zoom->setAlignment(Qt::AlignCenter);
-  ladder->addWidget(zoom);
+  ladderBar_ = new CVRKToolLadder(QStringLiteral("Ladder"), this);
+  addToolBar(Qt::TopToolBarArea, ladderBar_);
+  toolBars_[r::IDR_LADDER] = ladderBar_;
 
   AddToolBar(r::IDR_ONLINE, QStringLiteral("Online"));
   QToolBar* edit = AddToolBar(r::IDR_EDIT, QStringLiteral("Edit"));
@@ -314,29 +305,10 @@ void CMainFrame::CreateToolBars() {
   for (int i = 0; i < 3; ++i) execution->addAction(AddCommand(run[i], QStringLiteral("Program %1").arg(i + 1)));
 
   // Four text fields a ladder view fills; hidden.
-  QToolBar* detail = new QToolBar(QStringLiteral("Detail"), this);
-  detail->setObjectName(QString::number(r::IDR_DETAIL));
-  detail->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  auto* detail = new CVRKToolDetail(QStringLiteral("Detail"), this);
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, detail);
   toolBars_[r::IDR_DETAIL] = detail;
-  const struct {
-    int id;
-    const char* text;
-    int width;
-  } fields[] = {{r::ID_DETAIL_INSTRUCTION, "LOAD", 80},
-                {r::ID_DETAIL_DEVICE, "X0", 80},
-                {r::ID_DETAIL_VARIABLE, "Var", 120},
-                {r::ID_DETAIL_COMMENT, "Comment....", 240}};
-  for (const auto& f : fields) {
-    auto* label = new QLabel(QString::fromLatin1(f.text), detail);
-    label->setObjectName(QString::number(f.id));
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(f.width);
-    label->setEnabled(false);
-    detail->addWidget(label);
-  }
   detail->hide();
 }
 
@@ -365,9 +337,8 @@ void CMainFrame::CreateBars() {
   output_ = new CVRKOutPut(this);
   addDockWidget(Qt::BottomDockWidgetArea, output_);
 
-  workspace_ = new QDockWidget(QStringLiteral("Workspace"), this);
+  workspace_ = tree_;
   workspace_->setObjectName(QString::number(r::ID_WORKSPACE_BAR));
-  workspace_->setWidget(new QWidget(workspace_));
   workspace_->setMinimumWidth(180);
   addDockWidget(Qt::LeftDockWidgetArea, workspace_);
   resizeDocks({output_}, {140}, Qt::Vertical);
@@ -726,13 +697,14 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
       return kv::toLParam(project->GetDeviceContainer()->GetDeviceEntity(*name, static_cast<int>(lParam)));
     }
     case kv::UM_PROGRAM_CHANGED:
-      for (int id : tree_->ProjectIds()) tree_->RenameProject(id);
+      tree_->RefreshProjectNodes();
       docManager_->RefreshTitles();
       UpdateCommandStates();
       return 0;
     case kv::UM_ACTIVATE_PROJECT: {
-      // lParam: the project the tree's node stands for.
-      const auto* project = kv::fromLParam<CVRKDocEntity>(lParam);
+      // lParam: the tree data of the node.
+      const auto* treeData = kv::fromLParam<CVRKTreeData>(lParam);
+      const CVRKDocEntity* project = treeData != nullptr ? treeData->GetProject() : nullptr;
       if (project == nullptr || GetDocEntity(project->GetProjectID()) != project) return 0;
       return steps_->OnActivateProject(static_cast<int>(wParam), project->GetProjectID());
     }

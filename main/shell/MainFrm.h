@@ -7,10 +7,11 @@
 // The frame owns the list of open projects, the project steps and the
 // project commands; the commands of the "Project(&F)" menu and the recent
 // projects go to the project commands through one handler
-// (SetProjectCommandHandler replaces it). Until the workspace tree, the
-// connection and the project documents have their own classes it uses
-// stand-ins: a plain tree of project ids, no connection, and empty MDI
-// children per document kind (main/shell/ProjectWindows.h).
+// (SetProjectCommandHandler replaces it). The "Workspace" bar is the tree
+// of the open projects (CVRKProjectExplorer). Until the connection and the
+// project documents have their own classes it uses stand-ins: no
+// connection, and empty MDI children per document kind
+// (main/shell/ProjectWindows.h).
 //
 // GUI thread only.
 
@@ -34,7 +35,8 @@ class CVRKDocManager;
 class CVRKExternalPrograms;
 class CVRKMdiDocumentRegistry;
 class CVRKOutPut;
-class CVRKPlainProjectTree;
+class CVRKProjectExplorer;
+class CVRKToolLadder;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
@@ -108,7 +110,7 @@ class CMainFrame : public QMainWindow {
   CVRKDocManager& GetDocManager() const { return *docManager_; }
   CVRKProjectSteps& GetProjectSteps() const { return *steps_; }
   CVRKProjectCommands& GetProjectCommands() const { return *commands_; }
-  CVRKPlainProjectTree& GetProjectTree() const { return *tree_; }
+  CVRKProjectExplorer& GetProjectTree() const { return *tree_; }
   CVRKMdiDocumentRegistry& GetDocumentRegistry() const { return *registry_; }
   CVRKDocEntity* GetDocEntity(int projectId) const;
   CVRKDocEntity* GetActiveDocEntity() const;
@@ -218,6 +220,13 @@ class CMainFrame : public QMainWindow {
   void OnCommunicationOption();
   void SetPaneText(int pane, const QString& text);
 
+  // Workspace tree and shell dialogs
+  // The tree's "Project Registered Information": the project detail dialog
+  // for an open project; when confirmed, the frame keeps the interval for
+  // its timer and the open-project list takes interval and undo depth.
+  void ProjectDetail(int projectId);
+  CVRKToolLadder* GetLadderBar() const { return ladderBar_; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -247,7 +256,7 @@ class CMainFrame : public QMainWindow {
 
   std::unique_ptr<CVRKToolOption> ownToolOption_;  // when the application gave none
   CVRKToolOption* toolOption_ = nullptr;
-  std::unique_ptr<CVRKPlainProjectTree> tree_;
+  CVRKProjectExplorer* tree_;  // the "Workspace" bar, a child of the frame
   // A member, so the monitor goes before the frame's children; declared
   // before the open projects, whose going it is told of.
   kv::SystemMonitorHost systemMonitor{this};
@@ -300,4 +309,8 @@ class CMainFrame : public QMainWindow {
   void CreateMonitorDebug(QMenu* online);
   std::unique_ptr<kv::MonitorDebugHost> monitorDebugHost_;
   std::unique_ptr<CVRKMonitorDebug> monitorDebug_;  // goes before the connection
+
+  // Workspace tree and shell dialogs
+  void ConnectWorkspace();
+  CVRKToolLadder* ladderBar_ = nullptr;
 };

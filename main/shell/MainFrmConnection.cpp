@@ -11,6 +11,7 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
 #include "platform/window_messages.h"

@@ -29,6 +29,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "platform/settings.h"
@@ -86,7 +87,7 @@ class FrameConnection : public ::testing::Test {
     CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->GetProjectTree().AddProject(project);
     frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
@@ -393,7 +394,7 @@ TEST(FrameConnectionTcp, KvsimEndToEnd) {
   CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
   ASSERT_NE(project, nullptr);
   project->SetModified(0);
-  frame->GetProjectTree().AddProjectId(project->GetProjectID());
+  frame->GetProjectTree().AddProject(project);
   frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
   auto output = [&frame] {
     QStringList lines;

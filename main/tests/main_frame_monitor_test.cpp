@@ -20,6 +20,7 @@
 #include "main/project/project_services.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
@@ -44,7 +45,7 @@ class FrameMonitor : public ::testing::Test {
     CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame.GetProjectTree().AddProjectId(project->GetProjectID());
+    frame.GetProjectTree().AddProject(project);
     frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }

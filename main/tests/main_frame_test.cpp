@@ -39,6 +39,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "platform/recent_file_list.h"
@@ -71,7 +72,7 @@ class MainFrame : public ::testing::Test {
     CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame.GetProjectTree().AddProjectId(project->GetProjectID());
+    frame.GetProjectTree().AddProject(project);
     frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
@@ -414,9 +415,11 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
 
   // The tree's node asks for a window: the existing one comes to the front,
   // a missing kind is opened.
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 4, kv::toLParam(project)), 0);
+  CVRKTreeData* data = frame->GetProjectTree().FindTreeData(id);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 4, kv::toLParam(data)), 0);
   EXPECT_EQ(area->currentSubWindow(), area->subWindowList()[1]);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 3, kv::toLParam(project)), 0);
+  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 3, kv::toLParam(data)), 0);
   ASSERT_EQ(area->subWindowList().size(), 3);
   EXPECT_EQ(area->subWindowList()[2]->windowTitle(), QStringLiteral("Variable/Comment( line1 )"));
 
@@ -425,6 +428,7 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
   EXPECT_EQ(kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0), 0);
   EXPECT_EQ(area->subWindowList()[0]->windowTitle(), QStringLiteral("Program( line1* )"));
   EXPECT_EQ(area->subWindowList()[1]->windowTitle(), QStringLiteral("Monitoring( line1* )"));
+  EXPECT_TRUE(frame->GetProjectTree().ProjectNode(id)->text(0).endsWith(QLatin1Char('*')));
 
   // The first parameter window closes on request; the others stay.
   CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();

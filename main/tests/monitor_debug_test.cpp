@@ -151,7 +151,7 @@ class MonitorDebugFrame : public ::testing::Test {
     CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->GetProjectTree().AddProject(project);
     frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
@@ -792,7 +792,7 @@ TEST(MonitorDebugKvsim, MonitorDebugOneScanAndStop) {
   CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
   ASSERT_NE(project, nullptr);
   project->SetModified(0);
-  frame->GetProjectTree().AddProjectId(project->GetProjectID());
+  frame->GetProjectTree().AddProject(project);
   frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
   views.activeProject = project->GetProjectID();
   kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);

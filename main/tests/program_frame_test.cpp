@@ -24,6 +24,7 @@
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKTovicLadderView.h"
@@ -51,7 +52,7 @@ class ProgramFrame : public ::testing::Test {
     if (project == nullptr) return nullptr;
     project->SetModified(0);
     frame->show();
-    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->GetProjectTree().AddProject(project);
     frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
     if (frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kProgram) != 1) return nullptr;
     CChildFrame* child = frame->GetActiveProgramFrame();
