@@ -18,8 +18,8 @@ namespace kv {
 
 namespace {
 
-constexpr QChar kCR(13);
-constexpr QChar kLF(10);
+constexpr QChar kCarriageReturn(13);
+constexpr QChar kLineFeed(10);
 
 // Operand i of the instruction: its text and, from its device, the variable
 // and comment; nothing when the operand has no operand device.
@@ -38,12 +38,12 @@ void FillOperand(CVRKNmemonicPrint* record, const CVRKRealNmemonicData* instr, i
 int SplitRungCommentCR(const QString& text, QStringList* out) {
   if (out == nullptr) return 0;
   qsizetype from = 0;
-  for (qsizetype cr = text.indexOf(kCR, from); cr != -1; cr = text.indexOf(kCR, from)) {
+  for (qsizetype cr = text.indexOf(kCarriageReturn, from); cr != -1; cr = text.indexOf(kCarriageReturn, from)) {
     out->append(text.mid(from, cr - from));
     // The line feed of a CR LF pair goes with the carriage return; any other
     // character after a lone carriage return starts the next line.
     from = cr + 1;
-    if (from < text.size() && text.at(from) == kLF) ++from;
+    if (from < text.size() && text.at(from) == kLineFeed) ++from;
   }
   out->append(text.mid(from));
   return static_cast<int>(out->size());

@@ -373,6 +373,19 @@ TEST(PrintPage, AWideLineContinuesWithArrows) {
   EXPECT_EQ(TextsIn(rec, kL, kL + 92).size(), 1U);
 }
 
+TEST(PrintPage, AWindowWithoutProgramPrintsNothing) {
+  kv::testing::ScopedMainWindow main;
+  CVRKLadderEditor editor;
+  CPrintInfo info;
+  EXPECT_EQ(editor.OnPreparePrinting(&info, 0, 99999), 1);
+  EXPECT_EQ(info.GetMaxPage(), 0);
+  RecordingPainter rec;
+  info.m_nCurPage = 1;
+  editor.OnPrint(&rec, &info, kPage);
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(main.receiver.count(kv::UM_SYNC_DOCUMENT_VIEWS_LATER), 0);
+}
+
 TEST(PrintPage, PageZeroAndPagesPastTheEndDrawNothing) {
   Fixture f([](Fixture& p) { p.Rungs(3); });
   ASSERT_EQ(f.Prepare(0, 9000), 1);
@@ -411,6 +424,42 @@ TEST(PrintPdf, OneHundredRungsGiveThreePagesOrSixInModeThree) {
     for (int x = static_cast<int>(1590 * s); x < static_cast<int>(1787 * s); ++x)
       if (qGray(page.pixel(x, y)) < 128) ++dark;
   EXPECT_GT(dark, 10);
+}
+
+TEST(PrintPdf, AMixedPageOnPaper) {
+  // Mode 3: a rung with a commented coil, a rung comment, a rung of two
+  // lines joined by a vertical link and a line too wide for one print row.
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+    p.Comment(1, L("Conveyor start: both buttons held"));
+    p.Draw(2, {L("C:X0002 C:X0003 ~ O:Y0002"), L("C:X0004^")});
+    p.Draw(4, {L(kWideLine)});
+  });
+  ASSERT_NE(f.box.GetAtCmt(0, 39), nullptr);
+  f.box.GetAtCmt(0, 39)->SetLineComment(L("conveyor motor"));
+  f.editor->SetDisplayMode(3);
+  ASSERT_EQ(f.Prepare(0, 99999), 1);
+  const QImage page = kv::testing::PrintLadderPageToImage(*f.editor, 1, 150);
+  if (qEnvironmentVariableIsSet("KV_PRINT_MIXED_PNG")) page.save(qEnvironmentVariable("KV_PRINT_MIXED_PNG"));
+  const double s = 150 / 254.0;
+  // Dark pixels in a page rectangle (x from left to right, y downwards from
+  // the page top in 0.1 mm).
+  const auto dark = [&](int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = static_cast<int>(top * s); y < static_cast<int>(bottom * s); ++y)
+      for (int x = static_cast<int>(left * s); x < static_cast<int>(right * s); ++x)
+        if (qGray(page.pixel(x, y)) < 128) ++n;
+    return n;
+  };
+  const auto row = [](int k) { return 325 + k * 112; };
+  // Row 0: the step number left of the rail and the line comment right of it.
+  EXPECT_GT(dark(155, row(0), 247, row(1)), 5);
+  EXPECT_GT(dark(1590, row(0), 1787, row(1)), 5);
+  // Row 1: the rung comment across the cells, no step number.
+  EXPECT_GT(dark(265, row(1), 1575, row(2)), 20);
+  EXPECT_EQ(dark(155, row(1), 247, row(2)), 0);
+  // Nothing below the last row (row 5) between the rails.
+  EXPECT_EQ(dark(265, row(6) + 5, 1575, 2400), 0);
 }
 
 }  // namespace
