@@ -122,9 +122,11 @@ CMainFrame::CMainFrame(QWidget* parent)
   LoadExternalPrograms();
   CreateBars();
 
-  // The project steps and commands, over the plain tree and no connection.
+  // The project steps and commands, over the plain tree and the connection.
+  CreateConnection();
   shell_ = std::make_unique<FrameShell>(this, output_);
-  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, nullptr, shell_.get());
+  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, connection_.get(),
+                                              shell_.get());
   commands_ = std::make_unique<CVRKProjectCommands>(steps_.get());
   projectCommands_ = [this](int id) { commands_->OnCommand(id); };
   saveAllModified_ = [this] { return commands_->SaveAllModified(); };
@@ -164,6 +166,7 @@ CMainFrame::~CMainFrame() {
   disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
+  connection_->Disconnect();
   systemMonitor.Close();
   // The projects go while their windows can still be found.
   commands_.reset();
@@ -245,6 +248,7 @@ void CMainFrame::CreateMenus() {
   }
 
   QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
+  CreateOnlineMenu(online);
   online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
   connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
@@ -421,6 +425,7 @@ bool CMainFrame::IsProjectCommand(int id) {
 }
 
 bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
+  if (bool enabled = true; CVRKConnection::IsCommandEnabled(id, state.online, enabled)) return enabled;
   switch (id) {
     case r::ID_PROJECT_SAVE_AS:
     case r::ID_PROJECT_LOAD_NEW:
@@ -447,6 +452,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.treeActiveProject = tree_->GetActiveProjectID();
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
+  state.online = connection_->GetState();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
@@ -479,6 +485,14 @@ void CMainFrame::OnCommand(int id) {
       UpdateCommandStates();
       return;
     }
+  }
+  if (id == kv::online_command::kCommunicationOption) {
+    OnCommunicationOption();
+    return;
+  }
+  if (connection_->OnCommand(id)) {
+    UpdateCommandStates();
+    return;
   }
   switch (id) {
     case r::ID_APP_EXIT: close(); break;
@@ -660,6 +674,7 @@ bool CMainFrame::event(QEvent* event) {
 
 qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled) {
   handled = true;
+  if (qintptr result = 0; connection_ && connection_->OnWindowMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case kv::UM_OUTPUT_TEXT:
       if (const auto* text = kv::fromLParam<QString>(lParam)) output_->AddLine(*text);

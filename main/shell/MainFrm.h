@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "main/shell/VRKConnection.h"
 #include "main/views/system_monitor_host.h"
 
 class CLogoMdi;
@@ -53,6 +54,7 @@ class CMainFrame : public QMainWindow {
     bool connected = false;
     bool programChildActive = false;  // the active MDI child shows a program
     bool systemMonitorPossible = false;  // an active project while the connection monitors
+    kv::OnlineState online = {};  // the Online commands' state
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -105,9 +107,9 @@ class CMainFrame : public QMainWindow {
   int GetActiveProjectID() const;
   void SetActiveProjectID(int projectId);
   int GetProjectCount() const;
-  // No connection exists until the connection has its own class.
-  int IsConnected() const { return 0; }
-  CVRKCommManager* GetCommManager() const { return nullptr; }
+  // The connection manager while connected (any project), or null.
+  int IsConnected() const;
+  CVRKCommManager* GetCommManager() const;
 
   // ---- System-device monitor ----
   // 33039 opens it on GetCommManager() and the active project; it is
@@ -176,6 +178,17 @@ class CMainFrame : public QMainWindow {
   void SetUserDialogLibrary(const QString& name);
   QString GetUserDialogLibrary() const { return userDialogLibrary_; }
 
+  // ---- Connection and online control ----
+  // The connection: Online commands, communication replies and errors, the
+  // mode and model queries (MainFrmConnection.cpp).
+  CVRKConnection& GetConnection() const { return *connection_; }
+  // The connection manager when its project is `projectId`, else null:
+  // views and editors learn whether their project is the connected one.
+  CVRKCommManager* GetCommManager(int projectId) const;
+  // Communication settings (32961).
+  void OnCommunicationOption();
+  void SetPaneText(int pane, const QString& text);
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -228,4 +241,11 @@ class CMainFrame : public QMainWindow {
 
   // Settings library commands
   QString userDialogLibrary_;
+
+  // Connection and online control
+  void CreateOnlineMenu(QMenu* online);
+  void CreateConnection();
+  void InvalidateProgramViews(int projectId);  // 0: every project
+  std::unique_ptr<kv::ConnectionHost> connectionHost_;
+  std::unique_ptr<CVRKConnection> connection_;
 };
