@@ -25,6 +25,7 @@
 #include "LadderAutoScroll.h"
 #include "LadderLineEdit.h"
 #include "LadderMoves.h"
+#include "LadderPrint.h"
 
 #include <array>
 #include <memory>
@@ -757,6 +758,33 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   kv::LadderPaintRecord m_paint;
+
+  // ---- Printing (DiagramEditorPrint.cpp, LadderPrint) ----
+ public:
+  // Lays the steps firstStep..lastStep out over print rows of 13 cells and
+  // sets the job's pages to 0..N; then every ladder window of the program
+  // records its own rows again. Returns 1.
+  virtual int OnPreparePrinting(CPrintInfo* info, int firstStep, int lastStep);
+  // Draws the page the job names into the page rectangle (y up); page 0
+  // and pages past N draw nothing.
+  virtual void OnPrint(kv::Painter* dc, CPrintInfo* info, const CellRect& page);
+  int GetPrintPageRange(int page, int& firstRow, int& firstCol, int& endRow, int& lastCol, int& cellWidth,
+                        int& rowHeight, int& tag) const {
+    return m_print.GetPrintPageRange(page, firstRow, firstCol, endRow, lastCol, cellWidth, rowHeight, tag);
+  }
+  // The geometry of the window's display mode.
+  int GetPrintPageCount(int rows) {
+    m_print.SetDisplayMode(GetDisplayMode());
+    return m_print.GetPrintPageCount(rows);
+  }
+  void GetPrintHeightWidth(int& rowHeight, int& cellWidth, int& rowsPerPage, int& tag) {
+    m_print.SetDisplayMode(GetDisplayMode());
+    m_print.GetPrintHeightWidth(rowHeight, cellWidth, rowsPerPage, tag);
+  }
+  kv::LadderPrint& PrintLayout() { return m_print; }
+
+ protected:
+  kv::LadderPrint m_print;
 
  private:
   void ReconvertRange(int first, int last, bool overwrite);

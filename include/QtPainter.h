@@ -52,6 +52,9 @@ class QtPainter : public Painter {
  private:
   // The shape rectangle of a GDI-style rectangle (right and bottom outside).
   static QRect ShapeRect(const CellRect& rect);
+  // True when the painter's units have y growing upwards (page units while
+  // printing); text is then still drawn upright.
+  bool YUp() const;
 
   QPainter* painter_;
   PenSpec pen_;

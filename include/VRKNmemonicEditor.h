@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -369,6 +370,15 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   int UndoOne();
   int UndoLadder(CVRKUndoData* record);
   // ---- End of instruction-list editing ----
+
+  // ---- Print records (NmemonicPrintSpool.cpp) ----
+ public:
+  // Appends the print records (CVRKNmemonicPrint, new, the caller's) of the
+  // blocks from the one holding fromStep to the last one starting at or
+  // before toStep.
+  void MakePrintSpool(CObArray* out, int fromStep, int toStep);
+  // Appends the lines of the comment; the number of strings in `out`.
+  int PrintSpliteRungCommentCR(const QString& text, QStringList* out);
 
  protected:
   bool event(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "main/shell/VRKKelvarionApp.h"
 
 #include "VRKCellPropertyDialogs.h"
+#include "VRKDiagnosticWindows.h"
 #include "VRKToolOption.h"
 
 #include "main/project/VRKDocEntity.h"
@@ -33,6 +34,8 @@ bool CVRKKelvarionApp::InitInstance() {
   kv::setCursorService(std::make_unique<kv::QtCursorService>());
   // Ladder cells run their property dialogs through this factory.
   InstallCellPropertyDialogs();
+  // The instruction-list managers' diagnostic list windows.
+  kv::RegisterDiagnosticWindows();
   toolOption_ = std::make_unique<CVRKToolOption>();
   CVRKDocEntity::SetSharedToolOption(toolOption_.get());
   mainFrame_ = CreateMainFrame(arguments());

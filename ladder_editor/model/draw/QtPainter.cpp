@@ -121,17 +121,39 @@ void QtPainter::Arc(const CellRect& bounds, const QPoint& start, const QPoint& e
   painter_->drawArc(r, static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
+bool QtPainter::YUp() const { return painter_->worldTransform().m22() < 0; }
+
 void QtPainter::DrawText(const QString& text, const CellRect& rect, unsigned int format) {
   const QPen pen = painter_->pen();
   painter_->setPen(ColorFromRef(textColour_));
-  painter_->drawText(rect.ToQRect(), QtTextFlagsFor(format), text);
+  if (YUp()) {
+    // Page units with y growing upwards (printing): the rectangle's top is
+    // its larger y. The text is mirrored about the rectangle's middle so
+    // that it stands upright and starts at that top.
+    const CellRect r = rect.Normalized();
+    painter_->save();
+    painter_->translate(0, r.top + r.bottom);
+    painter_->scale(1, -1);
+    painter_->drawText(r.ToQRect(), QtTextFlagsFor(format), text);
+    painter_->restore();
+  } else {
+    painter_->drawText(rect.ToQRect(), QtTextFlagsFor(format), text);
+  }
   painter_->setPen(pen);
 }
 
 void QtPainter::TextOut(int x, int y, const QString& text) {
   const QPen pen = painter_->pen();
   painter_->setPen(ColorFromRef(textColour_));
-  painter_->drawText(QPoint(x, y + metrics_.ascent()), text);
+  if (YUp()) {
+    painter_->save();
+    painter_->translate(0, 2 * y);
+    painter_->scale(1, -1);
+    painter_->drawText(QPoint(x, y + metrics_.ascent()), text);
+    painter_->restore();
+  } else {
+    painter_->drawText(QPoint(x, y + metrics_.ascent()), text);
+  }
   painter_->setPen(pen);
 }
 

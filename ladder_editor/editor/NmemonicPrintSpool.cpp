@@ -1,0 +1,106 @@
+// The print records of the instruction list.
+
+#include "NmemonicPrintSpool.h"
+
+#include <algorithm>
+
+#include "ObArray.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKNmemonicEditor.h"
+#include "VRKNmemonicPrint.h"
+#include "VRKRealNmemonicData.h"
+#include "VRKUsedDeviceEntity.h"
+
+namespace kv {
+
+namespace {
+
+constexpr QChar kCarriageReturn(13);
+constexpr QChar kLineFeed(10);
+
+// Operand i of the instruction: its text and, from its device, the variable
+// and comment; nothing when the operand has no operand device.
+void FillOperand(CVRKNmemonicPrint* record, const CVRKRealNmemonicData* instr, int i) {
+  const CVRKUsedDeviceEntity* used = instr->GetUsedDeviceEntity(i);
+  if (used == nullptr) return;
+  record->SetDeviceName(instr->GetOpName(i));
+  if (const CVRKDeviceEntity* device = used->GetDeviceEntity(); device != nullptr) {
+    record->SetVar(device->GetVariable());
+    record->SetComment(device->GetComment());
+  }
+}
+
+}  // namespace
+
+int SplitRungCommentCR(const QString& text, QStringList* out) {
+  if (out == nullptr) return 0;
+  qsizetype from = 0;
+  for (qsizetype cr = text.indexOf(kCarriageReturn, from); cr != -1; cr = text.indexOf(kCarriageReturn, from)) {
+    out->append(text.mid(from, cr - from));
+    // The line feed of a CR LF pair goes with the carriage return; any other
+    // character after a lone carriage return starts the next line.
+    from = cr + 1;
+    if (from < text.size() && text.at(from) == kLineFeed) ++from;
+  }
+  out->append(text.mid(from));
+  return static_cast<int>(out->size());
+}
+
+void MakeNmemonicPrintSpool(CVRKLadderCmtNMManager* list, CObArray* out, int fromStep, int toStep) {
+  if (list == nullptr || out == nullptr) return;
+  CVRKBlockNmemonicDataList* blocks = list->GetBlockNmemonicDataList();
+  bool started = false;
+  for (int b = 0; b < blocks->GetSize(); ++b) {
+    const CVRKBlockNmemonicData* block = blocks->GetBlockNmemonicDataFromIndex(b);
+    if (block == nullptr) continue;
+    if (!started) {
+      if (block->IsInStepNo(fromStep) == 0) continue;
+      started = true;
+    }
+    if (block->GetBlockStartStepNo() > toStep) break;
+
+    if (block->IsRungCommentBlock() != 0) {
+      QStringList lines;
+      SplitRungCommentCR(block->GetRungComment(), &lines);
+      for (const QString& line : lines) {
+        auto* record = new CVRKNmemonicPrint;
+        record->SetIsRungComment(1);
+        record->SetCommand(line);
+        out->Add(record);
+      }
+      continue;
+    }
+
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* instr = block->GetAtData(k);
+      if (instr == nullptr) continue;
+      const int operands =
+          std::max(static_cast<int>(instr->GetOperandNames().size()), instr->GetUsedDeviceEntityCount());
+      auto* record = new CVRKNmemonicPrint;
+      record->SetStepNo(block->GetBlockStartStepNo() + instr->GetStepAZ());
+      record->SetCommand(instr->GetCommandName());
+      if (operands > 0) FillOperand(record, instr, 0);
+      out->Add(record);
+      for (int i = 1; i < operands; ++i) {
+        auto* further = new CVRKNmemonicPrint;
+        FillOperand(further, instr, i);
+        out->Add(further);
+      }
+    }
+  }
+}
+
+}  // namespace kv
+
+// ---- The instruction-list editor's entries ----
+
+void CVRKNmemonicEditor::MakePrintSpool(CObArray* out, int fromStep, int toStep) {
+  kv::MakeNmemonicPrintSpool(m_pNMManager, out, fromStep, toStep);
+}
+
+int CVRKNmemonicEditor::PrintSpliteRungCommentCR(const QString& text, QStringList* out) {
+  return kv::SplitRungCommentCR(text, out);
+}

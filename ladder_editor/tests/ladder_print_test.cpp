@@ -1,0 +1,465 @@
+// Printing the ladder: the print geometry, the rows a step range covers and
+// its pages, the view update after laying out, each page recorded on the
+// recording painter, and whole jobs printed into PDF files.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "DiagramEditor.h"
+#include "LadderPrint.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEditor.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
+#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_print_driver.h"
+#include "ladder_editor/testing/recording_comment_popup.h"
+#include "ladder_editor/testing/recording_painter.h"
+#include "platform/testing/test_support.h"
+
+namespace {
+
+using kv::testing::RecordingPainter;
+using Op = RecordingPainter::Op;
+
+constexpr int kL = kv::testing::kPageLeft;
+constexpr int kT = kv::testing::kPageTop;
+constexpr int kR = kv::testing::kPageRight;
+constexpr int kB = kv::testing::kPageBottom;
+const CellRect kPage(kL, kT, kR, kB);
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+// Nineteen contacts and a coil: one row in a window 32 cells wide, two in
+// print.
+const char* const kWideLine =
+    "C:X0001 C:X0002 C:X0003 C:X0004 C:X0005 C:X0006 C:X0007 C:X0008 C:X0009 C:X000A C:X000B C:X000C C:X000D "
+    "C:X000E C:X000F C:X0010 C:X0011 C:X0012 C:X0013 ~ O:Y0001";
+
+// A continuation marker that notes where it was drawn.
+class PrintedArrow : public CVRKLadderEntityHArrowLine {
+ public:
+  struct Drawn {
+    QString type;
+    int label;
+    CellRect rect;
+    int print;
+  };
+  explicit PrintedArrow(std::vector<Drawn>* log) : log_(log) {}
+  void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
+            int print) override {
+    log_->push_back({GetType(), GetLabel(), rect, print});
+    CVRKLadderEntityHArrowLine::Draw(dc, mode, debugMode, monitorMode, displayMode, rect, print);
+  }
+
+ private:
+  std::vector<Drawn>* log_;
+};
+
+// A program drawn and converted by the test, then a ladder window on it.
+struct Fixture {
+  explicit Fixture(const std::function<void(Fixture&)>& fill) {
+    box.SetAppCommand(&cat.cmd);
+    box.SetRunBlockFlag(1);
+    box.SetDocument(reinterpret_cast<CDocument*>(&documentTag));
+    fill(*this);
+    box.AllRefreshRealNmemonic();
+    host.resize(900, 500);
+    editor = std::make_unique<CVRKLadderEditor>();
+    editor->Create(QRect(0, 0, 820, 380), &host, nullptr, new CVRKLadderEntityHArrowLine, &box);
+    editor->PrintLayout().SetArrowFactory([this] { return std::make_unique<PrintedArrow>(&arrows); });
+  }
+
+  void Draw(int first, const std::vector<QString>& lines) {
+    const kv::testing::LadderDrawing d = kv::testing::DrawLadder(*box.GetLadderCmtManager(), first, lines);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    for (const auto& [name, cell] : d.cells) {
+      CVRKDeviceEntity* device = cat.c.map.GetDeviceEntity(name, 1);
+      if (device == nullptr) device = cat.c.map.GetDeviceEntity(name, 0);
+      if (device != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
+    }
+    for (const auto& [name, cell] : d.cells) named[name] = cell;
+  }
+  void Comment(int line, const QString& text) { ASSERT_EQ(box.GetLadderCmtManager()->AddRungComment(line, text, 1), 1); }
+  // n one-row rungs from line 0.
+  void Rungs(int n) {
+    for (int i = 0; i < n; ++i) Draw(i, {L("C:X0001 ~ O:Y0001")});
+  }
+
+  int Prepare(int first, int last) {
+    CPrintInfo info;
+    editor->OnPreparePrinting(&info, first, last);
+    EXPECT_EQ(info.GetMinPage(), 0);
+    return info.GetMaxPage();
+  }
+  RecordingPainter PrintPage(int page) {
+    RecordingPainter rec;
+    CPrintInfo info;
+    info.SetMinPage(0);
+    info.SetMaxPage(editor->PrintLayout().PageCount());
+    info.m_nCurPage = page;
+    editor->OnPrint(&rec, &info, kPage);
+    return rec;
+  }
+  int StepOf(int line) { return box.GetLadderCmtNMManager()->GetStepNoByLineNo(line); }
+
+  kv::testing::ScopedMainWindow main;
+  kv::testing::RecordingCommentPopups popups;
+  int documentTag = 0;
+  appcmd_test::Catalogue cat;
+  CVRKLadderEntityContainer box;
+  QWidget host;
+  std::unique_ptr<CVRKLadderEditor> editor;
+  std::vector<PrintedArrow::Drawn> arrows;
+  std::map<QString, CDiagramEntity*> named;
+};
+
+// The top of print row k of a page.
+int Top(int k, int H = 61) { return kT - k * H; }
+
+std::vector<RecordingPainter::Call> TextsIn(const RecordingPainter& rec, int left, int right) {
+  std::vector<RecordingPainter::Call> out;
+  for (const auto& c : rec.Of(Op::Text))
+    if (c.rect.left == left && c.rect.right == right) out.push_back(c);
+  return out;
+}
+
+bool HasLine(const RecordingPainter& rec, const CellRect& segment) {
+  const std::vector<CellRect> lines = rec.Lines();
+  return std::find(lines.begin(), lines.end(), segment) != lines.end();
+}
+
+// ---------------------------------------------------------------- geometry
+
+TEST(PrintGeometry, RowHeightAndRowsPerPageFollowTheDisplayMode) {
+  Fixture f([](Fixture& p) { p.Rungs(1); });
+  struct Case {
+    int mode, height, rows;
+  };
+  for (const Case c : {Case{1, 61, 34}, Case{2, 61, 34}, Case{3, 112, 18}, Case{4, 112, 18}}) {
+    SCOPED_TRACE(c.mode);
+    f.editor->SetDisplayMode(c.mode);
+    int height = 0, width = 0, rows = 0, tag = 0;
+    f.editor->GetPrintHeightWidth(height, width, rows, tag);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(width, 102);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(tag, 16);
+  }
+  f.editor->SetDisplayMode(1);
+  EXPECT_EQ(f.editor->GetPrintPageCount(34), 1);
+  EXPECT_EQ(f.editor->GetPrintPageCount(35), 2);
+  EXPECT_EQ(f.editor->GetPrintPageCount(0), 0);
+  f.editor->SetDisplayMode(3);
+  EXPECT_EQ(f.editor->GetPrintPageCount(35), 2);
+  EXPECT_EQ(f.editor->GetPrintPageCount(37), 3);
+}
+
+// ---------------------------------------------------------------- preparing
+
+TEST(PrintPrepare, ToTheEndReachesTheTrailingRungComment) {
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+    p.Draw(1, {L("C:X0002 ~ O:Y0002")});
+    p.Comment(2, L("the end"));
+  });
+  EXPECT_EQ(f.Prepare(0, 9000), 1);
+  const kv::LadderPrint& layout = f.editor->PrintLayout();
+  EXPECT_EQ(layout.FirstRow(), 0);
+  EXPECT_EQ(layout.LastRow(), 2);
+  EXPECT_EQ(layout.Views()->GetAt(2)->m_nLineNo, 2);
+}
+
+TEST(PrintPrepare, ARangeInsideARungCoversTheWholeRung) {
+  // Rung A on line 0, rung B on lines 1..3, rung C on line 4.
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+    p.Draw(1, {L("C:X0002 C:X0003 ~ O:Y0002"), L("C:X0004^"), L("C:X0005^")});
+    p.Draw(4, {L("C:X0006 ~ O:Y0003")});
+  });
+  const CVRKBlockNmemonicData* b = f.box.GetBlockNmemonicData(1);
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(b->GetBlockStepCount(), 3);
+  const int inside = b->GetBlockStartStepNo() + 1;
+  struct Case {
+    int first, last, firstRow, lastRow;
+  };
+  const int stepC = f.StepOf(4);
+  for (const Case c : {Case{inside, inside, 1, 3}, Case{inside, stepC, 1, 4}, Case{0, inside, 0, 3},
+                       Case{stepC, 9000, 4, 4}}) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    EXPECT_EQ(f.Prepare(c.first, c.last), 1);
+    EXPECT_EQ(f.editor->PrintLayout().FirstRow(), c.firstRow);
+    EXPECT_EQ(f.editor->PrintLayout().LastRow(), c.lastRow);
+  }
+}
+
+TEST(PrintPrepare, PagesOfFortyRowsAndOfARangeBeyondTheProgram) {
+  Fixture f([](Fixture& p) { p.Rungs(40); });
+  EXPECT_EQ(f.Prepare(0, 9000), 2);
+  EXPECT_EQ(f.editor->PrintLayout().FirstRow(), 0);
+  EXPECT_EQ(f.editor->PrintLayout().LastRow(), 39);
+  // Page 2: row 34 of the range to its end.
+  int first = 0, firstCol = -1, end = 0, lastCol = 0, width = 0, height = 0, tag = 0;
+  EXPECT_EQ(f.editor->GetPrintPageRange(2, first, firstCol, end, lastCol, width, height, tag), 1);
+  EXPECT_EQ(first, 34);
+  EXPECT_EQ(end, 40);
+  EXPECT_EQ(firstCol, 0);
+  EXPECT_EQ(lastCol, 13);
+  EXPECT_EQ(width, 102);
+  EXPECT_EQ(height, 61);
+  EXPECT_EQ(tag, 16);
+  // From rung 10 on: 30 rows, one page, starting at row 10.
+  EXPECT_EQ(f.Prepare(f.StepOf(10), 9000), 1);
+  f.editor->GetPrintPageRange(1, first, firstCol, end, lastCol, width, height, tag);
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(end, 40);
+
+  const int pastEnd = f.StepOf(39) + 50;
+  EXPECT_EQ(f.Prepare(pastEnd, 9000), 0);
+  EXPECT_EQ(f.Prepare(pastEnd, pastEnd + 10), 0);
+  EXPECT_TRUE(f.PrintPage(1).calls.empty());
+}
+
+TEST(PrintPrepare, SendsOneRebuildAllUpdateAndTheWindowKeepsItsRows) {
+  // A line of 20 columns: one row in the window (width 32), two in print.
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L(kWideLine)});
+    p.Draw(1, {L("C:X0002 ~ O:Y0002")});
+  });
+  f.editor->SetWorkAreaHCellCnt(32);
+  std::vector<CVRKMessageEventInfo> updates;
+  f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
+    if (m.message != kv::UM_SYNC_DOCUMENT_VIEWS_LATER) return 0;
+    const auto* info = reinterpret_cast<const CVRKMessageEventInfo*>(m.lParam);
+    updates.push_back(*info);
+    // Laying out for print wrote its rows into the window's line records.
+    EXPECT_EQ(f.box.GetCmtLine(0)->GetWALineCount(0), 2);
+    // The main frame: every ladder window of the program rebuilds.
+    EXPECT_EQ(m.wParam, reinterpret_cast<quintptr>(static_cast<QWidget*>(f.editor.get())));
+    f.editor->OnUpdateViewLineInfo(info->m_nRowFlag, info->m_lines[0], info->m_lines[1], info->m_lines[2],
+                                   info->m_lines[3]);
+    return 0;
+  };
+  const CVRKLadderCmtLine* wide = f.box.GetCmtLine(0);
+  ASSERT_EQ(wide->GetWALineCount(0), 1);
+
+  EXPECT_EQ(f.Prepare(0, 9000), 1);
+  ASSERT_EQ(updates.size(), 1U);
+  EXPECT_EQ(f.main.receiver.count(kv::UM_SYNC_DOCUMENT_VIEWS), 0);
+  EXPECT_EQ(updates[0].m_nNmemonicFlag, 1);
+  EXPECT_EQ(updates[0].m_nRowFlag, 0);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(updates[0].m_lines[static_cast<std::size_t>(k)], -1);
+    EXPECT_EQ(updates[0].m_rows[static_cast<std::size_t>(k)], -1);
+  }
+  // The window's rows are its own again; the print layout keeps 13 cells.
+  EXPECT_EQ(wide->GetWALineCount(0), 1);
+  EXPECT_EQ(f.box.GetCmtLine(1)->GetWALineNo(0), 1);
+  EXPECT_EQ(f.editor->GetLadderCmtViewManager()->GetAt(0)->m_nNextRow, -1);
+  const kv::LadderPrint& layout = f.editor->PrintLayout();
+  EXPECT_EQ(layout.LastRow(), 2);
+  EXPECT_EQ(layout.Views()->GetAt(0)->m_nNextRow, 0);
+  EXPECT_EQ(layout.Views()->GetAt(1)->m_nPrevRow, 0);
+  EXPECT_EQ(layout.Views()->GetAt(2)->m_nLineNo, 1);
+}
+
+// ---------------------------------------------------------------- pages
+
+TEST(PrintPage, RailsStepNumbersCellsAndComments) {
+  // Line 0: rung with a commented coil; line 1: a rung comment; lines 2..3:
+  // a rung of two lines (the second joins the first with a vertical link).
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+    p.Comment(1, L("a rung comment"));
+    p.Draw(2, {L("C:X0002 ~ O:Y0002"), L("C:X0003^")});
+  });
+  f.named[L("Y0001")]->SetLineComment(L("motor on"));
+  ASSERT_EQ(f.Prepare(0, 9000), 1);
+  const RecordingPainter rec = f.PrintPage(1);
+
+  EXPECT_TRUE(HasLine(rec, CellRect(257, kT, 257, kB)));
+  EXPECT_TRUE(HasLine(rec, CellRect(1583, kT, 1583, kB)));
+
+  // Step numbers: rows 0 and 2 only, Arial −25, right-aligned left of the rail.
+  const auto steps = TextsIn(rec, kL, kL + 102 - 10);
+  ASSERT_EQ(steps.size(), 2U);
+  EXPECT_EQ(steps[0].text, QString::number(f.StepOf(0)));
+  EXPECT_EQ(steps[0].rect, CellRect(155, Top(0), 247, Top(1)));
+  EXPECT_EQ(steps[1].text, QString::number(f.StepOf(2)));
+  EXPECT_EQ(steps[1].rect, CellRect(155, Top(2), 247, Top(3)));
+  EXPECT_EQ(steps[0].font.height, -25);
+  EXPECT_EQ(steps[0].font.face, L("Arial"));
+  EXPECT_EQ(steps[0].font.weight, 400);
+  EXPECT_EQ(steps[0].format, kv::kTextSingleLine | kv::kTextVCenter | kv::kTextRight);
+
+  // Cells: the contact in the first box, the coil right-aligned.
+  EXPECT_EQ(f.named[L("X0001")]->GetRect(), CellRect(257, Top(1), 359, Top(0)));
+  EXPECT_EQ(f.named[L("Y0001")]->GetRect(), CellRect(1481, Top(1), 1583, Top(0)));
+  EXPECT_EQ(f.named[L("X0003")]->GetRect(), CellRect(257, Top(4), 359, Top(3)));
+
+  // The line comment right of the rail; the rung comment across the cells.
+  const auto lineComments = TextsIn(rec, 1583, 1787);
+  ASSERT_EQ(lineComments.size(), 1U);
+  EXPECT_EQ(lineComments[0].text, L("motor on"));
+  const auto rungComments = TextsIn(rec, 257, 1583);
+  ASSERT_EQ(rungComments.size(), 1U);
+  EXPECT_EQ(rungComments[0].text, L("a rung comment"));
+  EXPECT_EQ(rungComments[0].rect.top, Top(1) + 2 - 10);
+  EXPECT_EQ(rungComments[0].rect.bottom, Top(2) - 2);
+  EXPECT_TRUE(f.arrows.empty());
+}
+
+TEST(PrintPage, VerticalLinksAreRaisedByTheDisplayMode) {
+  struct Case {
+    int mode, raise;
+  };
+  for (const Case c : {Case{1, 10}, Case{2, 10}, Case{3, 55}, Case{4, 55}}) {
+    SCOPED_TRACE(c.mode);
+    Fixture f([](Fixture& p) { p.Draw(0, {L("C:X0001 ~ O:Y0001"), L("C:X0002^")}); });
+    f.editor->SetDisplayMode(c.mode);
+    ASSERT_EQ(f.Prepare(0, 9000), 1);
+    const RecordingPainter rec = f.PrintPage(1);
+    const int H = kv::LadderPrint::RowHeightFor(c.mode);
+    // X0002 stands in row 1; its link runs along the cell's right edge.
+    EXPECT_TRUE(HasLine(rec, CellRect(359, Top(1, H) + c.raise, 359, Top(2, H) + c.raise)));
+    EXPECT_FALSE(HasLine(rec, CellRect(359, Top(1, H), 359, Top(2, H))));
+    EXPECT_EQ(f.named[L("X0002")]->GetRect(), CellRect(257, Top(2, H), 359, Top(1, H)));
+  }
+}
+
+TEST(PrintPage, AWideLineContinuesWithArrows) {
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L(kWideLine)});
+  });
+  ASSERT_EQ(f.Prepare(0, 9000), 1);
+  const kv::LadderPrint& layout = f.editor->PrintLayout();
+  ASSERT_EQ(layout.LastRow(), 1);
+  const RecordingPainter rec = f.PrintPage(1);
+
+  std::vector<PrintedArrow::Drawn> lefts, rights;
+  for (const auto& a : f.arrows) (a.type == L("LEFT") ? lefts : rights).push_back(a);
+  ASSERT_EQ(rights.size(), 1U);
+  ASSERT_EQ(lefts.size(), 1U);
+  EXPECT_EQ(rights[0].rect, CellRect(1481, Top(0), 1583, Top(1)));
+  EXPECT_EQ(lefts[0].rect, CellRect(257, Top(1), 359, Top(2)));
+  EXPECT_EQ(rights[0].label, layout.Views()->GetAt(0)->m_nNextRow);
+  EXPECT_EQ(lefts[0].label, layout.Views()->GetAt(1)->m_nPrevRow);
+  EXPECT_EQ(rights[0].print, 1);
+
+  // The first row: twelve contacts from the rail; the second row goes on
+  // after the arrow, the coil at the right rail.
+  EXPECT_EQ(f.named[L("X0001")]->GetRect().left, 257);
+  EXPECT_EQ(f.named[L("X000C")]->GetRect().left, 257 + 11 * 102);
+  EXPECT_EQ(f.named[L("X000D")]->GetRect(), CellRect(359, Top(2), 461, Top(1)));
+  EXPECT_EQ(f.named[L("Y0001")]->GetRect(), CellRect(1481, Top(2), 1583, Top(1)));
+  // One step number, on the first row.
+  EXPECT_EQ(TextsIn(rec, kL, kL + 92).size(), 1U);
+}
+
+TEST(PrintPage, AWindowWithoutProgramPrintsNothing) {
+  kv::testing::ScopedMainWindow main;
+  CVRKLadderEditor editor;
+  CPrintInfo info;
+  EXPECT_EQ(editor.OnPreparePrinting(&info, 0, 99999), 1);
+  EXPECT_EQ(info.GetMaxPage(), 0);
+  RecordingPainter rec;
+  info.m_nCurPage = 1;
+  editor.OnPrint(&rec, &info, kPage);
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(main.receiver.count(kv::UM_SYNC_DOCUMENT_VIEWS_LATER), 0);
+}
+
+TEST(PrintPage, PageZeroAndPagesPastTheEndDrawNothing) {
+  Fixture f([](Fixture& p) { p.Rungs(3); });
+  ASSERT_EQ(f.Prepare(0, 9000), 1);
+  EXPECT_TRUE(f.PrintPage(0).calls.empty());
+  EXPECT_TRUE(f.PrintPage(2).calls.empty());
+  EXPECT_TRUE(f.PrintPage(-1).calls.empty());
+  EXPECT_FALSE(f.PrintPage(1).calls.empty());
+}
+
+// ---------------------------------------------------------------- PDF
+
+TEST(PrintPdf, OneHundredRungsGiveThreePagesOrSixInModeThree) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Fixture f([](Fixture& p) { p.Rungs(100); });
+  ASSERT_NE(f.box.GetAtCmt(0, 39), nullptr);
+  f.box.GetAtCmt(0, 39)->SetLineComment(L("모터 기동 출력"));
+  struct Case {
+    int mode, pages;
+  };
+  for (const Case c : {Case{1, 3}, Case{3, 6}}) {
+    SCOPED_TRACE(c.mode);
+    f.editor->SetDisplayMode(c.mode);
+    const QString path = dir.filePath(QStringLiteral("ladder%1.pdf").arg(c.mode));
+    EXPECT_EQ(kv::testing::PrintLadderToPdf(*f.editor, 0, 99999, path), c.pages);
+    EXPECT_EQ(kv::testing::CountPdfPages(path), c.pages);
+  }
+  // Korean text lands on paper as dark pixels right of the rail.
+  f.editor->SetDisplayMode(1);
+  ASSERT_EQ(f.Prepare(0, 99999), 3);
+  const QImage page = kv::testing::PrintLadderPageToImage(*f.editor, 1, 150);
+  if (qEnvironmentVariableIsSet("KV_PRINT_PNG")) page.save(qEnvironmentVariable("KV_PRINT_PNG"));
+  int dark = 0;
+  const double s = 150 / 254.0;
+  for (int y = static_cast<int>(325 * s); y < static_cast<int>(386 * s); ++y)
+    for (int x = static_cast<int>(1590 * s); x < static_cast<int>(1787 * s); ++x)
+      if (qGray(page.pixel(x, y)) < 128) ++dark;
+  EXPECT_GT(dark, 10);
+}
+
+TEST(PrintPdf, AMixedPageOnPaper) {
+  // Mode 3: a rung with a commented coil, a rung comment, a rung of two
+  // lines joined by a vertical link and a line too wide for one print row.
+  Fixture f([](Fixture& p) {
+    p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+    p.Comment(1, L("Conveyor start: both buttons held"));
+    p.Draw(2, {L("C:X0002 C:X0003 ~ O:Y0002"), L("C:X0004^")});
+    p.Draw(4, {L(kWideLine)});
+  });
+  ASSERT_NE(f.box.GetAtCmt(0, 39), nullptr);
+  f.box.GetAtCmt(0, 39)->SetLineComment(L("conveyor motor"));
+  f.editor->SetDisplayMode(3);
+  ASSERT_EQ(f.Prepare(0, 99999), 1);
+  const QImage page = kv::testing::PrintLadderPageToImage(*f.editor, 1, 150);
+  if (qEnvironmentVariableIsSet("KV_PRINT_MIXED_PNG")) page.save(qEnvironmentVariable("KV_PRINT_MIXED_PNG"));
+  const double s = 150 / 254.0;
+  // Dark pixels in a page rectangle (x from left to right, y downwards from
+  // the page top in 0.1 mm).
+  const auto dark = [&](int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = static_cast<int>(top * s); y < static_cast<int>(bottom * s); ++y)
+      for (int x = static_cast<int>(left * s); x < static_cast<int>(right * s); ++x)
+        if (qGray(page.pixel(x, y)) < 128) ++n;
+    return n;
+  };
+  const auto row = [](int k) { return 325 + k * 112; };
+  // Row 0: the step number left of the rail and the line comment right of it.
+  EXPECT_GT(dark(155, row(0), 247, row(1)), 5);
+  EXPECT_GT(dark(1590, row(0), 1787, row(1)), 5);
+  // Row 1: the rung comment across the cells, no step number.
+  EXPECT_GT(dark(265, row(1), 1575, row(2)), 20);
+  EXPECT_EQ(dark(155, row(1), 247, row(2)), 0);
+  // Nothing below the last row (row 5) between the rails.
+  EXPECT_EQ(dark(265, row(6) + 5, 1575, 2400), 0);
+}
+
+}  // namespace
