@@ -38,7 +38,7 @@ inline QString L(const char* s) { return QString::fromLatin1(s); }
 // The frame sent for a break request listing the steps: the request header
 // (kind, "00", code, sequence), the count and the steps in hex, ETX.
 inline QString BreakFrame(int code, const std::vector<int>& steps) {
-  QString frame = QChar(5) + QString::asprintf("00%04d0%02X", code, static_cast<unsigned>(steps.size()));
+  QString frame = QChar(5) + QString::asprintf("00%04X0%02X", code, static_cast<unsigned>(steps.size()));
   for (int s : steps) frame += QString::asprintf("%04X", static_cast<unsigned>(s));
   return frame + QChar(3);
 }
@@ -127,7 +127,7 @@ struct Connected {
     if (sended != 0) {
       QString frame = sentFrame;
       if (frame.isEmpty()) {
-        frame = QChar(5) + QString::asprintf("00%04d0", item->GetRequestCode()) +
+        frame = QChar(5) + QString::asprintf("00%04X0", static_cast<unsigned>(item->GetRequestCode())) +
                 QString::fromLatin1(item->payload()) + QChar(3);
       }
       item->setSent(frame);
