@@ -20,6 +20,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKLadderLabelData.h"
 #include "VRKMessageStr.h"
+#include "VRKNmemonicEditor.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "debug_fixture.h"
 
@@ -329,6 +330,11 @@ TEST(LadderDebugReplies, StopReportsReachTheFrameAndMoveTheCursorToTheStop) {
     const QString report = StopReport(3);
     f.Deliver(0, {RecordingCommManager::ackFrame(77), report});
     ASSERT_EQ(f.answers, QStringList{report});
+    for (const auto& m : f.main.receiver.received) {
+      if (m.message == kv::UM_ANALYSE_DEBUG_ANSWER) {
+        EXPECT_EQ(m.wParam, 0xFFFFu);
+      }
+    }
     // The frame's answer (120) traced to step 3 (X0003, line 1), and the
     // cursor followed the debug cursor.
     EXPECT_EQ(f.box.GetDebugStepNo(), 3);
@@ -461,6 +467,24 @@ TEST(LadderMonitoring, DeviceAtTheCursor) {
   }
 }
 
+TEST(LadderMonitoring, ContinuationArrowsOfAWrappedLineHaveNoDevice) {
+  QString wide;
+  for (int i = 1; i <= 14; ++i) wide += QString::asprintf("C:X%04X ", static_cast<unsigned>(i));
+  Ladder f({wide + L("~ O:Y0001")});
+  const int width = f.editor->GetWorkAreaHCellCnt();
+  ASSERT_LT(width, 15);
+  ASSERT_NE(f.editor->GetLadderCmtViewManager()->GetAt(1), nullptr);
+  ASSERT_EQ(f.editor->GetLadderCmtViewManager()->GetAt(1)->m_nLineNo, 0) << "the line wraps";
+  f.editor->SetCursorCell(QPoint(width - 1, 0));  // the arrow at the end of the first row
+  EXPECT_EQ(f.editor->GetCurrCursorDeviceEntity(), nullptr);
+  f.editor->SetCursorCell(QPoint(0, 1));  // the arrow at the start of the next row
+  EXPECT_EQ(f.editor->GetCurrCursorDeviceEntity(), nullptr);
+  f.editor->SetCursorCell(QPoint(width - 2, 0));
+  ASSERT_NE(f.editor->GetCurrCursorDeviceEntity(), nullptr);
+  f.editor->SetCursorCell(QPoint(1, 1));
+  EXPECT_NE(f.editor->GetCurrCursorDeviceEntity(), nullptr);
+}
+
 TEST(LadderMonitoring, RadixSwitchRewritesBoxConstants) {
   Ladder f({"C:X0001 ~ B3x1R:box = ="});
   CDiagramEntity* head = f.cells[L("box")];
@@ -484,6 +508,39 @@ TEST(LadderMonitoring, RadixSwitchRewritesBoxConstants) {
   EXPECT_EQ(f.editor->GetViewDegitMode(), 10);
   f.editor->SetViewDegitMode(16);
   EXPECT_EQ(second->GetSymbolString(), L("H0064"));
+}
+
+TEST(LadderMonitoring, RadixSwitchReachesEnteredBoxesAndTheList) {
+  Ladder f(std::vector<QString>{});
+  CVRKNmemonicEditor list;
+  list.CreateEditor();
+  list.SetLadderEntityContainer(&f.box);
+  int row = 0;
+  for (const char* text : {"LOAD X0001", "MOV H0064 D0001"}) {
+    list.SetCurSel(row++);
+    QString t = L(text);
+    ASSERT_EQ(kv::sendMessage(&list, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&t)), 1) << text;
+  }
+  const CVRKRealNmemonicData* mov = f.box.GetLadderCmtNMManager()->GetAtiItem(1);
+  ASSERT_NE(mov, nullptr);
+  CDiagramEntity* constant = nullptr;
+  CDiagramEntity* first = nullptr;
+  for (int i = 0; i < mov->GetDiagramEntityPtr()->GetSize(); ++i) {
+    auto* cell = dynamic_cast<CDiagramEntity*>(mov->GetDiagramEntityPtr()->GetAt(i));
+    if (cell == nullptr) continue;
+    if (cell->GetFirstCellFlag() == 1 && first == nullptr) first = cell;
+    if (cell->GetFirstCellFlag() == 0 && cell->GetSymbolString() == L("H0064")) constant = cell;
+  }
+  ASSERT_NE(constant, nullptr);
+  ASSERT_NE(first, nullptr);
+  const QString head = first->GetSymbolString();
+  f.editor->SetViewDegitMode(10);
+  EXPECT_EQ(constant->GetSymbolString(), L("100"));
+  EXPECT_EQ(first->GetSymbolString(), head);
+  EXPECT_EQ(mov->GetOpName(0), L("100"));
+  f.editor->SetViewDegitMode(16);
+  EXPECT_EQ(constant->GetSymbolString(), L("H0064"));
+  EXPECT_EQ(mov->GetOpName(0), L("H0064"));
 }
 
 // ---------------------------------------------------------------- other requests
