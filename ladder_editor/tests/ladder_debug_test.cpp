@@ -84,11 +84,14 @@ TEST(LadderDebugKeys, GuardsDecideWhichKeysSend) {
       {1, 0, 1, "69"},      // a debug run: F6 and F9
   };
   for (const Case& c : cases) {
+    // The recording connection keeps no state between requests: one
+    // program per row.
+    Ladder f;
+    f.Connect(c.debug, c.run, c.write);
+    f.editor->FindPositionView(0, 0, 0);
     for (const char key : {'5', '6', '7', '8', '9', 'x'}) {
       SCOPED_TRACE(QStringLiteral("debug %1 write %2 run %3 key %4").arg(c.debug).arg(c.write).arg(c.run).arg(key).toStdString());
-      Ladder f;
-      f.Connect(c.debug, c.run, c.write);
-      f.editor->FindPositionView(0, 0, 0);
+      const std::size_t before = f.comm.records.size();
       switch (key) {
         case '5': f.editor->Online_F5(); break;
         case '6': f.editor->Online_F6(); break;
@@ -98,7 +101,7 @@ TEST(LadderDebugKeys, GuardsDecideWhichKeysSend) {
         default: f.editor->Online_FuncExit(); break;
       }
       const bool expected = std::string(c.sends).find(key) != std::string::npos;
-      EXPECT_EQ(f.comm.records.size(), expected ? 1u : 0u);
+      EXPECT_EQ(f.comm.records.size() - before, expected ? 1u : 0u);
     }
   }
 }

@@ -76,14 +76,17 @@ TEST(NmemonicDebugKeys, GuardsDecideWhichKeysSend) {
       {1, 0, 1, "69"},     // a run in progress: F6, and F9 still works
   };
   for (const Case& c : cases) {
+    // The recording connection keeps no state between requests: one
+    // program per row.
+    List f;
+    f.Connect(c.debug, c.run, c.write);
+    f.box.SetDebugStepNo(0);
     for (const char key : {'5', '6', '7', '8', '9', 'x'}) {
       SCOPED_TRACE(QStringLiteral("debug %1 write %2 run %3 key %4").arg(c.debug).arg(c.write).arg(c.run).arg(key).toStdString());
-      List f;
-      f.Connect(c.debug, c.run, c.write);
-      f.box.SetDebugStepNo(0);
+      const std::size_t before = f.comm.records.size();
       PressKey(f.editor, key);
       const bool expected = std::string(c.sends).find(key) != std::string::npos;
-      EXPECT_EQ(f.comm.records.size(), expected ? 1u : 0u);
+      EXPECT_EQ(f.comm.records.size() - before, expected ? 1u : 0u);
     }
   }
 }
