@@ -95,4 +95,18 @@ inline constexpr std::array kNmemonicEditing{kEnterWithExtendedBlock, kPasteWith
 inline constexpr int kStepNotShown = 7120;  // follows an instruction name: the step's cells cannot be shown
 inline constexpr std::array kOnlineDebug{kStepNotShown};
 
+// Find, find step and replace.
+inline constexpr int kFindDeviceUnknown = 7041;        // the text names no device of the kind asked
+inline constexpr int kFindTextEmpty = 7042;            // the find text is empty
+inline constexpr int kReplaceTextEmpty = 7043;         // the replacement text is empty
+inline constexpr int kFindConstantBad = 7044;          // the find text is not a number
+inline constexpr int kReplaceConstantBad = 7045;       // the replacement text is not a number
+inline constexpr int kFindStepNotFound = 7501;         // no block holds the step
+inline constexpr int kChangeAllDone = 7502;            // Change All ended after at least one replacement
+inline constexpr int kChangeAllRefused = 7503;         // Yes/No/Cancel: a replacement was refused
+inline constexpr int kReplaceSearchAgain = 7504;       // Yes/No: nothing more found; again from the top?
+inline constexpr std::array kFindReplace{kFindDeviceUnknown, kFindTextEmpty,    kReplaceTextEmpty,
+                                         kFindConstantBad,   kReplaceConstantBad, kFindStepNotFound,
+                                         kChangeAllDone,     kChangeAllRefused,  kReplaceSearchAgain};
+
 }  // namespace VRKTovicLadderEditorMessages

@@ -614,9 +614,9 @@ void CVRKNmemonicEditor::contextMenuEvent(QContextMenuEvent* event) {
 bool CVRKNmemonicEditor::event(QEvent* event) {
   if (event->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(event);
-    qintptr result = 0;
-    if (OnOnlineMessage(message->message(), message->wParam(), message->lParam(), result)) {
-      message->setResult(result);
+    qintptr onlineResult = 0;
+    if (OnOnlineMessage(message->message(), message->wParam(), message->lParam(), onlineResult)) {
+      message->setResult(onlineResult);
       message->accept();
       return true;
     }
@@ -629,7 +629,15 @@ bool CVRKNmemonicEditor::event(QEvent* event) {
         KeyDown(static_cast<int>(message->wParam()));
         message->accept();
         return true;
-      default: break;
+      default: {
+        qintptr result = 0;
+        if (FindMessage(message->message(), message->wParam(), message->lParam(), result)) {
+          message->setResult(result);
+          message->accept();
+          return true;
+        }
+        break;
+      }
     }
   }
   return QAbstractScrollArea::event(event);

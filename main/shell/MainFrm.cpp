@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <set>
 
+#include "DiagramClipboardHandler.h"
 #include "DiagramEditor.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
@@ -40,6 +41,8 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
 #include "main/shell/XFontDialog.h"
+#include "main/views/program_document.h"
+#include "main/views/program_view_services.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/recent_file_list.h"
@@ -52,8 +55,7 @@ namespace {
 // Messages the frame answers with 0 and nothing else: three that no one
 // needs an answer to, and those whose work comes with the program
 // document and later dialogs.
-constexpr int kIgnoredMessages[] = {1075, 1076, 1095, kv::UM_SYNC_DOCUMENT_VIEWS, kv::UM_SYNC_DOCUMENT_VIEWS_LATER,
-                                    2944};
+constexpr int kIgnoredMessages[] = {1075, 1076, 1095, 2944};
 
 // Commands handled and ignored.
 constexpr int kIgnoredCommands[] = {32772, 32773, 32774, 32776, 32777, 32780, 32781, 32784,
@@ -121,10 +123,13 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateStatusBar();
   LoadExternalPrograms();
   CreateBars();
+  CreateProgramViewCommands();
 
-  // The project steps and commands, over the plain tree and no connection.
+  // The project steps and commands, over the plain tree and the connection.
+  CreateConnection();
   shell_ = std::make_unique<FrameShell>(this, output_);
-  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, nullptr, shell_.get());
+  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, connection_.get(),
+                                              shell_.get());
   commands_ = std::make_unique<CVRKProjectCommands>(steps_.get());
   projectCommands_ = [this](int id) { commands_->OnCommand(id); };
   saveAllModified_ = [this] { return commands_->SaveAllModified(); };
@@ -164,13 +169,17 @@ CMainFrame::~CMainFrame() {
   disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
+  connection_->Disconnect();
   systemMonitor.Close();
+  // Program views go while the programs they show are alive.
+  for (CChildFrame* frame : ProgramFrames()) frame->DestroyViews();
   // The projects go while their windows can still be found.
   commands_.reset();
   steps_.reset();
   docManager_.reset();
   if (&kv::documentRegistry() == registry_) kv::setDocumentRegistry(nullptr);
   if (kv::mainWindow() == this) kv::setMainWindow(nullptr);
+  if (&kv::programViewServices() == viewServices_.get()) kv::setProgramViewServices(nullptr);
 }
 
 // ---- Creation ----
@@ -245,6 +254,7 @@ void CMainFrame::CreateMenus() {
   }
 
   QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
+  CreateOnlineMenu(online);
   online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
   connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
@@ -421,6 +431,7 @@ bool CMainFrame::IsProjectCommand(int id) {
 }
 
 bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
+  if (bool enabled = true; CVRKConnection::IsCommandEnabled(id, state.online, enabled)) return enabled;
   switch (id) {
     case r::ID_PROJECT_SAVE_AS:
     case r::ID_PROJECT_LOAD_NEW:
@@ -447,6 +458,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.treeActiveProject = tree_->GetActiveProjectID();
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
+  state.online = connection_->GetState();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
@@ -462,6 +474,9 @@ void CMainFrame::UpdateCommandStates() {
     }
   }
   SetInsertModeTexts();
+  if (programKeys_ != (GetActiveProgramFrame() != nullptr)) SwitchFunctionKeys(!programKeys_);
+  UpdateViewCommandStates();
+  UpdateDetailBar();
   actions_[r::ID_STYLE_XP]->setChecked(frameStyle_ != r::STYLE_2003);
   actions_[r::ID_STYLE_2003]->setChecked(frameStyle_ == r::STYLE_2003);
 }
@@ -472,6 +487,7 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
     return;
   }
+  if (RouteCommandToView(id)) return;
   const auto action = actions_.find(id);
   if (action != actions_.end()) {
     if (auto* bar = qobject_cast<QWidget*>(action->second->data().value<QObject*>())) {
@@ -479,6 +495,14 @@ void CMainFrame::OnCommand(int id) {
       UpdateCommandStates();
       return;
     }
+  }
+  if (id == kv::online_command::kCommunicationOption) {
+    OnCommunicationOption();
+    return;
+  }
+  if (connection_->OnCommand(id)) {
+    UpdateCommandStates();
+    return;
   }
   switch (id) {
     case r::ID_APP_EXIT: close(); break;
@@ -660,6 +684,7 @@ bool CMainFrame::event(QEvent* event) {
 
 qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled) {
   handled = true;
+  if (qintptr result = 0; connection_ && connection_->OnWindowMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case kv::UM_OUTPUT_TEXT:
       if (const auto* text = kv::fromLParam<QString>(lParam)) output_->AddLine(*text);
@@ -682,6 +707,10 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
         messages->SetListBoxPtr(output_->GetOutputSink());
       return 1;
     case kv::UM_REFRESH_ALL_VIEWS: RefreshAllViews(); return 0;
+    case kv::UM_SYNC_DOCUMENT_VIEWS:
+    case kv::UM_SYNC_DOCUMENT_VIEWS_LATER:
+      SyncProgramViews(message == kv::UM_SYNC_DOCUMENT_VIEWS_LATER ? 1 : 0, wParam, lParam);
+      return 0;
     case kv::UM_FIND_DEVICE: {
       const auto* name = reinterpret_cast<const QString*>(wParam);
       CVRKDocEntity* project = GetActiveDocEntity();

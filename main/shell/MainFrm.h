@@ -20,7 +20,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "main/shell/VRKConnection.h"
 #include "main/views/system_monitor_host.h"
 
 class CLogoMdi;
@@ -40,7 +42,11 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+class CChildFrame;
+class CDiagramClipboardHandler;
+
 namespace kv {
+class ProgramViewServices;
 class ProjectShell;
 }
 
@@ -53,6 +59,7 @@ class CMainFrame : public QMainWindow {
     bool connected = false;
     bool programChildActive = false;  // the active MDI child shows a program
     bool systemMonitorPossible = false;  // an active project while the connection monitors
+    kv::OnlineState online = {};  // the Online commands' state
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -105,9 +112,9 @@ class CMainFrame : public QMainWindow {
   int GetActiveProjectID() const;
   void SetActiveProjectID(int projectId);
   int GetProjectCount() const;
-  // No connection exists until the connection has its own class.
-  int IsConnected() const { return 0; }
-  CVRKCommManager* GetCommManager() const { return nullptr; }
+  // The connection manager while connected (any project), or null.
+  int IsConnected() const;
+  CVRKCommManager* GetCommManager() const;
 
   // ---- System-device monitor ----
   // 33039 opens it on GetCommManager() and the active project; it is
@@ -176,6 +183,38 @@ class CMainFrame : public QMainWindow {
   void SetUserDialogLibrary(const QString& name);
   QString GetUserDialogLibrary() const { return userDialogLibrary_; }
 
+  // ---- Program windows (MainFrmViews.cpp) ----
+  // The program window of the active MDI child and its active view, or null.
+  CChildFrame* GetActiveProgramFrame() const;
+  QWidget* GetActiveProgramView() const;
+  // Every open program window.
+  std::vector<CChildFrame*> ProgramFrames() const;
+  // Offers the command to the active view of the active child: true when
+  // the view ran it.
+  bool RouteCommandToView(int id);
+  // The views' command states and texts, the detail bar and the function
+  // keys (table 129 in a program window, 128 otherwise).
+  void UpdateViewCommandStates();
+  void UpdateDetailBar();
+  void SwitchFunctionKeys(bool programWindow);
+  bool ProgramFunctionKeys() const { return programKeys_; }
+  // The application's ladder clipboard handler, shared by every program.
+  CDiagramClipboardHandler* GetLadderClipboard() const { return ladderClipboard_.get(); }
+  // Replaces the services the program windows use (the frame's own when
+  // null); tests record dialogs through their own.
+  void SetProgramViewServices(std::unique_ptr<kv::ProgramViewServices> services);
+
+  // ---- Connection and online control ----
+  // The connection: Online commands, communication replies and errors, the
+  // mode and model queries (MainFrmConnection.cpp).
+  CVRKConnection& GetConnection() const { return *connection_; }
+  // The connection manager when its project is `projectId`, else null:
+  // views and editors learn whether their project is the connected one.
+  CVRKCommManager* GetCommManager(int projectId) const;
+  // Communication settings (32961).
+  void OnCommunicationOption();
+  void SetPaneText(int pane, const QString& text);
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -228,4 +267,18 @@ class CMainFrame : public QMainWindow {
 
   // Settings library commands
   QString userDialogLibrary_;
+
+  // Program windows
+  void CreateProgramViewCommands();
+  void SyncProgramViews(int mode, quintptr sender, qintptr lParam);
+  std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
+  std::unique_ptr<kv::ProgramViewServices> viewServices_;
+  bool programKeys_ = false;
+
+  // Connection and online control
+  void CreateOnlineMenu(QMenu* online);
+  void CreateConnection();
+  void InvalidateProgramViews(int projectId);  // 0: every project
+  std::unique_ptr<kv::ConnectionHost> connectionHost_;
+  std::unique_ptr<CVRKConnection> connection_;
 };

@@ -32,3 +32,10 @@ extern "C" int UserDLG_ColorSetup(CVRKToolOption* toolOption) {
 }
 extern "C" int UserDLG_ExamOptionSetup() { return Called(); }
 extern "C" int UserDLG_RegistProgram() { return Called(); }
+// The series code it was given goes to KV_USERDIALOG_STANDIN_SERIES.
+extern "C" int UserDLG_ComportSetup(int seriesCode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", seriesCode);
+  setenv("KV_USERDIALOG_STANDIN_SERIES", text, 1);
+  return Called();
+}

@@ -1,0 +1,97 @@
+// Stand-ins for the debugging and online dialog libraries, loaded by the
+// main window's tests under their own names. Their entry points run no
+// dialog. The window loads and frees the libraries itself, so a stand-in
+// keeps nothing of its own: it records in the environment variable
+// KV_DIALOG_STANDIN_LOG (entries separated by ';') its loading
+// ("<name>:load"), its unloading ("<name>:unload") and each entry point
+// called, and answers with KV_DIALOG_STANDIN_RESULT (1 when unset).
+//
+// While KV_DIALOG_STANDIN_ERROR holds an error code, an entry point given a
+// connection sends the main window that error (UM_COMM_ERROR without a
+// request) during its call and then reads the connection again, as a
+// dialog would; it records "<entry>:confirmed=<0|1>".
+//
+// Built three times: KV_STANDIN_ONLINE (the online library),
+// KV_STANDIN_DEBUG (the debugging library) and KV_STANDIN_DEBUG with
+// KV_STANDIN_NO_TIMECHART (a debugging library lacking VRKDebug_TimeChart).
+
+#include <cstdlib>
+#include <string>
+
+#include "VRKCommManager.h"
+#include "platform/window_messages.h"
+
+#ifdef KV_STANDIN_ONLINE
+#include "VRKOnlineEntries.h"
+#define KV_STANDIN_NAME "online"
+#else
+#include "VRKDebug.h"
+#define KV_STANDIN_NAME "debug"
+#endif
+
+namespace {
+
+void Record(const std::string& entry) {
+  const char* log = std::getenv("KV_DIALOG_STANDIN_LOG");
+  std::string text = log != nullptr ? log : "";
+  text += entry + ";";
+  setenv("KV_DIALOG_STANDIN_LOG", text.c_str(), 1);
+}
+
+int Result() {
+  const char* result = std::getenv("KV_DIALOG_STANDIN_RESULT");
+  return result != nullptr ? std::atoi(result) : 1;
+}
+
+int Called(const char* entry, CVRKCommManager* connection = nullptr) {
+  Record(entry);
+  const char* error = std::getenv("KV_DIALOG_STANDIN_ERROR");
+  if (connection != nullptr && error != nullptr) {
+    kv::sendToMainWindow(kv::UM_COMM_ERROR, static_cast<quintptr>(std::atoi(error)), 0);
+    Record(std::string(entry) + ":confirmed=" + std::to_string(connection->IsConnectionOK()));
+  }
+  return Result();
+}
+
+__attribute__((constructor)) void Loaded() { Record(KV_STANDIN_NAME ":load"); }
+__attribute__((destructor)) void Unloaded() { Record(KV_STANDIN_NAME ":unload"); }
+
+}  // namespace
+
+extern "C" {
+
+#ifdef KV_STANDIN_ONLINE
+int VRKOnline_PLCInfo(CVRKCommManager* c) { return Called("VRKOnline_PLCInfo", c); }
+int VRKOnline_Password(CVRKCommManager* c) { return Called("VRKOnline_Password", c); }
+int VRKOnline_Compare(CVRKCommManager* c) { return Called("VRKOnline_Compare", c); }
+int VRKOnline_DelData(CVRKCommManager* c) { return Called("VRKOnline_DelData", c); }
+int VRKOnline_DelParam(CVRKCommManager* c) { return Called("VRKOnline_DelParam", c); }
+int VRKOnline_FirmwareDownload(QString, qint32) { return Called("VRKOnline_FirmwareDownload"); }
+int VRKOnline_CommOption() { return Called("VRKOnline_CommOption"); }
+#else
+int VRKDebug_BitRun(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) { return Called("VRKDebug_BitRun", c); }
+int VRKDebug_WordRun(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) { return Called("VRKDebug_WordRun", c); }
+int VRKDebug_ScanRun(int*, int*) { return Called("VRKDebug_ScanRun"); }
+int VRKDebug_StepRun(int*, int*) { return Called("VRKDebug_StepRun"); }
+int VRKDebug_CurrentValueChange(CVRKDeviceContainer*, CObArray*, CVRKCommManager* c) {
+  return Called("VRKDebug_CurrentValueChange", c);
+}
+int VRKDebug_EffectIOSet(CVRKDeviceContainer*, CVRKCommManager* c) { return Called("VRKDebug_EffectIOSet", c); }
+int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer*, CVRKCommManager* c, CObArray*) {
+  return Called("VRKDebug_EffectIOSetEntity", c);
+}
+#ifndef KV_STANDIN_NO_TIMECHART
+int VRKDebug_TimeChart(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) {
+  return Called("VRKDebug_TimeChart", c);
+}
+#endif
+int VRKDebug_Trigger(CVRKDeviceContainer*, CVRKCommManager* c, CVRKDataArray*) {
+  return Called("VRKDebug_Trigger", c);
+}
+int VRKDebug_Go(qint32, qint32) { return Called("VRKDebug_Go"); }
+int VRKDebug_LineRun(qint32, qint32, qint32) { return Called("VRKDebug_LineRun"); }
+int VRKDebug_Stop(qint32) { return Called("VRKDebug_Stop"); }
+int VRKDebug_Trace(qint32, qint32, qint32) { return Called("VRKDebug_Trace"); }
+#endif
+
+}  // extern "C"
