@@ -10,11 +10,11 @@ namespace kv {
 
 namespace {
 
-constexpr int kStopReportCode = 90;
-constexpr int kAcknowledgeCode = 6;
+constexpr int kReplyStopReportCode = 90;
+constexpr int kReplyAcknowledgeCode = 6;
 
 // The hex digits at text[at, at + n) as a number; -1 unless all are hex digits.
-int HexField(const QString& text, qsizetype at, int n) {
+int ReplyHexField(const QString& text, qsizetype at, int n) {
   if (at + n > text.size()) return -1;
   int value = 0;
   for (int k = 0; k < n; ++k) {
@@ -39,7 +39,7 @@ int AnalyseDebugReply(const CVRKMakeCommEx* request) {
     for (const QString& answer : item->GetRecvDataArray()) {
       CVRKCommAnal anal;
       if (anal.Anal(answer) < 1) return 0;
-      if (anal.GetAnalCode() == kStopReportCode) {
+      if (anal.GetAnalCode() == kReplyStopReportCode) {
         QString text = answer;
         sendToMainWindow(UM_ANALYSE_DEBUG_ANSWER, 0xFFFF, toLParam(&text));
       }
@@ -51,16 +51,16 @@ int AnalyseDebugReply(const CVRKMakeCommEx* request) {
 int IsAcknowledgedReply(const CVRKMakeCommEx* request) {
   if (request == nullptr || request->IsSendedPackitOK() == 0) return 0;
   CVRKCommAnal anal;
-  return anal.Anal(request) >= 1 && anal.GetAnalCode() == kAcknowledgeCode ? 1 : 0;
+  return anal.Anal(request) >= 1 && anal.GetAnalCode() == kReplyAcknowledgeCode ? 1 : 0;
 }
 
 std::vector<int> SentBreakSteps(const CVRKMakeCommEx* request) {
   std::vector<int> steps;
   QString frame;
   if (request == nullptr || request->GetSendBuffer(0, frame) == 0) return steps;
-  const int count = HexField(frame, 8, 2);
+  const int count = ReplyHexField(frame, 8, 2);
   for (int i = 0; i < count; ++i) {
-    const int step = HexField(frame, 10 + 4 * static_cast<qsizetype>(i), 4);
+    const int step = ReplyHexField(frame, 10 + 4 * static_cast<qsizetype>(i), 4);
     if (step < 0) break;
     steps.push_back(step);
   }

@@ -26,28 +26,28 @@
 
 namespace {
 
-constexpr int kAppBoxCode = 128;
-constexpr int kBoxInputCode = 129;
-constexpr int kLinkCode = 32;
-constexpr int kIdJump = 0x900;
-constexpr int kIdCall = 0x904;
-constexpr int kIdReturn = 0x906;
-constexpr int kIdInterruptReturn = 0x968;
+constexpr int kDbgAppBoxCode = 128;
+constexpr int kDbgBoxInputCode = 129;
+constexpr int kDbgLinkCode = 32;
+constexpr int kDbgIdJump = 0x900;
+constexpr int kDbgIdCall = 0x904;
+constexpr int kDbgIdReturn = 0x906;
+constexpr int kDbgIdInterruptReturn = 0x968;
 
-bool SkippedByF7(const CVRKRealNmemonicData* instr) {
+bool DbgSkippedByF7(const CVRKRealNmemonicData* instr) {
   return instr->IsMPush() != 0 || instr->IsMLoad() != 0 || instr->IsMPop() != 0;
 }
 
-bool SingleStepsOnF7(int id) {
-  return id == kIdJump || id == kIdReturn || id == kIdInterruptReturn || id == CVRKRealNmemonicData::kIdEnd;
+bool DbgSingleStepsOnF7(int id) {
+  return id == kDbgIdJump || id == kDbgIdReturn || id == kDbgIdInterruptReturn || id == CVRKRealNmemonicData::kIdEnd;
 }
 
-void WriteOutput(const QString& line) {
+void DbgWriteOutput(const QString& line) {
   QString text = line;
   kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
 }
 
-void RepaintProjectViews() { kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS); }
+void DbgRepaintProjectViews() { kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void CDiagramEditor::Online_F6() {
 void CDiagramEditor::Online_F7() {
   if (OnlineGuard(-1, 1) == 0) return;
   CVRKRealNmemonicData* current = m_pContainer->GetFirstRealNmemonicData(m_pContainer->GetDebugStepNo());
-  if (current != nullptr && SingleStepsOnF7(current->GetCommandID())) {
+  if (current != nullptr && DbgSingleStepsOnF7(current->GetCommandID())) {
     Online_F8();
     return;
   }
@@ -89,7 +89,7 @@ void CDiagramEditor::Online_F7() {
   if (current != nullptr) {
     int step = current->GetRealStepNo() + current->GetStepCount();
     CVRKRealNmemonicData* next = m_pContainer->GetFirstRealNmemonicData(step);
-    while (next != nullptr && SkippedByF7(next)) {
+    while (next != nullptr && DbgSkippedByF7(next)) {
       step = next->GetRealStepNo() + next->GetStepCount();
       next = m_pContainer->GetFirstRealNmemonicData(step);
     }
@@ -103,7 +103,7 @@ void CDiagramEditor::Online_F8() {
   if (OnlineGuard(-1, 1) == 0) return;
   CVRKRealNmemonicData* current = m_pContainer->GetFirstRealNmemonicData(m_pContainer->GetDebugStepNo());
   CVRKLadderLabelManager* labels = m_pContainer->GetLadderLabelManager();
-  if (current != nullptr && current->GetCommandID() == kIdCall && labels != nullptr) {
+  if (current != nullptr && current->GetCommandID() == kDbgIdCall && labels != nullptr) {
     CObArray devices;
     for (int i = 1; i < current->GetUsedDeviceEntityCount(); ++i) {
       const CVRKUsedDeviceEntity* operand = current->GetUsedDeviceEntity(i);
@@ -216,12 +216,12 @@ void CDiagramEditor::OnlineBreakReply(CVRKMakeCommEx* request, int set) {
   for (int step : kv::SentBreakSteps(request)) {
     if (set != 0) {
       m_pContainer->Comm_SetBreakPoint(step);
-      WriteOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
+      DbgWriteOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
     } else {
       m_pContainer->Comm_ResetBreakPoint(step);
-      WriteOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
+      DbgWriteOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
     }
-    RepaintProjectViews();
+    DbgRepaintProjectViews();
   }
 }
 
@@ -246,8 +246,8 @@ bool CDiagramEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintptr l
         m_pContainer->Comm_SetDebugPLCRunF5(1);
         if (CDiagramEntity* cursor = m_pContainer->GetDebugCursorEntity()) cursor->SetCurBreak(0);
         m_pContainer->SetiItemDebugStepNo(-1);
-        WriteOutput(QStringLiteral("The debug run has been starting."));
-        RepaintProjectViews();
+        DbgWriteOutput(QStringLiteral("The debug run has been starting."));
+        DbgRepaintProjectViews();
       }
       break;
     case kv::UM_REPLY_DEBUG_STOP:
@@ -275,7 +275,7 @@ void CDiagramEditor::Online_StartDebug(int show) {
 void CDiagramEditor::Online_SetTraceStep(int step) {
   if (m_pContainer == nullptr) return;
   m_pContainer->SetDebugStepNo(step);
-  RepaintProjectViews();
+  DbgRepaintProjectViews();
   if (TraceView(step) != 0) return;
   if (const CVRKRealNmemonicData* instr = m_pContainer->GetFirstRealNmemonicData(step)) {
     QString text;
@@ -297,7 +297,7 @@ CDiagramEntity* CDiagramEditor::Online_GetCursorPosition(int line, int column) {
   if (m_pContainer == nullptr || line < 0 || column < 0) return nullptr;
   CDiagramEntity* cell = m_pContainer->GetAtCmt(line, column, 0);
   if (cell == nullptr) return nullptr;
-  if (cell->GetLadderCode() == kAppBoxCode) return cell;
+  if (cell->GetLadderCode() == kDbgAppBoxCode) return cell;
   const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
   return operand != nullptr && operand->GetDeviceEntity() != nullptr ? cell : nullptr;
 }
@@ -330,7 +330,7 @@ int CDiagramEditor::Online_GetMonitoringDevice(CObArray* out, int mode) {
     if (line == nullptr) continue;
     for (int c = 0; c < line->GetSize(); ++c) {
       CDiagramEntity* cell = line->GetCell(c);
-      if (cell == nullptr || cell->GetLadderCode() == kLinkCode) continue;
+      if (cell == nullptr || cell->GetLadderCode() == kDbgLinkCode) continue;
       const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
       if (operand == nullptr || operand->IsNullDeviceEntity() != 0) continue;
       if (mode == 0) {
@@ -376,7 +376,7 @@ void CDiagramEditor::SetViewDegitMode(int mode) {
     for (int c = 0; c < line->GetSize(); ++c) {
       CDiagramEntity* cell = line->GetCell(c);
       if (cell == nullptr || cell->GetFirstCellFlag() != 0) continue;
-      if (cell->GetLadderCode() != kAppBoxCode && cell->GetLadderCode() != kBoxInputCode) continue;
+      if (cell->GetLadderCode() != kDbgAppBoxCode && cell->GetLadderCode() != kDbgBoxInputCode) continue;
       CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
       if (operand == nullptr) continue;
       const QString text = operand->GetTextSymbol(mode, GetDisplayMode());

@@ -22,14 +22,14 @@
 
 namespace {
 
-constexpr int kIdAndBlock = 0x24;
-constexpr int kIdOrBlock = 0x34;
-constexpr int kIdJump = 0x900;
-constexpr int kIdReturn = 0x906;
-constexpr int kIdInterruptReturn = 0x968;
+constexpr int kNmIdAndBlock = 0x24;
+constexpr int kNmIdOrBlock = 0x34;
+constexpr int kNmIdJump = 0x900;
+constexpr int kNmIdReturn = 0x906;
+constexpr int kNmIdInterruptReturn = 0x968;
 
-bool NoBreakPointFor(int id) {
-  return id == CVRKRealNmemonicData::kIdNop || id == kIdAndBlock || id == kIdOrBlock ||
+bool NmNoBreakPointFor(int id) {
+  return id == CVRKRealNmemonicData::kIdNop || id == kNmIdAndBlock || id == kNmIdOrBlock ||
          id == CVRKRealNmemonicData::kIdMPush || id == CVRKRealNmemonicData::kIdMLoad ||
          id == CVRKRealNmemonicData::kIdMPop;
 }
@@ -74,7 +74,7 @@ void CVRKNmemonicEditor::DebugF7() {
   const CVRKRealNmemonicData* instr = m_pNMManager->GetAtiItem(row);
   if (instr == nullptr) return;
   const int id = instr->GetCommandID();
-  if (id == kIdJump || id == kIdReturn || id == kIdInterruptReturn) {
+  if (id == kNmIdJump || id == kNmIdReturn || id == kNmIdInterruptReturn) {
     DebugF8();
     return;
   }
@@ -101,7 +101,7 @@ void CVRKNmemonicEditor::DebugF9() {
   if (block == nullptr || block->IsRungCommentBlock() != 0) return;
   const CVRKRealNmemonicData* instr = m_pNMManager->GetAtiItem(row);
   if (instr == nullptr) return;
-  if (NoBreakPointFor(instr->GetCommandID())) {
+  if (NmNoBreakPointFor(instr->GetCommandID())) {
     ShowDebugMessage(instr->GetCommandName() + QStringLiteral(" This instruction is unable to designate the BREAK POINT."));
     return;
   }
