@@ -44,7 +44,9 @@ class CLadderDocData;
 class CObArray;
 class CVRKBlockNmemonicData;
 class CVRKCurrentWorkArea;
+class CVRKDeviceEntity;
 class CVRKLadderEntityContainer;
+class CVRKMakeCommEx;
 class CVRKNmemonicEditor;
 class CVRKRealNmemonicData;
 class CVRKSelectObjArray;
@@ -713,6 +715,61 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   std::unique_ptr<kv::LadderMovesHost> m_movesHost;
   kv::LadderMoves m_moves;
   // ---- end of moving, copying and pasting ----
+
+  // ---- Online display and debug keys (DiagramEditorOnline.cpp) ----
+  // While connected the program view hands the debug keys to these members;
+  // each builds one request (no chain, this window as receive window, flag
+  // 1 to WriteComm). The replies come back as messages numbered by their
+  // reply ids; their handlers own and delete the request.
+ public:
+  virtual void Online_F5();
+  virtual void Online_F6();
+  virtual void Online_F7();
+  virtual void Online_F8();
+  virtual void Online_F9();
+  virtual void Online_FuncExit();
+  // Debug step 0; with show the view traces to step 0.
+  virtual void Online_StartDebug(int show);
+  // Shows the step where the controller stopped.
+  virtual void Online_SetTraceStep(int step);
+  // Checks a debug reply (see kv::AnalyseDebugReply).
+  static int AnalDebugPackit(CVRKMakeCommEx* request);
+  // The cell at the grid slot when it has a bound device or is an
+  // application box; else null.
+  CDiagramEntity* Online_GetCursorPosition(int line, int column);
+  // The device of the cell under the cursor; null on a rung comment, a
+  // continuation arrow, an empty slot or a cell without operand.
+  CVRKDeviceEntity* GetCurrCursorDeviceEntity();
+  // Devices of the lines drawn last (mode 0: device and index register;
+  // else the monitored device of pointers and indexed operands); the count.
+  int Online_GetMonitoringDevice(CObArray* out, int mode);
+  // Clears the changed flag and appends the drawn devices' direct
+  // addresses; their count.
+  int Online_GetOnlineUpData(std::vector<quint32>* out, int unused);
+  int Online_CheckOnlineUpData() const { return m_paint.monitorRefresh; }
+  // The constant radix of the box texts (16, 10 or -10).
+  virtual void SetViewDegitMode(int mode);
+  int GetViewDegitMode() const;
+  // Requests no command makes; under the same guards as the keys.
+  void Online_DB(CObArray* devices, int on);
+  void Online_DW(CObArray* devices, quint32 value);
+  void Online_SC(int scans);
+  void Online_SG(int from, int to);
+  void Online_DebugLineRun();
+  void Online_WBWW(CObArray* devices, quint32 value);
+
+ protected:
+  // The replies and UM_DEBUG_STEP_RETURN; false for other messages.
+  bool OnOnlineMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
+  // The box of a step that cannot be shown; replaceable in tests.
+  virtual void ShowOnlineMessage(const QString& text);
+
+ private:
+  // 1 when a key may send: debug mode, no write; run -1 needs no debug run,
+  // 1 needs one, 0 either; writeThread also refuses the manager's write thread.
+  int OnlineGuard(int run, int writeThread) const;
+  void OnlineBreakReply(CVRKMakeCommEx* request, int set);
+  // ---- end of online display and debug keys ----
 
   // ---- Painting (DiagramEditorPaint.cpp, LadderScreenPainter) ----
  public:

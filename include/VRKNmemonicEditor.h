@@ -38,6 +38,7 @@ class CVRKLadderCmtManager;
 class CVRKLadderCmtNMManager;
 class CVRKLadderEditor;
 class CVRKLadderEntityContainer;
+class CVRKMakeCommEx;
 class CVRKNmemonicCellEdit;
 class CVRKRealNmemonicData;
 class CVRKUndoData;
@@ -379,6 +380,50 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   void MakePrintSpool(CObArray* out, int fromStep, int toStep);
   // Appends the lines of the comment; the number of strings in `out`.
   int PrintSpliteRungCommentCR(const QString& text, QStringList* out);
+
+  // ---- Online display and debug (NmemonicEditorOnline.cpp) ----
+  // The debug keys build one request each (no chain, this window as receive
+  // window, flag 1 to WriteComm); the replies come back as messages numbered
+  // by their reply ids, and their handlers own and delete the request.
+ public:
+  virtual void DebugF5();
+  virtual void DebugF6();
+  virtual void DebugF7();
+  virtual void DebugF8();
+  virtual void DebugF9();
+  virtual void DebugFuncExit();
+  // Marks (flag 1) or unmarks the instruction starting at the step; 0 when
+  // no instruction starts there.
+  int SetBreakPoint(int step, int flag);
+  // The row of the instruction starting at the step; -1 when none.
+  int GetItemIndexByStepNo(int step);
+  // Scrolls the row into view page-aligned when it lies outside the whole
+  // visible rows; then repaints.
+  void ViewTrace(int row, int unused);
+  // On: cursor and block to row 0, scroll position 0. Repaints.
+  void SetDebugMode(int on);
+  // The "Present value" columns on or off. Repaints.
+  void SetMonitorMode(int on);
+  int Online_CheckOnlineUpData() const { return m_nVisibleRangeChanged; }
+  // Clears the changed flag; 0 before the first paint, else appends the
+  // addresses the last paint collected and returns their count.
+  int Online_GetOnlineUpData(std::vector<quint32>* out, int unused);
+  // 0 before the first paint, else the manager's monitoring devices of the
+  // first visible to the last drawn row.
+  int Online_GetMonitoringDevice(CObArray* out, int flag);
+
+ protected:
+  // The messages 1294 to 1300, the replies and UM_DEBUG_STEP_RETURN; false
+  // for other messages.
+  bool OnOnlineMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
+  // The refusal box of F9; replaceable in tests.
+  virtual void ShowDebugMessage(const QString& text);
+
+ private:
+  // Debug mode and no write; run -1 needs no debug run, 1 needs one, 0 either.
+  int DebugGuard(int run) const;
+  void BreakReply(CVRKMakeCommEx* request, int set);
+  // ---- End of online display and debug ----
 
  protected:
   bool event(QEvent* event) override;

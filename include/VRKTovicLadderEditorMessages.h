@@ -95,6 +95,10 @@ inline constexpr int kEnterWithExtendedBlock = 7010;  // an instruction typed wh
 inline constexpr int kPasteWithoutTarget = 7020;      // paste without a row to paste at
 inline constexpr std::array kNmemonicEditing{kEnterWithExtendedBlock, kPasteWithoutTarget};
 
+// Online display and debugging in the ladder editor.
+inline constexpr int kStepNotShown = 7120;  // follows an instruction name: the step's cells cannot be shown
+inline constexpr std::array kOnlineDebug{kStepNotShown};
+
 // Find, find step and replace.
 inline constexpr int kFindDeviceUnknown = 7041;        // the text names no device of the kind asked
 inline constexpr int kFindTextEmpty = 7042;            // the find text is empty

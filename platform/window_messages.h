@@ -60,6 +60,18 @@ enum WindowMessage : int {
   // Between frames, views and editors.
   UM_DEBUG_STEP_RETURN = 120,
 
+  // Reply ids of the editors' debug requests.
+  UM_REPLY_SET_STEP_BREAK = 1115,
+  UM_REPLY_RESET_STEP_BREAK = 1116,
+  UM_REPLY_DEBUG_RUN = 1117,
+  UM_REPLY_DEBUG_STOP = 1118,
+  UM_REPLY_DEBUG_STEP = 1119,
+  UM_REPLY_DEBUG_RANGE = 1120,
+  UM_REPLY_DEBUG_EXIT_FUNC = 1121,
+  UM_REPLY_DEBUG_SCAN = 1122,
+  UM_REPLY_WRITE_BIT = 1123,
+  UM_REPLY_WRITE_WORD = 1124,
+
   // Reply ids of the debugging library's break-point list dialogs: writing
   // and reading the controller's bit and word break lists.
   UM_REPLY_SET_BIT_BREAKS = 1134,

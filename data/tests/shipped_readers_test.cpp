@@ -73,6 +73,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLineEdit);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kMoves);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kOnlineDebug);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kFindReplace);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);

@@ -705,6 +705,7 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
 }
 
 bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
+  if (OnOnlineMessage(message, wParam, lParam, result)) return true;
   if (message == kv::UM_UPDATE_RUNG_COMMENT_INFO) {
     result = OnUpdateRungCommentInfo(wParam, lParam);
     return true;

@@ -614,6 +614,12 @@ void CVRKNmemonicEditor::contextMenuEvent(QContextMenuEvent* event) {
 bool CVRKNmemonicEditor::event(QEvent* event) {
   if (event->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(event);
+    qintptr onlineResult = 0;
+    if (OnOnlineMessage(message->message(), message->wParam(), message->lParam(), onlineResult)) {
+      message->setResult(onlineResult);
+      message->accept();
+      return true;
+    }
     switch (message->message()) {
       case kv::UM_TOOLBAR_COMBO_TEXT:
         message->setResult(Toolbar_EditComboBoxText(message->wParam(), kv::fromLParam<QString>(message->lParam())));

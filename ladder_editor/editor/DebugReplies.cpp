@@ -1,0 +1,70 @@
+#include "DebugReplies.h"
+
+#include <QString>
+
+#include "VRKCommAnal.h"
+#include "VRKCommData.h"
+#include "platform/window_messages.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kReplyStopReportCode = 90;
+constexpr int kReplyAcknowledgeCode = 6;
+
+// The hex digits at text[at, at + n) as a number; -1 unless all are hex digits.
+int ReplyHexField(const QString& text, qsizetype at, int n) {
+  if (at + n > text.size()) return -1;
+  int value = 0;
+  for (int k = 0; k < n; ++k) {
+    const char16_t c = text[at + k].unicode();
+    int digit = -1;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+int AnalyseDebugReply(const CVRKMakeCommEx* request) {
+  if (request == nullptr || request->IsSendedPackitOK() == 0) return 0;
+  for (int i = 0; i < request->GetCommDataSize(); ++i) {
+    const CVRKCommData* item = request->GetCommData(i);
+    if (item == nullptr) continue;
+    for (const QString& answer : item->GetRecvDataArray()) {
+      CVRKCommAnal anal;
+      if (anal.Anal(answer) < 1) return 0;
+      if (anal.GetAnalCode() == kReplyStopReportCode) {
+        QString text = answer;
+        sendToMainWindow(UM_ANALYSE_DEBUG_ANSWER, 0xFFFF, toLParam(&text));
+      }
+    }
+  }
+  return 1;
+}
+
+int IsAcknowledgedReply(const CVRKMakeCommEx* request) {
+  if (request == nullptr || request->IsSendedPackitOK() == 0) return 0;
+  CVRKCommAnal anal;
+  return anal.Anal(request) >= 1 && anal.GetAnalCode() == kReplyAcknowledgeCode ? 1 : 0;
+}
+
+std::vector<int> SentBreakSteps(const CVRKMakeCommEx* request) {
+  std::vector<int> steps;
+  QString frame;
+  if (request == nullptr || request->GetSendBuffer(0, frame) == 0) return steps;
+  const int count = ReplyHexField(frame, 8, 2);
+  for (int i = 0; i < count; ++i) {
+    const int step = ReplyHexField(frame, 10 + 4 * static_cast<qsizetype>(i), 4);
+    if (step < 0) break;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+}  // namespace kv
