@@ -42,14 +42,16 @@ void DiagramLadderViewEditor::SetDisplayMode(int mode) { e_->SetDisplayMode(mode
 int DiagramLadderViewEditor::GetDisplayMode() const { return e_->GetDisplayMode(); }
 
 // The radix lives in the container and is shared by its editors.
-void DiagramLadderViewEditor::SetViewDegitMode(int radix) {
-  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->SetViewDegitMode(radix);
-}
+void DiagramLadderViewEditor::SetViewDegitMode(int radix) { e_->SetViewDegitMode(radix); }
 
-int DiagramLadderViewEditor::GetViewDegitMode() const {
-  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
-  return c != nullptr ? c->GetViewDegitMode() : 16;
-}
+int DiagramLadderViewEditor::GetViewDegitMode() const { return e_->GetViewDegitMode(); }
+
+void DiagramLadderViewEditor::Online_F5() { e_->Online_F5(); }
+void DiagramLadderViewEditor::Online_F6() { e_->Online_F6(); }
+void DiagramLadderViewEditor::Online_F7() { e_->Online_F7(); }
+void DiagramLadderViewEditor::Online_F8() { e_->Online_F8(); }
+void DiagramLadderViewEditor::Online_F9() { e_->Online_F9(); }
+void DiagramLadderViewEditor::Online_FuncExit() { e_->Online_FuncExit(); }
 
 void DiagramLadderViewEditor::SetZoom(double zoom) { e_->SetZoom(zoom); }
 void DiagramLadderViewEditor::SetWorkAreaHCellCnt(int columns) { e_->SetWorkAreaHCellCnt(columns); }
@@ -144,14 +146,22 @@ int DiagramLadderViewEditor::IsUndoEmpty() const {
   return c != nullptr ? c->IsUndoEmpty() : 1;
 }
 
-// The ladder's page layout belongs to the editor's printing; without it a
-// print-out has the cover and one page.
-int DiagramLadderViewEditor::OnPreparePrinting(PrintPages& pages, int /*fromStep*/, int /*toStep*/) {
-  pages.minPage = 0;
-  pages.maxPage = 1;
-  return 1;
+// The editor lays the steps out on pages (page 0 is the cover page) and
+// draws one page at a time.
+int DiagramLadderViewEditor::OnPreparePrinting(PrintPages& pages, int fromStep, int toStep) {
+  CPrintInfo info;
+  const int ok = e_->OnPreparePrinting(&info, fromStep, toStep);
+  pages.minPage = info.GetMinPage();
+  pages.maxPage = info.GetMaxPage();
+  return ok;
 }
 
-void DiagramLadderViewEditor::OnPrint(Painter* /*dc*/, PrintPages& /*pages*/, const CellRect& /*body*/) {}
+void DiagramLadderViewEditor::OnPrint(Painter* dc, PrintPages& pages, const CellRect& body) {
+  CPrintInfo info;
+  info.SetMinPage(pages.minPage);
+  info.SetMaxPage(pages.maxPage);
+  info.m_nCurPage = pages.currentPage;
+  e_->OnPrint(dc, &info, body);
+}
 
 }  // namespace kv

@@ -32,12 +32,12 @@ class DiagramLadderViewEditor : public LadderViewEditor {
   void ClearSelectObjArray() override;
   void CloseFindDialog() override {}
   void CloseReplaceDialog() override {}
-  void Online_F5() override {}
-  void Online_F6() override {}
-  void Online_F7() override {}
-  void Online_F8() override {}
-  void Online_F9() override {}
-  void Online_FuncExit() override {}
+  void Online_F5() override;
+  void Online_F6() override;
+  void Online_F7() override;
+  void Online_F8() override;
+  void Online_F9() override;
+  void Online_FuncExit() override;
   void SetDisplayMode(int mode) override;
   int GetDisplayMode() const override;
   void SetViewDegitMode(int radix) override;
