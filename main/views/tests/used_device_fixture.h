@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "VRKAppCommand.h"
 #include "VRKFileManager.h"
@@ -47,7 +48,8 @@ struct Shipped8241 {
 
   // Converts the lines into the list and the grid; false when a line is not
   // an instruction of the controller or the conversion fails.
-  bool Program(std::initializer_list<const char*> lines) {
+  bool Program(std::initializer_list<const char*> lines) { return ProgramOf(std::vector<const char*>(lines)); }
+  bool ProgramOf(const std::vector<const char*>& lines) {
     QString codes;
     for (const char* line : lines) {
       const QString code = catalogue.GetNmemonicCode(QString::fromLatin1(line));
