@@ -35,6 +35,7 @@ class CVRKPlainProjectTree;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -189,6 +190,14 @@ class CMainFrame : public QMainWindow {
   void OnCommunicationOption();
   void SetPaneText(int pane, const QString& text);
 
+  // ---- Used-device windows ----
+  // 32917's window (document kind 5) and 33097's modal "Status of Used
+  // Devices" dialog on the active project (MainFrmUsedDevices.cpp).
+  void InstallUsedDeviceWindows();
+  void OnUsedDevices();
+  // Runs instead of the dialog's exec when set (tests): gets the dialog.
+  void SetUsedDevicesDialogRunner(std::function<void(QDialog&)> runner) { usedDevicesRunner_ = std::move(runner); }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -248,4 +257,5 @@ class CMainFrame : public QMainWindow {
   void InvalidateProgramViews(int projectId);  // 0: every project
   std::unique_ptr<kv::ConnectionHost> connectionHost_;
   std::unique_ptr<CVRKConnection> connection_;
+  std::function<void(QDialog&)> usedDevicesRunner_;  // used-device windows
 };

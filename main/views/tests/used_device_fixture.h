@@ -20,7 +20,11 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKManyUseManager.h"
 #include "VRKProjectInfo.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKProjectProperty.h"
+#include "VRKToolOption.h"
 #include "WordArray.h"
+#include "main/project/VRKDocEntity.h"
 #include "file_manager/testing/project_device_map.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 
@@ -28,6 +32,24 @@ namespace usedev_test {
 
 inline constexpr int kSeries = 130;
 inline constexpr int kType = 0x41;
+
+// Converts instruction-list lines into the instruction list and ladder grid
+// of a list manager; false when a line is not an instruction of the
+// catalogue or the conversion fails.
+inline bool ConvertProgram(CVRKAppCommand& catalogue, CVRKLadderCmtNMManager& nm,
+                           const std::vector<const char*>& lines) {
+  QString codes;
+  for (const char* line : lines) {
+    const QString code = catalogue.GetNmemonicCode(QString::fromLatin1(line));
+    if (code.isEmpty()) {
+      ADD_FAILURE() << "not an instruction: " << line;
+      return false;
+    }
+    codes += code;
+  }
+  const QStringList texts{codes};
+  return nm.ParsingUploadData(nullptr, 1, &texts, nullptr) == 1;
+}
 
 struct Shipped8241 {
   Shipped8241() {
@@ -49,19 +71,7 @@ struct Shipped8241 {
   // Converts the lines into the list and the grid; false when a line is not
   // an instruction of the controller or the conversion fails.
   bool Program(std::initializer_list<const char*> lines) { return ProgramOf(std::vector<const char*>(lines)); }
-  bool ProgramOf(const std::vector<const char*>& lines) {
-    QString codes;
-    for (const char* line : lines) {
-      const QString code = catalogue.GetNmemonicCode(QString::fromLatin1(line));
-      if (code.isEmpty()) {
-        ADD_FAILURE() << "not an instruction: " << line;
-        return false;
-      }
-      codes += code;
-    }
-    const QStringList texts{codes};
-    return nm.ParsingUploadData(nullptr, 1, &texts, nullptr) == 1;
-  }
+  bool ProgramOf(const std::vector<const char*>& lines) { return ConvertProgram(catalogue, nm, lines); }
 
   QTemporaryDir dir;
   CVRKProjectInfo info;
@@ -71,6 +81,30 @@ struct Shipped8241 {
   CVRKAppCommand catalogue;
   std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
   CVRKLadderCmtNMManager nm;
+};
+
+// A whole project of the shipped 8241 (id 7), as the main frame holds one.
+struct ShippedProject {
+  ShippedProject() : project(nullptr, 7) {
+    CVRKDocEntity::SetSharedToolOption(&options);
+    auto info = std::make_unique<CVRKProjectInfo>();
+    loaded = FileMGR_ProjectCreate(info.get(), kSeries, kType) == 1;
+    info->property->fileName = QStringLiteral("usedev.kvp");
+    info->property->title = QStringLiteral("Line 4");
+    built = project.BuildProject(std::move(info));
+  }
+  ~ShippedProject() { CVRKDocEntity::SetSharedToolOption(nullptr); }
+  ShippedProject(const ShippedProject&) = delete;
+  ShippedProject& operator=(const ShippedProject&) = delete;
+
+  bool Program(const std::vector<const char*>& lines) {
+    return ConvertProgram(*project.GetAppCommand(), *project.GetProgramContainer()->GetLadderCmtNMManager(), lines);
+  }
+
+  CVRKToolOption options;
+  CVRKDocEntity project;
+  bool loaded = false;
+  int built = 0;
 };
 
 }  // namespace usedev_test
