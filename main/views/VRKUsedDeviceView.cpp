@@ -71,6 +71,7 @@ void CVRKUsedDeviceView::OnInitialUpdate() {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(true);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(20);
   list_->show();
   CVRKDocEntity* project = doc_ != nullptr ? doc_->project : nullptr;
   usage_ = std::make_unique<kv::UsedDeviceUsage>(project != nullptr ? project->GetUsedDeviceViewInfo() : nullptr);

@@ -29,6 +29,7 @@ void StyleGrid(QTableView* grid) {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setDragEnabled(false);
   grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(22);
 }
 
 CVRKLadderCmtManager* LinesOf(CVRKDocEntity* project) {
