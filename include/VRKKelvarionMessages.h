@@ -25,6 +25,9 @@ inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the load
 inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
 inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
 
+// Program window.
+inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -40,6 +43,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kRecentProjectMissing,  kNewProjectRefused,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
-                                 kChangeTypeFailed,      kMotionInstructionUsed};
+                                 kChangeTypeFailed,      kMotionInstructionUsed,
+                                 kOptimizationDone};
 
 }  // namespace VRKKelvarionMessages

@@ -18,32 +18,11 @@
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/views/print_page_frame.h"
 
 namespace {
 
 constexpr const char* kSymbols[10] = {"X", "Y", "M", "S", "L", "T", "C", "F", "", "D"};
-
-// The frame of a printed page, in 0.1 mm with y growing upward.
-void DrawPageFrame(kv::Painter& p, const QString& title, const CVRKProjectProperty* property, int page, int pages) {
-  p.SetBrush({false, kv::kColorWhite});
-  p.SetPen({kv::kColorBlack, 2});
-  p.Rectangle(CellRect(150, -250, 1800, -2610));
-  p.Rectangle(CellRect(155, -255, 1795, -320));
-  p.DrawText(title, CellRect(155, -255, 1795, -320), kv::kTextCenter | kv::kTextVCenter | kv::kTextSingleLine);
-  p.Rectangle(CellRect(155, -325, 1795, -2410));
-  p.Rectangle(CellRect(155, -2415, 1795, -2605));
-  p.SetPen({kv::kColorBlack, 1});
-  for (int y = -2415; y >= -2605; y -= 65) p.Line(155, y, 1795, y);
-  p.Line(1000, -2480, 1000, -2605);
-  const auto field = [property](QString CVRKProjectProperty::*member) {
-    return property != nullptr ? property->*member : QString();
-  };
-  p.TextOut(180, -2435, QStringLiteral("Program : %1").arg(field(&CVRKProjectProperty::title)));
-  p.TextOut(180, -2500, QStringLiteral("Company : %1").arg(field(&CVRKProjectProperty::company)));
-  p.TextOut(1030, -2500, QStringLiteral("Writer : %1").arg(field(&CVRKProjectProperty::writer)));
-  p.TextOut(180, -2565, QStringLiteral("Date : %1").arg(field(&CVRKProjectProperty::writtenDate)));
-  p.TextOut(1030, -2565, QStringLiteral("Page : %1/%2").arg(page).arg(pages));
-}
 
 constexpr unsigned int kCentred = kv::kTextCenter | kv::kTextVCenter | kv::kTextSingleLine;
 
@@ -132,10 +111,12 @@ void CVRKUsedDeviceView::DrawPage(kv::Painter& p, int page) const {
   if (doc_ != nullptr && doc_->project != nullptr && doc_->project->GetProjectInfo() != nullptr) {
     property = doc_->project->GetProjectInfo()->property.get();
   }
-  p.SetFont({QStringLiteral("Arial"), 30, 400});
+  p.SetFont(kv::PrintPageFrame::PageFont());
   p.SetTransparentBackground();
   p.SetTextColor(kv::kColorBlack);
-  DrawPageFrame(p, QStringLiteral("Used Device"), property, page, pages);
+  kv::PageFooter footer;
+  if (property != nullptr) footer = {property->title, property->company, property->writer, property->writtenDate};
+  kv::PrintPageFrame::Draw(&p, QStringLiteral("Used Device"), footer, page, pages);
 
   const int columns = static_cast<int>(data_.columns.size());
   const bool wide = columns == 18;
