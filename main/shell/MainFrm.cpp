@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();
   monitorDebug_->InstallHooks();
+  InstallUsedDeviceWindows();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
                                               shell_.get());
@@ -361,6 +362,9 @@ void CMainFrame::CreateBars() {
   view->addAction(
       AddBarToggle(r::ID_VIEW_WORKSPACE, r::ID_VIEW_WORKSPACE_2, QStringLiteral("Workspace"), workspace_));
   view->addSeparator();
+  view->addAction(AddCommand(r::ID_USED_DEVICE_WINDOW, QStringLiteral("Used device")));
+  view->addAction(AddCommand(r::ID_USED_DEVICES, QStringLiteral("Used Devices")));
+  view->addSeparator();
   view->addAction(AddCommand(r::ID_FONT_SETTINGS, QStringLiteral("Font Settings")));
   view->addAction(AddCommand(r::ID_COLOR_SETTINGS, QStringLiteral("Color Settings")));
   view->addSeparator();
@@ -417,6 +421,7 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
     case r::ID_COLOR_SETTINGS:
     case r::ID_EXAM_OPTION:
     case r::ID_PROJECT_CLOSE_ALL:
+    case r::ID_USED_DEVICES:
     case r::ID_PROJECT_CLOSE: return state.treeActiveProject != 0;
     case r::ID_PROJECT_SAVE:
     case r::ID_FILE_SAVE:
@@ -487,6 +492,8 @@ void CMainFrame::OnCommand(int id) {
     case r::ID_APP_ABOUT: OnAbout(); break;
     case r::ID_INSERT_MODE: ToggleInsertMode(); break;
     case r::ID_SYSTEM_DEVICE: systemMonitor.Open(GetCommManager(), GetActiveDocEntity()); break;
+    case r::ID_USED_DEVICE_WINDOW: steps_->OnUsedDeviceWindow(); break;
+    case r::ID_USED_DEVICES: OnUsedDevices(); break;
     case r::ID_FONT_SETTINGS: OnFontSettings(); break;
     case r::ID_COLOR_SETTINGS: OnColorSettings(); break;
     case r::ID_EXAM_OPTION: OnExamOptionSettings(); break;

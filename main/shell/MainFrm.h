@@ -40,6 +40,7 @@ class CVRKToolLadder;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -227,6 +228,14 @@ class CMainFrame : public QMainWindow {
   void ProjectDetail(int projectId);
   CVRKToolLadder* GetLadderBar() const { return ladderBar_; }
 
+  // ---- Used-device windows ----
+  // 32917's window (document kind 5) and 33097's modal "Status of Used
+  // Devices" dialog on the active project (MainFrmUsedDevices.cpp).
+  void InstallUsedDeviceWindows();
+  void OnUsedDevices();
+  // Runs instead of the dialog's exec when set (tests): gets the dialog.
+  void SetUsedDevicesDialogRunner(std::function<void(QDialog&)> runner) { usedDevicesRunner_ = std::move(runner); }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -313,4 +322,5 @@ class CMainFrame : public QMainWindow {
   // Workspace tree and shell dialogs
   void ConnectWorkspace();
   CVRKToolLadder* ladderBar_ = nullptr;
+  std::function<void(QDialog&)> usedDevicesRunner_;  // used-device windows
 };

@@ -56,7 +56,11 @@ CVRKPlaceholderDocument::CVRKPlaceholderDocument(int kind, int projectId, QWidge
 }
 
 QObject* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QString& title, int mnemonicTab) {
-  QWidget* document = factory_ ? factory_(kind, projectId) : nullptr;
+  QWidget* document = nullptr;
+  if (const auto it = kindFactories_.find(kind); it != kindFactories_.end() && it->second) {
+    document = it->second(kind, projectId);
+  }
+  if (document == nullptr && factory_) document = factory_(kind, projectId);
   if (document == nullptr) document = new CVRKPlaceholderDocument(kind, projectId);
   document->setProperty(kKindProperty, kind);
   document->setProperty(kProjectProperty, projectId);

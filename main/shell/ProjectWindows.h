@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "main/project/document_registry.h"
@@ -71,6 +72,8 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   // here.
   using DocumentFactory = std::function<QWidget*(int kind, int projectId)>;
   void SetDocumentFactory(DocumentFactory factory) { factory_ = std::move(factory); }
+  // The factory of one kind, asked before the general one.
+  void SetKindFactory(int kind, DocumentFactory factory) { kindFactories_[kind] = std::move(factory); }
 
   // Opens a new child with the document of the kind for the project (a
   // placeholder unless the factory makes one), marks it with kind and
@@ -103,4 +106,5 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
 
   QMdiArea* area_;  // the main window's
   DocumentFactory factory_;
+  std::map<int, DocumentFactory> kindFactories_;
 };

@@ -31,6 +31,7 @@ inline constexpr int ID_HELP_KELVARION = 33092;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int ID_USED_DEVICE_WINDOW = 32917;
+inline constexpr int ID_USED_DEVICES = 33097;  // the used-devices status dialog
 
 // Edit and View.
 inline constexpr int ID_INSERT_MODE = 32894;
