@@ -4,6 +4,7 @@
 #include "VRKToolOption.h"
 
 #include "main/project/VRKDocEntity.h"
+#include "main/project/parameter_library.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
 #include "platform/gui/message_box_widgets.h"
@@ -33,6 +34,8 @@ bool CVRKKelvarionApp::InitInstance() {
   kv::setCursorService(std::make_unique<kv::QtCursorService>());
   // Ladder cells run their property dialogs through this factory.
   InstallCellPropertyDialogs();
+  // A project reaches its controller's parameter library through this.
+  kv::setParameterPlugin(std::make_unique<kv::LibraryParameterPlugin>());
   toolOption_ = std::make_unique<CVRKToolOption>();
   CVRKDocEntity::SetSharedToolOption(toolOption_.get());
   mainFrame_ = CreateMainFrame(arguments());
