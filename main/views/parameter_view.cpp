@@ -1,6 +1,9 @@
 #include "main/views/parameter_view.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QVBoxLayout>
 
 #include "VRKKelvarionMessages.h"
 #include "VRKMessageMessages.h"
@@ -8,6 +11,8 @@
 #include "VRKParamData.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
+#include "VRKProjectInfo.h"
+#include "main/project/VRKDocEntity.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
@@ -219,4 +224,53 @@ bool CVRKFlatTabbedParamView::event(QEvent* event) {
     return true;
   }
   return QTabWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+CChildFrameParam::CChildFrameParam(CVRKDocEntity* project, int projectId,
+                                   std::unique_ptr<kv::ParamLibraryAccess> library, QWidget* parent)
+    : QWidget(parent), view_(new CVRKFlatTabbedParamView(std::move(library), this)) {
+  document_.projectEntity = project;
+  document_.projectID = projectId;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  const std::pair<int, int> commands[] = {{57607, kv::UM_PARAM_VIEW_PRINT}, {57609, kv::UM_PARAM_VIEW_PREVIEW}};
+  for (const auto& [id, message] : commands) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::number(id));
+    connect(action, &QAction::triggered, this, [this, m = message] { kv::sendMessage(view_, m, 0, 0); });
+    addAction(action);
+  }
+}
+
+CChildFrameParam::~CChildFrameParam() = default;
+
+int CChildFrameParam::Create() {
+  CVRKDocEntity* project = document_.projectEntity;
+  kv::ParamViewProject p;
+  if (project != nullptr) {
+    p.libraryName = project->GetParamLibraryName();
+    p.buffer = reinterpret_cast<char*>(project->GetParamBuffer());
+    p.buffer2 = reinterpret_cast<char*>(project->GetParamBuffer2());
+    p.deviceMap = project->GetDeviceContainer();
+    if (const CVRKProjectInfo* info = project->GetProjectInfo()) {
+      p.series = info->property->seriesCode;
+      p.type = info->property->typeCode;
+    }
+    p.modified = project->GetModifiedFlag();
+  }
+  return view_->Create(p);
+}
+
+int CChildFrameParam::SaveModified() { return view_ != nullptr ? view_->ReleaseData() : 1; }
+
+void CChildFrameParam::closeEvent(QCloseEvent* event) {
+  if (SaveModified() == 0) {
+    event->ignore();
+    return;
+  }
+  event->accept();
 }

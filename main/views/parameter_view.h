@@ -18,9 +18,12 @@
 #include <memory>
 
 #include "VRKTovicPlcParamForm.h"
+#include "main/project/document_registry.h"
 
 class CVRKDeviceContainer;
+class CVRKDocEntity;
 class CVRKParamData;
+class QCloseEvent;
 
 namespace kv {
 
@@ -49,7 +52,7 @@ struct ParamViewProject {
 
 }  // namespace kv
 
-class CVRKFlatTabbedParamView : public QTabWidget {
+class CVRKFlatTabbedParamView : public QTabWidget, public kv::ProjectParameterView {
   Q_OBJECT
 
  public:
@@ -80,10 +83,10 @@ class CVRKFlatTabbedParamView : public QTabWidget {
   void BeforePrint() { ReleaseMotionParamData(); }
 
   // The project object's questions to the MOTION form (0 without one).
-  int CheckMotionDownDataOption();
-  int MakeMotionData();
-  void ReleaseMotionParamData();
-  void ReleaseSpeedCounterParamData();
+  int CheckMotionDownDataOption() override;
+  int MakeMotionData() override;
+  void ReleaseMotionParamData() override;
+  void ReleaseSpeedCounterParamData() override;
 
   int TabCount() const { return tabCount_; }
   QWidget* Form(int index) const;
@@ -112,4 +115,39 @@ class CVRKFlatTabbedParamView : public QTabWidget {
   std::array<QString, kMaxForms> tabNames_{};
   CVRKParamData* paramData_ = nullptr;  // the library's object, given back with DeleteParamData
   QStringList printLines_;
+};
+
+// The parameter document: the project it shows (not owned) and its id.
+struct CVRKKelvarionParamDoc {
+  CVRKDocEntity* projectEntity = nullptr;
+  int projectID = 0;
+};
+
+// The parameter window's frame: the document and its one tab view. Closing
+// runs the document's close check; Print Project (57607) and Preview (57609)
+// send UM_PARAM_VIEW_PRINT / UM_PARAM_VIEW_PREVIEW to the view.
+class CChildFrameParam : public QWidget {
+  Q_OBJECT
+
+ public:
+  CChildFrameParam(CVRKDocEntity* project, int projectId, std::unique_ptr<kv::ParamLibraryAccess> library,
+                   QWidget* parent = nullptr);
+  ~CChildFrameParam() override;
+  CChildFrameParam(const CChildFrameParam&) = delete;
+  CChildFrameParam& operator=(const CChildFrameParam&) = delete;
+
+  // Makes the view over the project: 0, or -1 (the frame is then not shown).
+  int Create();
+  // The close check of the document: 1 when it may close.
+  int SaveModified();
+
+  CVRKKelvarionParamDoc& GetDocument() { return document_; }
+  CVRKFlatTabbedParamView* GetView() const { return view_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  CVRKKelvarionParamDoc document_;
+  CVRKFlatTabbedParamView* view_;  // child
 };
