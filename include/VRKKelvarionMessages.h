@@ -11,6 +11,10 @@ namespace VRKKelvarionMessages {
 inline constexpr int kParamLibraryNotLoaded =
     9143;  // the parameter library cannot be loaded or lacks an entry point
 
+// Parameter window.
+inline constexpr int kParamWindowLibraryNotLoaded = 9145;  // the PLC type's parameter library cannot be loaded
+inline constexpr int kParamFormValueInvalid = 9146;        // a value on the tab shown is not valid
+
 // Open projects.
 inline constexpr int kProjectNotOpen = 9030;        // a project to close is not open
 inline constexpr int kSaveModifiedProject = 9031;   // "%s": the project name; Yes, No, Cancel
@@ -43,7 +47,7 @@ inline constexpr int kProjectFileWriteFailed = 9021; // writing the file failed
 inline constexpr int kProjectFileBadMagic = 9144;    // not a project file
 
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
+inline constexpr std::array kAll{kParamLibraryNotLoaded, kParamWindowLibraryNotLoaded, kParamFormValueInvalid, kProjectFileOpenFailed,
                                  kProjectFileDamaged,    kProjectFileNoTemp,
                                  kProjectFileWriteFailed, kProjectFileBadMagic,
                                  kProjectNotOpen,        kSaveModifiedProject,

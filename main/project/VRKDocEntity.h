@@ -178,6 +178,9 @@ class CVRKDocEntity : public CObject {
   CVRKProjectInfo* GetProjectInfo() const { return projectInfo.get(); }
   CVRKLadderEntityContainer* GetProgramContainer() const { return programContainer.get(); }
   unsigned char* GetParamBuffer() const { return paramBuffer.get(); }
+  // Parameter window: the second buffer and the flag the library's Init clears.
+  unsigned char* GetParamBuffer2() const { return paramBuffer2.get(); }
+  int* GetModifiedFlag() { return &modified; }
   CVRKDeviceContainer* GetDeviceContainer() const { return deviceContainer.get(); }
   CVRKAppCommand* GetAppCommand() const { return appCommand.get(); }
   CVRKLadderLabelManager* GetLabelManager() const { return labelManager.get(); }

@@ -15,6 +15,7 @@
 #include "VRKMessageStr.h"
 #include "VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/document_registry.h"
 #include "platform/paths.h"
 
 namespace pf = kv::projfile;
@@ -138,8 +139,20 @@ int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
 // The parameter window. No window of the project is reachable yet, so each
 // answers as without an open window.
 
-int CVRKDocEntity::MakeParamMotionData() { return 1; }
+int CVRKDocEntity::MakeParamMotionData() {
+  kv::ProjectParameterView* view = kv::documentRegistry().FindParameterView(projectId);
+  return view != nullptr ? view->MakeMotionData() : 1;
+}
 
-int CVRKDocEntity::IsParamMotionDownloadOK() { return 1; }
+int CVRKDocEntity::IsParamMotionDownloadOK() {
+  kv::ProjectParameterView* view = kv::documentRegistry().FindParameterView(projectId);
+  return view != nullptr ? view->CheckMotionDownDataOption() : 1;
+}
 
-int CVRKDocEntity::ReleaseParamWindowData() { return 0; }
+int CVRKDocEntity::ReleaseParamWindowData() {
+  kv::ProjectParameterView* view = kv::documentRegistry().FindParameterView(projectId);
+  if (view == nullptr) return 0;
+  view->ReleaseMotionParamData();
+  view->ReleaseSpeedCounterParamData();
+  return 1;
+}

@@ -41,6 +41,19 @@ class ProjectVariableView {
   virtual void DeleteDeviceRow(CVRKDeviceEntity* device) = 0;
 };
 
+// The parameter window of a project, as the project asks it before a save,
+// a download or an upload.
+class ProjectParameterView {
+ public:
+  virtual ~ProjectParameterView() = default;
+  // The MOTION form's questions; 0 without one.
+  virtual int CheckMotionDownDataOption() = 0;
+  virtual int MakeMotionData() = 0;
+  // The MOTION and the high-speed counter form write back, where they exist.
+  virtual void ReleaseMotionParamData() = 0;
+  virtual void ReleaseSpeedCounterParamData() = 0;
+};
+
 // One document of the application that shows a project: its kind (1
 // program, 2 parameters, 3 variables and comments, 4 monitoring, 5 used
 // devices), its project id and its title.
@@ -82,6 +95,8 @@ class DocumentRegistry {
   virtual std::vector<ProjectLadderView*> LadderViews(int projectId) = 0;
   // The parameter tab views of the project, which take UM_PARAM_VIEW_REPARSE.
   virtual std::vector<QObject*> ParameterTabViews(int projectId) = 0;
+  // The first parameter window of the project, or null when none is open.
+  virtual ProjectParameterView* FindParameterView(int /*projectId*/) { return nullptr; }
   // The project's variable view, or null when none is open.
   virtual ProjectVariableView* FindVariableView(int projectId) = 0;
   // The program document of the project, or null.

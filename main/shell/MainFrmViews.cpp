@@ -4,6 +4,7 @@
 // the function keys between the drawing tools and the quick inserts.
 
 #include <QAction>
+#include <memory>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -14,6 +15,7 @@
 #include "main/project/VRKDocManager.h"
 #include "main/shell/FrameViewServices.h"
 #include "main/shell/LogoMdi.h"
+#include "main/views/parameter_view.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
@@ -54,6 +56,13 @@ void CMainFrame::CreateProgramViewCommands() {
   // The program window for the registry; a mnemonic-language project shows
   // every tab view on "Mnemonic".
   registry_->SetDocumentFactory([this](int kind, int projectId) -> QWidget* {
+    if (kind == CVRKDocManager::kParameter) {
+      // The parameter window; a failure has shown its box.
+      auto frame = std::make_unique<CChildFrameParam>(GetDocEntity(projectId), projectId,
+                                                       registry_->MakeParamLibrary());
+      if (frame->Create() != 0) return nullptr;
+      return frame.release();
+    }
     if (kind != CVRKDocManager::kProgram) return nullptr;
     auto* child = new CChildFrame(projectId);
     CVRKDocEntity* project = GetDocEntity(projectId);

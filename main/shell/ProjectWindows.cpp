@@ -9,6 +9,7 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
+#include "main/views/parameter_view.h"
 #include "main/views/program_document.h"
 
 int CVRKPlainProjectTree::AddProjectId(int projectId) {
@@ -60,7 +61,11 @@ QObject* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QS
   if (const auto it = kindFactories_.find(kind); it != kindFactories_.end() && it->second) {
     document = it->second(kind, projectId);
   }
-  if (document == nullptr && factory_) document = factory_(kind, projectId);
+  if (document == nullptr && factory_) {
+    document = factory_(kind, projectId);
+    // A parameter window that could not be made has said why; none opens.
+    if (document == nullptr && kind == 2) return nullptr;
+  }
   if (document == nullptr) document = new CVRKPlaceholderDocument(kind, projectId);
   document->setProperty(kKindProperty, kind);
   document->setProperty(kProjectProperty, projectId);
@@ -68,7 +73,11 @@ QObject* CVRKMdiDocumentRegistry::OpenDocument(int kind, int projectId, const QS
   QMdiSubWindow* child = area_->addSubWindow(document);
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWindowTitle(title);
-  child->show();
+  if (kind == 2) {
+    child->showMaximized();  // the parameter window opens maximised
+  } else {
+    child->show();
+  }
   area_->setActiveSubWindow(child);
   return document;
 }
@@ -175,4 +184,27 @@ bool CVRKMdiDocumentRegistry::CloseChild(QMdiSubWindow* child) {
   // caller walking the documents does not find it again.
   if (area_->subWindowList().contains(child)) area_->removeSubWindow(child);
   return true;
+}
+
+// ---- Parameter windows ----
+
+std::unique_ptr<kv::ParamLibraryAccess> CVRKMdiDocumentRegistry::MakeParamLibrary() const {
+  return paramLibraryFactory_ ? paramLibraryFactory_() : kv::MakePluginParamLibrary();
+}
+
+std::vector<QObject*> CVRKMdiDocumentRegistry::ParameterTabViews(int projectId) {
+  std::vector<QObject*> views;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* frame = dynamic_cast<CChildFrameParam*>(child->widget());
+    if (frame != nullptr && DocumentProject(child) == projectId) views.push_back(frame->GetView());
+  }
+  return views;
+}
+
+kv::ProjectParameterView* CVRKMdiDocumentRegistry::FindParameterView(int projectId) {
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* frame = dynamic_cast<CChildFrameParam*>(child->widget());
+    if (frame != nullptr && DocumentProject(child) == projectId) return frame->GetView();
+  }
+  return nullptr;
 }

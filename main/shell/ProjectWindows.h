@@ -16,12 +16,16 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "main/project/document_registry.h"
 #include "main/project/project_services.h"
 
 class CVRKDocEntity;
+namespace kv {
+class ParamLibraryAccess;
+}
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -93,7 +97,13 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   // The editors and views of the project's program windows.
   std::vector<QWidget*> MnemonicEditors(int projectId) override;
   std::vector<kv::ProjectLadderView*> LadderViews(int projectId) override;
-  std::vector<QObject*> ParameterTabViews(int) override { return {}; }
+  std::vector<QObject*> ParameterTabViews(int projectId) override;
+  kv::ProjectParameterView* FindParameterView(int projectId) override;
+  // Parameter window: how its view loads the parameter library (the plug-in
+  // loader unless a test sets its own).
+  using ParamLibraryFactory = std::function<std::unique_ptr<kv::ParamLibraryAccess>()>;
+  void SetParamLibraryFactory(ParamLibraryFactory factory) { paramLibraryFactory_ = std::move(factory); }
+  std::unique_ptr<kv::ParamLibraryAccess> MakeParamLibrary() const;
   kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int projectId) override;
   QObject* FindProjectDocument(int projectId) override;
@@ -107,4 +117,5 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   QMdiArea* area_;  // the main window's
   DocumentFactory factory_;
   std::map<int, DocumentFactory> kindFactories_;
+  ParamLibraryFactory paramLibraryFactory_;
 };

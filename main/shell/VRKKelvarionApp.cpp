@@ -5,6 +5,7 @@
 #include "VRKToolOption.h"
 
 #include "main/project/VRKDocEntity.h"
+#include "main/project/parameter_library.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
 #include "platform/gui/message_box_widgets.h"
@@ -36,6 +37,8 @@ bool CVRKKelvarionApp::InitInstance() {
   InstallCellPropertyDialogs();
   // The instruction-list managers' diagnostic list windows.
   kv::RegisterDiagnosticWindows();
+  // A project reaches its controller's parameter library through this.
+  kv::setParameterPlugin(std::make_unique<kv::LibraryParameterPlugin>());
   toolOption_ = std::make_unique<CVRKToolOption>();
   CVRKDocEntity::SetSharedToolOption(toolOption_.get());
   mainFrame_ = CreateMainFrame(arguments());

@@ -40,6 +40,7 @@
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKProjectExplorer.h"
+#include "main/views/testing/scripted_param_library.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "platform/recent_file_list.h"
@@ -432,6 +433,8 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
 
   // The first parameter window closes on request; the others stay.
   CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();
+  kv::testing::ResetParamLibraryScript();
+  registry.SetParamLibraryFactory([] { return std::make_unique<kv::testing::ScriptedParamLibrary>(); });
   QObject* parameters = registry.OpenDocument(2, id, QStringLiteral("Parameter( line1 )"), 0);
   QObject* mnemonic = registry.OpenDocument(1, id, QStringLiteral("Program( line1 )"), 1);
   ASSERT_TRUE(parameters && mnemonic);
@@ -443,6 +446,56 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
 
   project->CloseDocuments();
   EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrame, TheParameterWindowAnswersTheProjectAndClosesOnlyWhenItsFormsAgree) {
+  auto frame = Make();
+  CVRKDocEntity* project = AddProject(*frame);
+  ASSERT_NE(project, nullptr);
+  const int id = project->GetProjectID();
+  QMdiArea* area = frame->logoWindow();
+  CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();
+  auto& script = kv::testing::ResetParamLibraryScript();
+  registry.SetParamLibraryFactory([] { return std::make_unique<kv::testing::ScriptedParamLibrary>(); });
+
+  // Without a window: 1, 1, 0.
+  EXPECT_EQ(project->MakeParamMotionData(), 1);
+  EXPECT_EQ(project->IsParamMotionDownloadOK(), 1);
+  EXPECT_EQ(project->ReleaseParamWindowData(), 0);
+
+  // (The registry directly: the hand-made project names no library file.)
+  ASSERT_NE(registry.OpenDocument(2, id, QStringLiteral("Parameter( line1 )"), 0), nullptr);
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  QMdiSubWindow* child = area->subWindowList()[0];
+  EXPECT_TRUE(child->isMaximized());
+  EXPECT_EQ(child->windowTitle(), QStringLiteral("Parameter( line1 )"));
+  EXPECT_EQ(registry.ParameterTabViews(id).size(), 1u);
+
+  // The three operations reach the MOTION form; commit gives 1.
+  script.formLog.clear();
+  EXPECT_EQ(project->MakeParamMotionData(), 8);
+  EXPECT_EQ(project->IsParamMotionDownloadOK(), 7);
+  EXPECT_EQ(project->ReleaseParamWindowData(), 1);
+  EXPECT_EQ(script.formLog, (std::vector<QString>{"2 1026 0"}));
+
+  // Re-reading reaches every form.
+  script.formLog.clear();
+  project->ReparseParameterViews();
+  EXPECT_EQ(script.formLog, (std::vector<QString>{"0 1028 0", "1 1028 0", "2 1028 0"}));
+
+  // A refusing form keeps the window, and the project, open.
+  script.releaseAnswers = {1, 0};
+  {
+    kv::testing::ScopedMessageBoxes boxes;
+    child->close();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+  }
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_EQ(script.log, (std::vector<std::string>{"load", "Init"}));
+  child->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(area->subWindowList().isEmpty());
+  EXPECT_EQ(script.log, (std::vector<std::string>{"load", "Init", "ReleaseParamData", "DeleteParamData", "unload"}));
 }
 
 TEST_F(MainFrame, DocumentsOfAFactoryAreFoundLikePlaceholders) {

@@ -1,0 +1,276 @@
+#include "main/views/parameter_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "VRKKelvarionMessages.h"
+#include "VRKMessageMessages.h"
+#include "VRKMessageStr.h"
+#include "VRKParamData.h"
+#include "VRKParamFormView.h"
+#include "VRKParamMotionForm.h"
+#include "VRKProjectInfo.h"
+#include "main/project/VRKDocEntity.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/plugin_library.h"
+#include "platform/window_messages.h"
+
+namespace kv {
+
+namespace {
+
+class PluginParamLibrary : public ParamLibraryAccess {
+ public:
+  bool Load(const QString& storedName) override { return library_.load(storedName); }
+  QFunctionPointer Resolve(const char* name) override { return library_.resolve(name); }
+  void Unload() override { library_.unload(); }
+
+ private:
+  PluginLibrary library_;
+};
+
+}  // namespace
+
+std::unique_ptr<ParamLibraryAccess> MakePluginParamLibrary() { return std::make_unique<PluginParamLibrary>(); }
+
+}  // namespace kv
+
+namespace {
+
+void FunctionNotFound() { kv::showMessageBox(QStringLiteral("Function not found in DLL")); }
+
+void NumberedBox(int id) {
+  CVRKMessageStr().VRKMessageBox(id, VRKMessageMessages::kCaption);
+}
+
+}  // namespace
+
+CVRKFlatTabbedParamView::CVRKFlatTabbedParamView(std::unique_ptr<kv::ParamLibraryAccess> library, QWidget* parent)
+    : QTabWidget(parent), library_(std::move(library)) {}
+
+CVRKFlatTabbedParamView::~CVRKFlatTabbedParamView() {
+  DestroyForms();
+  GiveDataBack();
+  FreeLibrary();
+}
+
+QWidget* CVRKFlatTabbedParamView::Form(int index) const {
+  if (index < 0 || index >= kMaxForms) return nullptr;
+  return forms_[static_cast<std::size_t>(index)].data();
+}
+
+void CVRKFlatTabbedParamView::DestroyForms() {
+  for (QPointer<QWidget>& form : forms_) {
+    delete form.data();
+    form = nullptr;
+  }
+}
+
+void CVRKFlatTabbedParamView::GiveDataBack() {
+  if (paramData_ == nullptr) return;
+  CVRKParamData* held = paramData_;
+  paramData_ = nullptr;
+  if (loaded_) {
+    if (const auto remove = Entry<ParamDeleteDataFn>("DeleteParamData")) {
+      remove(held);
+      return;
+    }
+  }
+  // Without DeleteParamData the object goes through its virtual destructor,
+  // whose code is still loaded (reached through the base the program knows).
+  delete static_cast<CObject*>(held);
+}
+
+void CVRKFlatTabbedParamView::FreeLibrary() {
+  if (!loaded_) return;
+  loaded_ = false;
+  library_->Unload();
+}
+
+void CVRKFlatTabbedParamView::Fail() {
+  DestroyForms();
+  GiveDataBack();
+  FreeLibrary();
+}
+
+int CVRKFlatTabbedParamView::Create(const kv::ParamViewProject& project) {
+  if (!library_ || loaded_) return -1;
+  if (!library_->Load(project.libraryName)) {
+    NumberedBox(VRKKelvarionMessages::kParamWindowLibraryNotLoaded);
+    return -1;
+  }
+  loaded_ = true;
+  const auto init = Entry<ParamInitFn>("Init");
+  if (init == nullptr) {
+    FunctionNotFound();
+    Fail();
+    return -1;
+  }
+  // Init clears the project's modified flag; the window keeps the state the
+  // project had, so edits of an earlier opening still ask to be saved.
+  const int before = project.modified != nullptr ? *project.modified : 0;
+  paramData_ = init(project.buffer, project.buffer2, project.deviceMap, project.series, project.type,
+                    project.modified);
+  if (project.modified != nullptr && *project.modified != before) {
+    *project.modified = before;
+    kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  }
+  const auto count = Entry<ParamGetTabCountFn>("GetParamTabCount");
+  if (count == nullptr) {
+    FunctionNotFound();
+    Fail();
+    return -1;
+  }
+  tabCount_ = std::min(count(), static_cast<int>(kMaxForms));
+  if (tabCount_ < 1) {
+    tabCount_ = 0;
+    return 0;
+  }
+  for (int i = 0; i < tabCount_; ++i) {
+    const auto getName = Entry<ParamGetNameFn>("GetParamName");
+    const auto getClass = getName != nullptr ? Entry<ParamGetRunTimeClassFn>("GetRunTimeClass") : nullptr;
+    if (getName == nullptr || getClass == nullptr) {
+      FunctionNotFound();
+      Fail();
+      return -1;
+    }
+    const char* name = nullptr;
+    getName(i, &name);
+    const auto slot = static_cast<std::size_t>(i);
+    tabNames_[slot] = name != nullptr ? WideFromMultiByte(QByteArray(name)) : QString();
+    ParamFormFactory factory = nullptr;
+    getClass(i, &factory);
+    formClasses_[slot] = factory;
+    QWidget* form = factory != nullptr ? factory(this) : nullptr;
+    if (form == nullptr) {
+      kv::showMessageBox(QStringLiteral("Create View Error"));
+      Fail();
+      return -1;
+    }
+    forms_[slot] = form;
+    kv::sendMessage(form, kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(paramData_));
+    kv::sendMessage(form, kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(project.deviceMap));
+    if (auto* view = qobject_cast<IVRKParamFormView*>(form)) view->OnInitialUpdate();
+    addTab(form, tabNames_[slot]);
+  }
+  return 0;
+}
+
+int CVRKFlatTabbedParamView::ReleaseData() {
+  for (int i = 0; i < tabCount_; ++i) {
+    QWidget* form = Form(i);
+    if (form != nullptr && kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0) == 0) {
+      NumberedBox(VRKKelvarionMessages::kParamFormValueInvalid);
+      setCurrentIndex(indexOf(form));
+      return 0;
+    }
+  }
+  const auto release = loaded_ ? Entry<ParamReleaseDataFn>("ReleaseParamData") : nullptr;
+  const auto remove = loaded_ ? Entry<ParamDeleteDataFn>("DeleteParamData") : nullptr;
+  if (release == nullptr || remove == nullptr) {
+    FunctionNotFound();
+    return 0;
+  }
+  release();
+  CVRKParamData* held = paramData_;
+  paramData_ = nullptr;
+  // The forms keep their pointer to the data; they go with it.
+  DestroyForms();
+  remove(held);
+  return 1;
+}
+
+int CVRKFlatTabbedParamView::PreparePrinting() {
+  const auto print = loaded_ ? Entry<ParamGetPrintDataFn>("GetPrintData") : nullptr;
+  if (print == nullptr) {
+    FunctionNotFound();
+    return 0;
+  }
+  printLines_.clear();
+  print(paramData_, &printLines_);
+  return static_cast<int>((printLines_.size() + kLinesPerPage - 1) / kLinesPerPage);
+}
+
+int CVRKFlatTabbedParamView::CheckMotionDownDataOption() {
+  auto* motion = qobject_cast<IVRKParamMotionForm*>(Form(2));
+  return motion != nullptr ? motion->CheckMotionDownDataOption() : 0;
+}
+
+int CVRKFlatTabbedParamView::MakeMotionData() {
+  auto* motion = qobject_cast<IVRKParamMotionForm*>(Form(2));
+  return motion != nullptr ? motion->MakeMotionData() : 0;
+}
+
+void CVRKFlatTabbedParamView::ReleaseMotionParamData() {
+  if (QWidget* form = Form(2)) kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0);
+}
+
+void CVRKFlatTabbedParamView::ReleaseSpeedCounterParamData() {
+  if (QWidget* form = Form(3)) kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0);
+}
+
+bool CVRKFlatTabbedParamView::event(QEvent* event) {
+  if (event->type() != kv::WindowMessageEvent::eventType()) return QTabWidget::event(event);
+  auto* message = static_cast<kv::WindowMessageEvent*>(event);
+  if (message->message() == kv::UM_PARAM_VIEW_REPARSE) {
+    for (int i = 0; i < tabCount_; ++i) {
+      if (QWidget* form = Form(i)) kv::sendMessage(form, kv::UM_PARAM_PARSE_UPLOAD, 0, 0);
+    }
+    message->setResult(0);
+    message->accept();
+    return true;
+  }
+  return QTabWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+CChildFrameParam::CChildFrameParam(CVRKDocEntity* project, int projectId,
+                                   std::unique_ptr<kv::ParamLibraryAccess> library, QWidget* parent)
+    : QWidget(parent), view_(new CVRKFlatTabbedParamView(std::move(library), this)) {
+  document_.projectEntity = project;
+  document_.projectID = projectId;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  const std::pair<int, int> commands[] = {{57607, kv::UM_PARAM_VIEW_PRINT}, {57609, kv::UM_PARAM_VIEW_PREVIEW}};
+  for (const auto& [id, message] : commands) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::number(id));
+    connect(action, &QAction::triggered, this, [this, m = message] { kv::sendMessage(view_, m, 0, 0); });
+    addAction(action);
+  }
+}
+
+CChildFrameParam::~CChildFrameParam() = default;
+
+int CChildFrameParam::Create() {
+  CVRKDocEntity* project = document_.projectEntity;
+  kv::ParamViewProject p;
+  if (project != nullptr) {
+    p.libraryName = project->GetParamLibraryName();
+    p.buffer = reinterpret_cast<char*>(project->GetParamBuffer());
+    p.buffer2 = reinterpret_cast<char*>(project->GetParamBuffer2());
+    p.deviceMap = project->GetDeviceContainer();
+    if (const CVRKProjectInfo* info = project->GetProjectInfo()) {
+      p.series = info->property->seriesCode;
+      p.type = info->property->typeCode;
+    }
+    p.modified = project->GetModifiedFlag();
+  }
+  return view_->Create(p);
+}
+
+int CChildFrameParam::SaveModified() { return view_ != nullptr ? view_->ReleaseData() : 1; }
+
+void CChildFrameParam::closeEvent(QCloseEvent* event) {
+  if (SaveModified() == 0) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
