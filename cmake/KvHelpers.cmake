@@ -92,6 +92,7 @@ set(KV_UNITY_SKIP
   ladder_editor/editor/DiagramEditorCellInput.cpp
   ladder_editor/editor/DiagramEditorGestures.cpp
   ladder_editor/editor/LadderLineEdit.cpp
+  ladder_editor/editor/LadderMoves.cpp
   ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp
   ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp
   ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp
