@@ -25,6 +25,12 @@ inline constexpr int kMakeLoadedActive = 9163;      // Yes, No, Cancel: the load
 inline constexpr int kChangeTypeFailed = 9166;      // the new type's description cannot be read
 inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction text
 
+// Writing and reading programs.
+inline constexpr int kProgramCheckFailed = 9159;    // the check before a download found errors
+inline constexpr int kUploadProjectNotMade = 9160;  // no project for an uploaded program
+inline constexpr int kUploadNotRead = 9161;         // the uploaded texts cannot be parsed
+inline constexpr int kMotionDataNotBuilt = 9167;    // the parameter window made no motion data
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -40,6 +46,8 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kRecentProjectMissing,  kNewProjectRefused,
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
-                                 kChangeTypeFailed,      kMotionInstructionUsed};
+                                 kChangeTypeFailed,      kMotionInstructionUsed,
+                                 kProgramCheckFailed,    kUploadProjectNotMade,
+                                 kUploadNotRead,         kMotionDataNotBuilt};
 
 }  // namespace VRKKelvarionMessages

@@ -37,6 +37,7 @@
 #include "main/shell/FrameSettings.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/OutPut.h"
+#include "main/shell/VRKTransfer.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
 #include "main/shell/XFontDialog.h"
@@ -124,6 +125,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();
+  CreateTransfer();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_.get(), nullptr, connection_.get(),
                                               shell_.get());
@@ -166,6 +168,7 @@ CMainFrame::~CMainFrame() {
   disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
+  transfer_.reset();
   connection_->Disconnect();
   systemMonitor.Close();
   // The projects go while their windows can still be found.
@@ -249,6 +252,7 @@ void CMainFrame::CreateMenus() {
 
   QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
   CreateOnlineMenu(online);
+  AddTransferCommands(online);
   online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
   connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
@@ -426,6 +430,8 @@ bool CMainFrame::IsProjectCommand(int id) {
 
 bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
   if (bool enabled = true; CVRKConnection::IsCommandEnabled(id, state.online, enabled)) return enabled;
+  if (bool enabled = true; CVRKTransfer::IsCommandEnabled(id, state.online, state.activeTypeCode, enabled))
+    return enabled;
   switch (id) {
     case r::ID_PROJECT_SAVE_AS:
     case r::ID_PROJECT_LOAD_NEW:
@@ -453,6 +459,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.openProjects = docManager_->GetCount();
   state.connected = IsConnected() != 0;
   state.online = connection_->GetState();
+  if (const CVRKDocEntity* active = GetActiveDocEntity()) state.activeTypeCode = active->GetTypeCode();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
@@ -490,7 +497,7 @@ void CMainFrame::OnCommand(int id) {
     OnCommunicationOption();
     return;
   }
-  if (connection_->OnCommand(id)) {
+  if (connection_->OnCommand(id) || transfer_->OnCommand(id)) {
     UpdateCommandStates();
     return;
   }
@@ -674,6 +681,7 @@ bool CMainFrame::event(QEvent* event) {
 
 qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled) {
   handled = true;
+  if (qintptr result = 0; transfer_ && transfer_->OnWindowMessage(message, wParam, lParam, result)) return result;
   if (qintptr result = 0; connection_ && connection_->OnWindowMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case kv::UM_OUTPUT_TEXT:
@@ -707,6 +715,7 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
       for (int id : tree_->ProjectIds()) tree_->RenameProject(id);
       docManager_->RefreshTitles();
       UpdateCommandStates();
+      if (transfer_) transfer_->OnProgramChanged(lParam);
       return 0;
     case kv::UM_ACTIVATE_PROJECT: {
       // lParam: the project the tree's node stands for.

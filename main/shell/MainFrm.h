@@ -35,6 +35,7 @@ class CVRKPlainProjectTree;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
+class CVRKTransfer;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -55,6 +56,7 @@ class CMainFrame : public QMainWindow {
     bool programChildActive = false;  // the active MDI child shows a program
     bool systemMonitorPossible = false;  // an active project while the connection monitors
     kv::OnlineState online = {};  // the Online commands' state
+    int activeTypeCode = 0;       // the active project's type code, 0 without one
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -248,4 +250,13 @@ class CMainFrame : public QMainWindow {
   void InvalidateProgramViews(int projectId);  // 0: every project
   std::unique_ptr<kv::ConnectionHost> connectionHost_;
   std::unique_ptr<CVRKConnection> connection_;
+
+  // Write, read and compare (MainFrmTransfer.cpp)
+ public:
+  CVRKTransfer& GetTransfer() const { return *transfer_; }
+
+ private:
+  void AddTransferCommands(QMenu* online);
+  void CreateTransfer();
+  std::unique_ptr<CVRKTransfer> transfer_;
 };
