@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include "ObArray.h"
 #include "VRKCommManager.h"
+#include "VRKDataArray.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKKelvarionMessages.h"
@@ -197,6 +199,103 @@ TEST_F(Transfer, OpenFromPlcReplacesEveryProjectAndEndsItsConnection) {
   EXPECT_EQ(frame->GetActiveProjectID(), read->GetProjectID());
   EXPECT_EQ(read->GetCommManager(), nullptr);
   ExpectSameTexts(Texts(read), before);
+}
+
+TEST_F(Transfer, UploadCancelChangesNothing) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const CVRKDownloadTexts before = Texts(project);
+  project->SetModified(0);
+  boxes.answer(kv::Answer::Cancel);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 30000));
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
+  EXPECT_EQ(frame->GetDocManager().GetAt(0), project);
+  EXPECT_EQ(project->IsModified(), 0);
+  ExpectSameTexts(Texts(project), before);
+  EXPECT_NE(frame->GetCommManager(), nullptr);
+}
+
+TEST_F(Transfer, VariableDownloadsGoToTheConnectedProjectOnly) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  CObArray devices;
+  for (CObject* device : *project->GetVariableList()) devices.Add(device);
+  ASSERT_EQ(devices.GetSize(), 2);
+  frame->GetOutputBar()->GetMessageList()->clear();
+
+  // Another project's id sends nothing.
+  sim->clearLog();
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID() + 1, kv::toLParam(&devices));
+  QTest::qWait(100);
+  EXPECT_TRUE(sim->variables().empty());
+
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID(), kv::toLParam(&devices));
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("Edited variable name has been downloaded.")));
+  EXPECT_EQ(sim->variables().size(), 2u);
+
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_DELETE, project->GetProjectID(), kv::toLParam(&devices));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->variables().empty(); }, 30000));
+}
+
+TEST_F(Transfer, ProgramChangeAsksOnlyWhileEditingOnline) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  ASSERT_TRUE(Connect());
+  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Transfer, ModuleTypeNameWithoutParameterLibrary) {
+  ASSERT_NE(AddFilledProject(), nullptr);
+  QString names[2] = {QStringLiteral("0011"), QString()};
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_EXT_MODULE_TYPE_NAME, 3, kv::toLParam(names)), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded));
+  EXPECT_TRUE(names[1].isEmpty());
+}
+
+TEST_F(Transfer, CommandEnabling) {
+  struct Case {
+    int id;
+    bool active, connected, confirmed, monitoring;
+    int type;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {tc::kDownload, true, true, true, false, 'A', true},
+      {tc::kDownload, false, true, true, false, 'A', false},
+      {tc::kDownload, true, true, false, false, 'A', false},
+      {tc::kDownload, true, true, true, true, 'A', false},
+      {tc::kUpload, false, true, true, false, 0, true},
+      {tc::kUpload, false, true, true, true, 0, false},
+      {tc::kUpload, false, true, false, false, 0, false},
+      {tc::kFirmwareDownload, true, false, false, false, 'E', true},
+      {tc::kFirmwareDownload, true, false, false, false, 'c', true},
+      {tc::kFirmwareDownload, true, true, true, false, 'E', false},
+      {tc::kFirmwareDownload, false, false, false, false, 0, false},
+      {tc::kFirmwareDownload, true, false, false, false, 'A', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'D', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'a', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'b', false},
+  };
+  for (const Case& c : cases) {
+    kv::OnlineState state;
+    state.activeProject = c.active;
+    state.connected = c.connected;
+    state.confirmed = c.confirmed;
+    state.monitoring = c.monitoring;
+    state.mode = 32;
+    bool enabled = !c.enabled;
+    ASSERT_TRUE(CVRKTransfer::IsCommandEnabled(c.id, state, c.type, enabled)) << c.id;
+    EXPECT_EQ(enabled, c.enabled) << c.id << " type " << c.type;
+  }
+  bool enabled = false;
+  EXPECT_FALSE(CVRKTransfer::IsCommandEnabled(32946, kv::OnlineState(), 0, enabled));
 }
 
 TEST_F(Transfer, FirmwareNeedsItsEntryPoint) {
