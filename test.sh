@@ -11,8 +11,11 @@ phase "set-up"
 ./scripts/setup.sh
 
 phase "configure (build-test: Debug, sanitizers, tests)"
+# Without debug information by default: it costs about 40 % of the compile
+# time. KV_DEBUG_INFO=ON ./test.sh builds with it.
 # shellcheck disable=SC2046
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_SANITIZE=ON $(launcher_args)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_SANITIZE=ON \
+      -DKV_DEBUG_INFO="${KV_DEBUG_INFO:-OFF}" $(launcher_args)
 
 phase "build"
 cmake --build build-test

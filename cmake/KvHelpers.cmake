@@ -16,6 +16,14 @@ elseif(KV_SANITIZE)
   add_link_options(${KV_SANITIZER_FLAGS})
 endif()
 
+# Debug information costs about 40 % of a sanitizer build's compile time;
+# ./test.sh builds without it (KV_DEBUG_INFO=ON there brings it back for a
+# session in the debugger). Sanitizer reports still name the functions.
+option(KV_DEBUG_INFO "Compile with debug information" ON)
+if(NOT KV_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
 # Links go through lld where it is installed (scripts/setup.sh installs it):
 # it links the sanitizer builds' test programs in about half the time of the
 # default linker.
@@ -46,13 +54,96 @@ function(kv_automoc_when_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
 endfunction()
 
-# Compile options every target of ours gets.
+# Compile options every target of ours gets, and the unity build.
 function(kv_target_defaults target)
+  kv_unity(${target})
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
   target_include_directories(${target} PUBLIC
     ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/include)
+endfunction()
+
+# How many sources one unity compile takes.
+set(KV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch")
+
+# Sources compiled on their own in a unity build: each defines a helper
+# under the same name as another source of its target.
+set(KV_UNITY_SKIP
+  dialogs/debug/core/VRKChangeValueDialog.cpp
+  dialogs/debug/core/VRKEffectIODialogs.cpp
+  dialogs/debug/tests/end_to_end_test.cpp
+  dialogs/debug/tests/forced_io_dialogs_test.cpp
+  dialogs/debug/tests/forced_io_test.cpp
+  dialogs/online/core/VRKCompareDeleteDialogs.cpp
+  dialogs/user_dialog/core/CVRKLinkProgramDialog.cpp
+  dialogs/user_dialog/tests/color_dialog_test.cpp
+  dialogs/user_dialog/tests/module_test.cpp
+  dialogs/user_dialog/tests/settings_dialogs_test.cpp
+  file_manager/tests/description_test.cpp
+  file_manager/tests/plc_series_type_test.cpp
+  file_manager/tests/project_dialogs_test.cpp
+  foundation/app_command/tests/app_command_anal_test.cpp
+  foundation/app_command/tests/app_command_entity_test.cpp
+  foundation/app_command/tests/draw_attr_test.cpp
+  foundation/shared_data/tests/ladder_label_test.cpp
+  foundation/shared_data/tests/many_use_test.cpp
+  foundation/shared_data/tests/word_array_test.cpp
+  ladder_editor/editor/DiagramEditorCellInput.cpp
+  ladder_editor/editor/DiagramEditorGestures.cpp
+  ladder_editor/editor/LadderLineEdit.cpp
+  ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerRange.cpp
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp
+  ladder_editor/model/VRKLadderAnalImage.cpp
+  ladder_editor/model/VRKLadderCmtFreeCols.cpp
+  ladder_editor/model/VRKLadderCmtInsert.cpp
+  ladder_editor/model/VRKLadderCmtLineMove.cpp
+  ladder_editor/model/VRKLadderCmtRung.cpp
+  ladder_editor/model/VRKLadderCmtSelectByLine.cpp
+  ladder_editor/model/VRKLadderEntityContainerCells.cpp
+  ladder_editor/tests/appcmd_dialog_test.cpp
+  ladder_editor/tests/cell_input_window_test.cpp
+  ladder_editor/tests/download_image_test.cpp
+  ladder_editor/tests/ladder_keys_test.cpp
+  ladder_editor/tests/neighbours_test.cpp
+  ladder_editor/tests/nmemonic_ranges_test.cpp
+  main/project/VRKProjectCommands.cpp
+  main/tests/doc_manager_test.cpp
+  main/tests/project_file_test.cpp
+  param_form/forms/IoContactRunner.cpp
+  param_form/forms/MotionGridCtrl.cpp
+  param_form/forms/MotionInPlaceEdit.cpp
+  param_form/forms/ParamIOPage.cpp
+  param_form/forms/VRKDlgDevice.cpp
+  param_form/forms/VRKFVParamMotion.cpp
+  param_form/forms/VRKFVParamXSpeedCounter.cpp
+  param_form/forms/VRKSlotCopyDialog.cpp
+  param_form/model/VRKParamData.cpp
+  param_form/tests/motion_form_test.cpp
+  param_form/tests/motion_records_test.cpp
+  platform/wait_cursor.cpp
+)
+
+# Compiles a target's sources together in batches (a unity build: most of
+# a file's compile time goes to parsing the same Qt headers), but for the
+# sources of KV_UNITY_SKIP, which are compiled on their own.
+function(kv_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+  # Fixtures and helpers in anonymous namespaces are fine within one target,
+  # also when a batch includes their file.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(relative IN_LIST KV_UNITY_SKIP)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # kv_library(NAME <target> [PLUGIN] SOURCES ... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
@@ -69,39 +160,6 @@ function(kv_library)
   kv_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
-
-# How many test sources one unity compile takes.
-set(KV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one unity batch")
-
-# Test sources compiled on their own in a unity build: each defines a helper
-# under the same name as another source of its test program.
-set(KV_UNITY_SKIP
-  dialogs/debug/tests/end_to_end_test.cpp
-  dialogs/debug/tests/forced_io_dialogs_test.cpp
-  dialogs/debug/tests/forced_io_test.cpp
-  dialogs/user_dialog/tests/color_dialog_test.cpp
-  dialogs/user_dialog/tests/module_test.cpp
-  dialogs/user_dialog/tests/settings_dialogs_test.cpp
-  file_manager/tests/description_test.cpp
-  file_manager/tests/plc_series_type_test.cpp
-  file_manager/tests/project_dialogs_test.cpp
-  foundation/app_command/tests/app_command_anal_test.cpp
-  foundation/app_command/tests/app_command_entity_test.cpp
-  foundation/app_command/tests/draw_attr_test.cpp
-  foundation/shared_data/tests/ladder_label_test.cpp
-  foundation/shared_data/tests/many_use_test.cpp
-  foundation/shared_data/tests/word_array_test.cpp
-  ladder_editor/tests/appcmd_dialog_test.cpp
-  ladder_editor/tests/cell_input_window_test.cpp
-  ladder_editor/tests/ladder_keys_test.cpp
-  ladder_editor/tests/download_image_test.cpp
-  ladder_editor/tests/neighbours_test.cpp
-  ladder_editor/tests/nmemonic_ranges_test.cpp
-  main/tests/doc_manager_test.cpp
-  main/tests/project_file_test.cpp
-  param_form/tests/motion_form_test.cpp
-  param_form/tests/motion_records_test.cpp
-)
 
 # The environment every test runs in: headless, and sanitizer reports that
 # stop the test.
@@ -129,18 +187,8 @@ function(kv_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   kv_target_defaults(${ARG_NAME})
   kv_automoc_when_needed(${ARG_NAME} ${ARG_SOURCES})
-  if(NOT ARG_NO_UNITY)
-    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
-    # Fixtures in anonymous namespaces are fine in a test program, also when
-    # a batch includes their file.
-    target_compile_options(${ARG_NAME} PRIVATE -Wno-subobject-linkage)
-    foreach(source IN LISTS ARG_SOURCES)
-      get_filename_component(path ${source} ABSOLUTE)
-      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
-      if(relative IN_LIST KV_UNITY_SKIP)
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+  if(ARG_NO_UNITY)
+    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD OFF)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
@@ -171,6 +219,7 @@ function(kv_fuzz_target)
   if(KV_FUZZ)
     add_executable(${ARG_NAME}_fuzz ${ARG_SOURCES})
     kv_target_defaults(${ARG_NAME}_fuzz)
+    set_target_properties(${ARG_NAME}_fuzz PROPERTIES UNITY_BUILD OFF)
     target_include_directories(${ARG_NAME}_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(${ARG_NAME}_fuzz PRIVATE ${ARG_LINKS})
     target_link_options(${ARG_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
@@ -179,6 +228,7 @@ function(kv_fuzz_target)
   elseif(KV_BUILD_TESTS)
     add_executable(${ARG_NAME}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     kv_target_defaults(${ARG_NAME}_replay)
+    set_target_properties(${ARG_NAME}_replay PROPERTIES UNITY_BUILD OFF)
     target_include_directories(${ARG_NAME}_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LINKS})
     add_dependencies(${ARG_NAME}_replay kvdata)

@@ -31,6 +31,9 @@ inline constexpr int kUploadProjectNotMade = 9160;  // no project for an uploade
 inline constexpr int kUploadNotRead = 9161;         // the uploaded texts cannot be parsed
 inline constexpr int kMotionDataNotBuilt = 9167;    // the parameter window made no motion data
 
+// Program window.
+inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -48,6 +51,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kProjectFileOpenFailed,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
                                  kProgramCheckFailed,    kUploadProjectNotMade,
-                                 kUploadNotRead,         kMotionDataNotBuilt};
+                                 kUploadNotRead,         kMotionDataNotBuilt,
+                                 kOptimizationDone};
 
 }  // namespace VRKKelvarionMessages

@@ -234,10 +234,53 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // ---- Handlers of the find and online commands ----
   // Each does nothing in this window; the find and online parts of the
   // editor fill them.
-  virtual void OnNMEditFind() {}
-  virtual void OnNMEditReplace() {}
-  virtual void OnNMEditFindStep() {}
+  virtual void OnNMEditFind();
+  virtual void OnNMEditReplace();
+  virtual void OnNMEditFindStep();
 
+  // ---- Find and replace (NmemonicEditorFind.cpp) ----
+  // The find and replace dialogs (at most one of each; opening one destroys
+  // both) ask by sent messages and read the answers' effects from their
+  // members. The find dialog's list row and the replace dialog's current
+  // row are where the next search starts; 999 answers a hit.
+  void OnEditFind() { OnNMEditFind(); }
+  void OnEditReplace() { OnNMEditReplace(); }
+  void OnEditGoStep() { OnNMEditFindStep(); }
+  // UM_FIND_TEXT: kinds 0 instruction, 1 bit device, 2 word device,
+  // 3 constant, 4 rung-comment text; up or down, never wrapping. 999 or 0.
+  long OnFind_FindText(quintptr wParam, qintptr lParam);
+  // UM_REPLACE_FIND: downward from the current row; kinds 0 bit device,
+  // 1 word device, 2 rung-comment text, 3 constant. 999 or 0.
+  long OnFind_ReplaceFind(quintptr wParam, qintptr lParam);
+  // UM_REPLACE_TEXT at the current row's rung comment: 888 replaced with
+  // another match behind it, 999 no (further) match, 0 no rung comment.
+  long OnFind_ReplaceText(quintptr wParam, qintptr lParam);
+  // UM_REPLACE_BIT_DEVICE, UM_REPLACE_WORD_DEVICE, UM_REPLACE_CONSTANT: the
+  // operands of the instruction at the row rewritten; 1 or 0.
+  long OnFind_ReplaceBitDevice(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceWordDevice(quintptr wParam, qintptr lParam) {
+    return OnFind_ReplaceBitDevice(wParam, lParam);
+  }
+  long OnFind_ReplaceConstant(quintptr wParam, qintptr lParam);
+  // UM_REPLACE_ALL: the replace dialog runs Change All itself; 0.
+  long OnFind_ReplaceAll(quintptr, qintptr) { return 0; }
+  // Cursor and block to the row; a row outside the whole visible rows is
+  // scrolled to the top of its page.
+  void ViewSelect(int row, int unused = 0);
+
+ private:
+  // The find messages answered; false for any other message.
+  bool FindMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
+  // The instruction at the row rewritten as `text` by the catalogue: cells,
+  // grid and record replaced under one undo record. 0 (after showing the
+  // device or, with `constant`, the constant refusal naming `shownName`)
+  // when refused.
+  int ReplaceInstruction(int row, const QString& text, CVRKDeviceEntity* ioDevice, int constant,
+                         const QString& shownName);
+  CVRKDeviceContainer* FindDeviceMap() const;
+  // ---- End of find and replace ----
+
+ public:
   // ---- Instruction-list editing and undo replay (NmemonicEditorEdit.cpp) ----
   // Every edit takes the blocks of its range out of the instruction list,
   // rebuilds their rungs as ladder cells, puts the blocks and grid lines back,

@@ -91,4 +91,18 @@ inline constexpr int kEnterWithExtendedBlock = 7010;  // an instruction typed wh
 inline constexpr int kPasteWithoutTarget = 7020;      // paste without a row to paste at
 inline constexpr std::array kNmemonicEditing{kEnterWithExtendedBlock, kPasteWithoutTarget};
 
+// Find, find step and replace.
+inline constexpr int kFindDeviceUnknown = 7041;        // the text names no device of the kind asked
+inline constexpr int kFindTextEmpty = 7042;            // the find text is empty
+inline constexpr int kReplaceTextEmpty = 7043;         // the replacement text is empty
+inline constexpr int kFindConstantBad = 7044;          // the find text is not a number
+inline constexpr int kReplaceConstantBad = 7045;       // the replacement text is not a number
+inline constexpr int kFindStepNotFound = 7501;         // no block holds the step
+inline constexpr int kChangeAllDone = 7502;            // Change All ended after at least one replacement
+inline constexpr int kChangeAllRefused = 7503;         // Yes/No/Cancel: a replacement was refused
+inline constexpr int kReplaceSearchAgain = 7504;       // Yes/No: nothing more found; again from the top?
+inline constexpr std::array kFindReplace{kFindDeviceUnknown, kFindTextEmpty,    kReplaceTextEmpty,
+                                         kFindConstantBad,   kReplaceConstantBad, kFindStepNotFound,
+                                         kChangeAllDone,     kChangeAllRefused,  kReplaceSearchAgain};
+
 }  // namespace VRKTovicLadderEditorMessages

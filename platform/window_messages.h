@@ -75,8 +75,18 @@ enum WindowMessage : int {
   // rung comment: wParam 1 when the comment went onto a line of a rung,
   // lParam the grid line.
   UM_UPDATE_RUNG_COMMENT_INFO = 2824,
-  // From the find and replace dialogs to the editor that owns them.
+  // From the find and replace dialogs to the editor that owns them (they
+  // share numbers with the document-view updates; the receivers differ),
+  // and from the ladder editor to its open find and replace dialogs after a
+  // click: wParam = grid column, lParam = view line.
+  UM_FIND_TEXT = 0x7E8,
+  UM_REPLACE_FIND = 0x7E9,
   UM_REPLACE_ALL = 2026,
+  UM_REPLACE_TEXT = 0x7EB,
+  UM_REPLACE_BIT_DEVICE = 0x7EC,
+  UM_REPLACE_WORD_DEVICE = 0x7ED,
+  UM_REPLACE_CONSTANT = 0x7EE,
+  UM_FIND_START_POSITION = 0x565,
   // To the instruction-list editor: communication, debugging and monitoring
   // starting and ending, and new monitored values.
   UM_COMM_START = 1294,

@@ -72,6 +72,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kCellInput);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLineEdit);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kFindReplace);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);

@@ -623,7 +623,15 @@ bool CVRKNmemonicEditor::event(QEvent* event) {
         KeyDown(static_cast<int>(message->wParam()));
         message->accept();
         return true;
-      default: break;
+      default: {
+        qintptr result = 0;
+        if (FindMessage(message->message(), message->wParam(), message->lParam(), result)) {
+          message->setResult(result);
+          message->accept();
+          return true;
+        }
+        break;
+      }
     }
   }
   return QAbstractScrollArea::event(event);

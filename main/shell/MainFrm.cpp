@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <set>
 
+#include "DiagramClipboardHandler.h"
 #include "DiagramEditor.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
@@ -41,6 +42,8 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
 #include "main/shell/XFontDialog.h"
+#include "main/views/program_document.h"
+#include "main/views/program_view_services.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/recent_file_list.h"
@@ -53,8 +56,7 @@ namespace {
 // Messages the frame answers with 0 and nothing else: three that no one
 // needs an answer to, and those whose work comes with the program
 // document and later dialogs.
-constexpr int kIgnoredMessages[] = {1075, 1076, 1095, kv::UM_SYNC_DOCUMENT_VIEWS, kv::UM_SYNC_DOCUMENT_VIEWS_LATER,
-                                    2944};
+constexpr int kIgnoredMessages[] = {1075, 1076, 1095, 2944};
 
 // Commands handled and ignored.
 constexpr int kIgnoredCommands[] = {32772, 32773, 32774, 32776, 32777, 32780, 32781, 32784,
@@ -122,6 +124,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateStatusBar();
   LoadExternalPrograms();
   CreateBars();
+  CreateProgramViewCommands();
 
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();
@@ -171,12 +174,15 @@ CMainFrame::~CMainFrame() {
   transfer_.reset();
   connection_->Disconnect();
   systemMonitor.Close();
+  // Program views go while the programs they show are alive.
+  for (CChildFrame* frame : ProgramFrames()) frame->DestroyViews();
   // The projects go while their windows can still be found.
   commands_.reset();
   steps_.reset();
   docManager_.reset();
   if (&kv::documentRegistry() == registry_) kv::setDocumentRegistry(nullptr);
   if (kv::mainWindow() == this) kv::setMainWindow(nullptr);
+  if (&kv::programViewServices() == viewServices_.get()) kv::setProgramViewServices(nullptr);
 }
 
 // ---- Creation ----
@@ -475,6 +481,9 @@ void CMainFrame::UpdateCommandStates() {
     }
   }
   SetInsertModeTexts();
+  if (programKeys_ != (GetActiveProgramFrame() != nullptr)) SwitchFunctionKeys(!programKeys_);
+  UpdateViewCommandStates();
+  UpdateDetailBar();
   actions_[r::ID_STYLE_XP]->setChecked(frameStyle_ != r::STYLE_2003);
   actions_[r::ID_STYLE_2003]->setChecked(frameStyle_ == r::STYLE_2003);
 }
@@ -485,6 +494,7 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
     return;
   }
+  if (RouteCommandToView(id)) return;
   const auto action = actions_.find(id);
   if (action != actions_.end()) {
     if (auto* bar = qobject_cast<QWidget*>(action->second->data().value<QObject*>())) {
@@ -705,6 +715,10 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
         messages->SetListBoxPtr(output_->GetOutputSink());
       return 1;
     case kv::UM_REFRESH_ALL_VIEWS: RefreshAllViews(); return 0;
+    case kv::UM_SYNC_DOCUMENT_VIEWS:
+    case kv::UM_SYNC_DOCUMENT_VIEWS_LATER:
+      SyncProgramViews(message == kv::UM_SYNC_DOCUMENT_VIEWS_LATER ? 1 : 0, wParam, lParam);
+      return 0;
     case kv::UM_FIND_DEVICE: {
       const auto* name = reinterpret_cast<const QString*>(wParam);
       CVRKDocEntity* project = GetActiveDocEntity();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "main/shell/VRKConnection.h"
 #include "main/views/system_monitor_host.h"
@@ -42,7 +43,11 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+class CChildFrame;
+class CDiagramClipboardHandler;
+
 namespace kv {
+class ProgramViewServices;
 class ProjectShell;
 }
 
@@ -180,6 +185,27 @@ class CMainFrame : public QMainWindow {
   void SetUserDialogLibrary(const QString& name);
   QString GetUserDialogLibrary() const { return userDialogLibrary_; }
 
+  // ---- Program windows (MainFrmViews.cpp) ----
+  // The program window of the active MDI child and its active view, or null.
+  CChildFrame* GetActiveProgramFrame() const;
+  QWidget* GetActiveProgramView() const;
+  // Every open program window.
+  std::vector<CChildFrame*> ProgramFrames() const;
+  // Offers the command to the active view of the active child: true when
+  // the view ran it.
+  bool RouteCommandToView(int id);
+  // The views' command states and texts, the detail bar and the function
+  // keys (table 129 in a program window, 128 otherwise).
+  void UpdateViewCommandStates();
+  void UpdateDetailBar();
+  void SwitchFunctionKeys(bool programWindow);
+  bool ProgramFunctionKeys() const { return programKeys_; }
+  // The application's ladder clipboard handler, shared by every program.
+  CDiagramClipboardHandler* GetLadderClipboard() const { return ladderClipboard_.get(); }
+  // Replaces the services the program windows use (the frame's own when
+  // null); tests record dialogs through their own.
+  void SetProgramViewServices(std::unique_ptr<kv::ProgramViewServices> services);
+
   // ---- Connection and online control ----
   // The connection: Online commands, communication replies and errors, the
   // mode and model queries (MainFrmConnection.cpp).
@@ -243,6 +269,13 @@ class CMainFrame : public QMainWindow {
 
   // Settings library commands
   QString userDialogLibrary_;
+
+  // Program windows
+  void CreateProgramViewCommands();
+  void SyncProgramViews(int mode, quintptr sender, qintptr lParam);
+  std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
+  std::unique_ptr<kv::ProgramViewServices> viewServices_;
+  bool programKeys_ = false;
 
   // Connection and online control
   void CreateOnlineMenu(QMenu* online);

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include "VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/views/VRKTovicLadderView.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
+#include "main/views/program_document.h"
 
 int CVRKPlainProjectTree::AddProjectId(int projectId) {
   if (std::find(ids_.begin(), ids_.end(), projectId) == ids_.end()) ids_.push_back(projectId);
@@ -111,6 +115,28 @@ void CVRKMdiDocumentRegistry::SetDocumentProject(QObject* document, int projectI
 
 void CVRKMdiDocumentRegistry::CloseAllDocuments() {
   for (QMdiSubWindow* child : area_->subWindowList()) CloseChild(child);
+}
+
+std::vector<QWidget*> CVRKMdiDocumentRegistry::MnemonicEditors(int projectId) {
+  std::vector<QWidget*> editors;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* frame = dynamic_cast<CChildFrame*>(child->widget());
+    if (frame == nullptr || DocumentProject(child) != projectId) continue;
+    for (CVRKTovicNmemonicFormView* view : frame->MnemonicViews()) {
+      if (view->GetNmemonicEditor() != nullptr) editors.push_back(view->GetNmemonicEditor());
+    }
+  }
+  return editors;
+}
+
+std::vector<kv::ProjectLadderView*> CVRKMdiDocumentRegistry::LadderViews(int projectId) {
+  std::vector<kv::ProjectLadderView*> views;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* frame = dynamic_cast<CChildFrame*>(child->widget());
+    if (frame == nullptr || DocumentProject(child) != projectId) continue;
+    for (CVRKTovicLadderView* view : frame->LadderViews()) views.push_back(view);
+  }
+  return views;
 }
 
 QObject* CVRKMdiDocumentRegistry::FindProgramDocument(int projectId) {

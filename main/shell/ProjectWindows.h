@@ -87,8 +87,9 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   std::vector<kv::ProjectDocument> ProjectDocuments() override;
   void SetDocumentProject(QObject* document, int projectId, const QString& title) override;
   void CloseAllDocuments() override;
-  std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
-  std::vector<kv::ProjectLadderView*> LadderViews(int) override { return {}; }
+  // The editors and views of the project's program windows.
+  std::vector<QWidget*> MnemonicEditors(int projectId) override;
+  std::vector<kv::ProjectLadderView*> LadderViews(int projectId) override;
   std::vector<QObject*> ParameterTabViews(int) override { return {}; }
   kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int projectId) override;

@@ -133,11 +133,13 @@ TEST_F(MainFrame, PanesToolbarsAndDocks) {
   const struct {
     const char* id;
     const char* text;
-  } fields[] = {{"33000", "LOAD"}, {"33006", "X0"}, {"33010", "Var"}, {"33013", "Comment...."}};
+  } fields[] = {{"33000", ""}, {"33006", ""}, {"33010", ""}, {"33013", ""}};
+  // Without a ladder view the detail fields are empty and disabled.
   for (const auto& f : fields) {
     auto* label = frame->GetToolBar(234)->findChild<QLabel*>(QString::fromLatin1(f.id));
     ASSERT_NE(label, nullptr) << f.id;
     EXPECT_EQ(label->text(), QString::fromLatin1(f.text));
+    EXPECT_FALSE(label->isEnabled());
   }
 
   CVRKOutPut* output = frame->GetOutputBar();
@@ -368,7 +370,7 @@ TEST_F(MainFrame, OutputMessages) {
   EXPECT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 1);
 
-  for (int ignored : {1075, 1076, 1095, 2024, 2025, 2944}) {
+  for (int ignored : {1075, 1076, 1095, 2944}) {
     SCOPED_TRACE(ignored);
     EXPECT_EQ(kv::sendToMainWindow(ignored, 1, 2), 0);
   }

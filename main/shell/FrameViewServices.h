@@ -1,0 +1,22 @@
+#pragma once
+// The main window's services for its program windows.
+
+#include "main/views/program_view_services.h"
+
+class CMainFrame;
+
+class CVRKFrameViewServices : public kv::ProgramViewServices {
+ public:
+  explicit CVRKFrameViewServices(CMainFrame* frame) : frame_(frame) {}
+
+  int GetActiveProjectID() override;
+  CVRKDocEntity* GetDocEntity(int projectId) override;
+  CVRKDeviceContainer* GetDeviceContainer(int projectId) override;
+  CVRKCommManager* GetCommManager(int projectId) override;
+  int GetInsertMode() override;
+  CDiagramClipboardHandler* GetLadderClipboard() override;
+  void RemoveChildTab(QWidget* child) override;
+
+ protected:
+  CMainFrame* frame_;
+};

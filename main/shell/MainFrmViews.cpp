@@ -1,0 +1,167 @@
+// The main window's part of the program windows: it makes them for the
+// document registry, routes commands and their states to the active view,
+// keeps the views of a document in step, fills the detail bar and switches
+// the function keys between the drawing tools and the quick inserts.
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include "DiagramClipboardHandler.h"
+#include "VRKMessageEventInfo.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/shell/FrameViewServices.h"
+#include "main/shell/LogoMdi.h"
+#include "main/shell/MainFrm.h"
+#include "main/shell/ProjectWindows.h"
+#include "main/shell/Resource.h"
+#include "main/views/VRKTovicLadderView.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
+#include "main/views/document_sync.h"
+#include "main/views/ladder_view_commands.h"
+#include "main/views/program_document.h"
+#include "platform/window_messages.h"
+
+namespace r = resource;
+
+// ---- Services ----
+
+int CVRKFrameViewServices::GetActiveProjectID() { return frame_->GetActiveProjectID(); }
+CVRKDocEntity* CVRKFrameViewServices::GetDocEntity(int projectId) { return frame_->GetDocEntity(projectId); }
+
+CVRKDeviceContainer* CVRKFrameViewServices::GetDeviceContainer(int projectId) {
+  CVRKDocEntity* project = frame_->GetDocEntity(projectId);
+  return project != nullptr ? project->GetDeviceContainer() : nullptr;
+}
+
+CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) { return frame_->GetCommManager(projectId); }
+
+int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
+CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
+
+void CVRKFrameViewServices::RemoveChildTab(QWidget* /*child*/) {
+  // A closed MDI child leaves the tab bar with its window.
+}
+
+// ---- Creation ----
+
+void CMainFrame::CreateProgramViewCommands() {
+  ladderClipboard_ = std::make_unique<CDiagramClipboardHandler>();
+  SetProgramViewServices(nullptr);
+
+  // The program window for the registry; a mnemonic-language project shows
+  // every tab view on "Mnemonic".
+  registry_->SetDocumentFactory([this](int kind, int projectId) -> QWidget* {
+    if (kind != CVRKDocManager::kProgram) return nullptr;
+    auto* child = new CChildFrame(projectId);
+    CVRKDocEntity* project = GetDocEntity(projectId);
+    if (project != nullptr && !project->IsLadderLanguage()) {
+      for (CVRKTovicLadderView* view : child->LadderViews()) view->OnSwitchToMnemonic();
+    }
+    return child;
+  });
+
+  // The commands of the views; the frame has no work of its own for them.
+  auto add = [this](int id) {
+    if (GetCommandAction(id) == nullptr) addAction(AddCommand(id, QString()));
+  };
+  for (int id = 32700; id <= 33100; ++id) {
+    if (kv::LadderViewCommands::IsViewCommand(id)) add(id);
+  }
+  for (int id : {kv::ladder_cmd::kFind, kv::ladder_cmd::kReplace, kv::ladder_cmd::kUndo, kv::ladder_cmd::kCopy,
+                 kv::ladder_cmd::kCut, kv::ladder_cmd::kPaste, kv::ladder_cmd::kSelectAll, kv::ladder_cmd::kPrint,
+                 kv::ladder_cmd::kPreview}) {
+    add(id);
+  }
+  GetCommandAction(kv::ladder_cmd::kViewLadder)->setText(QStringLiteral("Ladder"));
+  SwitchFunctionKeys(false);
+  connect(logo_, &QMdiArea::subWindowActivated, this, [this] { SwitchFunctionKeys(GetActiveProgramFrame() != nullptr); });
+}
+
+void CMainFrame::SetProgramViewServices(std::unique_ptr<kv::ProgramViewServices> services) {
+  if (!services) services = std::make_unique<CVRKFrameViewServices>(this);
+  viewServices_ = std::move(services);
+  kv::setProgramViewServices(viewServices_.get());
+}
+
+// ---- Program windows ----
+
+CChildFrame* CMainFrame::GetActiveProgramFrame() const {
+  QMdiSubWindow* child = logo_->currentSubWindow();
+  return child != nullptr ? dynamic_cast<CChildFrame*>(child->widget()) : nullptr;
+}
+
+QWidget* CMainFrame::GetActiveProgramView() const {
+  CChildFrame* frame = GetActiveProgramFrame();
+  return frame != nullptr ? frame->GetActiveView() : nullptr;
+}
+
+std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
+  std::vector<CChildFrame*> frames;
+  for (QMdiSubWindow* child : logo_->subWindowList()) {
+    if (auto* frame = dynamic_cast<CChildFrame*>(child->widget())) frames.push_back(frame);
+  }
+  return frames;
+}
+
+bool CMainFrame::RouteCommandToView(int id) {
+  auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  return view != nullptr && view->OnCommand(id);
+}
+
+void CMainFrame::UpdateViewCommandStates() {
+  auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  for (const auto& [id, action] : actions_) {
+    const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
+    if (!viewCommand) continue;
+    if (view == nullptr) {
+      // The frame's own commands keep the frame's rules.
+      if (kv::IsFrameDebugCommand(id) || id == kv::ladder_cmd::kVerify) continue;
+      // Without a ladder view only the drawing tools stay (they wait for
+      // one); the others have nothing to act on.
+      const bool tool = kv::FindToolByCommand(id) != nullptr || id == kv::ladder_cmd::kArrow ||
+                        id == kv::ladder_cmd::kErase;
+      action->setEnabled(tool);
+      if (action->isCheckable()) action->setChecked(false);
+      continue;
+    }
+    const kv::LadderCommandState state = view->CommandState(id);
+    if (!state.known) continue;
+    action->setEnabled(state.enabled);
+    action->setCheckable(state.checkable);
+    if (state.checkable) action->setChecked(state.checked);
+    if (!state.text.isEmpty()) action->setText(state.text);
+  }
+}
+
+void CMainFrame::UpdateDetailBar() {
+  QToolBar* bar = GetToolBar(r::IDR_DETAIL);
+  if (bar == nullptr) return;
+  const int ids[] = {r::ID_DETAIL_INSTRUCTION, r::ID_DETAIL_DEVICE, r::ID_DETAIL_VARIABLE, r::ID_DETAIL_COMMENT};
+  QString texts[4];
+  auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  if (view != nullptr) view->EditorOps().GetDetailCurEntityInfo(texts[0], texts[1], texts[2], texts[3]);
+  for (int i = 0; i < 4; ++i) {
+    auto* field = bar->findChild<QLabel*>(QString::number(ids[i]));
+    if (field == nullptr) continue;
+    if (field->text() != texts[i]) field->setText(texts[i]);
+    field->setEnabled(view != nullptr);
+  }
+}
+
+void CMainFrame::SwitchFunctionKeys(bool programWindow) {
+  programKeys_ = programWindow;
+  int count = 0;
+  const kv::LadderTool* tools = kv::LadderTools(count);
+  for (int i = 0; i < count; ++i) {
+    const QKeySequence key(tools[i].key);
+    if (QAction* tool = GetCommandAction(tools[i].toolCommand)) tool->setShortcut(programWindow ? QKeySequence() : key);
+    if (QAction* quick = GetCommandAction(tools[i].quickCommand)) quick->setShortcut(programWindow ? key : QKeySequence());
+  }
+}
+
+void CMainFrame::SyncProgramViews(int mode, quintptr sender, qintptr lParam) {
+  kv::SyncDocumentViews(ProgramFrames(), sender, kv::fromLParam<CVRKMessageEventInfo>(lParam), mode);
+}

@@ -1,0 +1,157 @@
+#include "main/views/ladder_view_editor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "DiagramEntity.h"
+#include "DiagramMenu.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtViewManager.h"
+#include "VRKLadderEditor.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKUsedDeviceEntity.h"
+
+namespace kv {
+
+// The editor's protected handlers run through its own command ids.
+void DiagramLadderViewEditor::OnEditFind() { e_->OnCommand(kIdLadderSearch); }
+void DiagramLadderViewEditor::OnEditFindStep() { e_->OnCommand(kIdLadderStepSearch); }
+void DiagramLadderViewEditor::OnEditReplace() { e_->OnCommand(kIdLadderReplace); }
+void DiagramLadderViewEditor::OnEditRungComment() { e_->OnEditRungComment(); }
+void DiagramLadderViewEditor::OnEditTcChange() { e_->OnCommand(kIdLadderTcSetting); }
+void DiagramLadderViewEditor::OnEditUndo() { e_->OnCommand(kIdLadderCancel); }
+void DiagramLadderViewEditor::OnEditAppCommand() { e_->OnEditAppCommand(); }
+void DiagramLadderViewEditor::OnEditUserFunc() { e_->OnEditUserFunc(); }
+void DiagramLadderViewEditor::AddUserLibraryFunction() { e_->OnCommand(kIdLadderRegUserFunc); }
+void DiagramLadderViewEditor::AddLine() { e_->OnCommand(kIdLadderInsertLine); }
+void DiagramLadderViewEditor::DeleteLine() { e_->OnCommand(kIdLadderDeleteLine); }
+void DiagramLadderViewEditor::CopyLadder() { e_->OnCommand(kIdEditCopy); }
+void DiagramLadderViewEditor::CutLadder() { e_->OnCommand(kIdEditCut); }
+void DiagramLadderViewEditor::PasteLadder() { e_->OnCommand(kIdEditPaste); }
+void DiagramLadderViewEditor::SelectAll() { e_->OnCommand(kIdLadderSelectAll); }
+
+void DiagramLadderViewEditor::SendKey(int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(e_, &press);
+}
+
+void DiagramLadderViewEditor::LadderToNMemonic() { e_->LadderToNMemonic(); }
+void DiagramLadderViewEditor::LadderToNMemonicDebug() { e_->LadderToNMemonicDebug(); }
+void DiagramLadderViewEditor::ClearSelectObjArray() { e_->ClearSelectObjArray(); }
+void DiagramLadderViewEditor::SetDisplayMode(int mode) { e_->SetDisplayMode(mode); }
+int DiagramLadderViewEditor::GetDisplayMode() const { return e_->GetDisplayMode(); }
+
+// The radix lives in the container and is shared by its editors.
+void DiagramLadderViewEditor::SetViewDegitMode(int radix) {
+  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->SetViewDegitMode(radix);
+}
+
+int DiagramLadderViewEditor::GetViewDegitMode() const {
+  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  return c != nullptr ? c->GetViewDegitMode() : 16;
+}
+
+void DiagramLadderViewEditor::SetZoom(double zoom) { e_->SetZoom(zoom); }
+void DiagramLadderViewEditor::SetWorkAreaHCellCnt(int columns) { e_->SetWorkAreaHCellCnt(columns); }
+int DiagramLadderViewEditor::GetWorkAreaHCellCnt() const { return e_->GetWorkAreaHCellCnt(); }
+
+void DiagramLadderViewEditor::RedrawNow() {
+  e_->viewport()->update();
+  e_->viewport()->repaint();
+}
+
+void DiagramLadderViewEditor::InvalidateErase() { e_->viewport()->update(); }
+
+void DiagramLadderViewEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) {
+  e_->OnUpdateViewLineInfo(kind, a, b, c, d);
+}
+
+void DiagramLadderViewEditor::StartDrawingLadderObject(LadderToolCell cell, int drawMode) {
+  e_->StartDrawingLadderObject(MakeToolCell(cell).release(), drawMode);
+}
+
+int DiagramLadderViewEditor::GetLadderDrawMode() const { return e_->GetLadderDrawMode(); }
+int DiagramLadderViewEditor::GetHVLineLadderDrawMode() const { return e_->GetHVLineLadderDrawMode(); }
+
+int DiagramLadderViewEditor::GetCurrColNo() const {
+  int h = 0;
+  int v = 0;
+  e_->GetStartScrollPos(h, v);
+  return e_->GetCursorCell().x() + h;
+}
+
+CVRKDeviceEntity* DiagramLadderViewEditor::GetCurrCursorDeviceEntity() const {
+  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  if (c == nullptr) return nullptr;
+  int h = 0;
+  int v = 0;
+  e_->GetStartScrollPos(h, v);
+  const int row = v + e_->GetCursorCell().y();
+  CVRKLadderCmtViewManager* views = e_->GetLadderCmtViewManager();
+  if (row < 0 || row >= views->GetLineSize()) return nullptr;
+  const CVRKCurrentWorkArea* wa = views->GetAt(row);
+  if (wa == nullptr || c->IsRungComment(wa->m_nLineNo)) return nullptr;
+  const int width = e_->GetWorkAreaHCellCnt();
+  const int waCol = e_->GetCursorCell().x() + h;
+  if (waCol < 0 || waCol >= width) return nullptr;
+  int line = -1;
+  int col = -1;
+  wa->GetWAColToCmtCol(line, col, 0, waCol, c->GetColSize(), width);
+  if (line < 0 || col < 0) return nullptr;
+  CDiagramEntity* cell = c->GetAtCmt(line, col, 1);
+  if (cell == nullptr) return nullptr;
+  CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
+  return operand != nullptr ? operand->GetDeviceEntity() : nullptr;
+}
+
+int DiagramLadderViewEditor::GetDetailCurEntityInfo(QString& instruction, QString& device, QString& variable,
+                                                    QString& comment) {
+  return e_->GetDetailCurEntityInfo(instruction, device, variable, comment);
+}
+
+bool DiagramLadderViewEditor::HasContainer() const { return e_->GetDiagramEntityContainer() != nullptr; }
+
+void DiagramLadderViewEditor::ChangeDeviceReal() {
+  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeDeviceReal();
+}
+
+void DiagramLadderViewEditor::ChangeDeviceUbuw() {
+  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeDeviceUbuw();
+}
+
+void DiagramLadderViewEditor::ChangeConstHexaCode() {
+  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeConstHexaCode();
+}
+
+void DiagramLadderViewEditor::ChangeConst10Digit(int unsignedForm) {
+  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeConst10Digit(unsignedForm);
+}
+
+int DiagramLadderViewEditor::GetUbuwShowState() const {
+  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  return c != nullptr ? c->GetUbuwShowState() : 0;
+}
+
+int DiagramLadderViewEditor::CheckPasteLadder() {
+  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  if (c == nullptr) return 0;
+  CVRKLadderCmtViewManager views;
+  return c->CheckPasteLadder(&views);
+}
+
+int DiagramLadderViewEditor::IsUndoEmpty() const {
+  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  return c != nullptr ? c->IsUndoEmpty() : 1;
+}
+
+// The ladder's page layout belongs to the editor's printing; without it a
+// print-out has the cover and one page.
+int DiagramLadderViewEditor::OnPreparePrinting(PrintPages& pages, int /*fromStep*/, int /*toStep*/) {
+  pages.minPage = 0;
+  pages.maxPage = 1;
+  return 1;
+}
+
+void DiagramLadderViewEditor::OnPrint(Painter* /*dc*/, PrintPages& /*pages*/, const CellRect& /*body*/) {}
+
+}  // namespace kv
