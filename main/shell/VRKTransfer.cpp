@@ -39,14 +39,14 @@
 
 namespace {
 
-namespace msg = VRKKelvarionMessages;
-namespace tc = kv::transfer_command;
+namespace transfer_msg = VRKKelvarionMessages;
+namespace transfer_cmd = kv::transfer_command;
 
-constexpr int kYes = static_cast<int>(kv::Answer::Yes);
-constexpr int kNo = static_cast<int>(kv::Answer::No);
+constexpr int kTransferYes = static_cast<int>(kv::Answer::Yes);
+constexpr int kTransferNo = static_cast<int>(kv::Answer::No);
 
-const char kUnableToConnect[] = "It is unable to connect to the PLC.";
-const char kUnknownData[] = "The communication has been disconnected due to the unknown data.";
+const char kPlcUnreachable[] = "It is unable to connect to the PLC.";
+const char kPlcUnknownData[] = "The communication has been disconnected due to the unknown data.";
 const char kEditInExisting[] =
     "Do you want to edit the uploaded program in existing project?\r\n\r\n[Yes] Open Current Project.\r\n[No] "
     "Open New Project.";
@@ -54,23 +54,23 @@ const char kSameAsUploaded[] =
     "The project is the same with uploaded project. Do you want to edit it in corresponding project?\r\n\r\n[Yes] "
     "Open Current Project.\r\n[No] Open New Project.";
 
-int Box(int number, kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) {
+int TransferBox(int number, kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) {
   return CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption, nullptr, buttons, icon);
 }
 
-int Box(const QString& text, kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) {
+int TransferBox(const QString& text, kv::Buttons buttons = kv::Buttons::Ok, kv::Icon icon = kv::Icon::None) {
   return CVRKMessageStr().VRKMessageBox(text, VRKMessageMessages::kCaption, nullptr, buttons, icon);
 }
 
 // Series 130 with 'A' to 'D', 'a', 'b' and series 138 with 'A', 'B', 'a',
 // 'b' carry motion data with their program.
-bool IsMotionController(int series, int type) {
+bool IsMotionControllerType(int series, int type) {
   if (series == 130) return kv::TypeHasMotion(type) != 0;
   if (series == 138) return type == 'A' || type == 'B' || type == 'a' || type == 'b';
   return false;
 }
 
-bool IsNoPassword(quint64 code) { return code == ~quint64{0}; }
+bool HasNoPassword(quint64 code) { return code == ~quint64{0}; }
 
 }  // namespace
 
@@ -90,9 +90,9 @@ CVRKDocEntity* CVRKTransfer::ConnectedProject() const {
 
 bool CVRKTransfer::IsCommandEnabled(int id, const kv::OnlineState& state, int activeTypeCode, bool& enabled) {
   switch (id) {
-    case tc::kDownload: enabled = state.activeProject && state.confirmed && !state.monitoring; return true;
-    case tc::kUpload: enabled = state.confirmed && !state.monitoring; return true;
-    case tc::kFirmwareDownload:
+    case transfer_cmd::kDownload: enabled = state.activeProject && state.confirmed && !state.monitoring; return true;
+    case transfer_cmd::kUpload: enabled = state.confirmed && !state.monitoring; return true;
+    case transfer_cmd::kFirmwareDownload:
       enabled = !state.connected && state.activeProject && kv::TypeHasMotion(activeTypeCode) == 0;
       return true;
     default: return false;
@@ -108,9 +108,9 @@ bool CVRKTransfer::OnCommand(int id) {
   }
   if (!enabled) return true;
   switch (id) {
-    case tc::kDownload: OnOnlineDownload(); break;
-    case tc::kUpload: OnOnlineUpload(); break;
-    case tc::kFirmwareDownload: OnFirmwareDownload(); break;
+    case transfer_cmd::kDownload: OnOnlineDownload(); break;
+    case transfer_cmd::kUpload: OnOnlineUpload(); break;
+    case transfer_cmd::kFirmwareDownload: OnFirmwareDownload(); break;
     default: break;
   }
   return true;
@@ -125,7 +125,7 @@ int CVRKTransfer::CheckMotionInstructions(CVRKDocEntity* project) const {
   if (kv::FindMotionInstruction(project->GetProgramContainer()->GetDataCmt(), instruction) == 0) return 1;
   CVRKMessageStr messages;
   QString text;
-  messages.VRKGetMessage(text, msg::kMotionInstructionUsed);
+  messages.VRKGetMessage(text, transfer_msg::kMotionInstructionUsed);
   text.replace(QLatin1String("%s"), instruction);
   messages.VRKMessageBox(text, VRKMessageMessages::kCaption);
   return 0;
@@ -137,18 +137,18 @@ int CVRKTransfer::OnOnlineDownload() {
   if (manager == nullptr || project == nullptr) return 0;
   CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager();
   if (list == nullptr || list->DownloadProgramCheck(0) == 0) {
-    Box(msg::kProgramCheckFailed);
+    TransferBox(transfer_msg::kProgramCheckFailed);
     return 0;
   }
   const int series = project->GetSeriesCode();
   const int type = project->GetTypeCode();
-  if (IsMotionController(series, type)) {
+  if (IsMotionControllerType(series, type)) {
     if (project->MakeParamMotionData() == 0) {
-      Box(msg::kMotionDataNotBuilt);
+      TransferBox(transfer_msg::kMotionDataNotBuilt);
       return 0;
     }
     if (project->IsParamMotionDownloadOK() == 0) {
-      Box(QStringLiteral("the Device Addrress of Download Motion Data Not Exist"));
+      TransferBox(QStringLiteral("the Device Addrress of Download Motion Data Not Exist"));
       return 0;
     }
     // The library's Init clears the modified flag; unsaved edits must
@@ -245,7 +245,7 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
       if (first != 1085 && first != 1086) return false;
       if (message == kv::UM_COMM_ERROR) {
         delete chain;
-        frame_->GetOutputBar()->AddLine(QLatin1String(kUnableToConnect));
+        frame_->GetOutputBar()->AddLine(QLatin1String(kPlcUnreachable));
         EndPlcConnection();
         return true;
       }
@@ -259,7 +259,7 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
 void CVRKTransfer::OnProgramChanged(qintptr flag) {
   CVRKCommManager* manager = frame_->GetCommManager();
   if (flag == 0 || manager == nullptr || manager->IsOnlineEditMode() == 0) return;
-  if (Box(VRKTovicLadderEditorMessages::kOnlineEditConfirm, kv::Buttons::YesNoCancel, kv::Icon::Question) != kYes)
+  if (TransferBox(VRKTovicLadderEditorMessages::kOnlineEditConfirm, kv::Buttons::YesNoCancel, kv::Icon::Question) != kTransferYes)
     return;
   if (CVRKDocEntity* project = frame_->GetActiveDocEntity()) project->ReleaseParamWindowData();
   CVRKCommDownload* download = manager->GetClassDownload();
@@ -289,7 +289,7 @@ int CVRKTransfer::CheckExtSlots(const std::vector<QStringList>* controllerSlots)
 int CVRKTransfer::ExtModuleTypeName(int code, QString* names) const {
   (void)code;
   (void)names;
-  Box(msg::kParamLibraryNotLoaded);
+  TransferBox(transfer_msg::kParamLibraryNotLoaded);
   return 0;
 }
 
@@ -339,7 +339,7 @@ int CVRKTransfer::ParseUpload(CVRKCommManager* manager, CVRKDocEntity* project) 
   if (ok) ok = project->SetParamFromHexTexts(upload->m_arrParameter) != 0;
   progress->hide();
   progress.reset();
-  if (!ok) Box(msg::kUploadNotRead);
+  if (!ok) TransferBox(transfer_msg::kUploadNotRead);
   return ok ? 1 : 0;
 }
 
@@ -357,8 +357,8 @@ int CVRKTransfer::UploadIntoProject() {
   CVRKDocEntity* receiver = nullptr;
   // Asks whether the active project takes the program: 1 yes, 0 new, -1 stop.
   const auto askExisting = [] {
-    const int answer = Box(QLatin1String(kEditInExisting), kv::Buttons::YesNoCancel, kv::Icon::Question);
-    return answer == kYes ? 1 : answer == kNo ? 0 : -1;
+    const int answer = TransferBox(QLatin1String(kEditInExisting), kv::Buttons::YesNoCancel, kv::Icon::Question);
+    return answer == kTransferYes ? 1 : answer == kTransferNo ? 0 : -1;
   };
   if (upload->m_nProgramFlag != 0) {
     if (active != nullptr && active->GetProjectID() == storedId) {
@@ -385,7 +385,7 @@ int CVRKTransfer::UploadIntoProject() {
     if (frame_->GetProjectSteps().CloseAllProjects(0, 1, 0) == 0) return 0;
     receiver = projects.CreateProjectFromInfo(projects.NewProjectID(), series, type);
     if (receiver == nullptr) {
-      Box(msg::kUploadProjectNotMade);
+      TransferBox(transfer_msg::kUploadProjectNotMade);
       return 0;
     }
     manager->SetProjectID(receiver->GetProjectID());
@@ -410,7 +410,7 @@ int CVRKTransfer::UploadIntoProject() {
   CVRKPlainProjectTree& tree = frame_->GetProjectTree();
   const int added = created ? tree.ReplaceAll(receiver) : tree.AddProject(receiver);
   if (added == 0) {
-    CVRKMessageStr().VRKMessageBox(msg::kNewProjectRefused, 100);
+    CVRKMessageStr().VRKMessageBox(transfer_msg::kNewProjectRefused, 100);
     if (created) {
       manager->SetProjectID(0);
       manager->SetDocEntity(nullptr);
@@ -476,7 +476,7 @@ void CVRKTransfer::OnPlcPasswordReply(int replyId, void* raw) {
   std::unique_ptr<CVRKMakeCommEx> chain(static_cast<CVRKMakeCommEx*>(raw));
   CVRKOutPut* output = frame_->GetOutputBar();
   if (chain->IsSendedPackitOK() == 0) {
-    output->AddLine(QLatin1String(kUnableToConnect));
+    output->AddLine(QLatin1String(kPlcUnreachable));
     EndPlcConnection();
     return;
   }
@@ -486,12 +486,12 @@ void CVRKTransfer::OnPlcPasswordReply(int replyId, void* raw) {
     const QStringList answers = item->GetRecvDataArray();
     CVRKCommAnal anal;
     if (anal.Anal(&answers) < 1 || item->GetRequestCode() != 21 || anal.GetAnalCode() != 21) {
-      output->AddLine(QLatin1String(kUnknownData));
+      output->AddLine(QLatin1String(kPlcUnknownData));
       EndPlcConnection();
       return;
     }
     const quint64 stored = anal.GetPassword();
-    if (!IsNoPassword(stored)) {
+    if (!HasNoPassword(stored)) {
       CVRKCommPassword prompt(frame_);
       prompt.SetPasswordCode(stored);
       if (prompt.exec() != QDialog::Accepted) {
@@ -523,12 +523,12 @@ int CVRKTransfer::OpenFromPlcUpload(int merge) {
   if (merge != 0) {
     CVRKDocEntity* same = projects.FindProject(id);
     if (same != nullptr && same->GetSeriesCode() == series && same->GetTypeCode() == type) {
-      const int answer = Box(QLatin1String(kSameAsUploaded), kv::Buttons::YesNoCancel, kv::Icon::Question);
-      if (answer == kYes) {
+      const int answer = TransferBox(QLatin1String(kSameAsUploaded), kv::Buttons::YesNoCancel, kv::Icon::Question);
+      if (answer == kTransferYes) {
         project = same;
         project->CloseDocuments();
         project->ResetProgram();
-      } else if (answer == kNo) {
+      } else if (answer == kTransferNo) {
         id = projects.NewProjectID();
       } else {
         plcManager_->DisConnect();
@@ -543,7 +543,7 @@ int CVRKTransfer::OpenFromPlcUpload(int merge) {
   if (!reused) {
     project = projects.CreateProjectFromInfo(id, series, type);
     if (project == nullptr) {
-      Box(msg::kUploadProjectNotMade);
+      TransferBox(transfer_msg::kUploadProjectNotMade);
       EndPlcConnection();
       return 0;
     }
@@ -561,15 +561,15 @@ int CVRKTransfer::OpenFromPlcUpload(int merge) {
     CVRKPlainProjectTree& tree = frame_->GetProjectTree();
     const int added = reused ? 1 : merge != 0 ? tree.AddProject(project) : tree.ReplaceAll(project);
     if (added == 0) {
-      CVRKMessageStr().VRKMessageBox(msg::kNewProjectRefused, 100);
+      CVRKMessageStr().VRKMessageBox(transfer_msg::kNewProjectRefused, 100);
       manager->SetDocEntity(nullptr);
       projects.CloseProject(project);
     } else {
       frame_->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kProgram);
       bool activate = merge == 0;
       if (merge != 0 && !reused) {
-        activate = Box(QStringLiteral("Do you want to activate the uploaded project?"), kv::Buttons::YesNoCancel,
-                       kv::Icon::Question) == kYes;
+        activate = TransferBox(QStringLiteral("Do you want to activate the uploaded project?"), kv::Buttons::YesNoCancel,
+                       kv::Icon::Question) == kTransferYes;
       }
       if (activate && tree.SelectProject(project->GetProjectID()) == project->GetProjectID())
         frame_->SetActiveProjectID(project->GetProjectID());
