@@ -137,7 +137,8 @@ std::vector<payload::ProgramEntry> programEntries(const QStringList& texts, int 
 }
 
 // A variable text of the main frame ("%02X%1X%05X" code, flag, address,
-// or "%02X%1X%09X" for the wide series, then name hex CR comment hex CR)
+// or "%02X%1X%09X" for the wide series, the kind digit, then name hex CR
+// comment hex CR; texts without the kind digit are taken as well)
 // in the controller's form: "%02X" code, "%08X" address, "%1X" marker,
 // name hex CR, comment hex CR. False for a text of another shape.
 bool normaliseVariable(const QByteArray& text, CVRKDeviceContainer* map, QByteArray& out) {
@@ -148,13 +149,21 @@ bool normaliseVariable(const QByteArray& text, CVRKDeviceContainer* map, QByteAr
       !payload::readNumber(text.mid(3, addressDigits), addressDigits, address)) {
     return false;
   }
-  const QByteArray rest = text.mid(3 + addressDigits);
-  const qsizetype cr = rest.indexOf(kCr);
+  QByteArray rest = text.mid(3 + addressDigits);
+  qsizetype cr = rest.indexOf(kCr);
+  // The device's text carries its kind digit ("0" bit, "1" word) before the
+  // name; a name in hex has an even length, so an odd one starts with it.
+  int marker = 1;
+  if (cr > 0 && cr % 2 == 1) {
+    if (rest[0] != '0' && rest[0] != '1') return false;
+    marker = rest[0] == '0' ? 0 : 1;
+    rest.remove(0, 1);
+    --cr;
+  }
   if (cr < 0 || !rest.endsWith(kCr) || rest.indexOf(kCr, cr + 1) != rest.size() - 1) return false;
   for (char c : rest) {
     if (c != kCr && hexDigit(c) < 0) return false;
   }
-  int marker = 1;
   if (map != nullptr) {
     CVRKDeviceEntity* device = map->GetDeviceEntity(static_cast<int>(code), static_cast<int>(address));
     if (device != nullptr) marker = device->IsBitDevice() ? 0 : 1;

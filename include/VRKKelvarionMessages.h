@@ -32,6 +32,12 @@ inline constexpr int kMotionInstructionUsed = 9168; // "%s": the instruction tex
 // Workspace tree.
 inline constexpr int kSameProjectOpen = 9147;  // a loaded project's name is shown already
 
+// Writing and reading programs.
+inline constexpr int kProgramCheckFailed = 9159;    // the check before a download found errors
+inline constexpr int kUploadProjectNotMade = 9160;  // no project for an uploaded program
+inline constexpr int kUploadNotRead = 9161;         // the uploaded texts cannot be parsed
+inline constexpr int kMotionDataNotBuilt = 9167;    // the parameter window made no motion data
+
 // Program window.
 inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
 
@@ -56,6 +62,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kParamWindowLibraryNotL
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
                                  kSameProjectOpen,       kOptimizationDone,      kMonitorChecksumDiffers,
-                                 kDebugChecksumDiffers};
+                                 kDebugChecksumDiffers,  kProgramCheckFailed,    kUploadProjectNotMade,
+                                 kUploadNotRead,         kMotionDataNotBuilt};
 
 }  // namespace VRKKelvarionMessages

@@ -400,8 +400,8 @@ int CVRKLadderCmtNMManager::ParsingVariable(QObject* /*progress*/, const QString
     if (r.Field(comment) == 0) return 1;
     CVRKDeviceEntity* device = m_pDeviceMap != nullptr ? m_pDeviceMap->GetDeviceEntity(code, address) : nullptr;
     if (device == nullptr) continue;
-    device->SetVariable(WideFromMultiByte(name.toLatin1()));
-    device->SetComment(WideFromMultiByte(comment.toLatin1()));
+    device->SetVariable(WideFromMultiByte(HexBytes(name)));
+    device->SetComment(WideFromMultiByte(HexBytes(comment)));
     if (variables != nullptr) variables->Add(device);
   }
   return 1;

@@ -672,12 +672,12 @@ TEST(UploadVariables, UnknownDevicesAreSkipped) {
   CVRKDataArray vars;
   CVRKDeviceEntity* x0 = u.t.c.bit("X0");
   const QString x = QString::asprintf("%02X", x0->GetCode());
-  // Names and comments arrive in the Korean code page.
+  // Names and comments arrive as hex of their bytes in the Korean code
+  // page, zero bytes padding them as the download side writes them.
   const QString korean = QString::fromUtf8("\xEC\x8B\x9C\xEC\x9E\x91");
-  const QString inCodePage = QString::fromLatin1(MultiByteFromWide(korean));
-  const QString entry =
-      x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + L("START\r") + inCodePage + L("\r");
-  const QString missing = L("EE000000B") + L("NONE\rno\r");
+  const QString entry = x + L("00") + QString::asprintf("%04X", x0->GetAddr()) + L("B") + Hex("START") +
+                        L("0000\r") + Hex(MultiByteFromWide(korean)) + L("\r");
+  const QString missing = L("EE000000B") + Hex("NONE") + L("\r") + Hex("no") + L("\r");
   EXPECT_EQ(u.Kind(5, missing + entry, &vars), 1);
   ASSERT_EQ(vars.GetSize(), 1);
   EXPECT_EQ(vars.GetAt(0), x0);

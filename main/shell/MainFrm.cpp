@@ -38,6 +38,7 @@
 #include "main/shell/FrameSettings.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/OutPut.h"
+#include "main/shell/VRKTransfer.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKToolBars.h"
@@ -131,6 +132,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateConnection();
   monitorDebug_->InstallHooks();
   InstallUsedDeviceWindows();
+  CreateTransfer();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
                                               shell_.get());
@@ -174,6 +176,7 @@ CMainFrame::~CMainFrame() {
   disconnect(logo_, nullptr, this, nullptr);
   autoSaveTimer_->stop();
   updateTimer_->stop();
+  transfer_.reset();
   connection_->Disconnect();
   systemMonitor.Close();
   // Program views go while the programs they show are alive.
@@ -261,6 +264,7 @@ void CMainFrame::CreateMenus() {
   QMenu* online = bar->addMenu(QStringLiteral("Online(&O)"));
   CreateOnlineMenu(online);
   CreateMonitorDebug(online);
+  AddTransferCommands(online);
   online->addAction(AddCommand(r::ID_SYSTEM_DEVICE, QStringLiteral("System Device")));
   connect(online, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
@@ -412,6 +416,8 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
   if (bool enabled = true; CVRKConnection::IsCommandEnabled(id, state.online, enabled)) return enabled;
   if (bool enabled = true; CVRKMonitorDebug::IsCommandEnabled(id, state.online, state.debugFlag, enabled))
     return enabled;
+  if (bool enabled = true; CVRKTransfer::IsCommandEnabled(id, state.online, state.activeTypeCode, enabled))
+    return enabled;
   switch (id) {
     case r::ID_PROJECT_SAVE_AS:
     case r::ID_PROJECT_LOAD_NEW:
@@ -441,6 +447,7 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.connected = IsConnected() != 0;
   state.online = connection_->GetState();
   state.debugFlag = GetCommManager() != nullptr && GetCommManager()->IsDebugMode();
+  if (const CVRKDocEntity* active = GetActiveDocEntity()) state.activeTypeCode = active->GetTypeCode();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
   state.programChildActive =
       CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
@@ -482,7 +489,7 @@ void CMainFrame::OnCommand(int id) {
     OnCommunicationOption();
     return;
   }
-  if (connection_->OnCommand(id) || monitorDebug_->OnCommand(id)) {
+  if (connection_->OnCommand(id) || monitorDebug_->OnCommand(id) || transfer_->OnCommand(id)) {
     UpdateCommandStates();
     return;
   }
@@ -668,6 +675,7 @@ bool CMainFrame::event(QEvent* event) {
 
 qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam, bool& handled) {
   handled = true;
+  if (qintptr result = 0; transfer_ && transfer_->OnWindowMessage(message, wParam, lParam, result)) return result;
   if (qintptr result = 0; connection_ && connection_->OnWindowMessage(message, wParam, lParam, result)) return result;
   if (qintptr result = 0; monitorDebug_ && monitorDebug_->OnWindowMessage(message, wParam, lParam, result))
     return result;
@@ -707,6 +715,7 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
       tree_->RefreshProjectNodes();
       docManager_->RefreshTitles();
       UpdateCommandStates();
+      if (transfer_) transfer_->OnProgramChanged(lParam);
       return 0;
     case kv::UM_ACTIVATE_PROJECT: {
       // lParam: the tree data of the node.

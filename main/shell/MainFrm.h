@@ -41,6 +41,7 @@ class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
 class QDialog;
+class CVRKTransfer;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -66,6 +67,7 @@ class CMainFrame : public QMainWindow {
     bool systemMonitorPossible = false;  // an active project while the connection monitors
     kv::OnlineState online = {};  // the Online commands' state
     bool debugFlag = false;       // the connection manager's debug flag
+    int activeTypeCode = 0;       // the active project's type code, 0 without one
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
@@ -323,4 +325,13 @@ class CMainFrame : public QMainWindow {
   void ConnectWorkspace();
   CVRKToolLadder* ladderBar_ = nullptr;
   std::function<void(QDialog&)> usedDevicesRunner_;  // used-device windows
+
+  // Write, read and compare (MainFrmTransfer.cpp)
+ public:
+  CVRKTransfer& GetTransfer() const { return *transfer_; }
+
+ private:
+  void AddTransferCommands(QMenu* online);
+  void CreateTransfer();
+  std::unique_ptr<CVRKTransfer> transfer_;
 };

@@ -1,0 +1,309 @@
+// Writing, reading and comparing programs end to end: the main window with
+// a project of the shipped 8241 description, against the simulated
+// controller in this process and against kvsim over TCP.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+
+#include <memory>
+
+#include "ObArray.h"
+#include "VRKCommManager.h"
+#include "VRKDataArray.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKKelvarionMessages.h"
+#include "comm/link.h"
+#include "comm/sim_controller.h"
+#include "comm/testing/kvsim_process.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/shell/MainFrm.h"
+#include "main/shell/OutPut.h"
+#include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKConnection.h"
+#include "main/shell/VRKKelvarionApp.h"
+#include "main/shell/VRKTransfer.h"
+#include "main/testing/project_file_fixture.h"
+#include "platform/settings.h"
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+#include "project_test_support.h"
+
+namespace {
+
+namespace tc = kv::transfer_command;
+
+class Transfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearProfiles();
+    frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+    connection().SetConnectDelay(0);
+    connection().SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
+    std::shared_ptr<kv::comm::SimController> controller = sim;
+    connection().SetManagerFactory([controller](int id, CVRKDocEntity* p, CVRKDeviceContainer* d,
+                                                CVRKAppCommand* c) {
+      auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
+      manager->SetReplyTimeout(2000);
+      manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
+      return manager;
+    });
+    frame->GetTransfer().SetManagerFactory([controller] {
+      auto manager = std::make_unique<CVRKCommManager>(0, nullptr, nullptr, nullptr);
+      manager->SetReplyTimeout(2000);
+      manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
+      return manager;
+    });
+  }
+  void TearDown() override {
+    frame.reset();
+    ClearProfiles();
+  }
+  static void ClearProfiles() {
+    for (const kv::Profile& p : {kv::Profile::application(), kv::Profile::windows()}) QFile::remove(p.filePath());
+  }
+
+  CVRKConnection& connection() { return frame->GetConnection(); }
+  CVRKTransfer& transfer() { return frame->GetTransfer(); }
+
+  // The filled project of the shipped 130/'A', active.
+  CVRKDocEntity* AddFilledProject() {
+    CVRKDocEntity* project =
+        frame->GetDocManager().AddNewProject(project_fixture::ShippedInfo(QStringLiteral("line1")));
+    if (project == nullptr) return nullptr;
+    project_fixture::FillEverySection(*project);
+    project->SetModified(0);
+    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+    return project;
+  }
+
+  QStringList Output() const {
+    QStringList lines;
+    QListWidget* list = frame->GetOutputBar()->GetMessageList();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  bool WaitForOutput(const QString& line) {
+    return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
+  }
+  bool Connect() {
+    frame->OnCommand(kv::online_command::kConnect);
+    return QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000);
+  }
+  bool Download() {
+    frame->GetOutputBar()->GetMessageList()->clear();
+    frame->OnCommand(tc::kDownload);
+    return WaitForOutput(QStringLiteral("The download has been completed."));
+  }
+  CVRKDownloadTexts Texts(const CVRKDocEntity* project, int from = 0, int to = 99999) {
+    CVRKDownloadTexts texts;
+    EXPECT_EQ(transfer().BuildDownloadData(project->GetProjectID(), from, to, texts), 1);
+    return texts;
+  }
+  static void ExpectSameTexts(const CVRKDownloadTexts& a, const CVRKDownloadTexts& b) {
+    EXPECT_EQ(a.program, b.program);
+    EXPECT_EQ(a.rungComments, b.rungComments);
+    EXPECT_EQ(a.lineComments, b.lineComments);
+    // The controller keeps its variables in device order.
+    QStringList aVariables = a.variables;
+    QStringList bVariables = b.variables;
+    aVariables.sort();
+    bVariables.sort();
+    EXPECT_EQ(aVariables, bVariables);
+    EXPECT_EQ(a.labels, b.labels);
+    EXPECT_EQ(a.parameters, b.parameters);
+  }
+  bool Enabled(int id) {
+    frame->UpdateCommandStates();
+    return frame->GetCommandAction(id)->isEnabled();
+  }
+
+  project_test::SharedToolOption tools;
+  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
+  std::unique_ptr<CMainFrame> frame;
+  kv::testing::ScopedMessageBoxes boxes;
+};
+
+TEST_F(Transfer, DownloadWritesTheProjectAndTheCompareFindsItConsistent) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(Enabled(tc::kDownload));
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(Enabled(tc::kDownload));
+  ASSERT_TRUE(Download()) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager();
+  EXPECT_EQ(sim->checksum(), list->GetProgramCRC());
+  EXPECT_EQ(sim->variables().size(), 2u);
+
+  frame->GetOutputBar()->GetMessageList()->clear();
+  frame->GetCommManager()->GetClassCompare()->DoCompare(nullptr, 1, 1, 0, 99999);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("Parameters consistent.")));
+  EXPECT_TRUE(Output().contains(QStringLiteral("Program consistent (steps 0-99999).")));
+}
+
+TEST_F(Transfer, DownloadDataCutsProgramAndCommentsToTheRange) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  const CVRKDownloadTexts all = Texts(project);
+  const CVRKDownloadTexts some = Texts(project, 2, 3);
+  ASSERT_FALSE(all.program.isEmpty());
+  EXPECT_LT(some.program.size(), all.program.size());
+  EXPECT_EQ(all.variables.size(), 2);
+  EXPECT_EQ(all.labels.size(), 1);
+  EXPECT_EQ(some.variables, all.variables);
+  EXPECT_EQ(some.labels, all.labels);
+  EXPECT_EQ(some.parameters, all.parameters);
+  QStringList parameters;
+  project->GetParamHexTexts(parameters);
+  EXPECT_EQ(all.parameters, parameters);
+  CVRKDownloadTexts none;
+  EXPECT_EQ(transfer().BuildDownloadData(project->GetProjectID() + 1, 0, 99999, none), 0);
+}
+
+TEST_F(Transfer, UploadRefillsTheSameProjectOnYes) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const CVRKDownloadTexts before = Texts(project);
+  boxes.answer(kv::Answer::Yes);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 30000));
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Do you want to edit the uploaded program")));
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
+  ASSERT_EQ(frame->GetDocManager().GetAt(0), project);
+  ExpectSameTexts(Texts(project), before);
+  EXPECT_EQ(project->IsModified(), 1);
+  EXPECT_EQ(frame->GetCommManager(project->GetProjectID()), frame->GetCommManager());
+}
+
+TEST_F(Transfer, OpenFromPlcReplacesEveryProjectAndEndsItsConnection) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const CVRKDownloadTexts before = Texts(project);
+  frame->OnCommand(kv::online_command::kDisconnect);
+  ASSERT_EQ(frame->GetCommManager(), nullptr);
+
+  connection().ConnectForOpenFromPlc(0);
+  ASSERT_NE(transfer().GetOpenFromPlcManager(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return transfer().GetOpenFromPlcManager() == nullptr; }, 30000));
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
+  CVRKDocEntity* read = frame->GetDocManager().GetAt(0);
+  EXPECT_EQ(frame->GetProjectTree().ProjectIds(), std::vector<int>{read->GetProjectID()});
+  EXPECT_EQ(frame->GetActiveProjectID(), read->GetProjectID());
+  EXPECT_EQ(read->GetCommManager(), nullptr);
+  ExpectSameTexts(Texts(read), before);
+}
+
+TEST_F(Transfer, UploadCancelChangesNothing) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const CVRKDownloadTexts before = Texts(project);
+  project->SetModified(0);
+  boxes.answer(kv::Answer::Cancel);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 30000));
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
+  EXPECT_EQ(frame->GetDocManager().GetAt(0), project);
+  EXPECT_EQ(project->IsModified(), 0);
+  ExpectSameTexts(Texts(project), before);
+  EXPECT_NE(frame->GetCommManager(), nullptr);
+}
+
+TEST_F(Transfer, VariableDownloadsGoToTheConnectedProjectOnly) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  CObArray devices;
+  for (CObject* device : *project->GetVariableList()) devices.Add(device);
+  ASSERT_EQ(devices.GetSize(), 2);
+  frame->GetOutputBar()->GetMessageList()->clear();
+
+  // Another project's id sends nothing.
+  sim->clearLog();
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID() + 1, kv::toLParam(&devices));
+  QTest::qWait(100);
+  EXPECT_TRUE(sim->variables().empty());
+
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID(), kv::toLParam(&devices));
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("Edited variable name has been downloaded.")));
+  EXPECT_EQ(sim->variables().size(), 2u);
+
+  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_DELETE, project->GetProjectID(), kv::toLParam(&devices));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->variables().empty(); }, 30000));
+}
+
+TEST_F(Transfer, ProgramChangeAsksOnlyWhileEditingOnline) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  ASSERT_TRUE(Connect());
+  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Transfer, ModuleTypeNameWithoutParameterLibrary) {
+  ASSERT_NE(AddFilledProject(), nullptr);
+  QString names[2] = {QStringLiteral("0011"), QString()};
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_EXT_MODULE_TYPE_NAME, 3, kv::toLParam(names)), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded));
+  EXPECT_TRUE(names[1].isEmpty());
+}
+
+TEST_F(Transfer, CommandEnabling) {
+  struct Case {
+    int id;
+    bool active, connected, confirmed, monitoring;
+    int type;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {tc::kDownload, true, true, true, false, 'A', true},
+      {tc::kDownload, false, true, true, false, 'A', false},
+      {tc::kDownload, true, true, false, false, 'A', false},
+      {tc::kDownload, true, true, true, true, 'A', false},
+      {tc::kUpload, false, true, true, false, 0, true},
+      {tc::kUpload, false, true, true, true, 0, false},
+      {tc::kUpload, false, true, false, false, 0, false},
+      {tc::kFirmwareDownload, true, false, false, false, 'E', true},
+      {tc::kFirmwareDownload, true, false, false, false, 'c', true},
+      {tc::kFirmwareDownload, true, true, true, false, 'E', false},
+      {tc::kFirmwareDownload, false, false, false, false, 0, false},
+      {tc::kFirmwareDownload, true, false, false, false, 'A', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'D', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'a', false},
+      {tc::kFirmwareDownload, true, false, false, false, 'b', false},
+  };
+  for (const Case& c : cases) {
+    kv::OnlineState state;
+    state.activeProject = c.active;
+    state.connected = c.connected;
+    state.confirmed = c.confirmed;
+    state.monitoring = c.monitoring;
+    state.mode = 32;
+    bool enabled = !c.enabled;
+    ASSERT_TRUE(CVRKTransfer::IsCommandEnabled(c.id, state, c.type, enabled)) << c.id;
+    EXPECT_EQ(enabled, c.enabled) << c.id << " type " << c.type;
+  }
+  bool enabled = false;
+  EXPECT_FALSE(CVRKTransfer::IsCommandEnabled(32946, kv::OnlineState(), 0, enabled));
+}
+
+TEST_F(Transfer, FirmwareNeedsItsEntryPoint) {
+  ASSERT_NE(AddFilledProject(), nullptr);
+  transfer().SetOnlineLibraryName(QStringLiteral("kvdebugstandin"));
+  transfer().OnFirmwareDownload();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("VRKComm.dll DLL Library Load Error"));
+}
+
+}  // namespace
