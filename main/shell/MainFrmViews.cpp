@@ -21,6 +21,7 @@
 #include "main/shell/Resource.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
+#include "main/views/VRKUsedDeviceView.h"
 #include "main/views/document_sync.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/program_document.h"
@@ -116,6 +117,19 @@ std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
 }
 
 bool CMainFrame::RouteCommandToView(int id) {
+  // A used-device window prints its list.
+  if (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview) {
+    QMdiSubWindow* child = logo_->currentSubWindow();
+    auto* used = child != nullptr ? dynamic_cast<CVRKUsedDeviceFrame*>(child->widget()) : nullptr;
+    if (used != nullptr && used->GetView() != nullptr) {
+      if (id == kv::ladder_cmd::kPrint) {
+        used->GetView()->OnFilePrint();
+      } else {
+        used->GetView()->OnFilePrintPreview();
+      }
+      return true;
+    }
+  }
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   return view != nullptr && view->OnCommand(id);
 }

@@ -32,6 +32,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/VRKCommPassword.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/ProjectWindows.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
@@ -407,7 +408,7 @@ int CVRKTransfer::UploadIntoProject() {
 
   // A project made here is alone in the tree; an existing one keeps the
   // other projects' nodes.
-  CVRKPlainProjectTree& tree = frame_->GetProjectTree();
+  kv::ProjectTree& tree = frame_->GetProjectTree();
   const int added = created ? tree.ReplaceAll(receiver) : tree.AddProject(receiver);
   if (added == 0) {
     CVRKMessageStr().VRKMessageBox(transfer_msg::kNewProjectRefused, 100);
@@ -558,7 +559,7 @@ int CVRKTransfer::OpenFromPlcUpload(int merge) {
     project->GetProgramContainer()->SetParamData(project->GetParamBuffer(), CVRKDocEntity::kParamBufferSize,
                                                  series);
     NumberCells(project);
-    CVRKPlainProjectTree& tree = frame_->GetProjectTree();
+    kv::ProjectTree& tree = frame_->GetProjectTree();
     const int added = reused ? 1 : merge != 0 ? tree.AddProject(project) : tree.ReplaceAll(project);
     if (added == 0) {
       CVRKMessageStr().VRKMessageBox(transfer_msg::kNewProjectRefused, 100);

@@ -76,7 +76,7 @@ class Transfer : public ::testing::Test {
     if (project == nullptr) return nullptr;
     project_fixture::FillEverySection(*project);
     project->SetModified(0);
-    frame->GetProjectTree().AddProjectId(project->GetProjectID());
+    frame->GetProjectTree().AddProject(project);
     frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }

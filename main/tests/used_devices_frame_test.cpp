@@ -10,7 +10,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <utility>
 
 #include <memory>
 
@@ -23,6 +32,8 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/VRKUsedDevicesDlg.h"
+#include "VRKDeviceConfig.h"
+#include "XMLDeviceInfo.h"
 #include "platform/settings.h"
 #include "project_test_support.h"
 
@@ -30,6 +41,16 @@ namespace {
 
 constexpr int kUsedDeviceWindow = 32917;
 constexpr int kUsedDevices = 33097;
+constexpr int kFilePrint = 57607;
+constexpr int kFilePrintPreview = 57609;
+
+// Pages of a PDF file: its page objects.
+int PdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QString text = QString::fromLatin1(file.readAll());
+  return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+}
 
 class UsedDeviceFrame : public ::testing::Test {
  protected:
@@ -43,7 +64,26 @@ class UsedDeviceFrame : public ::testing::Test {
     CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
     if (project == nullptr) return nullptr;
     project->SetModified(0);
-    frame.GetProjectTree().AddProjectId(project->GetProjectID());
+    frame.GetProjectTree().AddProject(project);
+    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
+    return project;
+  }
+
+  // A project whose kind "X" has `words` words (X000 to its last), shown in
+  // layout A.
+  CVRKDocEntity* AddXProject(CMainFrame& frame, int words) {
+    auto info = kv::testing::HandMadeProjectInfo(QStringLiteral("line1"));
+    CXMLDeviceInfo& bits = *info->deviceConfig->deviceDefinitions[0];
+    bits.wordSymbol = QStringLiteral("X");
+    bits.bitSymbol = QStringLiteral("X");
+    bits.endAddr = QStringLiteral("%1F").arg(words - 1, 3, 10, QLatin1Char('0'));
+    bits.endUWAddr = words - 1;
+    bits.endUBAddr = words - 1;
+    info->deviceConfig->usedDeviceViews[0]->name = QStringLiteral("X");
+    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(std::move(info));
+    if (project == nullptr) return nullptr;
+    project->SetModified(0);
+    frame.GetProjectTree().AddProject(project);
     frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
     return project;
   }
@@ -114,6 +154,59 @@ TEST_F(UsedDeviceFrame, DialogOpensOnTheActiveProject) {
   });
   frame->OnCommand(kUsedDevices);
   EXPECT_EQ(runs, 1);
+}
+
+// 57607 and 57609 reach the list of the active used-device window and print
+// it 40 rows a page, on the printer and in the preview.
+TEST_F(UsedDeviceFrame, PrintAndPreviewReachTheActiveWindow) {
+  const std::pair<int, int> cases[] = {{41, 2}, {64, 2}, {40, 1}};
+  for (auto [words, pages] : cases) {
+    SCOPED_TRACE(words);
+    auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+    CVRKDocEntity* project = AddXProject(*frame, words);
+    ASSERT_NE(project, nullptr);
+    frame->OnCommand(kUsedDeviceWindow);
+    QMdiArea* area = frame->logoWindow();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    area->setActiveSubWindow(area->subWindowList()[0]);
+    auto* window = dynamic_cast<CVRKUsedDeviceFrame*>(area->subWindowList()[0]->widget());
+    ASSERT_NE(window, nullptr);
+    CVRKUsedDeviceView* view = window->GetView();
+    view->GetTimer()->stop();
+    view->OnTimer1();
+    ASSERT_EQ(view->GetListData().rows.size(), static_cast<size_t>(words));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("used.pdf"));
+    int printDialogs = 0;
+    view->SetDialogRunner([&](QDialog& dialog) {
+      auto* print = dynamic_cast<QPrintDialog*>(&dialog);
+      if (print == nullptr) return static_cast<int>(QDialog::Rejected);
+      ++printDialogs;
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(pdf);
+      return static_cast<int>(QDialog::Accepted);
+    });
+    frame->OnCommand(kFilePrint);
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(PdfPageCount(pdf), pages);
+
+    int previewPages = -1;
+    view->SetDialogRunner([&](QDialog& dialog) {
+      auto* preview = dynamic_cast<QPrintPreviewDialog*>(&dialog);
+      if (preview == nullptr) return static_cast<int>(QDialog::Rejected);
+      preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+      auto* widget = preview->findChild<QPrintPreviewWidget*>();
+      if (widget != nullptr) {
+        widget->updatePreview();
+        previewPages = widget->pageCount();
+      }
+      return static_cast<int>(QDialog::Rejected);
+    });
+    frame->OnCommand(kFilePrintPreview);
+    EXPECT_EQ(previewPages, pages);
+    project->CloseDocuments();
+  }
 }
 
 }  // namespace

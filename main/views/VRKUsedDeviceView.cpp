@@ -172,16 +172,18 @@ void PrintPages(const CVRKUsedDeviceView& view, QPrinter* printer) {
 
 }  // namespace
 
+int CVRKUsedDeviceView::RunDialog(QDialog& dialog) { return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec(); }
+
 void CVRKUsedDeviceView::OnFilePrint() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintPages(*this, &printer);
+  if (RunDialog(dialog) == QDialog::Accepted) PrintPages(*this, &printer);
 }
 
 void CVRKUsedDeviceView::OnFilePrintPreview() {
   QPrintPreviewDialog preview(this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintPages(*this, printer); });
-  preview.exec();
+  RunDialog(preview);
 }
 
 CVRKUsedDeviceFrame::CVRKUsedDeviceFrame(CVRKDocEntity* project, int projectId, QWidget* parent) : QWidget(parent) {

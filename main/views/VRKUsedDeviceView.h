@@ -7,11 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "main/views/used_device_usage.h"
 
 class CVRKDocEntity;
+class QDialog;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -59,12 +61,16 @@ class CVRKUsedDeviceView : public QWidget {
   // shows the print preview (57609).
   void OnFilePrint();
   void OnFilePrintPreview();
+  // Runs the print and preview dialogs in place of exec() and returns their
+  // result (tests answer them); an empty runner restores exec().
+  void SetDialogRunner(std::function<int(QDialog&)> runner) { dialogRunner_ = std::move(runner); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FillList();
+  int RunDialog(QDialog& dialog);
 
   CVRKUsedDeviceDoc* doc_;
   QTableWidget* list_ = nullptr;
@@ -73,6 +79,7 @@ class CVRKUsedDeviceView : public QWidget {
   int currentKind_ = -1;
   std::unique_ptr<kv::UsedDeviceUsage> usage_;
   UsedDeviceList data_;
+  std::function<int(QDialog&)> dialogRunner_;
 };
 
 // The MDI child's content: the kind bar (control id 1025) over the view.

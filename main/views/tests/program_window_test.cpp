@@ -15,17 +15,22 @@
 #include "DiagramClipboardHandler.h"
 #include "LadderDocData.h"
 #include "VRKDeviceEntity.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKToolOption.h"
+#include "ladder_editor/testing/recording_painter.h"
 #include "ladder_editor/testing/recording_search_dialog.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/testing/project_file_fixture.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/document_sync.h"
+#include "main/views/ladder_view_editor.h"
 #include "main/views/program_document.h"
 #include "main/views/testing/recording_ladder_view_editor.h"
 #include "main/views/testing/recording_program_services.h"
@@ -70,6 +75,7 @@ struct ProgramWindow : ::testing::Test {
   CDiagramClipboardHandler clipboard;
   kv::testing::RecordingProgramServices services;
   CVRKDocEntity project;
+  std::unique_ptr<CVRKDocEntity> shipped;  // a project of a shipped controller, when a test needs one
   std::unique_ptr<CChildFrame> frame;
 };
 
@@ -337,6 +343,66 @@ TEST_F(ProgramWindow, AOnePageLadderPrintsTwoSheets) {
   const QByteArray bytes = pdf.readAll();
   EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
       << bytes.count("/Type /Page");
+}
+
+// The view's printing is the ladder editor's: the pages it prepares for a
+// step range and the page it draws.
+TEST_F(ProgramWindow, PrintingGoesThroughTheLadderEditorsPages) {
+  // Forty one-row rungs, then END, in a project of the shipped controller.
+  shipped = std::make_unique<CVRKDocEntity>(nullptr, project.GetProjectID());
+  auto info = project_fixture::ShippedInfo(QStringLiteral("print.kvp"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(shipped->BuildProject(std::move(info)), 1);
+  project_fixture::MakeRoom(*shipped, 40);
+  for (int line = 0; line < 40; ++line) {
+    const kv::testing::LadderDrawing d =
+        project_fixture::Draw(*shipped, line, {QStringLiteral("C:M0001 C:M0002 ~ O:M0010")});
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+  }
+  project_fixture::Convert(*shipped);
+  services.project = shipped.get();
+  CChildFrame& f = Open();
+  CVRKLadderEntityContainer* c = shipped->GetProgramContainer();
+  CVRKLadderEditor* editor = f.LadderViews().back()->GetLadderEditor();
+  ASSERT_NE(editor, nullptr);
+  kv::DiagramLadderViewEditor ops(editor);
+
+  struct Range {
+    int from;
+    int to;
+    int pages;  // 34 one-row rungs a page
+  };
+  const int tenthRung = c->GetLadderCmtNMManager()->GetStepNoByLineNo(9);
+  ASSERT_GT(tenthRung, 0);
+  for (const Range& range : {Range{0, 99999, 2}, Range{0, tenthRung, 1}}) {
+    SCOPED_TRACE(range.to);
+    kv::PrintPages pages;
+    pages.minPage = -1;
+    ASSERT_EQ(ops.OnPreparePrinting(pages, range.from, range.to), 1);
+    const int viaView = editor->PrintLayout().PageCount();
+    CPrintInfo own;
+    ASSERT_EQ(editor->OnPreparePrinting(&own, range.from, range.to), 1);
+    EXPECT_EQ(pages.minPage, 0);
+    EXPECT_EQ(pages.maxPage, own.GetMaxPage());
+    EXPECT_EQ(pages.maxPage, viaView);
+    EXPECT_EQ(pages.maxPage, range.pages);
+  }
+
+  kv::PrintPages pages;
+  ASSERT_EQ(ops.OnPreparePrinting(pages, 0, 99999), 1);
+  const CellRect body(155, -325, 1795, -2410);
+  pages.currentPage = 1;
+  kv::testing::RecordingPainter first;
+  ops.OnPrint(&first, pages, body);
+  EXPECT_FALSE(first.Of(kv::testing::RecordingPainter::Op::Line).empty());
+  bool contact = false;
+  for (const auto& call : first.calls) contact = contact || call.text.contains(QStringLiteral("M0001"));
+  EXPECT_TRUE(contact);
+  // Page 0 is the view's cover page: the editor draws nothing on it.
+  pages.currentPage = 0;
+  kv::testing::RecordingPainter cover;
+  ops.OnPrint(&cover, pages, body);
+  EXPECT_TRUE(cover.calls.empty());
 }
 
 TEST_F(ProgramWindow, ClosingDestroysTheViewsAndLeavesTheProgram) {
