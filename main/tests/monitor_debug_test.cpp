@@ -384,6 +384,7 @@ TEST_F(MonitorDebugFrame, MayPollTable) {
 
   // A connected project that is not open.
   view->upData = 1;
+  frame->GetProjectTree().CloseProject(project->GetProjectID());
   frame->GetDocManager().RemoveProject(project);
   EXPECT_EQ(poll(), 0);
   frame->OnCommand(oc::kDisconnect);
@@ -708,6 +709,7 @@ TEST_F(MonitorDebugFrame, StopDebuggingTable) {
     EXPECT_EQ(Codes(requests->Take()), expected);
     frame->OnCommand(oc::kDisconnect);
     views.projects.clear();
+    frame->GetProjectTree().CloseProject(project->GetProjectID());
     frame->GetDocManager().RemoveProject(project);
   }
 }
