@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VRKUsedDeviceViewInfo.h"
-#include "main/views/tests/used_device_fixture.h"
+#include "main/views/testing/used_device_fixture.h"
 #include "main/views/used_device_usage.h"
 
 namespace {

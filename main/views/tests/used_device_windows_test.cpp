@@ -15,7 +15,7 @@
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/VRKUsedDevicesDlg.h"
-#include "main/views/tests/used_device_fixture.h"
+#include "main/views/testing/used_device_fixture.h"
 
 namespace {
 

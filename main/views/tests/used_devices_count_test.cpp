@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "VRKUsedDeviceEntity.h"
-#include "main/views/tests/used_device_fixture.h"
+#include "main/views/testing/used_device_fixture.h"
 #include "main/views/used_devices_count.h"
 
 namespace {
