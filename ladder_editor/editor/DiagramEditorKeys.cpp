@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kEraseTool = 16;
 constexpr int kVHLineCode = 32;
 
 bool NavKeyOf(int key, kv::LadderNavKey& out) {
