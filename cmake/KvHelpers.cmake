@@ -132,12 +132,17 @@ set(KV_UNITY_SKIP
 # a file's compile time goes to parsing the same Qt headers), but for the
 # sources of KV_UNITY_SKIP, which are compiled on their own.
 function(kv_unity target)
+  # Only the GCC builds (tests, program) are batched: the clang fuzz build
+  # warns about names one header's class shares with another's globals.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
   # Fixtures and helpers in anonymous namespaces are fine within one target,
   # also when a batch includes their file.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})

@@ -52,9 +52,6 @@ class CVRKLadderAppcmdPropertyDialog : public CDiagramPropertyDlg {
   kv::cellprops::InstructionForm m_form;
   std::vector<CVRKAppCommandEntity*> m_shown;
   int m_nTabCode = kv::cellprops::InstructionForm::kAllCode;
-  // The high-speed-counter settings; nothing sets them.
-  int m_nUseXSpeedCounter = -1;
-  int m_nXCounterList = -1;
 
   QLineEdit* m_pCommand;
   QTabBar* m_pTabs;
