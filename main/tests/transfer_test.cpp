@@ -201,6 +201,33 @@ TEST_F(Transfer, OpenFromPlcReplacesEveryProjectAndEndsItsConnection) {
   ExpectSameTexts(Texts(read), before);
 }
 
+// A refused connection opens the communication settings of the active
+// project's series; Cancel ends the read, OK tries again.
+TEST_F(Transfer, OpenFromPlcRetriesAfterTheCommunicationSettings) {
+  ASSERT_NE(AddFilledProject(), nullptr);
+  frame->SetUserDialogLibrary(QStringLiteral("kvuserdialogstandin"));
+  unsetenv("KV_USERDIALOG_STANDIN_CALLS");
+  unsetenv("KV_USERDIALOG_STANDIN_SERIES");
+
+  sim->inject(0, kv::comm::Fault::ConnectRefused);
+  qputenv("KV_USERDIALOG_STANDIN_RESULT", "0");
+  connection().ConnectForOpenFromPlc(0);
+  EXPECT_EQ(transfer().GetOpenFromPlcManager(), nullptr);
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_CALLS"), QByteArray("1"));
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_SERIES"), QByteArray("130"));
+  EXPECT_EQ(frame->GetDocManager().GetCount(), 1);
+
+  sim->inject(0, kv::comm::Fault::ConnectRefused);
+  qputenv("KV_USERDIALOG_STANDIN_RESULT", "1");
+  connection().ConnectForOpenFromPlc(0);
+  unsetenv("KV_USERDIALOG_STANDIN_RESULT");
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_CALLS"), QByteArray("2"));
+  ASSERT_NE(transfer().GetOpenFromPlcManager(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return transfer().GetOpenFromPlcManager() == nullptr; }, 30000));
+  unsetenv("KV_USERDIALOG_STANDIN_CALLS");
+  unsetenv("KV_USERDIALOG_STANDIN_SERIES");
+}
+
 TEST_F(Transfer, UploadCancelChangesNothing) {
   CVRKDocEntity* project = AddFilledProject();
   ASSERT_NE(project, nullptr);
