@@ -116,8 +116,8 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // Menu command ids of the context menu.
   enum Command {
     kCmdUndo = 32780,
-    kCmdCut = 32782,
-    kCmdCopy = 32786,
+    kCmdEditCut = 32782,
+    kCmdEditCopy = 32786,
     kCmdPaste = 32790,
     kCmdDelete = 32794,
     kCmdFind = 32798,

@@ -559,8 +559,8 @@ std::unique_ptr<QMenu> CVRKNmemonicEditor::MakeContextMenu() {
   static const Item items[] = {
       {kCmdUndo, "Undo               \tCtrl+Z"},
       {0, nullptr},
-      {kCmdCut, "Cut\tCtrl+X"},
-      {kCmdCopy, "Copy\tCtrl+C"},
+      {kCmdEditCut, "Cut\tCtrl+X"},
+      {kCmdEditCopy, "Copy\tCtrl+C"},
       {kCmdPaste, "Paste\tCtrl+V"},
       {kCmdDelete, "Delete\tVK_Del"},
       {0, nullptr},
@@ -589,8 +589,8 @@ std::unique_ptr<QMenu> CVRKNmemonicEditor::MakeContextMenu() {
 void CVRKNmemonicEditor::OnContextCommand(int id) {
   switch (id) {
     case kCmdUndo: OnEditUndo(); break;
-    case kCmdCut: OnEditCut(); break;
-    case kCmdCopy: OnEditCopy(); break;
+    case kCmdEditCut: OnEditCut(); break;
+    case kCmdEditCopy: OnEditCopy(); break;
     case kCmdPaste: OnEditPaste(); break;
     case kCmdDelete: OnEditDelete(); break;
     case kCmdFind: OnNMEditFind(); break;

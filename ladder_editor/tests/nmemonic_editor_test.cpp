@@ -75,7 +75,7 @@ class TestEditor : public CVRKNmemonicEditor {
   }
   void CheckOnlineDownload() override { ++onlineChecks; }
   void OnEditUndo() override { commands.push_back(kCmdUndo); }
-  void OnEditCopy() override { commands.push_back(kCmdCopy); }
+  void OnEditCopy() override { commands.push_back(kCmdEditCopy); }
   void OnNMEditFindStep() override { commands.push_back(kCmdFindStep); }
   std::vector<QString> comboTexts;
   int comboAnswer = 0;
@@ -801,9 +801,9 @@ TEST_F(NmemonicEditorTest, ContextMenu) {
   // The chosen command runs at once.
   editor->OnContextCommand(CVRKNmemonicEditor::kCmdChangePresentValue);
   EXPECT_EQ(view.count(kv::UM_CHANGE_PRESENT_VALUE), 1);
-  editor->OnContextCommand(CVRKNmemonicEditor::kCmdCopy);
+  editor->OnContextCommand(CVRKNmemonicEditor::kCmdEditCopy);
   editor->OnContextCommand(CVRKNmemonicEditor::kCmdFindStep);
-  EXPECT_EQ(editor->commands, (std::vector<int>{CVRKNmemonicEditor::kCmdCopy, CVRKNmemonicEditor::kCmdFindStep}));
+  EXPECT_EQ(editor->commands, (std::vector<int>{CVRKNmemonicEditor::kCmdEditCopy, CVRKNmemonicEditor::kCmdFindStep}));
 }
 
 TEST_F(NmemonicEditorTest, FocusRegistrationAndSharedClipboard) {
