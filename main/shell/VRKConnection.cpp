@@ -47,10 +47,12 @@ QString ModeSwitchText(int plcMode) {
 
 bool IsNoPassword(quint64 code) { return code == ~quint64{0}; }
 
+// 1 when the entry point was found; an int, so that "&" looks up every entry
+// point of a library, also after a missing one.
 template <typename Fn>
-bool Resolve(const kv::PluginLibrary& library, const char* name, Fn& out) {
+int Resolve(const kv::PluginLibrary& library, const char* name, Fn& out) {
   out = library.entryPoint<Fn>(name);
-  return out != nullptr;
+  return out != nullptr ? 1 : 0;
 }
 
 }  // namespace
