@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QListWidget>
 
 #include <memory>
 
@@ -15,7 +13,6 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKKelvarionMessages.h"
-#include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
@@ -24,10 +21,8 @@
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKConnection.h"
-#include "main/shell/VRKKelvarionApp.h"
 #include "main/shell/VRKTransfer.h"
-#include "main/testing/project_file_fixture.h"
-#include "platform/settings.h"
+#include "main/testing/connected_frame_fixture.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
@@ -36,66 +31,10 @@ namespace {
 
 namespace tc = kv::transfer_command;
 
-class Transfer : public ::testing::Test {
+class Transfer : public kv::testing::ConnectedFrameTest {
  protected:
-  void SetUp() override {
-    ClearProfiles();
-    frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
-    connection().SetConnectDelay(0);
-    connection().SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
-    std::shared_ptr<kv::comm::SimController> controller = sim;
-    connection().SetManagerFactory([controller](int id, CVRKDocEntity* p, CVRKDeviceContainer* d,
-                                                CVRKAppCommand* c) {
-      auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
-      manager->SetReplyTimeout(2000);
-      manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
-      return manager;
-    });
-    frame->GetTransfer().SetManagerFactory([controller] {
-      auto manager = std::make_unique<CVRKCommManager>(0, nullptr, nullptr, nullptr);
-      manager->SetReplyTimeout(2000);
-      manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
-      return manager;
-    });
-  }
-  void TearDown() override {
-    frame.reset();
-    ClearProfiles();
-  }
-  static void ClearProfiles() {
-    for (const kv::Profile& p : {kv::Profile::application(), kv::Profile::windows()}) QFile::remove(p.filePath());
-  }
-
-  CVRKConnection& connection() { return frame->GetConnection(); }
-  CVRKTransfer& transfer() { return frame->GetTransfer(); }
-
-  // The filled project of the shipped 130/'A', active.
-  CVRKDocEntity* AddFilledProject() {
-    CVRKDocEntity* project =
-        frame->GetDocManager().AddNewProject(project_fixture::ShippedInfo(QStringLiteral("line1")));
-    if (project == nullptr) return nullptr;
-    project_fixture::FillEverySection(*project);
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
-  }
-
-  QStringList Output() const {
-    QStringList lines;
-    QListWidget* list = frame->GetOutputBar()->GetMessageList();
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-  }
-  bool WaitForOutput(const QString& line) {
-    return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
-  }
-  bool Connect() {
-    frame->OnCommand(kv::online_command::kConnect);
-    return QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000);
-  }
   bool Download() {
-    frame->GetOutputBar()->GetMessageList()->clear();
+    ClearOutput();
     frame->OnCommand(tc::kDownload);
     return WaitForOutput(QStringLiteral("The download has been completed."));
   }
@@ -117,15 +56,6 @@ class Transfer : public ::testing::Test {
     EXPECT_EQ(a.labels, b.labels);
     EXPECT_EQ(a.parameters, b.parameters);
   }
-  bool Enabled(int id) {
-    frame->UpdateCommandStates();
-    return frame->GetCommandAction(id)->isEnabled();
-  }
-
-  project_test::SharedToolOption tools;
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  std::unique_ptr<CMainFrame> frame;
-  kv::testing::ScopedMessageBoxes boxes;
 };
 
 TEST_F(Transfer, DownloadWritesTheProjectAndTheCompareFindsItConsistent) {
@@ -139,7 +69,7 @@ TEST_F(Transfer, DownloadWritesTheProjectAndTheCompareFindsItConsistent) {
   EXPECT_EQ(sim->checksum(), list->GetProgramCRC());
   EXPECT_EQ(sim->variables().size(), 2u);
 
-  frame->GetOutputBar()->GetMessageList()->clear();
+  ClearOutput();
   frame->GetCommManager()->GetClassCompare()->DoCompare(nullptr, 1, 1, 0, 99999);
   ASSERT_TRUE(WaitForOutput(QStringLiteral("Parameters consistent.")));
   EXPECT_TRUE(Output().contains(QStringLiteral("Program consistent (steps 0-99999).")));
@@ -252,7 +182,7 @@ TEST_F(Transfer, VariableDownloadsGoToTheConnectedProjectOnly) {
   CObArray devices;
   for (CObject* device : *project->GetVariableList()) devices.Add(device);
   ASSERT_EQ(devices.GetSize(), 2);
-  frame->GetOutputBar()->GetMessageList()->clear();
+  ClearOutput();
 
   // Another project's id sends nothing.
   sim->clearLog();
