@@ -23,6 +23,7 @@
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/connected_frame_fixture.h"
+#include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
@@ -207,13 +208,190 @@ TEST_F(Transfer, ProgramChangeAsksOnlyWhileEditingOnline) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(Transfer, ModuleTypeNameWithoutParameterLibrary) {
-  ASSERT_NE(AddFilledProject(), nullptr);
-  QString names[2] = {QStringLiteral("0011"), QString()};
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_EXT_MODULE_TYPE_NAME, 3, kv::toLParam(names)), 0);
+// The module type name comes from the project's parameter library; without
+// one 9143 is shown and nothing is named.
+TEST_F(Transfer, ModuleTypeNameThroughTheParameterLibrary) {
+  CVRKDocEntity* project = AddShippedProject();
+  ASSERT_NE(project, nullptr);
+  const QString notLoaded = project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded);
+  auto ask = [this](quintptr code, QString (&names)[2]) {
+    return kv::sendMessage(frame.get(), kv::UM_EXT_MODULE_TYPE_NAME, code, kv::toLParam(names));
+  };
+  {
+    // No plug-in at all.
+    QString names[2] = {QStringLiteral("0011"), QString()};
+    EXPECT_EQ(ask(3, names), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, notLoaded);
+    EXPECT_TRUE(names[1].isEmpty());
+  }
+  kv::testing::ScopedParameterPlugin plugin;
+  const struct {
+    kv::ParameterCall call;
+    int answer;
+    bool box;
+  } cases[] = {{kv::ParameterCall::NotLoaded, 0, true},
+               {kv::ParameterCall::NoEntryPoint, 0, true},
+               {kv::ParameterCall::Done, 1, false},
+               {kv::ParameterCall::Done, 0, false}};
+  for (const auto& c : cases) {
+    plugin->nameCall = c.call;
+    plugin->nameResult = c.answer;
+    plugin->nameText = QStringLiteral("V2.10");
+    const std::size_t before = boxes.shown().size();
+    QString names[2] = {QStringLiteral("00D2"), QString()};
+    const quintptr code = (quintptr{0x40} << 16) | 2;
+    EXPECT_EQ(ask(code, names), c.answer);
+    EXPECT_EQ(boxes.shown().size() > before, c.box);
+    if (c.box) {
+      EXPECT_EQ(boxes.shown().back().text, notLoaded);
+    }
+    EXPECT_EQ(names[1], c.call == kv::ParameterCall::Done ? QStringLiteral("V2.10") : QString());
+    ASSERT_FALSE(plugin->nameCalls.empty());
+    const auto& call = plugin->nameCalls.back();
+    EXPECT_EQ(call.libraryName, project->GetParamLibraryName());
+    EXPECT_EQ(call.deviceMap, project->GetDeviceContainer());
+    EXPECT_EQ(call.series, 130);
+    EXPECT_EQ(call.type, 'A');
+    EXPECT_EQ(call.moduleCode, static_cast<int>(code));
+    EXPECT_EQ(call.input, QStringLiteral("00D2"));
+  }
+}
+
+// The project's parameters hold the main unit (0x40, version 210) in slot 0
+// and, where a case adds it, module 0x01 (version 100) in slot 3.
+kv::ParameterSlots MainUnitSlots(bool withSlot3 = false) {
+  kv::ParameterSlots slots_;
+  slots_.count = withSlot3 ? 2 : 1;
+  slots_.user[0] = {true, 0, 0x40, 210};
+  if (withSlot3) slots_.user[3] = {true, 3, 0x01, 100};
+  slots_.moduleVersions[0x40] = 210;
+  slots_.moduleVersions[0x01] = 100;
+  return slots_;
+}
+
+qintptr CheckSlots(CMainFrame* frame, const std::vector<QStringList>& body) {
+  return kv::sendMessage(frame, kv::UM_CHECK_EXT_SLOTS, 0, kv::toLParam(&body));
+}
+
+TEST_F(Transfer, ExtensionSlotCheckAgainstTheProjectsParameters) {
+  CVRKDocEntity* project = AddShippedProject();
+  ASSERT_NE(project, nullptr);
+  project->SetModified(1);
+  kv::testing::ScopedParameterPlugin plugin;
+  plugin->slotsCall = kv::ParameterCall::Done;
+  plugin->slotData = MainUnitSlots();
+  // The library's Init clears the flag it is given.
+  plugin->write = [](const kv::testing::RecordingParameterPlugin::Call& call) { *call.modified = 0; };
+  const struct {
+    const char* name;
+    std::vector<QStringList> body;
+    int answer;
+  } cases[] = {
+      {"the same slots", {{"0", "40", "0210"}}, 1},
+      {"text after the version", {{"0", "40", "0210 VS-A"}}, 1},
+      {"another module", {{"0", "1", "0100"}}, 0},
+      {"another version", {{"0", "40", "0211"}}, 0},
+      {"a slot the project lacks", {{"1", "40", "0210"}}, 0},
+      {"one slot more", {{"0", "40", "0210"}, {"1", "1", "0100"}}, 0},
+      {"no slots", {}, 0},
+      {"a slot past the sixteenth", {{"10", "40", "0210"}}, 0},
+      {"an unreadable slot", {{"0", "40"}}, 0},
+      {"an unreadable version", {{"0", "40", "V2.1"}}, 0},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = boxes.shown().size();
+    EXPECT_EQ(CheckSlots(frame.get(), c.body), c.answer) << c.name;
+    EXPECT_EQ(boxes.shown().size(), before + (c.answer == 0 ? 1 : 0)) << c.name;
+    if (c.answer == 0 && boxes.shown().size() > before) {
+      EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("Extended SLOT information is inconsistent.")))
+          << c.name;
+    }
+  }
+  ASSERT_EQ(plugin->slotCalls.size(), std::size(cases));
+  const auto& call = plugin->slotCalls[0];
+  EXPECT_EQ(call.libraryName, project->GetParamLibraryName());
+  EXPECT_EQ(call.buffer, project->GetParamBuffer());
+  EXPECT_EQ(call.buffer2, nullptr);
+  EXPECT_EQ(call.deviceMap, project->GetDeviceContainer());
+  EXPECT_EQ(call.series, 130);
+  EXPECT_EQ(call.type, 'A');
+  // Init's clearing does not stick: unsaved edits still ask before closing.
+  EXPECT_EQ(project->IsModified(), 1);
+}
+
+// The report lists the user slots that exist and every controller slot.
+TEST_F(Transfer, ExtensionSlotReportListsBothSides) {
+  ASSERT_NE(AddShippedProject(), nullptr);
+  kv::testing::ScopedParameterPlugin plugin;
+  plugin->slotsCall = kv::ParameterCall::Done;
+  plugin->slotData = MainUnitSlots(true);
+  EXPECT_EQ(CheckSlots(frame.get(), {{"0", "40", "0210"}}), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded));
-  EXPECT_TRUE(names[1].isEmpty());
+  EXPECT_EQ(boxes.shown()[0].text,
+            QStringLiteral("Extended SLOT information is inconsistent.\n\n"
+                           "EDIT\t==>>\tSLOT[2개]\n"
+                           "\t\tSLOT 00 : Module ID[0040] Version[000000D2]\n"
+                           "\t\tSLOT 03 : Module ID[0001] Version[00000064]\n"
+                           "\n\nBODY\t==>>\tSLOT[1개]\n"
+                           "\t\tSLOT 00 : Module ID[0040] Version[000000D2]\n"));
+}
+
+// A broken or missing parameter library.
+TEST_F(Transfer, ExtensionSlotCheckWithoutUsableLibrary) {
+  ASSERT_NE(AddShippedProject(), nullptr);
+  const std::vector<QStringList> body = {{"0", "40", "0210"}, {"1", "1", "0100"}};
+  // No plug-in installed: nothing to check.
+  EXPECT_EQ(CheckSlots(frame.get(), body), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  kv::testing::ScopedParameterPlugin plugin;
+  const struct {
+    kv::ParameterCall call;
+    int answer;
+    QString box;
+  } cases[] = {{kv::ParameterCall::NotLoaded, 1, QString()},
+               {kv::ParameterCall::NoEntryPoint, 0, QStringLiteral("Function not found in DLL")},
+               {kv::ParameterCall::NoData, 0,
+                project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded)}};
+  for (const auto& c : cases) {
+    plugin->slotsCall = c.call;
+    const std::size_t before = boxes.shown().size();
+    EXPECT_EQ(CheckSlots(frame.get(), body), c.answer) << static_cast<int>(c.call);
+    if (c.box.isEmpty()) {
+      EXPECT_EQ(boxes.shown().size(), before);
+    } else {
+      ASSERT_EQ(boxes.shown().size(), before + 1);
+      EXPECT_EQ(boxes.shown().back().text, c.box);
+    }
+  }
+}
+
+// End to end with the shipped parameter library: the simulated controller
+// holds the main unit the default parameters expect; another module in
+// slot 1 stops the download before anything is written.
+TEST_F(Transfer, DownloadChecksTheControllersSlotsWithTheShippedLibrary) {
+  kv::testing::ScopedLibraryParameterPlugin plugin;
+  CVRKDocEntity* project = AddShippedProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download()) << Output().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(project->IsModified(), 0);
+
+  kv::comm::SimController::Identity identity = sim->identity();
+  identity.modules.push_back({1, 0x01, QStringLiteral("0100"), QStringLiteral("IN16")});
+  sim->setIdentity(identity);
+  sim->setProgram({{0, 1, "FFFF"}});
+  ClearOutput();
+  frame->OnCommand(tc::kDownload);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("The download has been cancelled.")));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.endsWith(
+      QStringLiteral("BODY\t==>>\tSLOT[2개]\n\t\tSLOT 00 : Module ID[0040] Version[000000D2]\n"
+                     "\t\tSLOT 01 : Module ID[0001] Version[00000064]\n")))
+      << boxes.shown()[0].text.toStdString();
+  EXPECT_EQ(sim->program().size(), 1u);
+  EXPECT_FALSE(Output().contains(QStringLiteral("The download has been completed.")));
 }
 
 TEST_F(Transfer, CommandEnabling) {
