@@ -602,6 +602,15 @@ void SimController::setLineComment(int step, const QByteArray& text) {
   std::lock_guard lock(mutex_);
   lineComments_[step] = text;
 }
+bool SimController::setLabelText(const QByteArray& text) {
+  int number = 0;
+  QByteArray name;
+  if (!labelFromText(text, number, name)) return false;
+  std::lock_guard lock(mutex_);
+  labels_[number] = name;
+  labelTexts_[number] = text;
+  return true;
+}
 void SimController::setRungComment(int step, int seq, const QByteArray& text) {
   std::lock_guard lock(mutex_);
   rungComments_[{step, seq}] = text;

@@ -144,6 +144,10 @@ class SimController {
   std::map<int, QByteArray> labels() const;                         // number -> name
   std::map<std::pair<int, quint32>, Variable> variables() const;    // (code, address)
   void setLineComment(int step, const QByteArray& text);
+  // Stores a label as a download wrote it ("%02X" number, "%02X" operand
+  // count, one '0'/'1' per operand, the name, CR); false when the text does
+  // not begin with the label number.
+  bool setLabelText(const QByteArray& text);
   void setRungComment(int step, int seq, const QByteArray& text);
 
   quint16 memory(int address) const;
