@@ -27,6 +27,7 @@
 #include "VRKFileManager.h"
 #include "VRKKelvarionMessages.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMonitorDeviceEntity.h"
 #include "VRKOnline.h"
@@ -776,7 +777,7 @@ class MonitorProgramWindow : public MonitorDebugFrame {
     CVRKDocEntity* project = AddShippedProject();
     if (project == nullptr) return nullptr;
     project_fixture::MakeRoom(*project, 1);
-    project_fixture::Draw(*project, 0, {QStringLiteral("C:X0000 ~ O:Y0000")});
+    coil = project_fixture::Draw(*project, 0, {QStringLiteral("C:X0000 ~ O:Y0000")})[QStringLiteral("Y0000")];
     project_fixture::Convert(*project);
     project->SetModified(0);
     return project;
@@ -818,6 +819,7 @@ class MonitorProgramWindow : public MonitorDebugFrame {
   }
 
   CChildFrame* child = nullptr;
+  CDiagramEntity* coil = nullptr;  // Y0000's cell
   // Nothing held, whatever earlier tests left in the tracked keys and button.
   kv::testing::ScopedInputState input;
 };
@@ -910,6 +912,20 @@ TEST_F(MonitorProgramWindow, AForcedOutputShowsOffWhileTheProgramDrivesItOn) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return y0->GetCurrValue() == 0; }, 30000));
   EXPECT_EQ(x0->GetCurrValue(), 1u);
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MonitorProgramWindow, TheDebugStopMovesTheShownEditorToTheStopCell) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(coil, nullptr);
+  CVRKLadderEditor* editor = child->LadderViews().back()->GetLadderEditor();
+  ASSERT_EQ(editor->GetCursorCell().x(), 0);
+  project->GetProgramContainer()->SetDebugCursorEntity(coil);
+  monitor().ShowDebugStep(1);
+  EXPECT_GT(editor->GetCursorCell().x(), 0) << "on the coil";
+  EXPECT_EQ(editor->GetCursorCell().y(), 0);
+  EXPECT_TRUE(Output().contains(QStringLiteral("Debug has been executed up to 1 step.")));
+  project->GetProgramContainer()->SetDebugCursorEntity(nullptr);
 }
 
 TEST_F(MonitorProgramWindow, DetailBarShowsTheRealEditorsCell) {
