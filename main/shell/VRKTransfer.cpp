@@ -152,14 +152,18 @@ int CVRKTransfer::OnOnlineDownload() {
       TransferBox(QStringLiteral("the Device Addrress of Download Motion Data Not Exist"));
       return 0;
     }
-    // The library's Init clears the modified flag; unsaved edits must
-    // still ask before closing, so the state is put back.
+    // The library's Init over the parameters (its data is deleted at once).
+    // Init clears the modified flag; unsaved edits must still ask before
+    // closing, so the state is put back. A library that cannot be loaded
+    // skips this step; one without Init says so and skips it too.
     if (kv::ParameterPlugin* plugin = kv::parameterPlugin()) {
       const int before = project->IsModified();
       int modified = before;
-      plugin->init(project->GetParamLibraryName(), project->GetParamBuffer(), nullptr,
-                   project->GetDeviceContainer(), series, type, &modified);
+      kv::ParameterSlots unused;
+      const kv::ParameterCall call = plugin->readSlots(project->GetParamLibraryName(), project->GetParamBuffer(),
+                                                       project->GetDeviceContainer(), series, type, &modified, unused);
       project->SetModified(before);
+      if (call == kv::ParameterCall::NoEntryPoint) TransferBox(QStringLiteral("Function not found in DLL"));
     }
   } else if (CheckMotionInstructions(project) == 0) {
     return 0;

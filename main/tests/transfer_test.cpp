@@ -573,29 +573,47 @@ TEST_F(Transfer, MotionStepsOfAMotionType) {
   plugin->write = [](const kv::testing::RecordingParameterPlugin::Call& call) { *call.modified = 0; };
   const QString notBuilt = project_test::MessageText(VRKKelvarionMessages::kMotionDataNotBuilt);
   const QString noAddress = QStringLiteral("the Device Addrress of Download Motion Data Not Exist");
+  const QString noInit = QStringLiteral("Function not found in DLL");
+  // `inits`: the library's Init calls, the download's and the slot
+  // check's; a library without Init stops at the slot check.
   const struct {
     const char* name;
     bool window;
     int make;
     int check;
-    QString box;
-  } cases[] = {{"no parameter window", false, 0, 0, QString()},
-               {"motion data ready", true, 1, 1, QString()},
-               {"motion data not built", true, 0, 1, notBuilt},
-               {"no address for the motion data", true, 1, 0, noAddress}};
+    kv::ParameterCall library;
+    QStringList shown;
+    std::size_t inits;
+    const char* outcome;
+  } cases[] = {
+      {"no parameter window", false, 0, 0, kv::ParameterCall::NotLoaded, {}, 2, "The download has been completed."},
+      {"motion data ready", true, 1, 1, kv::ParameterCall::NotLoaded, {}, 2, "The download has been completed."},
+      {"motion data not built", true, 0, 1, kv::ParameterCall::NotLoaded, {notBuilt}, 0, nullptr},
+      {"no address for the motion data", true, 1, 0, kv::ParameterCall::NotLoaded, {noAddress}, 0, nullptr},
+      {"a library without Init", true, 1, 1, kv::ParameterCall::NoEntryPoint, {noInit, noInit}, 2,
+       "The download has been cancelled."},
+  };
   for (const auto& c : cases) {
     MotionAnswers answers;
     answers.make = c.make;
     answers.check = c.check;
     ScopedParameterWindow window(c.window ? project->GetProjectID() : 0, &answers);
+    plugin->slotsCall = c.library;
+    plugin->slotCalls.clear();
     sim->setProgram({{0, 1, "FFFF"}, {1, 1, "FFFF"}});
     project->SetModified(1);
-    const std::size_t calls = plugin->calls.size();
     const std::size_t shown = boxes.shown().size();
-    if (c.box.isEmpty()) {
-      ASSERT_TRUE(Download()) << c.name;
-      ASSERT_EQ(plugin->calls.size(), calls + 1) << c.name;
-      const auto& call = plugin->calls.back();
+    ClearOutput();
+    frame->OnCommand(tc::kDownload);
+    if (c.outcome != nullptr) {
+      ASSERT_TRUE(WaitForOutput(QLatin1String(c.outcome))) << c.name;
+    }
+    QTest::qWait(50);
+    QStringList texts;
+    for (std::size_t i = shown; i < boxes.shown().size(); ++i) texts << boxes.shown()[i].text;
+    EXPECT_EQ(texts, c.shown) << c.name;
+    ASSERT_EQ(plugin->slotCalls.size(), c.inits) << c.name;
+    for (const auto& call : plugin->slotCalls) {
       EXPECT_EQ(call.libraryName, project->GetParamLibraryName());
       EXPECT_EQ(call.buffer, project->GetParamBuffer());
       EXPECT_EQ(call.buffer2, nullptr);
@@ -603,17 +621,13 @@ TEST_F(Transfer, MotionStepsOfAMotionType) {
       EXPECT_EQ(call.series, 130);
       EXPECT_EQ(call.type, 'A');
       EXPECT_NE(call.modified, nullptr);
-      EXPECT_EQ(boxes.shown().size(), shown) << c.name;
-    } else {
-      frame->OnCommand(tc::kDownload);
-      ASSERT_EQ(boxes.shown().size(), shown + 1) << c.name;
-      EXPECT_EQ(boxes.shown().back().text, c.box) << c.name;
-      EXPECT_EQ(plugin->calls.size(), calls) << c.name;
-      QTest::qWait(100);
-      EXPECT_EQ(sim->program().size(), 2u) << c.name;
     }
+    const bool written =
+        c.outcome != nullptr && QLatin1String(c.outcome) == QLatin1String("The download has been completed.");
+    EXPECT_EQ(sim->program().size() != 2u, written) << c.name;
     EXPECT_EQ(project->IsModified(), 1) << c.name;
   }
+  EXPECT_TRUE(plugin->calls.empty());
 }
 
 // A controller type without motion refuses a connected program that uses a
