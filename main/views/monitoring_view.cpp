@@ -88,6 +88,7 @@ void CVRKKelvarionMonitorView::RebuildRows() {
 }
 
 void CVRKKelvarionMonitorView::OnMonitorValues() {
+  TakeSelection();  // the user's selection stays
   kv::WriteMonitorValues(Context());
   Render();
 }

@@ -266,9 +266,11 @@ TEST_F(MonitoringWindowTest, ValuesAppearOnFocusAndNewValuesWriteOnlyChanges) {
   EXPECT_EQ(TableColumn(*view, 4), QStringList({"H0010", "H0021"}));  // each beside its own device
   EXPECT_EQ(view->TableWrites(), 1);
   for (CVRKKelvarionMonitorView* v : frame->Views()) v->ResetTableWrites();
+  view->selectRow(1);  // the user's selection stays
   kv::postMessage(frame.get(), kv::UM_MONITOR_VALUES, 7);
   QApplication::processEvents();
   for (CVRKKelvarionMonitorView* v : frame->Views()) EXPECT_EQ(v->TableWrites(), 0);
+  EXPECT_EQ(TableSelection(*view), std::vector<int>({1}));
 }
 
 TEST_F(MonitoringWindowTest, FormatCommandsRewriteOnlyTheirPane) {
