@@ -12,6 +12,7 @@
 //
 // GUI thread only.
 
+#include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -135,6 +136,7 @@ class CChildFrmMonitoring : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnFrameNumberFormat(int format);
@@ -144,5 +146,6 @@ class CChildFrmMonitoring : public QWidget {
   std::unique_ptr<CVRKKelvarionMonitoringDoc> doc_;
   CFlatSplitterWnd* splitter_ = nullptr;
   CVRKKelvarionMonitorView* activeView_ = nullptr;
+  QPointer<QMdiSubWindow> activationChild_;  // the MDI child whose activation is followed
   bool closed_ = false;
 };

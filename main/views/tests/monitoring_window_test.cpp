@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -333,6 +337,28 @@ TEST_F(MonitoringWindowTest, ChangePresentValueNeedsMonitoringAndPassesTheSelect
   ASSERT_EQ(f.services.changeValueCalls.size(), 2u);
   EXPECT_TRUE(f.services.changeValueCalls[0].empty());
   EXPECT_EQ(f.services.changeValueCalls[1], std::vector<CObject*>{f.Device("D0002")});
+}
+
+TEST_F(MonitoringWindowTest, BecomingTheActiveMdiChildHasTheMainWindowActivateIt) {
+  QMdiArea area;
+  area.resize(600, 400);
+  auto* first = new CChildFrmMonitoring(7);
+  auto* second = new CChildFrmMonitoring(7);
+  QMdiSubWindow* firstChild = area.addSubWindow(first);
+  QMdiSubWindow* secondChild = area.addSubWindow(second);
+  area.show();
+  firstChild->show();
+  secondChild->show();
+  area.setActiveSubWindow(secondChild);
+  f.services.activated.clear();
+  area.setActiveSubWindow(firstChild);
+  EXPECT_EQ(f.services.activated, std::vector<QWidget*>{first});
+  area.setActiveSubWindow(secondChild);
+  EXPECT_EQ(f.services.activated, (std::vector<QWidget*>{first, second}));
+  f.services.activated.clear();
+  ASSERT_TRUE(secondChild->close());
+  EXPECT_EQ(f.services.removedTabs, std::vector<QWidget*>{second});
+  EXPECT_EQ(std::count(f.services.activated.begin(), f.services.activated.end(), second), 0);
 }
 
 TEST_F(MonitoringWindowTest, ClosingTellsTheMainWindowAndKeepsTheList) {
