@@ -205,14 +205,7 @@ kv::LadderCommandState CVRKTovicNmemonicFormView::CommandState(int id) const {
 
 // ---- Host ----
 
-void CVRKTovicNmemonicFormView::RepaintDocumentViews() {
-  if (CChildFrame* frame = Frame()) {
-    frame->RepaintViews();
-  } else {
-    update();
-  }
-  if (created_) editor_->viewport()->update();
-}
+void CVRKTovicNmemonicFormView::RepaintDocumentViews() { InvalidateProgramViews(); }
 
 void CVRKTovicNmemonicFormView::SwitchToLadder() {
   CVRKFlatTabbedViewView* holder = nullptr;
@@ -342,7 +335,8 @@ void CVRKTovicNmemonicFormView::InvalidateProgramViews() {
   for (QWidget* view : doc_->GetViews()) {
     if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(view)) {
       ladder->update();
-      if (QWidget* editor = ladder->GetEditorWindow()) editor->update();
+      // The editor paints its whole surface: the surface itself is marked.
+      if (auto* editor = qobject_cast<QAbstractScrollArea*>(ladder->GetEditorWindow())) editor->viewport()->update();
     } else if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(view)) {
       mnemonic->update();
       if (mnemonic->created_) mnemonic->editor_->viewport()->update();
