@@ -76,7 +76,6 @@ CVRKTovicNmemonicFormView::CVRKTovicNmemonicFormView(CVRKTovicLadderDoc* doc, QW
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->setEnabled(false);
   combo_->hide();
-  combo_->installEventFilter(this);
   for (int i = 0; i < 4; ++i) {
     const MnemonicFormButton& b = kMnemonicFormButtons[i];
     buttons_[i] = new QPushButton(QString::fromLatin1(b.text), this);
@@ -85,11 +84,11 @@ CVRKTovicNmemonicFormView::CVRKTovicNmemonicFormView(CVRKTovicLadderDoc* doc, QW
     const int id = b.id;
     connect(buttons_[i], &QPushButton::clicked, this, [this, id] { OnCommand(id); });
   }
-  qApp->installEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 CVRKTovicNmemonicFormView::~CVRKTovicNmemonicFormView() {
-  qApp->removeEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
   commands_.ClearPrintRecords();
   ops_.reset();
   editor_.reset();
@@ -345,6 +344,7 @@ void CVRKTovicNmemonicFormView::InvalidateProgramViews() {
 }
 
 bool CVRKTovicNmemonicFormView::eventFilter(QObject* watched, QEvent* event) {
+  // The application filter sees the instruction box's events too.
   if (watched == combo_) {
     if (event->type() == QEvent::FocusIn) ops_->KillRungCommentWnd();
     return false;

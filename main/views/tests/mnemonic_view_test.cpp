@@ -364,6 +364,11 @@ TEST_F(MnemonicView, MessagesOfTheViewAndTheCursorDevice) {
   EXPECT_TRUE(n->calls.isEmpty());
   EXPECT_TRUE(services.changeValueCalls.empty());
 
+  // The instruction box taking the focus closes the rung-comment window.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+  QApplication::sendEvent(view->GetComboBox(), &focusIn);
+  EXPECT_EQ(n->calls, QStringList{"KillRungCommentWnd"});
+
   // No cursor device: empty arrays; then the cursor's.
   EXPECT_EQ(kv::sendMessage(view, kv::UM_CHANGE_PRESENT_VALUE, 0, 0), 0);
   EXPECT_EQ(kv::sendMessage(view, kv::UM_FORCE_IO_AT_CURSOR, 0, 0), 0);
