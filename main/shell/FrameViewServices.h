@@ -16,6 +16,7 @@ class CVRKFrameViewServices : public kv::ProgramViewServices {
   void ChangeCurrentValue(CObArray* devices) override;
   int GetInsertMode() override;
   CDiagramClipboardHandler* GetLadderClipboard() override;
+  CObArray* GetNmemonicClipboard() override;
   void ActivateChild(QWidget* child) override;
   void RemoveChildTab(QWidget* child) override;
   // Shell dialogs (MainFrmWorkspace.cpp)

@@ -30,6 +30,7 @@
 #include "main/views/document_sync.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/monitoring_view.h"
+#include "main/views/mnemonic_view_commands.h"
 #include "main/views/program_document.h"
 #include "platform/window_messages.h"
 
@@ -86,6 +87,7 @@ void CVRKFrameViewServices::ChangeCurrentValue(CObArray* devices) { frame_->Chan
 
 int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
 CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
+CObArray* CVRKFrameViewServices::GetNmemonicClipboard() { return frame_->GetNmemonicClipboard(); }
 
 void CVRKFrameViewServices::ActivateChild(QWidget* child) { frame_->ActivateChild(child); }
 void CVRKFrameViewServices::RemoveChildTab(QWidget* child) { frame_->RemoveChildTab(child); }
@@ -124,7 +126,7 @@ void CMainFrame::CreateProgramViewCommands() {
     if (GetCommandAction(id) == nullptr) addAction(AddCommand(id, QString()));
   };
   for (int id = 32700; id <= 33100; ++id) {
-    if (kv::LadderViewCommands::IsViewCommand(id)) add(id);
+    if (kv::LadderViewCommands::IsViewCommand(id) || kv::MnemonicViewCommands::IsViewCommand(id)) add(id);
   }
   for (int id : {kv::ladder_cmd::kFind, kv::ladder_cmd::kReplace, kv::ladder_cmd::kUndo, kv::ladder_cmd::kCopy,
                  kv::ladder_cmd::kCut, kv::ladder_cmd::kPaste, kv::ladder_cmd::kSelectAll, kv::ladder_cmd::kPrint,
@@ -196,6 +198,7 @@ bool CMainFrame::RouteCommandToView(int id) {
       return true;
     }
   }
+  if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) return mnemonic->OnCommand(id);
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   return view != nullptr && view->OnCommand(id);
 }
@@ -203,7 +206,18 @@ bool CMainFrame::RouteCommandToView(int id) {
 void CMainFrame::UpdateViewCommandStates() {
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow());  // Monitoring windows
+  auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView());
   for (const auto& [id, action] : actions_) {
+    // The instruction list's commands, when its view is the active one.
+    if (mnemonic != nullptr && kv::MnemonicViewCommands::IsViewCommand(id)) {
+      const kv::LadderCommandState state = mnemonic->CommandState(id);
+      if (!state.known) continue;
+      action->setEnabled(state.enabled);
+      action->setCheckable(state.checkable);
+      if (state.checkable) action->setChecked(state.checked);
+      if (!state.text.isEmpty()) action->setText(state.text);
+      continue;
+    }
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
     const kv::LadderCommandState state = view != nullptr         ? view->CommandState(id)
