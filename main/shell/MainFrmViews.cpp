@@ -29,6 +29,7 @@
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/document_sync.h"
 #include "main/views/ladder_view_commands.h"
+#include "main/views/monitoring_view.h"
 #include "main/views/program_document.h"
 #include "platform/window_messages.h"
 
@@ -81,6 +82,7 @@ CVRKDeviceContainer* CVRKFrameViewServices::GetDeviceContainer(int projectId) {
 }
 
 CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) { return frame_->GetCommManager(projectId); }
+void CVRKFrameViewServices::ChangeCurrentValue(CObArray* devices) { frame_->ChangeCurrentValue(devices); }
 
 int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
 CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
@@ -112,6 +114,10 @@ void CMainFrame::CreateProgramViewCommands() {
     }
     return child;
   });
+
+  // Monitoring windows
+  registry_->SetKindFactory(CVRKDocManager::kMonitoring,
+                            [](int, int projectId) -> QWidget* { return new CChildFrmMonitoring(projectId); });
 
   // The commands of the views; the frame has no work of its own for them.
   auto add = [this](int id) {
@@ -175,6 +181,8 @@ std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
 }
 
 bool CMainFrame::RouteCommandToView(int id) {
+  // Monitoring windows
+  if (auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow())) return monitoring->OnCommand(id);
   // A used-device window prints its list.
   if (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview) {
     QMdiSubWindow* child = logo_->currentSubWindow();
@@ -194,10 +202,14 @@ bool CMainFrame::RouteCommandToView(int id) {
 
 void CMainFrame::UpdateViewCommandStates() {
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow());  // Monitoring windows
   for (const auto& [id, action] : actions_) {
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
-    if (view == nullptr) {
+    const kv::LadderCommandState state = view != nullptr         ? view->CommandState(id)
+                                         : monitoring != nullptr ? monitoring->CommandState(id)
+                                                                 : kv::LadderCommandState{};
+    if (view == nullptr && !state.known) {
       // The frame's own commands keep the frame's rules.
       if (kv::IsFrameDebugCommand(id) || id == kv::ladder_cmd::kVerify) continue;
       // Without a ladder view only the drawing tools stay (they wait for
@@ -208,7 +220,6 @@ void CMainFrame::UpdateViewCommandStates() {
       if (action->isCheckable()) action->setChecked(false);
       continue;
     }
-    const kv::LadderCommandState state = view->CommandState(id);
     if (!state.known) continue;
     action->setEnabled(state.enabled);
     action->setCheckable(state.checkable);
