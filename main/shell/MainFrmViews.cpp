@@ -117,6 +117,7 @@ std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
 }
 
 bool CMainFrame::RouteCommandToView(int id) {
+  if (RouteVariableWindowCommand(id)) return true;  // variable window
   // A used-device window prints its list.
   if (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview) {
     QMdiSubWindow* child = logo_->currentSubWindow();
