@@ -165,15 +165,16 @@ void CVRKKelvarionVariableView::OnEditVariable() {
 void CVRKKelvarionVariableView::OnDeleteVariables() {
   if (doc_ == nullptr || list_ == nullptr) return;
   ReadSelection();
-  const int deleted = rows_.DeleteSelected(*doc_, [this] {
-    return CVRKMessageStr().VRKMessageBox(VRKKelvarionMessages::kDeleteVariables, VRKMessageMessages::kCaption, this,
-                                          kv::Buttons::YesNoCancel, kv::Icon::Question) ==
-           static_cast<int>(kv::Answer::Yes);
+  bool confirmed = false;
+  rows_.DeleteSelected(*doc_, [this, &confirmed] {
+    confirmed = CVRKMessageStr().VRKMessageBox(VRKKelvarionMessages::kDeleteVariables, VRKMessageMessages::kCaption,
+                                               this, kv::Buttons::YesNoCancel, kv::Icon::Question) ==
+                static_cast<int>(kv::Answer::Yes);
+    return confirmed;
   });
-  if (deleted > 0) {
-    ShowRows();
-    list_->setFocus();
-  }
+  if (!confirmed) return;
+  ShowRows();
+  list_->setFocus();
 }
 
 void CVRKKelvarionVariableView::UpdateDeviceRow(CVRKDeviceEntity* device) {
