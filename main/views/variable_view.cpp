@@ -2,7 +2,9 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -269,3 +271,21 @@ CChildFrmVar::CChildFrmVar(QWidget* parent) : QWidget(parent) {
 }
 
 CChildFrmVar::~CChildFrmVar() = default;
+
+void CChildFrmVar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (child == nullptr || activationChild_ == child) return;
+  activationChild_ = child;
+  connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive) && !closed_)
+      kv::programViewServices().ActivateChild(this);
+  });
+}
+
+void CChildFrmVar::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (!event->isAccepted() || closed_) return;
+  closed_ = true;
+  kv::programViewServices().RemoveChildTab(this);
+}

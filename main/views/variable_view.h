@@ -6,6 +6,7 @@
 // devices after message 9154, and each change goes to the main window
 // (1476, 1477). The list prints 31 rows a page.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -86,7 +87,15 @@ class CChildFrmVar : public QWidget {
   CVRKKelvarionVarDoc& GetDocument() { return doc_; }
   CVRKKelvarionVariableView* GetView() const { return view_; }
 
+ protected:
+  // As the other project frames: an activated MDI child has the main window
+  // bring it to the front, and a closed one leaves the tab bar.
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   CVRKKelvarionVarDoc doc_;
   CVRKKelvarionVariableView* view_ = nullptr;
+  QPointer<QWidget> activationChild_;  // the MDI child whose activation is followed
+  bool closed_ = false;
 };

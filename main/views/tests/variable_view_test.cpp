@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -354,6 +356,26 @@ TEST_F(VariableWindow, PrintsThirtyOneRowsAPage) {
   }
   EXPECT_EQ(rowTexts, 1);
   EXPECT_EQ(textOut(1030, -2565), Txt("Page : 2/2"));
+}
+
+TEST_F(VariableWindow, TheFrameIsActivatedAndLeavesTheTabBarAsTheOtherFrames) {
+  QMdiArea area;
+  area.resize(600, 400);
+  auto* first = new CChildFrmVar;
+  auto* second = new CChildFrmVar;
+  QMdiSubWindow* firstChild = area.addSubWindow(first);
+  QMdiSubWindow* secondChild = area.addSubWindow(second);
+  area.show();
+  firstChild->show();
+  secondChild->show();
+  area.setActiveSubWindow(secondChild);
+  services.activated.clear();
+  area.setActiveSubWindow(firstChild);
+  EXPECT_EQ(services.activated, std::vector<QWidget*>{first});
+  services.activated.clear();
+  ASSERT_TRUE(firstChild->close());
+  EXPECT_EQ(services.removedTabs, std::vector<QWidget*>{first});
+  EXPECT_EQ(std::count(services.activated.begin(), services.activated.end(), first), 0);
 }
 
 }  // namespace
