@@ -208,7 +208,9 @@ void CVRKKelvarionVariableView::DrawPage(kv::Painter& p, int page) const {
   p.SetTextColor(kv::kColorBlack);
   p.SetBrush(kv::BrushSpec{false, kv::kColorWhite});
 
-  kv::PrintPageFrame::Draw(&p, QStringLiteral("Variable name/Comment"), footer, page, pages, false);
+  // The body box starts below the header boxes.
+  kv::PrintPageFrame::Draw(&p, QStringLiteral("Variable name/Comment"), footer, page, pages,
+                           CellRect(155, -395, 1795, -2410));
   p.SetPen(kv::PenSpec{kv::kColorBlack, 2, kv::PenStyle::Solid});
   const struct {
     CellRect box;
@@ -220,7 +222,6 @@ void CVRKKelvarionVariableView::DrawPage(kv::Painter& p, int page) const {
     p.Rectangle(header.box);
     p.DrawText(QString::fromLatin1(header.title), header.box, kVarHeaderText);
   }
-  p.Rectangle(CellRect(155, -395, 1795, -2410));
 
   p.SetPen(kv::PenSpec{kv::kColorBlack, 1, kv::PenStyle::Solid});
   for (int k = 0; k <= kv::VariableRows::kRowsPerPage; ++k) {
