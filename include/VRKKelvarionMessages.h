@@ -48,6 +48,9 @@ inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started:
 // Monitoring window.
 inline constexpr int kDeleteMonitorDevices = 9152;  // Yes, No, Cancel: delete the selected monitoring devices
 
+// Variable window.
+inline constexpr int kDeleteVariables = 9154;  // Yes, No, Cancel: delete the selected devices' names and comments
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -67,6 +70,7 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kParamWindowLibraryNotL
                                  kChangeTypeFailed,      kMotionInstructionUsed,
                                  kSameProjectOpen,       kOptimizationDone,      kMonitorChecksumDiffers,
                                  kDebugChecksumDiffers,  kProgramCheckFailed,    kUploadProjectNotMade,
-                                 kUploadNotRead,         kMotionDataNotBuilt};
+                                 kUploadNotRead,         kMotionDataNotBuilt,
+                                 kDeleteVariables};
 
 }  // namespace VRKKelvarionMessages

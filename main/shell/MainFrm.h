@@ -244,6 +244,11 @@ class CMainFrame : public QMainWindow {
   // Runs instead of the dialog's exec when set (tests): gets the dialog.
   void SetUsedDevicesDialogRunner(std::function<void(QDialog&)> runner) { usedDevicesRunner_ = std::move(runner); }
 
+  // ---- Variable window ----
+  // Document kind 3, and its print commands (MainFrmVariables.cpp).
+  void InstallVariableWindows();
+  bool RouteVariableWindowCommand(int id);
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

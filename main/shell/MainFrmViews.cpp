@@ -185,6 +185,7 @@ std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
 bool CMainFrame::RouteCommandToView(int id) {
   // Monitoring windows
   if (auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow())) return monitoring->OnCommand(id);
+  if (RouteVariableWindowCommand(id)) return true;  // variable window
   // A used-device window prints its list.
   if (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview) {
     QMdiSubWindow* child = logo_->currentSubWindow();

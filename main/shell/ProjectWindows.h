@@ -74,7 +74,8 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   using ParamLibraryFactory = std::function<std::unique_ptr<kv::ParamLibraryAccess>()>;
   void SetParamLibraryFactory(ParamLibraryFactory factory) { paramLibraryFactory_ = std::move(factory); }
   std::unique_ptr<kv::ParamLibraryAccess> MakeParamLibrary() const;
-  kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
+  // The view of the project's variable window (MainFrmVariables.cpp).
+  kv::ProjectVariableView* FindVariableView(int projectId) override;
   QObject* FindProgramDocument(int projectId) override;
   QObject* FindProjectDocument(int projectId) override;
   void CloseDocumentFrame(QObject* document) override;
