@@ -129,6 +129,13 @@ bool CMainFrame::RouteCommandToView(int id) {
       }
       return true;
     }
+    // A parameter window prints through its view.
+    auto* param = child != nullptr ? dynamic_cast<CChildFrameParam*>(child->widget()) : nullptr;
+    if (param != nullptr && param->GetView() != nullptr) {
+      const int message = id == kv::ladder_cmd::kPrint ? kv::UM_PARAM_VIEW_PRINT : kv::UM_PARAM_VIEW_PREVIEW;
+      kv::sendMessage(param->GetView(), message);
+      return true;
+    }
   }
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   return view != nullptr && view->OnCommand(id);
@@ -136,9 +143,18 @@ bool CMainFrame::RouteCommandToView(int id) {
 
 void CMainFrame::UpdateViewCommandStates() {
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  // A parameter or used-device window prints its own pages.
+  QMdiSubWindow* activeChild = logo_->currentSubWindow();
+  QWidget* activeWidget = activeChild != nullptr ? activeChild->widget() : nullptr;
+  const bool childPrints = dynamic_cast<CChildFrameParam*>(activeWidget) != nullptr ||
+                           dynamic_cast<CVRKUsedDeviceFrame*>(activeWidget) != nullptr;
   for (const auto& [id, action] : actions_) {
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
+    if (view == nullptr && childPrints && (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview)) {
+      action->setEnabled(true);
+      continue;
+    }
     if (view == nullptr) {
       // The frame's own commands keep the frame's rules.
       if (kv::IsFrameDebugCommand(id) || id == kv::ladder_cmd::kVerify) continue;

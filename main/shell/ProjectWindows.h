@@ -107,7 +107,7 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int projectId) override;
   QObject* FindProjectDocument(int projectId) override;
-  void CloseDocumentFrame(QObject* document) override;
+  int CloseDocumentFrame(QObject* document) override;
 
  private:
   QMdiSubWindow* ChildOf(const QObject* document) const;
