@@ -433,15 +433,16 @@ void CVRKDocEntity::RemoveVariableDevice(CVRKDeviceEntity* device) {
   if (kv::ProjectVariableView* view = FindVariableView()) view->DeleteDeviceRow(device);
 }
 
-void CVRKDocEntity::CloseDocuments() {
+int CVRKDocEntity::CloseDocuments() {
   kv::DocumentRegistry& registry = kv::documentRegistry();
   const QObject* asked = nullptr;
   while (QObject* document = registry.FindProjectDocument(projectId)) {
-    // A frame that refused to close would be found again for ever.
-    if (document == asked) break;
-    registry.CloseDocumentFrame(document);
+    // A frame that refused to close would be found again for ever; a
+    // registry that reports success but keeps the document ends the same.
+    if (document == asked || registry.CloseDocumentFrame(document) == 0) return 0;
     asked = document;
   }
+  return 1;
 }
 
 QObject* CVRKDocEntity::FindProgramDocument(int id) const {

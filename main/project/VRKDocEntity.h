@@ -169,7 +169,9 @@ class CVRKDocEntity : public CObject {
   // ---- Variables and windows ----
   void AddVariableDevice(CVRKDeviceEntity* device);
   void RemoveVariableDevice(CVRKDeviceEntity* device);
-  void CloseDocuments();
+  // Closes every window of the project: 1, or 0 when one stayed open (a
+  // parameter window refused); windows after it are not asked.
+  int CloseDocuments();
   QObject* FindProgramDocument(int id) const;
   kv::ProjectVariableView* FindVariableView() const;
 

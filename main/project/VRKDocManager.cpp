@@ -194,11 +194,11 @@ int CVRKDocManager::AskAndSave(CVRKDocEntity* project) {
   return project->SaveProjectData(QString());
 }
 
-void CVRKDocManager::Close(CVRKDocEntity* project) {
-  const int id = project->GetProjectID();
-  explorer->CloseProject(id);
-  project->CloseDocuments();
+int CVRKDocManager::Close(CVRKDocEntity* project) {
+  if (project->CloseDocuments() == 0) return 0;
+  explorer->CloseProject(project->GetProjectID());
   RemoveProject(project);
+  return 1;
 }
 
 int CVRKDocManager::CloseProjects(int& closedGiven, int id, int ask, int onlyThis) {
@@ -210,7 +210,7 @@ int CVRKDocManager::CloseProjects(int& closedGiven, int id, int ask, int onlyThi
   for (CVRKDocEntity* project : targets) {
     if (ask && project->IsModified() && AskAndSave(project) == 0) return 0;
     const int closedId = project->GetProjectID();
-    Close(project);
+    if (Close(project) == 0) return 0;
     if (closedId == id) closedGiven = 1;
   }
   if (projects.empty()) kv::documentRegistry().CloseAllDocuments();
@@ -224,7 +224,7 @@ int CVRKDocManager::CloseProject(CVRKDocEntity* project) {
     CVRKMessageStr().VRKMessageBox(VRKKelvarionMessages::kProjectNotOpen, VRKMessageMessages::kCaption);
     return 0;
   }
-  Close(project);
+  if (Close(project) == 0) return 0;
   // The last project takes any document left over with it.
   if (projects.empty()) kv::documentRegistry().CloseAllDocuments();
   return 1;

@@ -75,12 +75,12 @@ class CVRKDocManager {
 
   // Closes every project (only the one of `id` with `onlyThis`). With `ask`,
   // a modified project is asked about (9031): Cancel stops with 0 and the
-  // rest open; Yes saves it first, and a failed save stops the same way.
-  // `closedGiven` tells whether the project of `id` was closed.
+  // rest open; Yes saves it first, and a failed save, or a window of the
+  // project that stays open, stops the same way. `closedGiven` tells whether the project of `id` was closed.
   int CloseProjects(int& closedGiven, int id, int ask, int onlyThis);
   // Closes the project's windows and tree node and deletes it (the last
   // one also every document left over); 9030 and 0 when it is not in the
-  // list.
+  // list, 0 with the project kept when one of its windows stays open.
   int CloseProject(CVRKDocEntity* project);
   // Deletes it without touching windows or tree; 0 when not in the list.
   int RemoveProject(CVRKDocEntity* project);
@@ -108,7 +108,9 @@ class CVRKDocManager {
 
  private:
   CVRKDocEntity* Append(std::unique_ptr<CVRKDocEntity> project);
-  void Close(CVRKDocEntity* project);
+  // Closes the windows, then the tree node, and deletes the project: 1, or
+  // 0 with everything kept when a window stays open.
+  int Close(CVRKDocEntity* project);
   // Asks about one modified project and saves it on Yes: 1 go on and close
   // it, 0 stop.
   int AskAndSave(CVRKDocEntity* project);

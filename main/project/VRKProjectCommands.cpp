@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "VRKDeviceContainer.h"
 #include "VRKKelvarionMessages.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageMessages.h"
@@ -235,7 +236,12 @@ int CVRKProjectCommands::RebuildForType(std::unique_ptr<CVRKProjectInfo> info) {
 
   // The connection and the windows hold the old objects.
   if (steps->GetConnectedProjectID() == id) steps->GetConnection()->Disconnect();
-  project->CloseDocuments();
+  if (project->CloseDocuments() == 0) {
+    // A parameter window kept a value that is not valid; it stays open and
+    // the project stays as it was.
+    steps->OpenProjectDocument(id, CVRKDocManager::kProgram);
+    return 0;
+  }
 
   // The project's own property with the new controller, and the new
   // controller's description.
@@ -259,7 +265,16 @@ int CVRKProjectCommands::RebuildForType(std::unique_ptr<CVRKProjectInfo> info) {
     return 0;
   }
   if (oldSeries == kSeriesRemakeFrom && newSeries == kSeriesRemakeTo) steps->RemakeActiveDownloadCode();
+  // The image is still in the old series' form: the parameter library reads
+  // it with the series the map holds and writes it in the new one's form.
+  CVRKDeviceContainer* map = rebuilt->GetDeviceContainer();
+  if (map != nullptr) map->m_nSeriesCode = oldSeries;
   rebuilt->InitParamData(newSeries, newType);
+  if (map != nullptr) {
+    // Without the library the map still takes the new controller.
+    map->m_nSeriesCode = newSeries;
+    map->m_nTypeCode = newType;
+  }
   rebuilt->SetModified(1);
   steps->CloseParameterWindow(CVRKDocManager::kParameter);
   steps->OnPlcTypeChanged();

@@ -13,7 +13,7 @@ class NoDocuments : public DocumentRegistry {
   ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int) override { return nullptr; }
   QObject* FindProjectDocument(int) override { return nullptr; }
-  void CloseDocumentFrame(QObject*) override {}
+  int CloseDocumentFrame(QObject*) override { return 1; }
 };
 
 std::unique_ptr<DocumentRegistry>& registrySlot() {

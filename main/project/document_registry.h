@@ -105,8 +105,9 @@ class DocumentRegistry {
   // monitoring, variable, used devices), or null when none is left.
   virtual QObject* FindProjectDocument(int projectId) = 0;
   // Sends the close message to the frame of a document FindProjectDocument
-  // gave; the document is gone afterwards unless its frame refused.
-  virtual void CloseDocumentFrame(QObject* document) = 0;
+  // gave: 1 when the document is gone, 0 when its frame refused (a
+  // parameter window whose form holds a value that is not valid).
+  virtual int CloseDocumentFrame(QObject* document) = 0;
 };
 
 // Replaces the registry in use and returns the previous one; null restores

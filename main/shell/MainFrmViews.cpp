@@ -32,6 +32,7 @@
 #include "main/views/monitoring_view.h"
 #include "main/views/mnemonic_view_commands.h"
 #include "main/views/program_document.h"
+#include "main/views/variable_view.h"
 #include "platform/window_messages.h"
 
 namespace r = resource;
@@ -198,6 +199,13 @@ bool CMainFrame::RouteCommandToView(int id) {
       }
       return true;
     }
+    // A parameter window prints through its view.
+    auto* param = child != nullptr ? dynamic_cast<CChildFrameParam*>(child->widget()) : nullptr;
+    if (param != nullptr && param->GetView() != nullptr) {
+      const int message = id == kv::ladder_cmd::kPrint ? kv::UM_PARAM_VIEW_PRINT : kv::UM_PARAM_VIEW_PREVIEW;
+      kv::sendMessage(param->GetView(), message);
+      return true;
+    }
   }
   if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) return mnemonic->OnCommand(id);
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
@@ -208,6 +216,12 @@ void CMainFrame::UpdateViewCommandStates() {
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow());  // Monitoring windows
   auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView());
+  // A parameter, used-device or variable window prints its own pages.
+  QMdiSubWindow* activeChild = logo_->currentSubWindow();
+  QWidget* activeWidget = activeChild != nullptr ? activeChild->widget() : nullptr;
+  const bool childPrints = dynamic_cast<CChildFrameParam*>(activeWidget) != nullptr ||
+                           dynamic_cast<CVRKUsedDeviceFrame*>(activeWidget) != nullptr ||
+                           dynamic_cast<CChildFrmVar*>(activeWidget) != nullptr;
   for (const auto& [id, action] : actions_) {
     // The instruction list's commands, when its view is the active one.
     if (mnemonic != nullptr && kv::MnemonicViewCommands::IsViewCommand(id)) {
@@ -221,6 +235,10 @@ void CMainFrame::UpdateViewCommandStates() {
     }
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
+    if (view == nullptr && childPrints && (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview)) {
+      action->setEnabled(true);
+      continue;
+    }
     const kv::LadderCommandState state = view != nullptr         ? view->CommandState(id)
                                          : monitoring != nullptr ? monitoring->CommandState(id)
                                                                  : kv::LadderCommandState{};

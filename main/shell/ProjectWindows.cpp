@@ -131,8 +131,9 @@ QObject* CVRKMdiDocumentRegistry::FindProjectDocument(int projectId) {
   return nullptr;
 }
 
-void CVRKMdiDocumentRegistry::CloseDocumentFrame(QObject* document) {
-  if (QMdiSubWindow* child = ChildOf(document)) CloseChild(child);
+int CVRKMdiDocumentRegistry::CloseDocumentFrame(QObject* document) {
+  QMdiSubWindow* child = ChildOf(document);
+  return child == nullptr || CloseChild(child) ? 1 : 0;
 }
 
 QMdiSubWindow* CVRKMdiDocumentRegistry::ChildOf(const QObject* document) const {

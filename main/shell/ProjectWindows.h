@@ -78,7 +78,7 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   kv::ProjectVariableView* FindVariableView(int projectId) override;
   QObject* FindProgramDocument(int projectId) override;
   QObject* FindProjectDocument(int projectId) override;
-  void CloseDocumentFrame(QObject* document) override;
+  int CloseDocumentFrame(QObject* document) override;
 
  private:
   QMdiSubWindow* ChildOf(const QObject* document) const;

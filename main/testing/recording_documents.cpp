@@ -28,11 +28,12 @@ QObject* RecordingDocuments::FindProjectDocument(int projectId) {
   return documents.empty() ? nullptr : documents.front();
 }
 
-void RecordingDocuments::CloseDocumentFrame(QObject* document) {
+int RecordingDocuments::CloseDocumentFrame(QObject* document) {
   closeRequests.push_back(document);
-  if (refusing.count(document) != 0) return;
+  if (refusing.count(document) != 0) return 0;
   for (auto& [id, project] : projects) std::erase(project.documents, document);
   std::erase_if(all, [document](const ProjectDocument& entry) { return entry.document == document; });
+  return 1;
 }
 
 ScopedDocuments::ScopedDocuments() {

@@ -84,7 +84,7 @@ class RecordingDocuments : public DocumentRegistry {
   ProjectVariableView* FindVariableView(int projectId) override { return projects[projectId].variableView; }
   QObject* FindProgramDocument(int projectId) override { return projects[projectId].programDocument; }
   QObject* FindProjectDocument(int projectId) override;
-  void CloseDocumentFrame(QObject* document) override;
+  int CloseDocumentFrame(QObject* document) override;
   std::vector<ProjectDocument> ProjectDocuments() override { return all; }
   // Sets the entry of the document in `all`; records the title.
   void SetDocumentProject(QObject* document, int projectId, const QString& title) override;

@@ -29,6 +29,7 @@
 #include "DiagramEditor.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "VRKKelvarionMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKToolOption.h"
 #include "kv_version.h"
@@ -290,7 +291,7 @@ class TwoViewsRegistry : public kv::DocumentRegistry {
   kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int) override { return nullptr; }
   QObject* FindProjectDocument(int) override { return nullptr; }
-  void CloseDocumentFrame(QObject*) override {}
+  int CloseDocumentFrame(QObject*) override { return 1; }
 
   QObject document;
   RecordingLadderView one, two;
@@ -496,6 +497,74 @@ TEST_F(MainFrame, TheParameterWindowAnswersTheProjectAndClosesOnlyWhenItsFormsAg
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(area->subWindowList().isEmpty());
   EXPECT_EQ(script.log, (std::vector<std::string>{"load", "Init", "ReleaseParamData", "DeleteParamData", "unload"}));
+}
+
+// The parameter window's title follows the modified state; print and preview
+// of the frame reach its view; a form that refuses keeps the project's close
+// from going on: one 9146, the window and the project stay.
+TEST_F(MainFrame, TheParameterWindowTitlePrintsAndKeepsItsProjectOpenOnARefusal) {
+  auto frame = Make();
+  CVRKDocEntity* project = AddProject(*frame);
+  ASSERT_NE(project, nullptr);
+  const int id = project->GetProjectID();
+  QMdiArea* area = frame->logoWindow();
+  CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();
+  auto& script = kv::testing::ResetParamLibraryScript();
+  registry.SetParamLibraryFactory([] { return std::make_unique<kv::testing::ScriptedParamLibrary>(); });
+  const QString title = CVRKDocManager::DocumentTitle(2, project->GetProjectName(), 0);
+  EXPECT_EQ(title, QStringLiteral("Parameter( line1 )"));
+  ASSERT_NE(registry.OpenDocument(2, id, title, 0), nullptr);
+  QMdiSubWindow* child = area->subWindowList()[0];
+  project->SetModified(1);
+  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  EXPECT_EQ(child->windowTitle(), QStringLiteral("Parameter( line1* )"));
+  project->SetModified(0);
+  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  EXPECT_EQ(child->windowTitle(), QStringLiteral("Parameter( line1 )"));
+
+  // 57607 and 57609 of the main window: the MOTION form writes back, then
+  // the view prepares its lines (none here, so no dialog opens).
+  auto* window = dynamic_cast<CChildFrameParam*>(child->widget());
+  ASSERT_NE(window, nullptr);
+  int dialogs = 0;
+  window->GetView()->SetDialogRunner([&dialogs](QDialog&) {
+    ++dialogs;
+    return static_cast<int>(QDialog::Rejected);
+  });
+  for (int command : {57607, 57609}) {
+    SCOPED_TRACE(command);
+    script.formLog.clear();
+    script.log.clear();
+    area->setActiveSubWindow(child);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->GetCommandAction(command)->isEnabled());
+    frame->OnCommand(command);
+    EXPECT_EQ(script.formLog, (std::vector<QString>{"2 1026 0"}));
+    EXPECT_EQ(script.log, (std::vector<std::string>{"GetPrintData"}));
+  }
+  script.printLines << QStringLiteral("1. Parameter : Common Items");
+  frame->OnCommand(57609);
+  EXPECT_EQ(dialogs, 1);
+
+  script.log.clear();
+  script.releaseAnswers = {1, 0};
+  {
+    kv::testing::ScopedMessageBoxes boxes;
+    EXPECT_EQ(frame->GetDocManager().CloseProject(project), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    QString invalid;
+    CVRKMessageStr().VRKGetMessage(invalid, VRKKelvarionMessages::kParamFormValueInvalid);
+    EXPECT_EQ(boxes.shown()[0].text, invalid);
+  }
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_EQ(frame->GetDocManager().FindProject(id), project);
+  EXPECT_EQ(frame->GetProjectTree().ProjectIds(), std::vector<int>{id});
+  EXPECT_TRUE(script.log.empty());
+
+  EXPECT_EQ(frame->GetDocManager().CloseProject(project), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(area->subWindowList().isEmpty());
+  EXPECT_EQ(script.log, (std::vector<std::string>{"ReleaseParamData", "DeleteParamData", "unload"}));
 }
 
 TEST_F(MainFrame, DocumentsOfAFactoryAreFoundLikePlaceholders) {
@@ -740,7 +809,7 @@ class PaintingViewsRegistry : public kv::DocumentRegistry {
   kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
   QObject* FindProgramDocument(int) override { return nullptr; }
   QObject* FindProjectDocument(int) override { return nullptr; }
-  void CloseDocumentFrame(QObject*) override {}
+  int CloseDocumentFrame(QObject*) override { return 1; }
 
   QObject document;
   CountingLadderView ladder;

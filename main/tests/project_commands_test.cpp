@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/project/motion_check.h"
+#include "main/project/parameter_library.h"
 #include "main/testing/project_file_fixture.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_parameter_plugin.h"
@@ -374,6 +376,42 @@ TEST_F(ProjectCommands, CancelOnTheCloseQuestionEndsTheCommand) {
   EXPECT_EQ(projects.GetCount(), 1);
   Answers({Answer::No});
   EXPECT_EQ(commands.OnProjectClose(), 1);
+  EXPECT_EQ(projects.GetCount(), 0);
+}
+
+// A window that stays open (a parameter form with a value that is not
+// valid) ends every way of closing its project like Cancel: the project, its
+// tree node and the window stay, and the window was asked once.
+TEST_F(ProjectCommands, AWindowThatStaysOpenKeepsItsProjectOpen) {
+  CVRKDocEntity* project = LoadSaved(QStringLiteral("first.kvp"));
+  ASSERT_NE(project, nullptr);
+  const int id = project->GetProjectID();
+  QObject parameterWindow;
+  library.pickedPath.clear();  // New makes a new project
+  library.newName = QStringLiteral("fresh.kvp");
+  struct Case {
+    const char* name;
+    std::function<int()> close;
+  };
+  const Case cases[] = {
+      {"Close Project", [&] { return commands.OnCommand(Commands::kCloseProject); }},
+      {"close all", [&] { return steps.CloseAllProjects(1, 0, 0); }},
+      {"New", [&] { return commands.OnCommand(Commands::kNewProject); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    documents->projects[id].documents = {&parameterWindow};
+    documents->refusing = {&parameterWindow};
+    documents->closeRequests.clear();
+    tree.calls.clear();
+    EXPECT_EQ(c.close(), 0);
+    ASSERT_EQ(projects.GetCount(), 1);
+    EXPECT_EQ(projects.GetAt(0), project);
+    EXPECT_EQ(documents->closeRequests, std::vector<QObject*>{&parameterWindow});
+    EXPECT_FALSE(tree.calls.contains(QStringLiteral("Close(%1)").arg(id)));
+  }
+  documents->refusing.clear();
+  EXPECT_EQ(commands.OnCommand(Commands::kCloseProject), 1);
   EXPECT_EQ(projects.GetCount(), 0);
 }
 
@@ -788,8 +826,11 @@ TEST_F(ChangePlcType, TheProjectIsRebuiltForTheNewTypeAndKeepsItsProgramAndLists
   library.changedTypeName = QStringLiteral("VT138-A");
   // The parameters are made for the new type after the codes were remade.
   QStringList textsAtParameters;
-  plugin->write = [&](const kv::testing::RecordingParameterPlugin::Call&) {
+  // The library reads the old image in the series the map holds: the old one.
+  int mapSeriesAtParameters = 0;
+  plugin->write = [&](const kv::testing::RecordingParameterPlugin::Call& call) {
     textsAtParameters = DownloadTexts(steps.GetActiveDocEntity());
+    mapSeriesAtParameters = call.deviceMap->m_nSeriesCode;
   };
   documents->windowCalls.clear();
   ASSERT_EQ(commands.OnCommand(Commands::kChangePlcType), 1);
@@ -810,6 +851,9 @@ TEST_F(ChangePlcType, TheProjectIsRebuiltForTheNewTypeAndKeepsItsProgramAndLists
   EXPECT_EQ(plugin->calls[0].series, 138);
   EXPECT_EQ(plugin->calls[0].type, 'A');
   EXPECT_EQ(plugin->calls[0].deviceMap, rebuilt->GetDeviceContainer());
+  EXPECT_EQ(mapSeriesAtParameters, 130);
+  EXPECT_EQ(rebuilt->GetDeviceContainer()->m_nSeriesCode, 138);
+  EXPECT_EQ(rebuilt->GetDeviceContainer()->m_nTypeCode, 'A');
   EXPECT_EQ(textsAtParameters.size(), oldTexts.size());
   EXPECT_NE(textsAtParameters, oldTexts);
   EXPECT_EQ(DownloadTexts(rebuilt), textsAtParameters);
@@ -840,6 +884,96 @@ TEST_F(ChangePlcType, TheProjectIsRebuiltForTheNewTypeAndKeepsItsProgramAndLists
   CVRKDocEntity reread(nullptr, 1);
   ASSERT_EQ(reread.BuildProject(project_fixture::ShippedInfo(QStringLiteral("plant.kvp"), path("plant.kvp"))), 1);
   EXPECT_EQ(DownloadTexts(&reread), oldTexts);
+}
+
+// A parameter window that refuses to close (a value that is not valid)
+// stops the change: the project stays as it was, its program window opens
+// again, and the parameters are not made.
+TEST_F(ChangePlcType, AWindowThatStaysOpenStopsTheChange) {
+  CVRKDocEntity* project = Plant();
+  const int id = project->GetProjectID();
+  QObject parameterWindow;
+  documents->projects[id].documents.push_back(&parameterWindow);
+  documents->refusing.insert(&parameterWindow);
+  plugin->calls.clear();
+  documents->windowCalls.clear();
+  library.newSeries = 138;
+  library.newType = 'A';
+  EXPECT_EQ(commands.OnChangePlcType(), 0);
+  ASSERT_EQ(projects.GetCount(), 1);
+  EXPECT_EQ(projects.GetAt(0), project);
+  EXPECT_EQ(project->GetSeriesCode(), 130);
+  EXPECT_EQ(project->GetDeviceContainer()->m_nSeriesCode, 130);
+  EXPECT_TRUE(plugin->calls.empty());
+  EXPECT_EQ(std::count(documents->closeRequests.begin(), documents->closeRequests.end(), &parameterWindow), 1);
+  EXPECT_TRUE(documents->windowCalls.contains(QStringLiteral("Open(1,%1,Program( plant.kvp ),0)").arg(id)))
+      << documents->windowCalls.join(u'|').toStdString();
+  documents->refusing.clear();
+  documents->projects[id].documents.clear();
+}
+
+quint32 ChangeTypeBE32(const unsigned char* p) {
+  return (quint32{p[0]} << 24) | (quint32{p[1]} << 16) | (quint32{p[2]} << 8) | quint32{p[3]};
+}
+quint16 ChangeTypeBE16(const unsigned char* p) { return static_cast<quint16>((p[0] << 8) | p[1]); }
+void ChangeTypePutBE16(unsigned char* p, quint16 v) {
+  p[0] = static_cast<unsigned char>(v >> 8);
+  p[1] = static_cast<unsigned char>(v);
+}
+void ChangeTypePutBE32(unsigned char* p, quint32 v) {
+  ChangeTypePutBE16(p, static_cast<quint16>(v >> 16));
+  ChangeTypePutBE16(p + 2, static_cast<quint16>(v));
+}
+
+// The real parameter library in place of the recording one while it lives.
+class RealParameterLibrary {
+ public:
+  RealParameterLibrary() : previous_(kv::setParameterPlugin(std::make_unique<kv::LibraryParameterPlugin>())) {}
+  ~RealParameterLibrary() { kv::setParameterPlugin(std::move(previous_)); }
+  RealParameterLibrary(const RealParameterLibrary&) = delete;
+  RealParameterLibrary& operator=(const RealParameterLibrary&) = delete;
+
+ private:
+  std::unique_ptr<kv::ParameterPlugin> previous_;
+};
+
+// With the real parameter library, 130/'A' to 138/'A' keeps the latch range
+// of M and the timer words, written in the 138 form: latch entries of 12
+// bytes, timer words after a latch area of 192 bytes.
+TEST_F(ChangePlcType, TheRealLibraryConvertsTheImageToTheNewSeriesForm) {
+  constexpr int kLatchCountAt = 156;
+  constexpr int kLatchAreaAt = 162;
+  constexpr int kCodeM = 0x88;
+  RealParameterLibrary real;
+  CVRKDocEntity* project = Plant();
+  ASSERT_NE(project, nullptr);
+  project->InitParamData(130, 'A');
+  unsigned char* image = project->GetParamBuffer();
+  const int count = ChangeTypeBE16(image + kLatchCountAt);
+  int entryM = -1;
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<int>(ChangeTypeBE32(image + kLatchAreaAt + 8 * i) >> 24) == kCodeM) entryM = i;
+  }
+  ASSERT_GE(entryM, 0) << count;
+  unsigned char* m = image + kLatchAreaAt + 8 * entryM;
+  ChangeTypePutBE32(m, (quint32{kCodeM} << 24) | 600);
+  ChangeTypePutBE32(m + 4, (quint32{kCodeM} << 24) | 700);
+  const quint16 timers[4] = {0, 99, 100, 255};
+  for (int i = 0; i < 4; ++i) ChangeTypePutBE16(image + kLatchAreaAt + 128 + 2 * i, timers[i]);
+
+  library.newSeries = 138;
+  library.newType = 'A';
+  ASSERT_EQ(commands.OnChangePlcType(), 1);
+  CVRKDocEntity* rebuilt = projects.GetAt(0);
+  EXPECT_EQ(rebuilt->GetDeviceContainer()->m_nSeriesCode, 138);
+  const unsigned char* wide = rebuilt->GetParamBuffer();
+  ASSERT_EQ(ChangeTypeBE16(wide + kLatchCountAt), count);
+  const unsigned char* wideM = wide + kLatchAreaAt + 12 * entryM;
+  EXPECT_EQ(ChangeTypeBE16(wideM), kCodeM);
+  EXPECT_EQ(ChangeTypeBE32(wideM + 2), 600u);
+  EXPECT_EQ(ChangeTypeBE16(wideM + 6), kCodeM);
+  EXPECT_EQ(ChangeTypeBE32(wideM + 8), 700u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ChangeTypeBE16(wide + kLatchAreaAt + 192 + 2 * i), timers[i]) << i;
 }
 
 TEST_F(ChangePlcType, OnlyAChangeFrom130To138RemakesTheCodes) {

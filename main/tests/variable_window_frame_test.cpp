@@ -95,6 +95,8 @@ TEST_F(VariableWindowFrame, PrintAndPreviewReachTheActiveVariableWindow) {
     if (dynamic_cast<QPrintPreviewDialog*>(&dialog) != nullptr) dialogs.push_back("preview");
     return static_cast<int>(QDialog::Rejected);
   });
+  frame->UpdateCommandStates();
+  for (int command : {57607, 57609}) EXPECT_TRUE(frame->GetCommandAction(command)->isEnabled()) << command;
   frame->OnCommand(57607);
   frame->OnCommand(57609);
   ASSERT_EQ(dialogs.size(), 2u);

@@ -3,8 +3,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 
+#include "QtPainter.h"
 #include "VRKKelvarionMessages.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -12,6 +18,7 @@
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
 #include "VRKProjectInfo.h"
+#include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -98,6 +105,7 @@ void CVRKFlatTabbedParamView::Fail() {
 
 int CVRKFlatTabbedParamView::Create(const kv::ParamViewProject& project) {
   if (!library_ || loaded_) return -1;
+  footer_ = project.footer;
   if (!library_->Load(project.libraryName)) {
     NumberedBox(VRKKelvarionMessages::kParamWindowLibraryNotLoaded);
     return -1;
@@ -194,6 +202,61 @@ int CVRKFlatTabbedParamView::PreparePrinting() {
   return static_cast<int>((printLines_.size() + kLinesPerPage - 1) / kLinesPerPage);
 }
 
+void CVRKFlatTabbedParamView::PrintPage(kv::Painter* dc, int page, int pages) const {
+  if (dc == nullptr) return;
+  const kv::FontSpec oldFont = dc->Font();
+  dc->SetTransparentBackground();
+  dc->SetFont(kv::PrintPageFrame::PageFont());
+  kv::PrintPageFrame::Draw(dc, QStringLiteral("Parameter"), footer_, page, pages);
+  const qsizetype first = static_cast<qsizetype>(page - 1) * kLinesPerPage;
+  for (int k = 0; k < kLinesPerPage; ++k) {
+    const qsizetype line = first + k;
+    if (line < 0 || line >= printLines_.size()) break;
+    const int top = -350 - 50 * k;
+    dc->DrawText(printLines_[line], CellRect(200, top, 2300, top - 45),
+                 kv::kTextLeft | kv::kTextVCenter | kv::kTextSingleLine);
+  }
+  dc->SetFont(oldFont);
+}
+
+void CVRKFlatTabbedParamView::PrintTo(QPagedPaintDevice* device) const {
+  if (device == nullptr || device->logicalDpiX() <= 0) return;
+  const int pages = static_cast<int>((printLines_.size() + kLinesPerPage - 1) / kLinesPerPage);
+  if (pages < 1) return;
+  QPainter painter;
+  if (!painter.begin(device)) return;
+  // Page units of 0.1 mm, y growing upward.
+  const double perTenthMm = device->logicalDpiX() / 254.0;
+  painter.scale(perTenthMm, -perTenthMm * device->logicalDpiY() / device->logicalDpiX());
+  kv::QtPainter dc(&painter);
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) device->newPage();
+    PrintPage(&dc, page, pages);
+  }
+  painter.end();
+}
+
+int CVRKFlatTabbedParamView::RunDialog(QDialog& dialog) {
+  return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec();
+}
+
+void CVRKFlatTabbedParamView::OnFilePrint() {
+  if (PreparePrinting() < 1) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  QPrintDialog dialog(&printer, this);
+  if (RunDialog(dialog) == QDialog::Accepted) PrintTo(&printer);
+}
+
+void CVRKFlatTabbedParamView::OnFilePrintPreview() {
+  if (PreparePrinting() < 1) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  QPrintPreviewDialog dialog(&printer, this);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(target); });
+  RunDialog(dialog);
+}
+
 int CVRKFlatTabbedParamView::CheckMotionDownDataOption() {
   auto* motion = qobject_cast<IVRKParamMotionForm*>(Form(2));
   return motion != nullptr ? motion->CheckMotionDownDataOption() : 0;
@@ -215,6 +278,17 @@ void CVRKFlatTabbedParamView::ReleaseSpeedCounterParamData() {
 bool CVRKFlatTabbedParamView::event(QEvent* event) {
   if (event->type() != kv::WindowMessageEvent::eventType()) return QTabWidget::event(event);
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
+  if (message->message() == kv::UM_PARAM_VIEW_PRINT || message->message() == kv::UM_PARAM_VIEW_PREVIEW) {
+    BeforePrint();
+    if (message->message() == kv::UM_PARAM_VIEW_PRINT) {
+      OnFilePrint();
+    } else {
+      OnFilePrintPreview();
+    }
+    message->setResult(0);
+    message->accept();
+    return true;
+  }
   if (message->message() == kv::UM_PARAM_VIEW_REPARSE) {
     for (int i = 0; i < tabCount_; ++i) {
       if (QWidget* form = Form(i)) kv::sendMessage(form, kv::UM_PARAM_PARSE_UPLOAD, 0, 0);
@@ -259,6 +333,8 @@ int CChildFrameParam::Create() {
     if (const CVRKProjectInfo* info = project->GetProjectInfo()) {
       p.series = info->property->seriesCode;
       p.type = info->property->typeCode;
+      const CVRKProjectProperty& property = *info->property;
+      p.footer = {property.title, property.company, property.writer, property.writtenDate};
     }
     p.modified = project->GetModifiedFlag();
   }

@@ -15,15 +15,19 @@
 #include <QTabWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "VRKTovicPlcParamForm.h"
 #include "main/project/document_registry.h"
+#include "main/views/print_page_frame.h"
 
 class CVRKDeviceContainer;
 class CVRKDocEntity;
 class CVRKParamData;
 class QCloseEvent;
+class QDialog;
+class QPagedPaintDevice;
 
 namespace kv {
 
@@ -48,6 +52,7 @@ struct ParamViewProject {
   int series = 0;
   int type = 0;
   int* modified = nullptr;
+  PageFooter footer;  // the project's texts under every printed page
 };
 
 }  // namespace kv
@@ -81,6 +86,19 @@ class CVRKFlatTabbedParamView : public QTabWidget, public kv::ProjectParameterVi
   const QStringList& PrintLines() const { return printLines_; }
   // Before printing: the MOTION form writes its values into the data.
   void BeforePrint() { ReleaseMotionParamData(); }
+  // Draws page `page` of `pages` (from 1) in 0.1 mm units: the page frame
+  // titled "Parameter" and the page's 40 lines. Font restored afterwards.
+  void PrintPage(kv::Painter* dc, int page, int pages) const;
+  // Draws every page of the prepared lines on the device.
+  void PrintTo(QPagedPaintDevice* device) const;
+  // UM_PARAM_VIEW_PRINT / UM_PARAM_VIEW_PREVIEW after the MOTION form wrote
+  // back: prepares the lines, then the print dialog and the printer, or the
+  // print preview. Nothing opens without lines to print.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  // Runs the print and preview dialogs in place of exec() and returns their
+  // result (tests answer them); an empty runner restores exec().
+  void SetDialogRunner(std::function<int(QDialog&)> runner) { dialogRunner_ = std::move(runner); }
 
   // The project object's questions to the MOTION form (0 without one).
   int CheckMotionDownDataOption() override;
@@ -105,6 +123,7 @@ class CVRKFlatTabbedParamView : public QTabWidget, public kv::ProjectParameterVi
   void DestroyForms();
   void GiveDataBack();
   void FreeLibrary();
+  int RunDialog(QDialog& dialog);
 
   std::unique_ptr<kv::ParamLibraryAccess> library_;
   bool loaded_ = false;
@@ -115,6 +134,8 @@ class CVRKFlatTabbedParamView : public QTabWidget, public kv::ProjectParameterVi
   std::array<QString, kMaxForms> tabNames_{};
   CVRKParamData* paramData_ = nullptr;  // the library's object, given back with DeleteParamData
   QStringList printLines_;
+  kv::PageFooter footer_;
+  std::function<int(QDialog&)> dialogRunner_;
 };
 
 // The parameter document: the project it shows (not owned) and its id.

@@ -279,6 +279,25 @@ TEST_F(FirmwareDialog, SettingsLibrary) {
                                        QStringLiteral("Comport Setup DLL Library Load Error")}));
 }
 
+// With a settings library that has the entry point, Settings hands it the
+// checked file's series, or 0 before a file was checked, and shows nothing.
+TEST_F(FirmwareDialog, SettingsLibraryGetsTheCheckedSeries) {
+  qunsetenv("KV_USERDIALOG_STANDIN_SERIES");
+  qunsetenv("KV_USERDIALOG_STANDIN_CALLS");
+  CVRKFirmwareDownloadDialog d(QLatin1String(kAddress), kv::testing::kFirmwareOffset);
+  CVRKFirmwareDownloadDialog::SetSettingsLibrary(QStringLiteral("kvuserdialogstandin"));
+  click(&d, "17054");
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_SERIES"), QByteArray("0"));
+  Choose(d, WriteFile(QStringLiteral("good.mot"), kv::testing::FirmwareFile()));
+  ASSERT_EQ(d.FileInfo().series, 130);
+  click(&d, "17054");
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_SERIES"), QByteArray("130"));
+  EXPECT_EQ(qgetenv("KV_USERDIALOG_STANDIN_CALLS"), QByteArray("2"));
+  EXPECT_TRUE(boxes.shown().empty());
+  qunsetenv("KV_USERDIALOG_STANDIN_SERIES");
+  qunsetenv("KV_USERDIALOG_STANDIN_CALLS");
+}
+
 FirmwareInfo Info(const char* version, const char* date, int language = 2, int package = 1, int cpu = 1,
                   int type = 'E') {
   FirmwareInfo i;

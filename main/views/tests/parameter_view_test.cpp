@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "VRKKelvarionMessages.h"
 #include "VRKMessageStr.h"
+#include "ladder_editor/testing/recording_painter.h"
 #include "main/views/parameter_view.h"
 #include "main/views/testing/scripted_param_library.h"
 #include "platform/testing/test_support.h"
@@ -177,6 +186,115 @@ TEST_F(ParamView, PrintLinesMakePagesOfForty) {
   script->table.erase("GetPrintData");
   ScopedMessageBoxes boxes;
   EXPECT_EQ(view->PreparePrinting(), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Function not found in DLL"));
+}
+
+// Page 1 and 2 of 41 lines: the frame titled "Parameter" with the page
+// number, 40 lines on the first page from (200, -350) down in steps of 50,
+// the 41st alone at the top of the second.
+TEST_F(ParamView, PagesHoldFortyLinesInTheParameterFrame) {
+  auto view = MakeView();
+  kv::ParamViewProject project = Project();
+  project.footer = {QStringLiteral("Plant"), QStringLiteral("Kelvarion"), QStringLiteral("Lee"),
+                    QStringLiteral("2026.12.15")};
+  ASSERT_EQ(view->Create(project), 0);
+  for (int i = 1; i <= 41; ++i) script->printLines << QStringLiteral("line %1").arg(i);
+  ASSERT_EQ(view->PreparePrinting(), 2);
+
+  using Op = kv::testing::RecordingPainter::Op;
+  const unsigned int lineFormat = kv::kTextLeft | kv::kTextVCenter | kv::kTextSingleLine;
+  struct Page {
+    int page;
+    int lines;
+    int firstLine;
+  };
+  for (const Page& c : {Page{1, 40, 1}, Page{2, 1, 41}}) {
+    SCOPED_TRACE(c.page);
+    kv::testing::RecordingPainter dc;
+    const kv::FontSpec before{QStringLiteral("Courier"), 12, 700};
+    dc.SetFont(before);
+    view->PrintPage(&dc, c.page, 2);
+    std::vector<kv::testing::RecordingPainter::Call> lines;
+    QStringList texts;
+    for (const auto& call : dc.Of(Op::Text)) {
+      texts << call.text;
+      if (call.text.startsWith(QStringLiteral("line "))) lines.push_back(call);
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Parameter")));
+    ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
+    for (int k = 0; k < c.lines; ++k) {
+      EXPECT_EQ(lines[static_cast<size_t>(k)].text, QStringLiteral("line %1").arg(c.firstLine + k));
+      EXPECT_EQ(lines[static_cast<size_t>(k)].rect, CellRect(200, -350 - 50 * k, 2300, -395 - 50 * k));
+      EXPECT_EQ(lines[static_cast<size_t>(k)].format, lineFormat);
+      EXPECT_EQ(lines[static_cast<size_t>(k)].font, kv::PrintPageFrame::PageFont());
+    }
+    if (c.page == 1) {
+      EXPECT_EQ(lines.back().rect, CellRect(200, -2300, 2300, -2345));
+    }
+    QStringList outs;
+    for (const auto& call : dc.Of(Op::TextOut)) outs << call.text;
+    EXPECT_TRUE(outs.contains(QStringLiteral("Page : %1/2").arg(c.page))) << outs.join(u'|').toStdString();
+    EXPECT_TRUE(outs.contains(QStringLiteral("Program : Plant")));
+    EXPECT_EQ(dc.Font(), before);
+  }
+}
+
+// 1026 and 1027 make the MOTION form write back, then print or preview the
+// prepared pages; without lines nothing opens, without GetPrintData the box
+// says so.
+TEST_F(ParamView, PrintAndPreviewMessagesReleaseTheMotionFormFirst) {
+  auto view = MakeView();
+  ASSERT_EQ(view->Create(Project()), 0);
+  for (int i = 1; i <= 41; ++i) script->printLines << QStringLiteral("line %1").arg(i);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("parameter.pdf"));
+  std::vector<std::string> dialogs;
+  std::vector<QString> formLogAtDialog;
+  int previewPages = -1;
+  view->SetDialogRunner([&](QDialog& dialog) {
+    formLogAtDialog = script->formLog;
+    if (auto* print = dynamic_cast<QPrintDialog*>(&dialog)) {
+      dialogs.push_back("print");
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(pdf);
+      return static_cast<int>(QDialog::Accepted);
+    }
+    if (auto* preview = dynamic_cast<QPrintPreviewDialog*>(&dialog)) {
+      dialogs.push_back("preview");
+      preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+      if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
+        widget->updatePreview();
+        previewPages = widget->pageCount();
+      }
+    }
+    return static_cast<int>(QDialog::Rejected);
+  });
+  for (const int message : {kv::UM_PARAM_VIEW_PRINT, kv::UM_PARAM_VIEW_PREVIEW}) {
+    SCOPED_TRACE(message);
+    script->formLog.clear();
+    script->log.clear();
+    EXPECT_EQ(kv::sendMessage(view.get(), message), 0);
+    EXPECT_EQ(formLogAtDialog, (std::vector<QString>{"2 1026 0"}));
+    EXPECT_EQ(script->log, (Log{"GetPrintData"}));
+  }
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"print", "preview"}));
+  EXPECT_EQ(previewPages, 2);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString printed = QString::fromLatin1(file.readAll());
+  EXPECT_EQ(printed.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))), 2);
+
+  dialogs.clear();
+  script->printLines.clear();
+  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PRINT);
+  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PREVIEW);
+  EXPECT_TRUE(dialogs.empty());
+
+  script->table.erase("GetPrintData");
+  ScopedMessageBoxes boxes;
+  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PRINT);
+  EXPECT_TRUE(dialogs.empty());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Function not found in DLL"));
 }

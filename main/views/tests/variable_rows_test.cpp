@@ -370,7 +370,7 @@ TEST_F(VariableProject, TheProjectsChangesReachARegisteredView) {
     kv::ProjectVariableView* FindVariableView(int id) override { return id == 7 ? view : nullptr; }
     QObject* FindProgramDocument(int) override { return nullptr; }
     QObject* FindProjectDocument(int) override { return nullptr; }
-    void CloseDocumentFrame(QObject*) override {}
+    int CloseDocumentFrame(QObject*) override { return 1; }
     kv::ProjectVariableView* view = nullptr;
   };
   struct RowsView : kv::ProjectVariableView {
