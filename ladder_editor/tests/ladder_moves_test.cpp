@@ -36,6 +36,7 @@
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
+#include "ladder_editor/testing/ladder_view_rows.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ using kv::LadderMoves;
 QString Ml(const char* s) { return QString::fromLatin1(s); }
 
 // What the moves asked of the window. The view-line rebuild reconverts the
-// named ranges and rebuilds every view row, as the window does.
+// named ranges and rebuilds the rows as the window does: every row for a
+// full rebuild, else the rows of the named ranges only.
 class MovesRecordingHost : public kv::LadderMovesHost {
  public:
   void ShowMessage(int id) override { messages.push_back(id); }
@@ -62,7 +64,10 @@ class MovesRecordingHost : public kv::LadderMovesHost {
       if (from < 0) continue;
       for (int l = std::max(from - 1, 0); l <= to + 1; ++l) box->RefreshRealNmemonic(l, 0);
     }
-    views->CreateWAInfoAllLines(width, 1);
+    if (full == 1)
+      views->CreateWAInfoAllLines(width, 1);
+    else
+      views->RefreshUpdateViewLineInfo_Cmt(width, a1, a2, b1, b2);
   }
   void DeleteBand(QRect& range) override {
     ++deletes;
@@ -204,8 +209,10 @@ struct MovesBench {
     return out;
   }
   // Every slot's cell carries that slot's line and column; every line has
-  // 40 slots.
+  // 40 slots; the rows equal a full rebuild.
   void ExpectCellsAtTheirSlots(int from = 0, int to = 20) {
+    const std::vector<kv::testing::ViewRow> rows = kv::testing::ViewRowsOf(*views);
+    EXPECT_EQ(rows, kv::testing::FullRebuildRows(&box, *views, geo.workAreaWidth)) << "rows differ from a full rebuild";
     for (int l = from; l <= to; ++l) {
       const CVRKLadderCmtLine* line = grid().GetCmtLine(l);
       ASSERT_NE(line, nullptr) << l;
