@@ -267,6 +267,8 @@ class CVRKBlockNmemonicDataList : public CObArray {
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   std::vector<RowEntry> m_rowIndex;
+  // Where the last lookup by line stopped (see BX_GetBlockNmemonicData).
+  mutable int m_nLineHint = 0;
   int m_niItemCount = 0;
   int m_nStepCount = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "DiagramEntity.h"
@@ -46,6 +47,23 @@ bool IsCellRecord(const CVRKSelectObj* r) {
 bool LinkOnly(const CDiagramEntity* c) { return c->GetSelLadder() == 0 && c->GetSelVLadder() == 1; }
 
 bool BareLink(const CDiagramEntity* c) { return c->GetLadderCode() == kLinkCode && c->GetHLadderFlag() != 1; }
+
+// The first record with the smallest line `lineOf` gives (records it
+// gives no line for are passed over); nullptr when none has one.
+template <typename LineOf>
+const CVRKSelectObj* TopmostPastedRecord(const CVRKSelectObjArrayEx& array, int& top, LineOf lineOf) {
+  const CVRKSelectObj* best = nullptr;
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    const std::optional<int> line = lineOf(r);
+    if (line && (best == nullptr || *line < top)) {
+      best = r;
+      top = *line;
+    }
+  }
+  return best;
+}
 
 void Widen(int& lo, int& hi, int value) {
   if (value < 0) return;
@@ -1191,26 +1209,16 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
                                                int& dLine, int& dCol, int& dViewLine, int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
-  const CVRKSelectObj* best = nullptr;
   int bestLine = 0;
-  for (int i = 0; i < array->GetSize(); ++i) {
-    const CVRKSelectObj* r = array->GetRecord(i);
-    if (r == nullptr) continue;
-    int v = 0;
-    if (IsCellRecord(r)) {
-      v = r->m_entity->GetWALineNo();
-    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      v = r->m_entity->GetWALineCommentLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr && withRungComments == 1) {
-      v = r->m_cmtLine->GetWAOrgPasteRungLineNo();
-    } else {
-      continue;
-    }
-    if (best == nullptr || v < bestLine) {
-      best = r;
-      bestLine = v;
-    }
-  }
+  const CVRKSelectObj* best =
+      TopmostPastedRecord(*array, bestLine, [withRungComments](const CVRKSelectObj* r) -> std::optional<int> {
+        if (IsCellRecord(r)) return r->m_entity->GetWALineNo();
+        if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr)
+          return r->m_entity->GetWALineCommentLineNo();
+        if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr && withRungComments == 1)
+          return r->m_cmtLine->GetWAOrgPasteRungLineNo();
+        return std::nullopt;
+      });
   if (best == nullptr) return;
   const int targetModel = ModelLineOfView(line);
   const CVRKCurrentWorkArea* wa =
@@ -1241,26 +1249,14 @@ void LadderMoves::GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int li
                                              int& dViewLine, int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
-  const CVRKSelectObj* best = nullptr;
   int bestLine = 0;
-  for (int i = 0; i < array->GetSize(); ++i) {
-    const CVRKSelectObj* r = array->GetRecord(i);
-    if (r == nullptr) continue;
-    int m = 0;
-    if (IsCellRecord(r)) {
-      m = r->m_entity->GetLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      m = r->m_entity->GetLineCommentLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr) {
-      m = r->m_cmtLine->GetRungCommentLineNo();
-    } else {
-      continue;
-    }
-    if (best == nullptr || m < bestLine) {
-      best = r;
-      bestLine = m;
-    }
-  }
+  const CVRKSelectObj* best = TopmostPastedRecord(*array, bestLine, [](const CVRKSelectObj* r) -> std::optional<int> {
+    if (IsCellRecord(r)) return r->m_entity->GetLineNo();
+    if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) return r->m_entity->GetLineCommentLineNo();
+    if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr)
+      return r->m_cmtLine->GetRungCommentLineNo();
+    return std::nullopt;
+  });
   if (best == nullptr) return;
   const int targetModel = ModelLineOfView(line);
   dLine = targetModel - bestLine;

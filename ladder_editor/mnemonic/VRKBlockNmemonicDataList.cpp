@@ -26,7 +26,10 @@ void CVRKBlockNmemonicDataList::InsertAt(int index, CVRKBlockNmemonicData* block
 }
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicDataFromIndex(int index) const {
-  return dynamic_cast<CVRKBlockNmemonicData*>(GetAt(index));
+  // Only blocks go into the list (its Add and InsertAt take blocks and hide
+  // the array's untyped ones), so the lookups that walk it, by line or step,
+  // need no checked cast.
+  return static_cast<CVRKBlockNmemonicData*>(GetAt(index));
 }
 
 bool CVRKBlockNmemonicDataList::HoldsLine(const CVRKBlockNmemonicData* block, int line) {
@@ -111,40 +114,28 @@ int CVRKBlockNmemonicDataList::GetUndoStepNo(int index, int count, int& first, i
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int line, int& index) const {
   index = -1;
-  // Blocks stand in line order without overlapping, so "starts after the
-  // line or holds it" is false for the blocks before the answer and true
-  // from it on: a binary search over the blocks with lines (the others are
-  // stepped over) finds the first one for which it holds.
-  const auto reaches = [line](const Block* block) {
-    return block->GetBlockStartLineNo() > line || HoldsLine(block, line);
-  };
-  int lo = 0;
-  int hi = GetSize();
-  int found = GetSize();
-  Block* answer = nullptr;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    int j = mid;
-    Block* block = nullptr;
-    for (; j < hi; ++j) {
-      block = GetBlockNmemonicDataFromIndex(j);
-      if (block != nullptr && !IsPlain(block)) break;
-      block = nullptr;
+  // Blocks stand in line order, so the blocks before one that starts above
+  // the line neither start after it nor hold it: a lookup below the line of
+  // the last one found starts there (the painting asks line after line).
+  int from = 0;
+  if (m_nLineHint > 0 && m_nLineHint < GetSize()) {
+    const Block* hint = GetBlockNmemonicDataFromIndex(m_nLineHint);
+    if (hint != nullptr && !IsPlain(hint) && hint->GetBlockStartLineNo() < line) from = m_nLineHint;
+  }
+  for (int i = from; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || IsPlain(block)) continue;
+    if (block->GetBlockStartLineNo() > line) {
+      index = i;
+      return nullptr;
     }
-    if (block == nullptr) {
-      hi = mid;
-    } else if (reaches(block)) {
-      found = j;
-      answer = block;
-      hi = mid;
-    } else {
-      lo = j + 1;
+    if (HoldsLine(block, line)) {
+      index = i;
+      m_nLineHint = i;
+      return block;
     }
   }
-  if (answer == nullptr) return nullptr;
-  index = found;
-  if (!HoldsLine(answer, line)) return nullptr;
-  return answer;
+  return nullptr;
 }
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicData(int line) const {

@@ -202,14 +202,8 @@ int CVRKBlockNmemonicDataList::BX_EndMoveLineNo(int line, int oldLine) {
 
 int CVRKBlockNmemonicDataList::DeleteBlocksInLines(int firstLine, int lastLine, int index, bool keep) {
   if (firstLine > lastLine) return index;
-  // Blocks stand in line order: those before the first one reaching
-  // firstLine end above it, those after one starting below lastLine too.
-  int first = -1;
-  BX_GetBlockNmemonicData(firstLine, first);
-  if (first < 0) return index;
-  for (int i = first; i < GetSize();) {
+  for (int i = 0; i < GetSize();) {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() > lastLine) break;
     const bool inRange = block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() <= lastLine &&
                          block->GetBlockEndLineNo() >= firstLine;
     if (!inRange || (keep && i == index)) {
@@ -281,10 +275,8 @@ void CVRKBlockNmemonicDataList::BX_UpdateBlockStartStepNo(int index) {
     step = before->GetBlockStartStepNo() + before->GetBlockStepCount();
     break;
   }
-  // Only blocks go into the list (Add and InsertAt take blocks), so the
-  // walk over every later block needs no checked cast.
   for (int i = from; i < GetSize(); ++i) {
-    auto* block = static_cast<Block*>(GetAt(i));
+    Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;
     block->SetBlockStartStepNo(step);
     step += block->GetBlockStepCount();

@@ -423,17 +423,7 @@ int CVRKLadderCmtNMManager::GetBlockArray(CObArray& out, int lineA, int lineB) {
 
 int CVRKLadderCmtNMManager::GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) {
   int first = -1;
-  // Blocks stand in line order: the search starts at the first block with
-  // lines that reaches firstLine, or the blocks without lines just before.
-  int start = -1;
-  m_list.BX_GetBlockNmemonicData(firstLine, start);
-  if (start < 0) start = m_list.GetSize();
-  while (start > 0) {
-    const Block* before = m_list.GetBlockNmemonicDataFromIndex(start - 1);
-    if (before != nullptr && before->GetBlockKind() != Block::kKindPlain) break;
-    --start;
-  }
-  for (int i = start; i < m_list.GetSize(); ++i) {
+  for (int i = 0; i < m_list.GetSize(); ++i) {
     Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;
     if (first < 0) {
