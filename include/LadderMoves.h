@@ -168,7 +168,10 @@ class LadderMoves {
   void ClearItemAt(int line, int col, CDiagramEntity* heir, std::vector<CDiagramEntity*>& doomed);
   CDiagramEntity* NewLinkCell() const;
   int TargetColumn(CDiagramEntity* cell, int mode) const;
-  void Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2);
+  // Ends an operation: the rows refreshed (shiftBy lines went in at line
+  // shiftAt when shiftAt >= 0), the record committed or cancelled, the
+  // selection cleared, leftovers deleted.
+  void Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2, int shiftAt = -1, int shiftBy = 0);
 
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;

@@ -1115,8 +1115,9 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     const int source = c->GetOrgLineNo();
     if (mode == 1 && source >= 0 && grid->IsRungComment(source)) return 0;
     if (source >= 0 && grid->IsEndLine(source) == 1) continue;
-    if (source >= 0 && grid->GetCmtLine(source) != nullptr) {
-      const int uf = grid->GetMyUserFunctionKind(source);
+    // The source line's own user-function kind: 1 opens, 3 closes a region.
+    if (const CVRKLadderCmtLine* from = source >= 0 ? grid->GetCmtLine(source) : nullptr) {
+      const int uf = from->GetUserFuncKind();
       if (uf == 1 || uf == 3) return 0;
     }
     if ((tLine >= maxLines || tCol >= columns) && c->GetStartPosFlag() != kAnchorRight) answer = 0;

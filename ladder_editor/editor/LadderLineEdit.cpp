@@ -8,6 +8,7 @@
 
 #include "DiagramEntity.h"
 #include "LadderSelection.h"
+#include "LadderViewRows.h"
 #include "ObArray.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKLadderCmtLine.h"
@@ -107,85 +108,7 @@ void LadderLineEdit::RefreshRows(int firstLine, int lastLine) {
   if (m_views->RefreshUpdateViewLineInfo_Cmt(m_width, firstLine, lastLine, firstLine, lastLine) == 0) RebuildAllRows();
 }
 
-// After `delta` lines went in (delta > 0) or out (delta < 0) at line `at`:
-// the rows of the rungs at the seam are built again; the later rows keep
-// their layout and only move to their new lines, so the rows equal a full
-// rebuild without laying out the whole program.
-void LadderLineEdit::ShiftRows(int at, int delta) {
-  CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
-  if (m_views == nullptr) return;
-  const int rowCount = m_views->GetSize();
-  if (grid == nullptr || rowCount == 0 || delta == 0 || at < 0) {
-    RebuildAllRows();
-    return;
-  }
-  const auto row = [this](int r) { return m_views->GetAt(r); };
-  // The seam in new numbering, then in old numbering (lines from the first
-  // one after the change moved by delta).
-  const int lastLine = grid->GetSize() - 1;
-  const int after = delta > 0 ? at + delta : at;
-  const int newFirst = std::max(grid->GetStartBlockLineNo(std::max(at - 1, 0)), 0);
-  const int newLast = std::max(grid->GetEndBlockLineNo(std::min(after, lastLine)), std::min(after, lastLine));
-  int oldFirst = std::min(newFirst, at);
-  int oldLast = newLast >= after ? newLast - delta : newLast;
-  // The old rows of whole rungs over that range.
-  int first = -1;
-  for (bool widened = true; widened;) {
-    widened = false;
-    first = -1;
-    for (int r = 0; r < rowCount; ++r) {
-      if (row(r)->m_nLineNo >= oldFirst || row(r)->m_nRungLastLine >= oldFirst) {
-        first = r;
-        break;
-      }
-    }
-    if (first < 0) break;
-    if (row(first)->m_nRungFirstLine < oldFirst) {
-      oldFirst = row(first)->m_nRungFirstLine;
-      widened = true;
-    }
-  }
-  if (first < 0 || oldFirst < 0) {
-    RebuildAllRows();
-    return;
-  }
-  int end = first;
-  while (end < rowCount && row(end)->m_nRungFirstLine <= oldLast) {
-    oldLast = std::max(oldLast, row(end)->m_nRungLastLine);
-    ++end;
-  }
-  // Later rows move to their new lines.
-  for (int r = end; r < rowCount; ++r) {
-    CVRKCurrentWorkArea* wa = row(r);
-    wa->m_nLineNo += delta;
-    wa->m_nRungFirstLine += delta;
-    wa->m_nRungLastLine += delta;
-  }
-  const int buildFirst = std::min(oldFirst, at);
-  const int buildLast = std::min(oldLast + delta, lastLine);
-  CObArray rows;
-  const int made =
-      buildLast >= buildFirst ? m_views->CreateWAInfoAllLines(rows, m_width, first, buildFirst, buildLast) : 0;
-  const int old = end - first;
-  for (int r = first; r < end; ++r) delete row(r);
-  m_views->RemoveAt(first, old);
-  m_views->InsertAt(first, &rows);
-  if (made != old) m_views->UpdateCmtLineWALineIndex(first + made, made - old);
-  // The grid keeps its line count: rows of lines pushed past its end go,
-  // the empty lines that refill it get theirs.
-  int count = m_views->GetSize();
-  while (count > 0 && row(count - 1)->m_nLineNo > lastLine) {
-    delete row(count - 1);
-    m_views->RemoveAt(count - 1);
-    --count;
-  }
-  const int shown = count > 0 ? std::max(row(count - 1)->m_nLineNo, row(count - 1)->m_nRungLastLine) : -1;
-  if (shown < lastLine) {
-    CObArray tail;
-    m_views->CreateWAInfoAllLines(tail, m_width, count, shown + 1, lastLine);
-    m_views->InsertAt(count, &tail);
-  }
-}
+void LadderLineEdit::ShiftRows(int at, int delta) { ShiftViewRows(m_container, m_views, m_width, at, delta); }
 
 void LadderLineEdit::RebuildAllRows() {
   if (m_views != nullptr) m_views->CreateWAInfoAllLines(m_width, 0);

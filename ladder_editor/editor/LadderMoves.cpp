@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "DiagramEntity.h"
 #include "LadderCellInput.h"
 #include "LadderSelection.h"
+#include "LadderViewRows.h"
 #include "LadderViewGeometry.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
@@ -45,6 +47,23 @@ bool IsCellRecord(const CVRKSelectObj* r) {
 bool LinkOnly(const CDiagramEntity* c) { return c->GetSelLadder() == 0 && c->GetSelVLadder() == 1; }
 
 bool BareLink(const CDiagramEntity* c) { return c->GetLadderCode() == kLinkCode && c->GetHLadderFlag() != 1; }
+
+// The first record with the smallest line `lineOf` gives (records it
+// gives no line for are passed over); nullptr when none has one.
+template <typename LineOf>
+const CVRKSelectObj* TopmostPastedRecord(const CVRKSelectObjArrayEx& array, int& top, LineOf lineOf) {
+  const CVRKSelectObj* best = nullptr;
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r == nullptr) continue;
+    const std::optional<int> line = lineOf(r);
+    if (line && (best == nullptr || *line < top)) {
+      best = r;
+      top = *line;
+    }
+  }
+  return best;
+}
 
 void Widen(int& lo, int& hi, int value) {
   if (value < 0) return;
@@ -119,23 +138,38 @@ void LadderMoves::Own(CVRKLadderCmtLine* line) {
 
 void LadderMoves::DeleteLeftovers() {
   CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr;
-  std::unordered_set<const void*> inGrid;
   if (grid != nullptr && (!m_ownedCells.empty() || !m_ownedLines.empty())) {
     // Links the grid deleted itself are no longer ours either.
+    std::unordered_set<const void*> gone;
     const CObArray& removed = grid->GetDelVHLineObjArray();
-    for (int i = 0; i < removed.GetSize(); ++i) inGrid.insert(removed.GetAt(i));
-    for (int l = 0; l < grid->GetSize(); ++l) {
-      const CVRKLadderCmtLine* line = grid->GetCmtLine(l);
-      if (line == nullptr) continue;
-      inGrid.insert(line);
-      for (int c = 0; c < line->GetSize(); ++c)
-        if (const CDiagramEntity* cell = line->GetCell(c)) inGrid.insert(cell);
-    }
+    for (int i = 0; i < removed.GetSize(); ++i) gone.insert(removed.GetAt(i));
+    // A cell in the grid stands at the slot its numbers name; only when one
+    // does not is every slot looked at.
+    std::unordered_set<const void*> seen;
+    bool scanned = false;
+    auto inGrid = [&](const CDiagramEntity* cell) {
+      if (grid->GetEntity(cell->GetLineNo(), cell->GetColNo()) == cell) return true;
+      if (!scanned) {
+        scanned = true;
+        for (int l = 0; l < grid->GetSize(); ++l) {
+          const CVRKLadderCmtLine* line = grid->GetCmtLine(l);
+          for (int c = 0; line != nullptr && c < line->GetSize(); ++c)
+            if (const CDiagramEntity* x = line->GetCell(c)) seen.insert(x);
+        }
+      }
+      return seen.count(cell) != 0;
+    };
+    std::unordered_set<const void*> lines;
+    if (!m_ownedLines.empty())
+      for (int l = 0; l < grid->GetSize(); ++l) lines.insert(grid->GetCmtLine(l));
+    for (CDiagramEntity* cell : m_ownedCells)
+      if (gone.count(cell) == 0 && !inGrid(cell)) delete cell;
+    for (CVRKLadderCmtLine* line : m_ownedLines)
+      if (lines.count(line) == 0) delete line;
+  } else {
+    for (CDiagramEntity* cell : m_ownedCells) delete cell;
+    for (CVRKLadderCmtLine* line : m_ownedLines) delete line;
   }
-  for (CDiagramEntity* cell : m_ownedCells)
-    if (inGrid.count(cell) == 0) delete cell;
-  for (CVRKLadderCmtLine* line : m_ownedLines)
-    if (inGrid.count(line) == 0) delete line;
   m_ownedCells.clear();
   m_ownedLines.clear();
 }
@@ -484,9 +518,18 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
   for (CDiagramEntity* c : doomed) delete c;
 }
 
-void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2) {
-  if (m_changed != 0 && m_host != nullptr)
-    m_host->RefreshRealViewLine(refreshFull, mode == kMove ? 1 : 0, a1, a2, b1, b2, LineForm() ? 1 : 0);
+void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2, int shiftAt, int shiftBy) {
+  if (m_changed != 0 && m_host != nullptr) {
+    if (refreshFull == 1 && shiftAt >= 0 && shiftBy != 0 && m_views != nullptr) {
+      // Lines went in at one place: the later rows move along, the touched
+      // lines' rows are built again, and the other views start afresh.
+      ShiftViewRows(m_container, m_views, Width(), shiftAt, shiftBy);
+      m_host->RefreshRealViewLine(0, mode == kMove ? 1 : 0, a1, a2, b1, b2, LineForm() ? 1 : 0);
+      m_host->UpdateViews(-1, -1);
+    } else {
+      m_host->RefreshRealViewLine(refreshFull, mode == kMove ? 1 : 0, a1, a2, b1, b2, LineForm() ? 1 : 0);
+    }
+  }
   if (m_lineMoved == 1 || m_changed != 0) {
     m_sel->ClearSelectObjArray();
     if (m_undoOpen != 0) m_container->ReleaseUndoLadderData();
@@ -575,6 +618,7 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   // changed rows; it is put back when nothing changed.
   const int wasModified = m_container->IsModified();
   m_container->SetModified(0);
+  const int endBefore = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
   const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_nInsertMode, line,
                                                 targetCol, records, p, mode == kMove ? 1 : 0);
   m_changed = result == 1 || m_container->IsModified() != 0 ? 1 : 0;
@@ -609,7 +653,15 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
     // Every cell in the grid carries its slot again.
     grid->RefreshLineColNumber();
   }
-  Finish(mode, 1, std::min(first, target), std::max(last, target + count), orgMin, orgMax);
+  // Whole lines copied or pasted in before the target, the END line pushed
+  // down by as many: only the rows from the target on change.
+  int shiftBy = 0;
+  if (result == 1 && grid != nullptr && lineForm && mode != kMove && target >= 0 && endBefore > target) {
+    const int endAfter = grid->GetEndLadderLineNo();
+    if (endAfter > endBefore && endAfter - endBefore <= count) shiftBy = endAfter - endBefore;
+  }
+  Finish(mode, 1, std::min(first, target), std::max(last, target + count), orgMin, orgMax, shiftBy != 0 ? target : -1,
+         shiftBy);
   if (grid != nullptr) grid->ClearDelVHLineObjArrary();
 }
 
@@ -907,11 +959,18 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
     }
   }
   const bool moving = mode == kMove && copied == 0;
+  // The END line moves when one of its cells (a bare link aside) moves.
+  bool endMoves = false;
+  for (int i = 0; moving && i < sel.GetSize() && !endMoves; ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    endMoves = IsCellRecord(r) && r->m_kind != CVRKSelectObj::kViewCell && grid->IsEndLine(r->m_entity->GetOrgLineNo()) == 1 &&
+               !BareLink(r->m_entity);
+  }
+  const int endLine = grid->GetEndLadderLineNo();
   if (first >= 0) {
     int count = last - first + 1 + (addsLine ? 1 : 0);
     // END moves shift the lines between.
-    const int endLine = grid->GetEndLadderLineNo();
-    if (moving && endLine >= 0) {
+    if (endMoves && endLine >= 0) {
       Widen(first, last, endLine);
       count = last - first + 1 + (addsLine ? 1 : 0);
     }
@@ -971,8 +1030,11 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
     grid->RefreshLineColNumber();
   }
   const int lo = std::min(first >= 0 ? first : orgMin, orgMin >= 0 ? orgMin : first);
-  const int hi = std::max({last, orgMax, grid->GetEndLadderLineNo()});
-  Finish(mode, 1, lo, hi, orgMin, orgMax);
+  // Only a moved END line or an added line shifts lines: then the rows up
+  // to the END line are built again, else the touched lines' rows only.
+  const bool shifts = endMoves || addsLine;
+  const int hi = std::max({last, orgMax, shifts ? std::max(endLine, grid->GetEndLadderLineNo()) : -1});
+  Finish(mode, shifts ? 1 : 0, lo, hi, orgMin, orgMax);
 }
 
 void LadderMoves::OverwriteLines(int mode, int copied) {
@@ -1147,26 +1209,16 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
                                                int& dLine, int& dCol, int& dViewLine, int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
-  const CVRKSelectObj* best = nullptr;
   int bestLine = 0;
-  for (int i = 0; i < array->GetSize(); ++i) {
-    const CVRKSelectObj* r = array->GetRecord(i);
-    if (r == nullptr) continue;
-    int v = 0;
-    if (IsCellRecord(r)) {
-      v = r->m_entity->GetWALineNo();
-    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      v = r->m_entity->GetWALineCommentLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr && withRungComments == 1) {
-      v = r->m_cmtLine->GetWAOrgPasteRungLineNo();
-    } else {
-      continue;
-    }
-    if (best == nullptr || v < bestLine) {
-      best = r;
-      bestLine = v;
-    }
-  }
+  const CVRKSelectObj* best =
+      TopmostPastedRecord(*array, bestLine, [withRungComments](const CVRKSelectObj* r) -> std::optional<int> {
+        if (IsCellRecord(r)) return r->m_entity->GetWALineNo();
+        if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr)
+          return r->m_entity->GetWALineCommentLineNo();
+        if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr && withRungComments == 1)
+          return r->m_cmtLine->GetWAOrgPasteRungLineNo();
+        return std::nullopt;
+      });
   if (best == nullptr) return;
   const int targetModel = ModelLineOfView(line);
   const CVRKCurrentWorkArea* wa =
@@ -1197,26 +1249,14 @@ void LadderMoves::GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int li
                                              int& dViewLine, int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
-  const CVRKSelectObj* best = nullptr;
   int bestLine = 0;
-  for (int i = 0; i < array->GetSize(); ++i) {
-    const CVRKSelectObj* r = array->GetRecord(i);
-    if (r == nullptr) continue;
-    int m = 0;
-    if (IsCellRecord(r)) {
-      m = r->m_entity->GetLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      m = r->m_entity->GetLineCommentLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr) {
-      m = r->m_cmtLine->GetRungCommentLineNo();
-    } else {
-      continue;
-    }
-    if (best == nullptr || m < bestLine) {
-      best = r;
-      bestLine = m;
-    }
-  }
+  const CVRKSelectObj* best = TopmostPastedRecord(*array, bestLine, [](const CVRKSelectObj* r) -> std::optional<int> {
+    if (IsCellRecord(r)) return r->m_entity->GetLineNo();
+    if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) return r->m_entity->GetLineCommentLineNo();
+    if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr)
+      return r->m_cmtLine->GetRungCommentLineNo();
+    return std::nullopt;
+  });
   if (best == nullptr) return;
   const int targetModel = ModelLineOfView(line);
   dLine = targetModel - bestLine;

@@ -26,7 +26,10 @@ void CVRKBlockNmemonicDataList::InsertAt(int index, CVRKBlockNmemonicData* block
 }
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicDataFromIndex(int index) const {
-  return dynamic_cast<CVRKBlockNmemonicData*>(GetAt(index));
+  // Only blocks go into the list (its Add and InsertAt take blocks and hide
+  // the array's untyped ones), so the lookups that walk it, by line or step,
+  // need no checked cast.
+  return static_cast<CVRKBlockNmemonicData*>(GetAt(index));
 }
 
 bool CVRKBlockNmemonicDataList::HoldsLine(const CVRKBlockNmemonicData* block, int line) {

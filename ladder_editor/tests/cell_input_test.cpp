@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CommentPopup.h"
@@ -492,13 +493,33 @@ TEST(CellInputEntering, UserFunctionCallIsInsertedByTheContainerWithItsOwnUndoSt
   EXPECT_TRUE(b.host.log.contains(L("AllViews")));
 }
 
+// The real instruction list, noting which re-rendering of constants ran.
+class RadixRecordingList : public CVRKLadderCmtNMManager {
+ public:
+  void ChangeConst10Digit(int unsignedForm) override {
+    calls.push_back(unsignedForm == 1 ? "decimal unsigned" : "decimal signed");
+    CVRKLadderCmtNMManager::ChangeConst10Digit(unsignedForm);
+  }
+  void ChangeConstHexaCode() override {
+    calls.push_back("hexadecimal");
+    CVRKLadderCmtNMManager::ChangeConstHexaCode();
+  }
+  std::vector<std::string> calls;
+};
+
 TEST(CellInputEntering, RadixSixteenRerendersConstants) {
   // The list is asked to re-render constants in the editor's radix.
   struct Case {
     int radix;
-  } cases[] = {{16}, {10}, {-10}};
+    const char* rendering;
+  } cases[] = {{16, "hexadecimal"}, {10, "decimal unsigned"}, {-10, "decimal signed"}};
   for (const Case& c : cases) {
     Bench b;
+    auto list = std::make_unique<RadixRecordingList>();
+    RadixRecordingList* recorded = list.get();
+    b.box.SetLadderCmtNMManager(std::move(list));
+    b.box.SetAppCommand(&b.cat.cmd);
+    b.box.SetDeviceContainer(&b.cat.c.map);
     b.box.SetViewDegitMode(c.radix);
     b.Build();
     b.Arm(NewContact(), 80);
@@ -506,6 +527,7 @@ TEST(CellInputEntering, RadixSixteenRerendersConstants) {
     int ok = 0;
     ASSERT_EQ(b.Enter(0, 0, ok), 1);
     EXPECT_EQ(ok, 1) << c.radix;
+    EXPECT_EQ(recorded->calls, std::vector<std::string>{c.rendering}) << c.radix;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
+#include "ladder_editor/testing/ladder_view_rows.h"
 
 namespace {
 
@@ -44,7 +46,8 @@ using kv::LadderMoves;
 QString Ml(const char* s) { return QString::fromLatin1(s); }
 
 // What the moves asked of the window. The view-line rebuild reconverts the
-// named ranges and rebuilds every view row, as the window does.
+// named ranges and rebuilds the rows as the window does: every row for a
+// full rebuild, else the rows of the named ranges only.
 class MovesRecordingHost : public kv::LadderMovesHost {
  public:
   void ShowMessage(int id) override { messages.push_back(id); }
@@ -62,7 +65,10 @@ class MovesRecordingHost : public kv::LadderMovesHost {
       if (from < 0) continue;
       for (int l = std::max(from - 1, 0); l <= to + 1; ++l) box->RefreshRealNmemonic(l, 0);
     }
-    views->CreateWAInfoAllLines(width, 1);
+    if (full == 1)
+      views->CreateWAInfoAllLines(width, 1);
+    else
+      views->RefreshUpdateViewLineInfo_Cmt(width, a1, a2, b1, b2);
   }
   void DeleteBand(QRect& range) override {
     ++deletes;
@@ -204,8 +210,10 @@ struct MovesBench {
     return out;
   }
   // Every slot's cell carries that slot's line and column; every line has
-  // 40 slots.
+  // 40 slots; the rows equal a full rebuild.
   void ExpectCellsAtTheirSlots(int from = 0, int to = 20) {
+    const std::vector<kv::testing::ViewRow> rows = kv::testing::ViewRowsOf(*views);
+    EXPECT_EQ(rows, kv::testing::FullRebuildRows(&box, *views, geo.workAreaWidth)) << "rows differ from a full rebuild";
     for (int l = from; l <= to; ++l) {
       const CVRKLadderCmtLine* line = grid().GetCmtLine(l);
       ASSERT_NE(line, nullptr) << l;
@@ -440,6 +448,15 @@ TEST(LadderMovesTargets, ChecksByMode) {
       {"pasted output anywhere on a ladder line", 2, 1, 4, 3, 0, 0, 1, false},
       {"moved output onto another line's output", 1, 1, 4, 7, 0, 0, 1, false},
       {"plain move", 1, 0, 4, 1, 0, 0, 1, false},
+      // A copied output with the not-input flag needs a target line that
+      // holds only links.
+      {"copied not-input output onto a line with a contact", 0, 1, 4, 7, 0, 1, 0, false},
+      {"copied not-input output onto an empty line", 0, 1, 5, 7, 0, 1, 1, false},
+      {"moved not-input output onto a line with a contact", 1, 1, 4, 7, 0, 1, 1, false},
+      // A source line that opens or closes a user-function region.
+      {"move out of a user-function opening line", 1, 0, 4, 1, 1, 0, 0, false},
+      {"copy out of a user-function closing line", 0, 0, 4, 1, 3, 0, 0, false},
+      {"copy out of a line inside a user function", 0, 0, 4, 1, 2, 0, 1, false},
   };
   for (const Case& c : cases) {
     MovesBench b;
@@ -467,28 +484,6 @@ TEST(LadderMovesTargets, ChecksByMode) {
 }
 
 // ---------------------------------------------------------------- insert moves
-
-TEST(LadderMovesInsert, CellDroppedOntoALinePushesItsCellsRight) {
-  MovesBench b;
-  DrawRungs(b);
-  b.moves.m_nInsertMode = 1;
-  const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
-  CDiagramEntity* moved = b.grid().GetEntity(3, 0);
-  CDiagramEntity* pushed = b.grid().GetEntity(2, 0);
-  b.Select(3, 0, 3, 0);
-  ASSERT_EQ(b.Drag(3, 0, b.Row(2), 0), 1);
-  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
-  EXPECT_EQ(b.grid().GetEntity(2, 0), moved);
-  EXPECT_EQ(b.grid().GetEntity(2, 1), pushed);
-  b.ExpectCellsAtTheirSlots();
-  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
-  ASSERT_EQ(b.UndoCount(), 1);
-  EXPECT_EQ(b.TopType(), CVRKUndoData::kMoved);
-  ASSERT_EQ(b.Undo(), 1);
-  EXPECT_EQ(b.Snapshot(), before);
-  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
-}
 
 TEST(LadderMovesInsert, LineBlockCuttingATallBoxShows7304AndChangesNothing) {
   MovesBench b;
@@ -634,35 +629,62 @@ TEST(LadderMovesOverwrite, ALinkAloneGoesToAnEmptySlotAsALinkCellOrToTheCellTher
   }
 }
 
-TEST(LadderMovesInsert, LineBlockMovedBelowTheNextRung) {
-  MovesBench b;
-  b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003")});
-  ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
-  b.Build();
-  b.moves.m_nInsertMode = 1;
-  const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
-  CDiagramEntity* first = b.grid().GetEntity(2, 0);
-  CDiagramEntity* second = b.grid().GetEntity(3, 0);
-  b.sel.m_lineSelection = 1;
-  b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
-  b.sel.SelectLineObjArray(1);
-  ASSERT_GT(b.box.GetLineSelectArray().GetSize(), 0);
-  b.sel.m_anchorLine = b.Row(2);
-  b.sel.m_curLine = b.Row(4);
-  b.sel.MoveSelectPoint();
-  ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
-  b.moves.MovedCellSelectedObjList(b.Row(4), 0, LadderMoves::kMove);
-  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
-  EXPECT_EQ(b.grid().GetEntity(2, 0), second);
-  EXPECT_EQ(b.grid().GetEntity(3, 0), first);
-  b.ExpectCellsAtTheirSlots();
-  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
-  ASSERT_EQ(b.UndoCount(), 1);
-  EXPECT_EQ(b.TopType(), CVRKUndoData::kMoved);
-  ASSERT_EQ(b.Undo(), 1);
-  EXPECT_EQ(b.Snapshot(), before);
-  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+// Insert-mode moves: a cell dropped onto a line pushes its cells right; a
+// line block goes below the next rung. Each: the cells of the two slots
+// named after it, one move record, undo gives the program back.
+TEST(LadderMovesInsert, DropsPushCellsOrLinesAside) {
+  struct Case {
+    const char* name;
+    std::function<void(MovesBench&)> drop;
+    // (line, column) of two cells before the drop, and where each stands after.
+    int aLine, aCol, bLine, bCol;
+    int aLineAfter, aColAfter, bLineAfter, bColAfter;
+  } cases[] = {
+      {"cell dropped onto a line",
+       [](MovesBench& b) {
+         b.Select(3, 0, 3, 0);
+         ASSERT_EQ(b.Drag(3, 0, b.Row(2), 0), 1);
+       },
+       3, 0, 2, 0, 2, 0, 2, 1},
+      {"line block moved below the next rung",
+       [](MovesBench& b) {
+         b.sel.m_lineSelection = 1;
+         b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
+         b.sel.SelectLineObjArray(1);
+         ASSERT_GT(b.box.GetLineSelectArray().GetSize(), 0);
+         b.sel.m_anchorLine = b.Row(2);
+         b.sel.m_curLine = b.Row(4);
+         b.sel.MoveSelectPoint();
+         ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
+         b.moves.MovedCellSelectedObjList(b.Row(4), 0, LadderMoves::kMove);
+       },
+       2, 0, 3, 0, 3, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovesBench b;
+    b.Draw(2, {Ml("C:X0001 - - - ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+    b.Build();
+    b.moves.m_nInsertMode = 1;
+    const std::vector<QString> before = b.Snapshot();
+    const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+    CDiagramEntity* first = b.grid().GetEntity(c.aLine, c.aCol);
+    CDiagramEntity* second = b.grid().GetEntity(c.bLine, c.bCol);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    c.drop(b);
+    EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+    EXPECT_EQ(b.grid().GetEntity(c.aLineAfter, c.aColAfter), first);
+    EXPECT_EQ(b.grid().GetEntity(c.bLineAfter, c.bColAfter), second);
+    b.ExpectCellsAtTheirSlots();
+    EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
+    ASSERT_EQ(b.UndoCount(), 1);
+    EXPECT_EQ(b.TopType(), CVRKUndoData::kMoved);
+    ASSERT_EQ(b.Undo(), 1);
+    EXPECT_EQ(b.Snapshot(), before);
+    EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+  }
 }
 
 // ---------------------------------------------------------------- copy, cut, paste

@@ -21,6 +21,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtViewManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
@@ -30,6 +31,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUndoData.h"
+#include "VRKUserFuncEntity.h"
 #include "VRKUsedDeviceEntity.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
@@ -997,6 +999,50 @@ TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
          p.Draw(1, {"C:X0007 ~ O:Y0007"});
          p.box.RefreshRealNmemonic(1, 0);
          ASSERT_EQ(ViewOf(p.nm()), p.Converted());
+       }},
+      {"6 user function", 6, 0,
+       [](Program& p) {
+         // What entering a user-function call does: the call's line, then
+         // the lines the function's header, body and return take.
+         CVRKLadderCmtViewManager views(&p.box, nullptr);
+         p.box.AddViewLineInfo(&views);
+         views.CreateWAInfoAllLines(8, 1);
+         p.box.PushUndoLadderData(4, 0, 1, -1, -1, -1);
+         auto* call = new CVRKLadderEntityUserFunction;
+         call->SetStartPosFlag(2);
+         call->SetColCnt(1);
+         call->SetLineCnt(1);
+         call->SetFirstCellFlag(1);
+         call->SetParent(&p.box);
+         ASSERT_EQ(p.grid().AddLineObArray(4), 1);
+         p.grid().SetEntity(call, 4, 39);
+         CVRKUserFuncEntity function;
+         auto* header = new CVRKLadderEntityAppCmd;
+         header->SetColCnt(1);
+         header->SetLineCnt(1);
+         header->SetFirstCellFlag(1);
+         function.GetHeader()->Add(header);
+         auto* body = new CVRKLadderEntityOpen;
+         body->SetColCnt(1);
+         body->SetLineCnt(1);
+         body->SetFirstCellFlag(1);
+         body->SetLineNo(1);
+         function.GetBody()->Add(body);
+         auto* ret = new CVRKLadderEntityCoil;
+         ret->SetStartPosFlag(2);
+         ret->SetColCnt(1);
+         ret->SetLineCnt(1);
+         ret->SetFirstCellFlag(1);
+         ret->SetLineNo(2);
+         function.GetReturn()->Add(ret);
+         int first = -1, head = -1, bodyFirst = -1, bodyLast = -1, last = -1;
+         p.box.GetUserFunctionInfo(views, first, head, bodyFirst, bodyLast, last, 0, 0, &function);
+         ASSERT_GE(first, 0);
+         ASSERT_GE(last, first);
+         p.box.PushUndoLadderData(-1, -1, -1, first, 0, last - first + 1);
+         ASSERT_EQ(p.box.AddUserFunction(views, first, head, bodyFirst, bodyLast, last, 0, 0, &function), 1);
+         for (int l = 4; l <= last; ++l) p.box.RefreshRealNmemonic(l, 0);
+         p.box.RemoveViewLineInfo(&views);
        }},
       {"10 expand", 10, 0,
        [](Program& p) {
