@@ -860,6 +860,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void ShowFindHit(const kv::LadderHit& hit);
   kv::LadderReplace::Run ReplaceRun() const;
   long ReplaceBoxAtHit(const QString& newText, const QString& shownName);
+  // The instruction list's constants in the display radix again.
+  void RenderListConstants();
   std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
   std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
   // ---- end of find, replace, find step, undo, user functions ----

@@ -84,6 +84,13 @@ int CDiagramEditor::GetCurrColNo() const {
   const CVRKCurrentWorkArea* wa = row < m_views.GetLineSize() ? m_views.GetAt(row) : nullptr;
   const int viewCol = std::max(m_cursorCell.x() + m_geo.hScroll, 0);
   if (wa == nullptr) return viewCol;
+  // The column of the cell shown there; an output box at the right end of
+  // the row stands further right than the row's first column says.
+  int line = -1;
+  int col = -1;
+  if (m_pContainer != nullptr)
+    wa->GetWAColToCmtCol(line, col, 0, viewCol, m_pContainer->GetColSize(), m_geo.workAreaWidth);
+  if (col >= 0 && col < kv::LadderFind::kColumns) return col;
   return viewCol + wa->m_nFirstCol - wa->m_nLeadingMarker;
 }
 
@@ -214,6 +221,13 @@ long CDiagramEditor::ReplaceBoxAtHit(const QString& newText, const QString& show
   return 1;
 }
 
+void CDiagramEditor::RenderListConstants() {
+  if (m_pContainer->GetViewDegitMode() == 16)
+    m_pContainer->ChangeConstHexaCode();
+  else
+    m_pContainer->ChangeConst10Digit(1);
+}
+
 long CDiagramEditor::OnFind_ReplaceBitDevice(quintptr, qintptr) {
   CVRKReplaceDialog* dialog = m_replaceDialog.get();
   if (dialog == nullptr || m_pContainer == nullptr) return 0;
@@ -222,8 +236,10 @@ long CDiagramEditor::OnFind_ReplaceBitDevice(quintptr, qintptr) {
                            .DeviceText(dialog->m_nLineNo, dialog->m_nColNo, dialog->m_pFindDevice,
                                        dialog->m_pReplaceDevice);
   if (ReplaceBoxAtHit(text, dialog->m_pReplaceDevice->GetName()) == 0) return 0;
-  // The new cells spell constants the catalogue's way: back to the display.
+  // The new cells and the reconverted rung spell constants the catalogue's
+  // way: back to the display radix, in the ladder and in the list.
   SetViewDegitMode(GetViewDegitMode());
+  RenderListConstants();
   viewport()->update();
   return 1;
 }
@@ -240,10 +256,7 @@ long CDiagramEditor::OnFind_ReplaceConstant(quintptr, qintptr) {
                            .ConstantText(dialog->m_nLineNo, dialog->m_nColNo, dialog->m_strFindText,
                                          dialog->m_strReplaceText, &shown);
   if (ReplaceBoxAtHit(text, shown) == 0) return 0;
-  if (m_pContainer->GetViewDegitMode() == 16)
-    m_pContainer->ChangeConstHexaCode();
-  else
-    m_pContainer->ChangeConst10Digit(1);
+  RenderListConstants();
   viewport()->update();
   return 1;
 }

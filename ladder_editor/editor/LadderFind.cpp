@@ -64,6 +64,27 @@ const CVRKUsedDeviceEntity* LfOperandOfToken(const CVRKRealNmemonicData* instruc
              : nullptr;
 }
 
+// The instruction record of the cell at (line, col): by its position, or
+// else by its cells (a record's position can lag behind the grid).
+CVRKRealNmemonicData* LfInstructionOf(CVRKLadderEntityContainer* c, int line, int col) {
+  if (CVRKRealNmemonicData* found = c->GetRealNmemonicData(line, col)) return found;
+  const CDiagramEntity* cell = c->GetAtCmt(line, col, 0);
+  CVRKLadderCmtNMManager* list = c->GetLadderCmtNMManager();
+  if (cell == nullptr || list == nullptr) return nullptr;
+  const CVRKBlockNmemonicDataList* blocks = list->GetBlockNmemonicDataList();
+  for (int b = 0; b < blocks->GetSize(); ++b) {
+    const CVRKBlockNmemonicData* block = blocks->GetBlockNmemonicDataFromIndex(b);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int i = 0; i < block->GetDataCount(); ++i) {
+      CVRKRealNmemonicData* data = block->GetAtData(i);
+      if (data == nullptr) continue;
+      for (int k = 0; k < data->GetSizeOfDiagramEntity(); ++k)
+        if (data->GetAtDiagramEntity(k) == cell) return data;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- Searching ----
@@ -302,7 +323,7 @@ QString LadderReplace::DeviceText(int line, int col, const CVRKDeviceEntity* old
   int firstCol = -1;
   const CDiagramEntity* first = BoxFirst(line, col, firstLine, firstCol);
   if (first == nullptr) return {};
-  return LadderFind::RewriteDevices(first->GetCmdString(), m_pContainer->GetRealNmemonicData(firstLine, firstCol),
+  return LadderFind::RewriteDevices(first->GetCmdString(), LfInstructionOf(m_pContainer, firstLine, firstCol),
                                     oldDevice, newDevice);
 }
 
@@ -316,7 +337,7 @@ QString LadderReplace::ConstantText(int line, int col, const QString& find, cons
   QString r = replacement;
   LadderFind::ConstantTextsForCell(m_pContainer->GetAtCmt(line, col, 0), f, r);
   if (shownReplacement != nullptr) *shownReplacement = r;
-  return LadderFind::RewriteConstants(first->GetCmdString(), m_pContainer->GetRealNmemonicData(firstLine, firstCol),
+  return LadderFind::RewriteConstants(first->GetCmdString(), LfInstructionOf(m_pContainer, firstLine, firstCol),
                                       LadderFind::SearchValue(f), r);
 }
 
@@ -356,7 +377,7 @@ int LadderReplace::ReplaceText(int line, int col, int from, const QString& find,
     m_pContainer->AddRungComment(line, text, 1);
   } else {
     cell->SetLineComment(text);
-    if (CVRKRealNmemonicData* instruction = m_pContainer->GetRealNmemonicData(line, col))
+    if (CVRKRealNmemonicData* instruction = LfInstructionOf(m_pContainer, line, col))
       instruction->SetLineComment(text);
   }
   LfCommitUndo(m_pContainer, run);
