@@ -15,6 +15,7 @@ class CVRKFrameViewServices : public kv::ProgramViewServices {
   CVRKCommManager* GetCommManager(int projectId) override;
   int GetInsertMode() override;
   CDiagramClipboardHandler* GetLadderClipboard() override;
+  void ActivateChild(QWidget* child) override;
   void RemoveChildTab(QWidget* child) override;
   // Shell dialogs (MainFrmWorkspace.cpp)
   int RunOptimizeDialog(int& option) override;

@@ -206,6 +206,11 @@ class CMainFrame : public QMainWindow {
   void UpdateDetailBar();
   void SwitchFunctionKeys(bool programWindow);
   bool ProgramFunctionKeys() const { return programKeys_; }
+  // Brings the MDI child holding `child` (a project window) to the front;
+  // nothing for null or a window of no child.
+  void ActivateChild(QWidget* child);
+  // A project window is closing: its tab goes with its MDI child.
+  void RemoveChildTab(QWidget* child);
   // The application's ladder clipboard handler, shared by every program.
   CDiagramClipboardHandler* GetLadderClipboard() const { return ladderClipboard_.get(); }
   // Replaces the services the program windows use (the frame's own when
@@ -293,6 +298,7 @@ class CMainFrame : public QMainWindow {
 
   // Program windows
   void CreateProgramViewCommands();
+  void ApplyFrameAccelerators();
   void SyncProgramViews(int mode, quintptr sender, qintptr lParam);
   std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
   std::unique_ptr<kv::ProgramViewServices> viewServices_;

@@ -6,39 +6,62 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "DiagramEditor.h"
+#include "VRKLadderEditor.h"
+#include "VRKNmemonicEditor.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/views/VRKTovicLadderView.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
+#include "main/views/program_document.h"
 
 namespace {
 
 namespace mc = kv::monitor_command;
 
-// A program view of the frame's own documents. Until the views report
-// their devices they ask for nothing; they are repainted, and a ladder
-// editor follows the debug stop.
-class EditorView : public kv::MonitorProgramView {
+// The ladder view of a program window, as monitoring and the debug display
+// reach it: the view answers the queries from its editor, which follows the
+// debug stop.
+class LadderViewLink : public kv::MonitorProgramView {
  public:
-  EditorView(QWidget* editor, bool ladder) : editor_(editor), ladder_(ladder) {}
-  int CheckOnlineUpData() override { return 0; }
-  void GetOnlineUpData(std::vector<quint32>* /*addresses*/, int /*flag*/) override {}
-  void GetMonitoringDevice(CObArray* /*devices*/, int /*flag*/) override {}
-  int IsLadderView() const override { return ladder_ ? 1 : 0; }
+  explicit LadderViewLink(CVRKTovicLadderView* view) : view_(view) {}
+  int CheckOnlineUpData() override { return view_->CheckOnlineUpData(); }
+  void GetOnlineUpData(std::vector<quint32>* addresses, int /*flag*/) override { view_->GetOnlineUpData(addresses); }
+  void GetMonitoringDevice(CObArray* devices, int flag) override { view_->GetMonitoringDevice(devices, flag); }
+  int IsLadderView() const override { return 1; }
   void FindPositionView(int line, int column, int kind) override {
-    if (auto* editor = dynamic_cast<CDiagramEditor*>(editor_)) editor->FindPositionView(line, column, kind);
+    if (CVRKLadderEditor* editor = view_->GetLadderEditor()) editor->FindPositionView(line, column, kind);
   }
   void ViewTrace(int /*row*/, int /*flag*/) override {}
   void InvalidateView() override {
-    if (editor_ != nullptr) editor_->update();
+    view_->update();
+    if (QWidget* editor = view_->GetEditorWindow()) editor->update();
   }
 
  private:
-  QWidget* editor_;
-  bool ladder_;
+  CVRKTovicLadderView* view_;
+};
+
+// The mnemonic view of a program window: its instruction-list editor
+// answers and traces to the debug step.
+class MnemonicViewLink : public kv::MonitorProgramView {
+ public:
+  explicit MnemonicViewLink(CVRKNmemonicEditor* editor) : editor_(editor) {}
+  int CheckOnlineUpData() override { return editor_->Online_CheckOnlineUpData(); }
+  void GetOnlineUpData(std::vector<quint32>* addresses, int flag) override {
+    editor_->Online_GetOnlineUpData(addresses, flag);
+  }
+  void GetMonitoringDevice(CObArray* devices, int flag) override { editor_->Online_GetMonitoringDevice(devices, flag); }
+  int IsLadderView() const override { return 0; }
+  void FindPositionView(int /*line*/, int /*column*/, int /*kind*/) override {}
+  void ViewTrace(int row, int flag) override { editor_->ViewTrace(row, flag); }
+  void InvalidateView() override { editor_->update(); }
+
+ private:
+  CVRKNmemonicEditor* editor_;
 };
 
 class FrameMonitorHost : public kv::MonitorDebugHost {
@@ -49,20 +72,25 @@ class FrameMonitorHost : public kv::MonitorDebugHost {
   CVRKDocEntity* FindProject(int projectId) override { return frame_->GetDocManager().FindProject(projectId); }
   void OutputLine(const QString& line) override { frame_->GetOutputBar()->AddLine(line); }
 
-  // Without a source set: the ladder and instruction-list editors of the
-  // project's program document, valid until the next call.
+  // Without a source set: the ladder and mnemonic views of the project's
+  // program windows, in each document's view order; valid until the next
+  // call.
   std::vector<kv::MonitorProgramView*> ProgramViews(int projectId) override {
     if (views_ != nullptr) return views_->ProgramViews(projectId);
-    editorViews_.clear();
-    kv::DocumentRegistry& registry = kv::documentRegistry();
-    for (kv::ProjectLadderView* view : registry.LadderViews(projectId)) {
-      if (view != nullptr) editorViews_.push_back(std::make_unique<EditorView>(view->GetEditorWindow(), true));
-    }
-    for (QWidget* editor : registry.MnemonicEditors(projectId)) {
-      editorViews_.push_back(std::make_unique<EditorView>(editor, false));
+    links_.clear();
+    for (CChildFrame* frame : frame_->ProgramFrames()) {
+      if (frame->property(CVRKMdiDocumentRegistry::kProjectProperty).toInt() != projectId) continue;
+      for (QWidget* view : frame->GetDocument()->GetViews()) {
+        if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(view)) {
+          links_.push_back(std::make_unique<LadderViewLink>(ladder));
+        } else if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(view)) {
+          if (CVRKNmemonicEditor* editor = mnemonic->GetNmemonicEditor())
+            links_.push_back(std::make_unique<MnemonicViewLink>(editor));
+        }
+      }
     }
     std::vector<kv::MonitorProgramView*> found;
-    for (const auto& view : editorViews_) found.push_back(view.get());
+    for (const auto& link : links_) found.push_back(link.get());
     return found;
   }
   std::vector<QObject*> MonitoringViews(int projectId) override {
@@ -85,7 +113,7 @@ class FrameMonitorHost : public kv::MonitorDebugHost {
   kv::MonitorViewSource* views_ = nullptr;
 
  private:
-  std::vector<std::unique_ptr<EditorView>> editorViews_;
+  std::vector<std::unique_ptr<kv::MonitorProgramView>> links_;
   CMainFrame* frame_;
 };
 

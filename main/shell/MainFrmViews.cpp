@@ -4,6 +4,11 @@
 // the function keys between the drawing tools and the quick inserts.
 
 #include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <map>
 #include <memory>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -29,6 +34,42 @@
 
 namespace r = resource;
 
+namespace {
+
+// The main window's accelerators other than the drawing tools' keys, which
+// SwitchFunctionKeys sets with the active child. A command with two keys
+// has two entries.
+struct FrameAccelerator {
+  QKeyCombination key;
+  int command;
+};
+
+constexpr FrameAccelerator kFrameAccelerators[] = {
+    {Qt::ALT | Qt::Key_Plus, 32984},          {Qt::ALT | Qt::Key_Minus, 32980},
+    {Qt::CTRL | Qt::Key_A, 57642},            {Qt::CTRL | Qt::Key_C, 57634},
+    {Qt::CTRL | Qt::Key_D, 32826},            {Qt::CTRL | Qt::Key_E, 32900},
+    {Qt::CTRL | Qt::Key_F, 57636},            {Qt::CTRL | Qt::Key_G, 32902},
+    {Qt::CTRL | Qt::Key_H, 57641},            {Qt::CTRL | Qt::Key_I, 32895},
+    {Qt::CTRL | Qt::Key_L, 32824},            {Qt::CTRL | Qt::Key_N, 32904},
+    {Qt::CTRL | Qt::Key_O, 32905},            {Qt::CTRL | Qt::Key_P, 57607},
+    {Qt::CTRL | Qt::Key_S, 32906},            {Qt::CTRL | Qt::Key_V, 57637},
+    {Qt::ALT | Qt::Key_Backspace, 57643},     {Qt::SHIFT | Qt::Key_Delete, 57635},
+    {Qt::CTRL | Qt::Key_F1, 32952},           {Qt::ALT | Qt::Key_F1, 32974},
+    {Qt::CTRL | Qt::Key_F10, 32888},          {Qt::SHIFT | Qt::Key_F10, 32833},
+    {QKeyCombination(Qt::Key_F11), 32946},    {Qt::CTRL | Qt::Key_F11, 32976},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F11, 32978}, {QKeyCombination(Qt::Key_F12), 32887},
+    {Qt::CTRL | Qt::Key_F2, 32844},           {Qt::CTRL | Qt::Key_F5, 32866},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F5, 33046}, {Qt::CTRL | Qt::Key_F9, 33047},
+    {Qt::CTRL | Qt::Key_Insert, 57634},       {Qt::SHIFT | Qt::Key_Insert, 57637},
+    {Qt::CTRL | Qt::Key_X, 57635},            {Qt::CTRL | Qt::Key_Z, 57643},
+};
+
+// The erase tool's key goes with the drawing tools' keys.
+constexpr int kEraseToolCommand = 32815;
+constexpr QKeyCombination kEraseToolKey = Qt::SHIFT | Qt::Key_E;
+
+}  // namespace
+
 // ---- Services ----
 
 int CVRKFrameViewServices::GetActiveProjectID() { return frame_->GetActiveProjectID(); }
@@ -44,9 +85,8 @@ CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) { return f
 int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
 CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
 
-void CVRKFrameViewServices::RemoveChildTab(QWidget* /*child*/) {
-  // A closed MDI child leaves the tab bar with its window.
-}
+void CVRKFrameViewServices::ActivateChild(QWidget* child) { frame_->ActivateChild(child); }
+void CVRKFrameViewServices::RemoveChildTab(QWidget* child) { frame_->RemoveChildTab(child); }
 
 // ---- Creation ----
 
@@ -86,6 +126,7 @@ void CMainFrame::CreateProgramViewCommands() {
     add(id);
   }
   GetCommandAction(kv::ladder_cmd::kViewLadder)->setText(QStringLiteral("Ladder"));
+  ApplyFrameAccelerators();
   SwitchFunctionKeys(false);
   connect(logo_, &QMdiArea::subWindowActivated, this, [this] { SwitchFunctionKeys(GetActiveProgramFrame() != nullptr); });
 }
@@ -97,6 +138,23 @@ void CMainFrame::SetProgramViewServices(std::unique_ptr<kv::ProgramViewServices>
 }
 
 // ---- Program windows ----
+
+void CMainFrame::ActivateChild(QWidget* child) {
+  auto* window = child != nullptr ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+  if (window == nullptr || !logo_->subWindowList().contains(window)) return;
+  if (logo_->activeSubWindow() != window) logo_->setActiveSubWindow(window);
+}
+
+void CMainFrame::RemoveChildTab(QWidget* child) {
+  auto* window = child != nullptr ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+  if (window == nullptr) return;
+  // A child window closing as a whole has left the tab bar when its close
+  // ends; a frame closed on its own would leave an empty tab behind, so its
+  // child window closes after it.
+  QTimer::singleShot(0, window, [area = QPointer<QMdiArea>(logo_), window] {
+    if (area != nullptr && area->subWindowList().contains(window)) window->close();
+  });
+}
 
 CChildFrame* CMainFrame::GetActiveProgramFrame() const {
   QMdiSubWindow* child = logo_->currentSubWindow();
@@ -174,8 +232,22 @@ void CMainFrame::UpdateDetailBar() {
   }
 }
 
+void CMainFrame::ApplyFrameAccelerators() {
+  std::map<int, QList<QKeySequence>> keys;
+  for (const FrameAccelerator& accelerator : kFrameAccelerators) keys[accelerator.command] << QKeySequence(accelerator.key);
+  for (const auto& [id, sequences] : keys) {
+    QAction* action = GetCommandAction(id);
+    if (action == nullptr) {
+      action = AddCommand(id, QString());
+      addAction(action);
+    }
+    action->setShortcuts(sequences);
+  }
+}
+
 void CMainFrame::SwitchFunctionKeys(bool programWindow) {
   programKeys_ = programWindow;
+  if (QAction* erase = GetCommandAction(kEraseToolCommand)) erase->setShortcut(programWindow ? QKeySequence() : QKeySequence(kEraseToolKey));
   int count = 0;
   const kv::LadderTool* tools = kv::LadderTools(count);
   for (int i = 0; i < count; ++i) {

@@ -16,6 +16,10 @@
 // the scan and step runs write the two numbers of KV_DIALOG_STANDIN_RUN
 // ("count,step" or "start,end") to their outputs when it is set.
 //
+// With KV_DIALOG_STANDIN_FORCE holding a forced-I/O text, the entry point
+// for forced I/O of devices sends that text (SetEffectIO, reply id 1064, no
+// window) through the connection it got, as its dialog does on Apply.
+//
 // Built three times: KV_STANDIN_ONLINE (the online library),
 // KV_STANDIN_DEBUG (the debugging library) and KV_STANDIN_DEBUG with
 // KV_STANDIN_NO_TIMECHART (a debugging library lacking VRKDebug_TimeChart).
@@ -32,6 +36,7 @@
 #define KV_STANDIN_NAME "online"
 #else
 #include "VRKDebug.h"
+#include "VRKOnline.h"
 #define KV_STANDIN_NAME "debug"
 #endif
 
@@ -132,6 +137,12 @@ int VRKDebug_EffectIOSet(CVRKDeviceContainer* d, CVRKCommManager* c) {
 }
 int VRKDebug_EffectIOSetEntity(CVRKDeviceContainer* d, CVRKCommManager* c, CObArray* l) {
   Arguments("VRKDebug_EffectIOSetEntity", Pointers(d, c, l));
+  const char* force = std::getenv("KV_DIALOG_STANDIN_FORCE");
+  if (force != nullptr && c != nullptr) {
+    CVRKOnline* online = c->GetClassOnline();
+    Record(std::string("SetEffectIO:") +
+           std::to_string(online->WriteComm(online->SetEffectIO(nullptr, nullptr, QString::fromLatin1(force), 1064), 1)));
+  }
   return Called("VRKDebug_EffectIOSetEntity", c);
 }
 #ifndef KV_STANDIN_NO_TIMECHART

@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QToolBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +27,7 @@
 #include "VRKFileManager.h"
 #include "VRKKelvarionMessages.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMonitorDeviceEntity.h"
 #include "VRKOnline.h"
@@ -42,12 +46,16 @@
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/shell/VRKMonitorDebug.h"
+#include "main/shell/VRKTransfer.h"
+#include "main/testing/project_file_fixture.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_program_views.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_input_state.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
+#include "main/views/VRKTovicLadderView.h"
+#include "main/views/program_document.h"
 #include "project_test_support.h"
 
 namespace {
@@ -733,6 +741,216 @@ TEST_F(MonitorDebugFrame, DebugLineOnEndAndWhileWriting) {
 
 // Blocks of a hand-made list: (kind, start, step count, instruction
 // steps relative to the start, END at the last one?).
+// ---- The program window's own views, with a downloaded program ----
+
+// Counts the values arrivals at the frame and notes, for each, whether the
+// device's bit showed on.
+class ArrivalWatch : public QObject {
+ public:
+  explicit ArrivalWatch(const CVRKDeviceEntity* device) : device_(device) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == kv::WindowMessageEvent::eventType() &&
+        static_cast<kv::WindowMessageEvent*>(event)->message() == kv::UM_MONITOR_VALUES) {
+      onAtArrival.push_back(device_->GetCurrValue() != 0);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<bool> onAtArrival;
+
+ private:
+  const CVRKDeviceEntity* device_;
+};
+
+class MonitorProgramWindow : public MonitorDebugFrame {
+ protected:
+  void SetUp() override {
+    MonitorDebugFrame::SetUp();
+    frame->SetMonitorViewSource(nullptr);  // the frame's own program windows
+  }
+  void TearDown() override {
+    unsetenv("KV_DIALOG_STANDIN_FORCE");
+    MonitorDebugFrame::TearDown();
+  }
+
+  // A project whose program is LOAD X0000 / OUT Y0000.
+  CVRKDocEntity* ProgramProject() {
+    CVRKDocEntity* project = AddShippedProject();
+    if (project == nullptr) return nullptr;
+    project_fixture::MakeRoom(*project, 1);
+    coil = project_fixture::Draw(*project, 0, {QStringLiteral("C:X0000 ~ O:Y0000")})[QStringLiteral("Y0000")];
+    project_fixture::Convert(*project);
+    project->SetModified(0);
+    return project;
+  }
+  // Opens the project's program window and paints its shown ladder view.
+  bool OpenWindow(CVRKDocEntity* project) {
+    frame->show();
+    if (frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kProgram) != 1) return false;
+    child = frame->GetActiveProgramFrame();
+    if (child == nullptr) return false;
+    child->OnTimer(CChildFrame::kActivateTimer);
+    // The shown editor paints.
+    return QTest::qWaitForWindowExposed(frame.get()) &&
+           QTest::qWaitFor([this] { return child->LadderViews().back()->CheckOnlineUpData() == 1; }, 30000);
+  }
+  // The program downloaded to the controller, which runs it, and the
+  // program window open.
+  CVRKDocEntity* Running() {
+    CVRKDocEntity* project = ProgramProject();
+    if (project == nullptr) return nullptr;
+    frame->OnCommand(oc::kConnect);
+    if (!QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000)) return nullptr;
+    frame->OnCommand(kv::transfer_command::kDownload);
+    if (!WaitForOutput(QStringLiteral("The download has been completed."))) return nullptr;
+    sim->setMode(kv::plc_mode::kRun);
+    return OpenWindow(project) ? project : nullptr;
+  }
+  CVRKDeviceEntity* Device(CVRKDocEntity* project, const char* name) {
+    return project_fixture::Dev(*project, QLatin1String(name));
+  }
+  void SetInput(CVRKDeviceEntity* x, bool on) {
+    const int word = x->GetDirectAddr() + x->GetBitAddr() / 16;
+    const auto mask = static_cast<quint16>(1u << (x->GetBitAddr() % 16));
+    const quint16 value = sim->memory(word);
+    sim->poke(word, static_cast<quint16>(on ? (value | mask) : (value & ~mask)));
+  }
+  bool ControllerBit(CVRKDeviceEntity* d) {
+    return ((sim->memory(d->GetDirectAddr() + d->GetBitAddr() / 16) >> (d->GetBitAddr() % 16)) & 1u) != 0;
+  }
+
+  CChildFrame* child = nullptr;
+  CDiagramEntity* coil = nullptr;  // Y0000's cell
+  // Nothing held, whatever earlier tests left in the tracked keys and button.
+  kv::testing::ScopedInputState input;
+};
+
+TEST_F(MonitorProgramWindow, ThePaintedLadderViewNamesItsDevicesToMonitoring) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKDeviceEntity* x0 = Device(project, "X0000");
+  CVRKDeviceEntity* y0 = Device(project, "Y0000");
+  ASSERT_NE(x0, nullptr);
+  ASSERT_NE(y0, nullptr);
+  CVRKTovicLadderView* shown = child->LadderViews().back();
+  EXPECT_EQ(shown->CheckOnlineUpData(), 1);
+  EXPECT_EQ(child->LadderViews().front()->CheckOnlineUpData(), 0) << "a pane without room shows nothing";
+  EXPECT_EQ(monitor().OnCanPollMonitor(), 1) << "the shown view waits to be collected";
+
+  // The frame's answer holds the shown devices once and clears the view's flag.
+  std::vector<quint32> addresses;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 1);
+  const auto has = [&addresses](int a) {
+    return std::count(addresses.begin(), addresses.end(), static_cast<quint32>(a));
+  };
+  EXPECT_EQ(has(x0->GetDirectAddr()), 1);
+  EXPECT_EQ(has(y0->GetDirectAddr()), 1);
+  EXPECT_EQ(shown->CheckOnlineUpData(), 0);
+  EXPECT_EQ(monitor().OnCanPollMonitor(), 0);
+  // Plain contacts and coils have no monitored pointer devices.
+  CObArray devices;
+  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&devices)), 0);
+}
+
+TEST_F(MonitorProgramWindow, AnInputPokedOnShowsTheOutputWithinTwoCycles) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKDeviceEntity* x0 = Device(project, "X0000");
+  CVRKDeviceEntity* y0 = Device(project, "Y0000");
+  ASSERT_NE(y0, nullptr);
+  ArrivalWatch watch(y0);
+  frame->installEventFilter(&watch);
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(WaitMonitoring(manager, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watch.onAtArrival.size() >= 2; }, 30000));
+  EXPECT_FALSE(watch.onAtArrival.back()) << "X0000 is off";
+
+  SetInput(x0, true);
+  sim->advanceScans(1);
+  ASSERT_TRUE(ControllerBit(y0));
+  const std::size_t poked = watch.onAtArrival.size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watch.onAtArrival.size() >= poked + 2; }, 30000));
+  EXPECT_TRUE(watch.onAtArrival[poked] || watch.onAtArrival[poked + 1]);
+  EXPECT_EQ(y0->GetCurrValue(), 1u);
+  frame->removeEventFilter(&watch);
+}
+
+TEST_F(MonitorProgramWindow, AForcedOutputShowsOffWhileTheProgramDrivesItOn) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKDeviceEntity* x0 = Device(project, "X0000");
+  CVRKDeviceEntity* y0 = Device(project, "Y0000");
+  ASSERT_NE(y0, nullptr);
+  CVRKCommManager* manager = frame->GetCommManager();
+  SetInput(x0, true);
+  sim->advanceScans(1);
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(WaitMonitoring(manager, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return y0->GetCurrValue() == 1; }, 30000));
+
+  // Y0000 forced off, as the dialog sends it.
+  const QString text = QStringLiteral("01") + QString::asprintf("%02X", static_cast<unsigned>(y0->GetCode())) +
+                       y0->GetDownloadCodeBreakPoint() + QStringLiteral("0");
+  setenv("KV_DIALOG_STANDIN_FORCE", text.toLatin1().constData(), 1);
+  ClearLog();
+  CObArray array;
+  array.Add(y0);
+  EXPECT_EQ(frame->SetEffectIOEntity(&array), 1);
+  EXPECT_TRUE(StandInLog().contains(
+      QStringLiteral("VRKDebug_EffectIOSetEntity(%1)").arg(Pointers(project->GetDeviceContainer(), manager, &array))));
+  EXPECT_TRUE(StandInLog().contains(QStringLiteral("SetEffectIO:1"))) << StandInLog().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->effectIO().size() == 1; }, 30000))
+      << text.toStdString() << " " << requests->Take().filter(QStringLiteral("87:")).join('|').toStdString();
+  const kv::comm::payload::EffectIO entry = sim->effectIO().front();
+  EXPECT_EQ(entry.code, y0->GetCode());
+  EXPECT_EQ(entry.address, static_cast<quint32>(y0->GetAddr()));
+  EXPECT_EQ(entry.state, 0);
+
+  // The program still drives Y0000 on; the controller and monitoring keep it off.
+  sim->advanceScans(2);
+  EXPECT_FALSE(ControllerBit(y0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return y0->GetCurrValue() == 0; }, 30000));
+  EXPECT_EQ(x0->GetCurrValue(), 1u);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MonitorProgramWindow, TheDebugStopMovesTheShownEditorToTheStopCell) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(coil, nullptr);
+  CVRKLadderEditor* editor = child->LadderViews().back()->GetLadderEditor();
+  ASSERT_EQ(editor->GetCursorCell().x(), 0);
+  project->GetProgramContainer()->SetDebugCursorEntity(coil);
+  monitor().ShowDebugStep(1);
+  EXPECT_GT(editor->GetCursorCell().x(), 0) << "on the coil";
+  EXPECT_EQ(editor->GetCursorCell().y(), 0);
+  EXPECT_TRUE(Output().contains(QStringLiteral("Debug has been executed up to 1 step.")));
+  project->GetProgramContainer()->SetDebugCursorEntity(nullptr);
+}
+
+TEST_F(MonitorProgramWindow, DetailBarShowsTheRealEditorsCell) {
+  CVRKDocEntity* project = ProgramProject();
+  ASSERT_NE(project, nullptr);
+  CVRKDeviceEntity* x0 = Device(project, "X0000");
+  ASSERT_NE(x0, nullptr);
+  x0->SetVariable(QStringLiteral("Start"));
+  x0->SetComment(QStringLiteral("Start key"));
+  ASSERT_TRUE(OpenWindow(project));
+  frame->UpdateCommandStates();
+  const int ids[] = {33000, 33006, 33010, 33013};
+  QStringList texts;
+  for (int id : ids) {
+    auto* field = frame->GetToolBar(234)->findChild<QLabel*>(QString::number(id));
+    ASSERT_NE(field, nullptr) << id;
+    EXPECT_TRUE(field->isEnabled()) << id;
+    texts << field->text();
+  }
+  EXPECT_FALSE(texts[0].isEmpty()) << "the instruction";
+  EXPECT_TRUE(texts[1].startsWith(QLatin1Char('X'))) << texts[1].toStdString();
+  EXPECT_EQ(texts[2], QStringLiteral("Start"));
+  EXPECT_EQ(texts[3], QStringLiteral("Start key"));
+}
+
 TEST(MonitorDebugLine, EndOfTheRunTable) {
   struct BlockSpec {
     int kind;

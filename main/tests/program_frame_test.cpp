@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -218,6 +219,82 @@ TEST_F(ProgramFrame, ClosingTheWindowLeavesTheProject) {
   ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), 1), 1);
   EXPECT_EQ(frame->GetActiveProgramFrame()->LadderViews().front()->GetLadderEditor()->GetDiagramEntityContainer(),
             program);
+}
+
+TEST_F(ProgramFrame, ActivateChildBringsAProgramWindowToTheFront) {
+  CChildFrame* first = OpenProgram();
+  ASSERT_NE(first, nullptr);
+  CVRKDocEntity* second = frame->GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("line2")));
+  ASSERT_NE(second, nullptr);
+  frame->GetProjectTree().AddProject(second);
+  ASSERT_EQ(frame->OpenProjectDocument(second->GetProjectID(), CVRKDocManager::kProgram), 1);
+  CChildFrame* other = frame->GetActiveProgramFrame();
+  ASSERT_NE(other, first);
+  frame->ActivateChild(first);
+  EXPECT_EQ(frame->GetActiveProgramFrame(), first);
+  frame->ActivateChild(nullptr);
+  EXPECT_EQ(frame->GetActiveProgramFrame(), first);
+  frame->ActivateChild(other);
+  EXPECT_EQ(frame->GetActiveProgramFrame(), other);
+}
+
+TEST_F(ProgramFrame, AFrameClosedOnItsOwnTakesItsTab) {
+  CChildFrame* child = OpenProgram();
+  ASSERT_NE(child, nullptr);
+  QPointer<QMdiSubWindow> window = frame->logoWindow()->subWindowList().value(0);
+  ASSERT_TRUE(child->close());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frame->logoWindow()->subWindowList().isEmpty());
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(frame->GetDocEntity(project->GetProjectID()), project);
+}
+
+TEST_F(ProgramFrame, AcceleratorTableOfTheMainWindow) {
+  const struct {
+    QKeyCombination key;
+    int command;
+  } table[] = {
+      {Qt::ALT | Qt::Key_Plus, 32984},     {Qt::ALT | Qt::Key_Minus, 32980},   {Qt::CTRL | Qt::Key_A, 57642},
+      {Qt::CTRL | Qt::Key_C, 57634},       {Qt::CTRL | Qt::Key_Insert, 57634}, {Qt::CTRL | Qt::Key_D, 32826},
+      {Qt::CTRL | Qt::Key_E, 32900},       {Qt::CTRL | Qt::Key_F, 57636},      {Qt::CTRL | Qt::Key_G, 32902},
+      {Qt::CTRL | Qt::Key_H, 57641},       {Qt::CTRL | Qt::Key_I, 32895},      {Qt::CTRL | Qt::Key_L, 32824},
+      {Qt::CTRL | Qt::Key_N, 32904},       {Qt::CTRL | Qt::Key_O, 32905},      {Qt::CTRL | Qt::Key_P, 57607},
+      {Qt::CTRL | Qt::Key_S, 32906},       {Qt::CTRL | Qt::Key_V, 57637},      {Qt::SHIFT | Qt::Key_Insert, 57637},
+      {Qt::CTRL | Qt::Key_X, 57635},       {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::CTRL | Qt::Key_Z, 57643},
+      {Qt::ALT | Qt::Key_Backspace, 57643}, {Qt::CTRL | Qt::Key_F1, 32952},    {Qt::ALT | Qt::Key_F1, 32974},
+      {Qt::CTRL | Qt::Key_F2, 32844},      {Qt::CTRL | Qt::Key_F5, 32866},     {Qt::CTRL | Qt::SHIFT | Qt::Key_F5, 33046},
+      {Qt::CTRL | Qt::Key_F9, 33047},      {Qt::CTRL | Qt::Key_F10, 32888},    {Qt::SHIFT | Qt::Key_F10, 32833},
+      {QKeyCombination(Qt::Key_F11), 32946}, {Qt::CTRL | Qt::Key_F11, 32976}, {Qt::CTRL | Qt::SHIFT | Qt::Key_F11, 32978},
+      {QKeyCombination(Qt::Key_F12), 32887},
+  };
+  const QKeySequence shiftE(Qt::SHIFT | Qt::Key_E);
+  const auto check = [&](bool programWindow) {
+    for (const auto& row : table) {
+      QAction* action = frame->GetCommandAction(row.command);
+      ASSERT_NE(action, nullptr) << row.command;
+      EXPECT_TRUE(action->shortcuts().contains(QKeySequence(row.key)))
+          << row.command << " " << QKeySequence(row.key).toString().toStdString();
+    }
+    // The erase tool's key goes with the drawing tools' keys.
+    EXPECT_EQ(frame->GetCommandAction(32815)->shortcut(), programWindow ? QKeySequence() : shiftE);
+  };
+  check(false);
+  CChildFrame* child = OpenProgram();
+  ASSERT_NE(child, nullptr);
+  check(true);
+
+  // A key reaches the active view through its command.
+  auto ops = std::make_unique<kv::testing::RecordingLadderViewEditor>();
+  auto* rec = ops.get();
+  child->LadderViews().back()->SetEditorOps(std::move(ops));
+  QApplication::setActiveWindow(frame.get());
+  if (QTest::qWaitForWindowActive(frame.get(), 5000)) {
+    QTest::keyClick(frame.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(frame.get(), Qt::Key_Minus, Qt::AltModifier);
+    EXPECT_EQ(rec->calls.value(0), QStringLiteral("OnEditFind"));
+    EXPECT_TRUE(rec->calls.value(1).startsWith(QStringLiteral("SetWorkAreaHCellCnt"))) << rec->calls.join('|').toStdString();
+  }
 }
 
 }  // namespace

@@ -97,6 +97,16 @@ void CVRKTovicLadderView::OnInitialUpdate() {
 
 void CVRKTovicLadderView::SetInsertMode(int mode) { ladderEditor->SetInsertMode(mode); }
 
+int CVRKTovicLadderView::CheckOnlineUpData() { return ladderEditor->Online_CheckOnlineUpData(); }
+
+int CVRKTovicLadderView::GetMonitoringDevice(CObArray* devices, int mode) {
+  return devices != nullptr ? ladderEditor->Online_GetMonitoringDevice(devices, mode) : 0;
+}
+
+int CVRKTovicLadderView::GetOnlineUpData(std::vector<quint32>* addresses) {
+  return addresses != nullptr ? ladderEditor->Online_GetOnlineUpData(addresses, 0) : 0;
+}
+
 void CVRKTovicLadderView::OnSwitchToMnemonic() {
   const std::vector<QWidget*>& views = doc_->GetViews();
   CVRKFlatTabbedViewView* holder = nullptr;

@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "main/project/document_registry.h"
 #include "main/views/ladder_view_commands.h"
 
+class CObArray;
 class CVRKLadderEditor;
 class CVRKNmemonicEditor;
 class CVRKDeviceContainer;
@@ -41,6 +43,17 @@ class CVRKTovicLadderView : public QWidget, public kv::LadderViewHost, public kv
   // then hexadecimal constants.
   void OnInitialUpdate();
   void SetInsertMode(int mode);
+
+  // ---- Monitoring queries of the main window ----
+  // 1 when the editor's shown devices changed since they were collected.
+  int CheckOnlineUpData();
+  // Appends the devices the editor shows (mode 1: the monitored devices of
+  // pointer and indexed operands); the number appended.
+  int GetMonitoringDevice(CObArray* devices, int mode);
+  // Appends the direct addresses the editor shows and clears its flag;
+  // the number appended.
+  int GetOnlineUpData(std::vector<quint32>* addresses);
+
   // The tab view holding this view shows "Mnemonic".
   void OnSwitchToMnemonic();
 

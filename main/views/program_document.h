@@ -136,6 +136,7 @@ class CChildFrame : public QWidget {
   QTimer activateTimer_;
   QTimer repaintTimer_;
   bool closed_ = false;
+  QPointer<QWidget> activationChild_;  // the MDI child whose activation is followed
 };
 
 class CVRKFlatTabbedViewView : public QWidget {

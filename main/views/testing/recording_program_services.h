@@ -36,6 +36,7 @@ class RecordingProgramServices : public kv::ProgramViewServices {
   CDiagramClipboardHandler* GetLadderClipboard() override { return clipboard; }
   void ChangeCurrentValue(CObArray* devices) override { changeValueCalls.push_back(Copy(devices)); }
   void SetEffectIOEntity(CObArray* devices) override { forceCalls.push_back(Copy(devices)); }
+  void ActivateChild(QWidget* child) override { activated.push_back(child); }
   void RemoveChildTab(QWidget* child) override { removedTabs.push_back(child); }
   int RunOptimizeDialog(int& option) override {
     ++optimizeDialogs;
@@ -62,6 +63,7 @@ class RecordingProgramServices : public kv::ProgramViewServices {
   std::vector<int> askedProjects;
   std::vector<std::vector<CObject*>> changeValueCalls;
   std::vector<std::vector<CObject*>> forceCalls;
+  std::vector<QWidget*> activated;
   std::vector<QWidget*> removedTabs;
   int optimizeDialogs = 0;
   std::vector<int> printDialogs;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfWriter>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "DiagramClipboardHandler.h"
@@ -420,6 +423,29 @@ TEST_F(ProgramWindow, ClosingDestroysTheViewsAndLeavesTheProgram) {
   // The program is whole: it still converts and counts its lines.
   EXPECT_EQ(project.GetProgramContainer(), c);
   EXPECT_GE(c->GetLadderCmtManager()->GetSize(), 1);
+}
+
+TEST_F(ProgramWindow, BecomingTheActiveMdiChildHasTheMainWindowActivateIt) {
+  QMdiArea area;
+  area.resize(600, 400);
+  auto* first = new CChildFrame(project.GetProjectID());
+  auto* second = new CChildFrame(project.GetProjectID());
+  QMdiSubWindow* firstChild = area.addSubWindow(first);
+  QMdiSubWindow* secondChild = area.addSubWindow(second);
+  area.show();
+  firstChild->show();
+  secondChild->show();
+  area.setActiveSubWindow(secondChild);
+  services.activated.clear();
+  area.setActiveSubWindow(firstChild);
+  EXPECT_EQ(services.activated, std::vector<QWidget*>{first});
+  area.setActiveSubWindow(secondChild);
+  EXPECT_EQ(services.activated, (std::vector<QWidget*>{first, second}));
+  // A closing frame asks for nothing more.
+  services.activated.clear();
+  ASSERT_TRUE(secondChild->close());
+  EXPECT_EQ(services.removedTabs, std::vector<QWidget*>{second});
+  EXPECT_EQ(std::count(services.activated.begin(), services.activated.end(), second), 0);
 }
 
 }  // namespace
