@@ -56,6 +56,16 @@ SimController::SimController() : memory_(kMemoryWords, 0) { resetProgram(); }
 
 SimController::~SimController() { stopClock(); }
 
+std::vector<payload::Module> SimController::defaultModules(int series, int type) {
+  static const char kSeries130[] = "ABCDEab";
+  static const char kSeries138[] = "ABEab";
+  const char* types = series == 130 ? kSeries130 : series == 138 ? kSeries138 : "";
+  bool shipped = false;
+  for (const char* t = types; *t != '\0'; ++t) shipped = shipped || type == *t;
+  if (!shipped) return {};
+  return {payload::Module{0, 0x40, QStringLiteral("0210"), QStringLiteral("MAIN I/O")}};
+}
+
 std::shared_ptr<SimController> SimController::processDefault() {
   static const std::shared_ptr<SimController> controller = [] {
     auto c = std::make_shared<SimController>();
@@ -592,6 +602,15 @@ void SimController::setLineComment(int step, const QByteArray& text) {
   std::lock_guard lock(mutex_);
   lineComments_[step] = text;
 }
+bool SimController::setLabelText(const QByteArray& text) {
+  int number = 0;
+  QByteArray name;
+  if (!labelFromText(text, number, name)) return false;
+  std::lock_guard lock(mutex_);
+  labels_[number] = name;
+  labelTexts_[number] = text;
+  return true;
+}
 void SimController::setRungComment(int step, int seq, const QByteArray& text) {
   std::lock_guard lock(mutex_);
   rungComments_[{step, seq}] = text;
@@ -827,6 +846,7 @@ void SimController::adoptIdentity(int series, int type) {
   if (program_.size() != 1 || program_[0].text != "FFFF") return;
   identity_.series = series;
   identity_.type = type;
+  identity_.modules = defaultModules(series, type);
 }
 
 QByteArray SimController::parameters() const {

@@ -40,7 +40,7 @@ class SimController {
     int type = 0x41;
     QString name = QStringLiteral("VRK-130A");
     QString version = QStringLiteral("1.00");
-    std::vector<payload::Module> modules;
+    std::vector<payload::Module> modules = defaultModules(130, 0x41);
   };
 
   struct Instruction {
@@ -77,6 +77,12 @@ class SimController {
   SimController(const SimController&) = delete;
   SimController& operator=(const SimController&) = delete;
 
+  // The modules a controller of the type holds as delivered: the main unit
+  // in slot 0 (module 0x40, version 2.10, its text starting with the
+  // version in decimal), as the shipped descriptions' default parameters
+  // expect it. None for a type that is not shipped.
+  static std::vector<payload::Module> defaultModules(int series, int type);
+
   // The controller the program talks to unless told otherwise.
   static std::shared_ptr<SimController> processDefault();
 
@@ -110,7 +116,7 @@ class SimController {
   void stopClock();
   void setScanPeriod(int periodMs);
   // While the program is a lone END, takes the series and type of the
-  // project that connects.
+  // project that connects, with the type's default modules.
   void adoptIdentity(int series, int type);
   // The parameter image as hex text (empty when none was written).
   QByteArray parameters() const;
@@ -138,6 +144,10 @@ class SimController {
   std::map<int, QByteArray> labels() const;                         // number -> name
   std::map<std::pair<int, quint32>, Variable> variables() const;    // (code, address)
   void setLineComment(int step, const QByteArray& text);
+  // Stores a label as a download wrote it ("%02X" number, "%02X" operand
+  // count, one '0'/'1' per operand, the name, CR); false when the text does
+  // not begin with the label number.
+  bool setLabelText(const QByteArray& text);
   void setRungComment(int step, int seq, const QByteArray& text);
 
   quint16 memory(int address) const;

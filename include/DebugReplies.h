@@ -4,7 +4,9 @@
 
 #include <vector>
 
+class CVRKLadderEntityContainer;
 class CVRKMakeCommEx;
+class QString;
 
 namespace kv {
 
@@ -21,5 +23,16 @@ int IsAcknowledgedReply(const CVRKMakeCommEx* request);
 // character 8, step i as four hex digits at character 10 + 4i. Only whole
 // steps the frame holds are read; an unreadable count or step ends the list.
 std::vector<int> SentBreakSteps(const CVRKMakeCommEx* request);
+
+// One line to the main window's output bar.
+void WriteDebugOutput(const QString& line);
+
+// Asks the main window to repaint every view of the project.
+void RepaintProjectViews();
+
+// The answer to a debug run (F5): when the controller acknowledged it, the
+// container shows the program running (no break at the cursor, no debug
+// step), the output bar says so and the views repaint. 1 when acknowledged.
+int AcceptDebugRunReply(CVRKLadderEntityContainer* container, const CVRKMakeCommEx* request);
 
 }  // namespace kv

@@ -45,6 +45,12 @@ inline constexpr int kOptimizationDone = 9148;  // after Program Optimization
 inline constexpr int kMonitorChecksumDiffers = 9155;  // monitoring not started: the programs differ
 inline constexpr int kDebugChecksumDiffers = 9156;    // debug mode not started: the programs differ
 
+// Monitoring window.
+inline constexpr int kDeleteMonitorDevices = 9152;  // Yes, No, Cancel: delete the selected monitoring devices
+
+// Variable window.
+inline constexpr int kDeleteVariables = 9154;  // Yes, No, Cancel: delete the selected devices' names and comments
+
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
@@ -58,11 +64,13 @@ inline constexpr std::array kAll{kParamLibraryNotLoaded, kParamWindowLibraryNotL
                                  kProjectFileWriteFailed, kProjectFileBadMagic,
                                  kProjectNotOpen,        kSaveModifiedProject,
                                  kRecentProjectMissing,  kNewProjectRefused,
+                                 kDeleteMonitorDevices,  // monitoring window
                                  kOpenProjectRefused,    kTooManyProjects,
                                  kNoActiveProject,       kMakeLoadedActive,
                                  kChangeTypeFailed,      kMotionInstructionUsed,
                                  kSameProjectOpen,       kOptimizationDone,      kMonitorChecksumDiffers,
                                  kDebugChecksumDiffers,  kProgramCheckFailed,    kUploadProjectNotMade,
-                                 kUploadNotRead,         kMotionDataNotBuilt};
+                                 kUploadNotRead,         kMotionDataNotBuilt,
+                                 kDeleteVariables};
 
 }  // namespace VRKKelvarionMessages

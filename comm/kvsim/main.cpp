@@ -271,6 +271,7 @@ int main(int argc, char** argv) {
   id.series = o.series;
   id.type = o.type;
   id.name = QStringLiteral("VRK-%1%2").arg(o.series).arg(QChar(o.type));
+  id.modules = kv::comm::SimController::defaultModules(o.series, o.type);
   controller->setIdentity(id);
 
   QTcpServer server;

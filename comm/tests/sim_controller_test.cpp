@@ -358,4 +358,30 @@ TEST(SimPatch, StepsComeFromTheCatalogue) {
   EXPECT_EQ(rig.sim->log().size(), before);
 }
 
+// A delivered controller of a shipped type holds its main unit in slot 0,
+// with the version in decimal at the start of the module text; the type a
+// connecting project gives it brings that type's modules.
+TEST(SimModules, ShippedTypesHoldTheirMainUnit) {
+  const struct {
+    int series;
+    int type;
+    bool shipped;
+  } cases[] = {{130, 'A', true}, {130, 'E', true}, {130, 'b', true}, {138, 'B', true},
+               {138, 'a', true}, {138, 'C', false}, {130, 'F', false}, {131, 'A', false}};
+  for (const auto& c : cases) {
+    const std::vector<kv::comm::payload::Module> modules = kv::comm::SimController::defaultModules(c.series, c.type);
+    ASSERT_EQ(modules.size(), c.shipped ? 1u : 0u) << c.series << " " << c.type;
+    if (!c.shipped) continue;
+    EXPECT_EQ(modules[0].slot, 0);
+    EXPECT_EQ(modules[0].number, 0x40);
+    EXPECT_EQ(modules[0].text.left(4).toInt(), 210);
+  }
+  kv::comm::SimController sim;
+  ASSERT_EQ(sim.identity().modules.size(), 1u);
+  sim.adoptIdentity(138, 'C');
+  EXPECT_TRUE(sim.identity().modules.empty());
+  sim.adoptIdentity(138, 'A');
+  EXPECT_EQ(sim.identity().modules.size(), 1u);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "VRKCommAnal.h"
 #include "VRKCommData.h"
+#include "DiagramEntity.h"
+#include "VRKLadderEntityContainer.h"
 #include "platform/window_messages.h"
 
 namespace kv {
@@ -65,6 +67,23 @@ std::vector<int> SentBreakSteps(const CVRKMakeCommEx* request) {
     steps.push_back(step);
   }
   return steps;
+}
+
+void WriteDebugOutput(const QString& line) {
+  QString text = line;
+  sendToMainWindow(UM_OUTPUT_TEXT, 0, toLParam(&text));
+}
+
+void RepaintProjectViews() { sendToMainWindow(UM_REPAINT_PROJECT_VIEWS); }
+
+int AcceptDebugRunReply(CVRKLadderEntityContainer* container, const CVRKMakeCommEx* request) {
+  if (container == nullptr || IsAcknowledgedReply(request) == 0) return 0;
+  container->Comm_SetDebugPLCRunF5(1);
+  if (CDiagramEntity* cursor = container->GetDebugCursorEntity()) cursor->SetCurBreak(0);
+  container->SetiItemDebugStepNo(-1);
+  WriteDebugOutput(QStringLiteral("The debug run has been starting."));
+  RepaintProjectViews();
+  return 1;
 }
 
 }  // namespace kv

@@ -42,13 +42,6 @@ bool DbgSingleStepsOnF7(int id) {
   return id == kDbgIdJump || id == kDbgIdReturn || id == kDbgIdInterruptReturn || id == CVRKRealNmemonicData::kIdEnd;
 }
 
-void DbgWriteOutput(const QString& line) {
-  QString text = line;
-  kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
-}
-
-void DbgRepaintProjectViews() { kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS); }
-
 }  // namespace
 
 // ---- Guards and requests ----
@@ -216,12 +209,12 @@ void CDiagramEditor::OnlineBreakReply(CVRKMakeCommEx* request, int set) {
   for (int step : kv::SentBreakSteps(request)) {
     if (set != 0) {
       m_pContainer->Comm_SetBreakPoint(step);
-      DbgWriteOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
+      kv::WriteDebugOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
     } else {
       m_pContainer->Comm_ResetBreakPoint(step);
-      DbgWriteOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
+      kv::WriteDebugOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
     }
-    DbgRepaintProjectViews();
+    kv::RepaintProjectViews();
   }
 }
 
@@ -242,13 +235,7 @@ bool CDiagramEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintptr l
       OnlineBreakReply(request.get(), 0);
       break;
     case kv::UM_REPLY_DEBUG_RUN:
-      if (m_pContainer != nullptr && kv::IsAcknowledgedReply(request.get()) != 0) {
-        m_pContainer->Comm_SetDebugPLCRunF5(1);
-        if (CDiagramEntity* cursor = m_pContainer->GetDebugCursorEntity()) cursor->SetCurBreak(0);
-        m_pContainer->SetiItemDebugStepNo(-1);
-        DbgWriteOutput(QStringLiteral("The debug run has been starting."));
-        DbgRepaintProjectViews();
-      }
+      kv::AcceptDebugRunReply(m_pContainer, request.get());
       break;
     case kv::UM_REPLY_DEBUG_STOP:
     case kv::UM_REPLY_DEBUG_STEP:
@@ -275,7 +262,7 @@ void CDiagramEditor::Online_StartDebug(int show) {
 void CDiagramEditor::Online_SetTraceStep(int step) {
   if (m_pContainer == nullptr) return;
   m_pContainer->SetDebugStepNo(step);
-  DbgRepaintProjectViews();
+  kv::RepaintProjectViews();
   if (TraceView(step) != 0) return;
   if (const CVRKRealNmemonicData* instr = m_pContainer->GetFirstRealNmemonicData(step)) {
     QString text;

@@ -34,13 +34,6 @@ bool NmNoBreakPointFor(int id) {
          id == CVRKRealNmemonicData::kIdMPop;
 }
 
-void NmWriteOutput(const QString& line) {
-  QString text = line;
-  kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
-}
-
-void NmRepaintProjectViews() { kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS); }
-
 }  // namespace
 
 // ---- Guards and keys ----
@@ -133,8 +126,8 @@ int CVRKNmemonicEditor::SetBreakPoint(int step, int flag) {
     CVRKRealNmemonicData* instr = block->GetItemByStepNo(step);
     if (instr == nullptr) return 0;
     instr->SetBreakPoint(flag);
-    if (flag == 1) NmWriteOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
-    NmRepaintProjectViews();
+    if (flag == 1) kv::WriteDebugOutput(QString::asprintf("The Break Point has been inserted in %d step.", step));
+    kv::RepaintProjectViews();
     return 1;
   }
   return 0;
@@ -199,11 +192,11 @@ void CVRKNmemonicEditor::BreakReply(CVRKMakeCommEx* request, int set) {
     if (set != 0) {
       SetBreakPoint(step, 1);
     } else if (SetBreakPoint(step, 0) != 0) {
-      NmWriteOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
-      NmRepaintProjectViews();
+      kv::WriteDebugOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
+      kv::RepaintProjectViews();
     }
   }
-  NmRepaintProjectViews();
+  kv::RepaintProjectViews();
 }
 
 bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintptr lParam, qintptr& result) {
@@ -230,7 +223,7 @@ bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintp
       const int step = static_cast<int>(lParam);
       if (m_pContainer != nullptr) m_pContainer->SetDebugStepNo(step);
       ViewTrace(GetItemIndexByStepNo(step), 1);
-      NmRepaintProjectViews();
+      kv::RepaintProjectViews();
       return true;
     }
     default:
@@ -247,13 +240,7 @@ bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintp
       BreakReply(request.get(), 0);
       break;
     case kv::UM_REPLY_DEBUG_RUN:
-      if (m_pContainer != nullptr && kv::IsAcknowledgedReply(request.get()) != 0) {
-        m_pContainer->Comm_SetDebugPLCRunF5(1);
-        if (CDiagramEntity* cursor = m_pContainer->GetDebugCursorEntity()) cursor->SetCurBreak(0);
-        m_pContainer->SetiItemDebugStepNo(-1);
-        NmWriteOutput(QStringLiteral("The debug run has been starting."));
-        NmRepaintProjectViews();
-      }
+      kv::AcceptDebugRunReply(m_pContainer, request.get());
       break;
     case kv::UM_REPLY_DEBUG_STOP:
     case kv::UM_REPLY_DEBUG_STEP:

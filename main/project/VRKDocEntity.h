@@ -24,7 +24,10 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -222,8 +225,13 @@ class CVRKDocEntity : public CObject {
   void EmptyLists();
   // The twelve sections from the project; line comments of the cells are
   // gathered on the way.
-  void MakeSections(kv::projfile::Sections& sections);
+  // With `withCells` 0 the cell section is left empty and only its number of
+  // records is answered, for a writer that streams the records itself.
+  qsizetype MakeSections(kv::projfile::Sections& sections, int withCells = 1);
   QByteArray MakeCellSection(QByteArray& lineComments);
+  // Hands each cell record, a folded run as one, to `sink` (none: only the
+  // line comments are gathered); answers the number of records.
+  qsizetype MakeCellRecords(QByteArray& lineComments, const std::function<void(const QByteArray&)>& sink);
   QByteArray MakeLabelSection() const;
   // Builds the project's program and lists from checked sections; 0 when
   // the program image is refused (nothing else can fail after the checks).
@@ -231,6 +239,9 @@ class CVRKDocEntity : public CObject {
   void ReadCells(const QByteArray& section);
   void ReadLabels(const QByteArray& section);
   int WriteProjectFile(const QString& target, int version, int headerId);
+  // Writes the cell records in chunks; 0 when a write fails or the records
+  // are not the `expected` number the header was made for.
+  int WriteCellRecords(QIODevice& out, qsizetype expected);
   // Every list whose modified flag the project's own flag follows.
   std::vector<CVRKDataArray*> TrackedLists() const;
 

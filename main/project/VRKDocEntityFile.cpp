@@ -3,9 +3,11 @@
 // new one; a read checks the whole file before it builds anything from it.
 
 #include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "VRKFileDialog.h"
 #include "VRKKelvarionMessages.h"
@@ -45,18 +47,60 @@ int CVRKDocEntity::WriteProjectFile(const QString& target, int version, int head
   // Both forms of the parameter window put their values into the image
   // before it is written.
   ReleaseParamWindowData();
-  QByteArray file;
-  if (!MakeProjectFileImage(version, headerId, file)) {
+  // The cell records, most of a program's file, go to the file in chunks as
+  // they are made; the other sections are made first, since the header
+  // holds every section's place.
+  pf::Sections sections;
+  const qsizetype cellRecords = projectInfo && programContainer ? MakeSections(sections, 0) : 0;
+  if (!projectInfo || !programContainer || !pf::SectionsWritable(sections)) {
     // A project over a limit is not written: no section is ever cut.
     ShowMessage(VRKKelvarionMessages::kProjectFileWriteFailed);
     return 0;
   }
-  const int message = pf::WriteWhole(kv::resolvePath(target), file);
+  pf::SectionSizes sizes{};
+  for (int i = 0; i < pf::kSectionCount; ++i) sizes[static_cast<size_t>(i)] = sections[static_cast<size_t>(i)].size();
+  sizes[pf::kCells] = static_cast<qint64>(cellRecords) * pf::kCellRecordSize;
+  qint64 total = pf::kSectionsStart;
+  for (const qint64 size : sizes) total += size;
+  if (total > std::numeric_limits<qint32>::max()) {
+    // The table's offsets are 32-bit: a larger file could not be read back.
+    ShowMessage(VRKKelvarionMessages::kProjectFileWriteFailed);
+    return 0;
+  }
+  const QByteArray head =
+      pf::BuildHead(version, headerId, CVRKFileDialog::MakeProjectPart(projectInfo.get()).mid(pf::kHeaderSize), sizes);
+  const int message = pf::WriteWhole(kv::resolvePath(target), [&](QIODevice& out) {
+    if (out.write(head) != head.size()) return 0;
+    if (!WriteCellRecords(out, cellRecords)) return 0;
+    for (int i = pf::kCells + 1; i < pf::kSectionCount; ++i) {
+      const QByteArray& section = sections[static_cast<size_t>(i)];
+      if (out.write(section) != section.size()) return 0;
+    }
+    return 1;
+  });
   if (message != 0) {
     ShowMessage(message);
     return 0;
   }
   return 1;
+}
+
+int CVRKDocEntity::WriteCellRecords(QIODevice& out, qsizetype expected) {
+  constexpr qsizetype kChunk = qsizetype{1} << 20;
+  QByteArray chunk;
+  chunk.reserve(kChunk + pf::kCellRecordSize);
+  QByteArray lineComments;
+  int ok = 1;
+  const qsizetype written = MakeCellRecords(lineComments, [&](const QByteArray& record) {
+    chunk += record;
+    if (chunk.size() < kChunk) return;
+    if (out.write(chunk) != chunk.size()) ok = 0;
+    chunk.truncate(0);
+  });
+  if (!chunk.isEmpty() && out.write(chunk) != chunk.size()) ok = 0;
+  // The header already holds the counted size: a different number of
+  // records would leave a broken file.
+  return ok != 0 && written == expected ? 1 : 0;
 }
 
 int CVRKDocEntity::SaveProjectData(const QString& path) { return SaveProjectDataWithId(path, projectId); }
@@ -100,8 +144,9 @@ int CVRKDocEntity::LoadProjectData() {
 
 int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
   if (!projectInfo || !programContainer) return 0;
+  // The sections read `bytes` in place; it outlives them here.
   pf::ParsedFile parsed;
-  const int refused = pf::ParseFile(bytes, parsed);
+  const int refused = pf::ParseFileInPlace(bytes, parsed);
   if (refused != 0) {
     ShowMessage(refused);
     return 0;

@@ -96,36 +96,49 @@ int SectionsWritable(const Sections& sections) {
   return 1;
 }
 
+QByteArray BuildHead(int version, int projectId, const QByteArray& projectPart, const Sections& sections) {
+  SectionSizes sizes{};
+  for (int i = 0; i < kSectionCount; ++i) sizes[static_cast<size_t>(i)] = sections[static_cast<size_t>(i)].size();
+  return BuildHead(version, projectId, projectPart, sizes);
+}
+
+QByteArray BuildHead(int version, int projectId, const QByteArray& projectPart, const SectionSizes& sizes) {
+  QByteArray head(kSectionsStart, '\0');
+  std::memcpy(head.data(), kMagic, sizeof kMagic);
+  PutInt32(head, kVersionOffset, version);
+  PutInt32(head, kIdOffset, projectId);
+  std::memcpy(head.data() + kHeaderSize, projectPart.constData(),
+              static_cast<size_t>(std::min<qsizetype>(projectPart.size(), kProjectPartSize)));
+  int pos = kSectionsStart;
+  for (int i = 0; i < kSectionCount; ++i) {
+    const qint64 size = sizes[static_cast<size_t>(i)];
+    const int entry = kTableOffsets[static_cast<size_t>(i)];
+    if (size <= 0) {
+      // An empty parameter image still marks where it would stand.
+      const int at = i == kParameters ? pos : 0;
+      PutInt32(head, entry, at);
+      PutInt32(head, entry + 4, at);
+      continue;
+    }
+    PutInt32(head, entry, pos);
+    pos += static_cast<int>(size);
+    PutInt32(head, entry + 4, pos);
+  }
+  return head;
+}
+
 QByteArray BuildFile(int version, int projectId, const QByteArray& projectPart,
                      const Sections& sections) {
   qint64 total = kSectionsStart;
   for (const QByteArray& s : sections) total += s.size();
-  QByteArray file(static_cast<qsizetype>(total), '\0');
-  std::memcpy(file.data(), kMagic, sizeof kMagic);
-  PutInt32(file, kVersionOffset, version);
-  PutInt32(file, kIdOffset, projectId);
-  std::memcpy(file.data() + kHeaderSize, projectPart.constData(),
-              static_cast<size_t>(std::min<qsizetype>(projectPart.size(), kProjectPartSize)));
-  int pos = kSectionsStart;
-  for (int i = 0; i < kSectionCount; ++i) {
-    const QByteArray& s = sections[static_cast<size_t>(i)];
-    const int entry = kTableOffsets[static_cast<size_t>(i)];
-    if (s.isEmpty()) {
-      // An empty parameter image still marks where it would stand.
-      const int at = i == kParameters ? pos : 0;
-      PutInt32(file, entry, at);
-      PutInt32(file, entry + 4, at);
-      continue;
-    }
-    std::memcpy(file.data() + pos, s.constData(), static_cast<size_t>(s.size()));
-    PutInt32(file, entry, pos);
-    pos += static_cast<int>(s.size());
-    PutInt32(file, entry + 4, pos);
-  }
+  QByteArray file;
+  file.reserve(static_cast<qsizetype>(total));
+  file.append(BuildHead(version, projectId, projectPart, sections));
+  for (const QByteArray& s : sections) file.append(s);
   return file;
 }
 
-int ParseFile(const QByteArray& bytes, ParsedFile& out) {
+int ParseFileInPlace(const QByteArray& bytes, ParsedFile& out) {
   const qint64 size = bytes.size();
   if (size >= static_cast<qint64>(sizeof kMagic) &&
       std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
@@ -141,7 +154,7 @@ int ParseFile(const QByteArray& bytes, ParsedFile& out) {
     const qint64 end = GetInt32(bytes, entry + 4);
     if (start == end) continue;  // empty
     if (start < kSectionsStart || start > end || end > size) return kMsgDamaged;
-    QByteArray section = bytes.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
+    QByteArray section = QByteArray::fromRawData(bytes.constData() + start, static_cast<qsizetype>(end - start));
     if (!SectionWhole(static_cast<Section>(i), section)) return kMsgDamaged;
     parsed.sections[static_cast<size_t>(i)] = std::move(section);
   }
@@ -149,15 +162,30 @@ int ParseFile(const QByteArray& bytes, ParsedFile& out) {
   return 0;
 }
 
+int ParseFile(const QByteArray& bytes, ParsedFile& out) {
+  ParsedFile parsed;
+  const int refused = ParseFileInPlace(bytes, parsed);
+  if (refused != 0) return refused;
+  // Own copies, so that the result outlives `bytes`.
+  for (QByteArray& section : parsed.sections)
+    if (!section.isEmpty()) section = QByteArray(section.constData(), section.size());
+  out = std::move(parsed);
+  return 0;
+}
+
 void SetWriteHookForTesting(WriteHook hook) { Hook() = std::move(hook); }
 
 int WriteWhole(const QString& path, const QByteArray& bytes) {
+  return WriteWhole(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size() ? 1 : 0; });
+}
+
+int WriteWhole(const QString& path, const std::function<int(QIODevice&)>& body) {
   QSaveFile file(path);
   // Never fall back to writing the target in place: the old file must stay
   // whole whatever happens.
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) return kMsgNoTempFile;
-  if (file.write(bytes) != bytes.size()) {
+  if (!body(file)) {
     file.cancelWriting();
     return kMsgWriteFailed;
   }

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include <array>
 #include <functional>
 
@@ -97,6 +99,13 @@ int SectionsWritable(const Sections& sections);
 QByteArray BuildFile(int version, int projectId, const QByteArray& projectPart,
                      const Sections& sections);
 
+// The first kSectionsStart bytes of that file: header, table and the
+// library's part. The sections follow it in their order.
+QByteArray BuildHead(int version, int projectId, const QByteArray& projectPart, const Sections& sections);
+// The same from the sections' sizes alone.
+using SectionSizes = std::array<qint64, kSectionCount>;
+QByteArray BuildHead(int version, int projectId, const QByteArray& projectPart, const SectionSizes& sizes);
+
 struct ParsedFile {
   int version = 0;
   int projectId = 0;
@@ -110,6 +119,10 @@ struct ParsedFile {
 // differs from its section). `out` is only filled on 0.
 int ParseFile(const QByteArray& bytes, ParsedFile& out);
 
+// The same checks; the sections are not copied but read `bytes` in place,
+// so they are valid only while `bytes` lives unchanged.
+int ParseFileInPlace(const QByteArray& bytes, ParsedFile& out);
+
 // Stages a failure of the write for tests: called with the open temporary
 // file's path just before it is committed; returning 0 makes the write fail.
 using WriteHook = std::function<int(const QString&)>;
@@ -120,6 +133,9 @@ void SetWriteHookForTesting(WriteHook hook);
 // when writing, flushing or renaming fails. On failure the old file is
 // untouched and no temporary file remains.
 int WriteWhole(const QString& path, const QByteArray& bytes);
+// The same for a file that `body` writes to the open temporary file; it
+// answers 0 when it could not write everything.
+int WriteWhole(const QString& path, const std::function<int(QIODevice&)>& body);
 
 // Little-endian int32 helpers over a buffer (bounds are the caller's).
 void PutInt32(QByteArray& buffer, int offset, int value);

@@ -14,6 +14,7 @@
 #include "VRKCommentData.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "VRKLadderAnal.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
@@ -104,9 +105,18 @@ std::unique_ptr<CDiagramEntity> CellForStoredCode(int code) {
 
 QByteArray CVRKDocEntity::MakeCellSection(QByteArray& lineComments) {
   QByteArray out;
+  // A counting pass first, so that the section grows in one allocation.
+  out.reserve(MakeCellRecords(lineComments, nullptr) * pf::kCellRecordSize);
+  MakeCellRecords(lineComments, [&out](const QByteArray& record) { out += record; });
+  return out;
+}
+
+qsizetype CVRKDocEntity::MakeCellRecords(QByteArray& lineComments,
+                                         const std::function<void(const QByteArray&)>& sink) {
+  qsizetype records = 0;
   lineComments.clear();
   CVRKLadderCmtManager* grid = programContainer->GetDataCmt();
-  if (grid == nullptr) return out;
+  if (grid == nullptr) return records;
 
   // The open run of horizontal links: its first cell's record, where it
   // stands and how many cells it holds.
@@ -114,15 +124,21 @@ QByteArray CVRKDocEntity::MakeCellSection(QByteArray& lineComments) {
   int runLine = -1;
   int runLastColumn = -1;
   int runCount = 0;
+  const auto emitRecord = [&](const QByteArray& record) {
+    ++records;
+    if (sink) sink(record);
+  };
   const auto closeRun = [&]() {
     if (runCount == 0) return;
-    runRecord[kCellRepeatOffset] = static_cast<char>(runCount);
-    out += runRecord;
+    if (sink) runRecord[kCellRepeatOffset] = static_cast<char>(runCount);
+    emitRecord(runRecord);
     runCount = 0;
   };
   QByteArray record;
-  const auto recordOf = [&record](const CDiagramEntity* cell, int line, int column) {
+  const auto recordOf = [&](const CDiagramEntity* cell, int line, int column) {
     record.clear();
+    // Without a sink only the records are counted.
+    if (!sink) return record;
     cell->CreateBinFromEntity(record);
     pf::PutInt32(record, kCellLineOffset, line);
     pf::PutInt32(record, kCellColumnOffset, column);
@@ -158,12 +174,12 @@ QByteArray CVRKDocEntity::MakeCellSection(QByteArray& lineComments) {
         continue;
       }
       closeRun();
-      out += recordOf(cell, line, column);
+      emitRecord(recordOf(cell, line, column));
     }
     closeRun();
   }
   closeRun();
-  return out;
+  return records;
 }
 
 QByteArray CVRKDocEntity::MakeLabelSection() const {
@@ -189,11 +205,17 @@ QByteArray CVRKDocEntity::MakeLabelSection() const {
   return out;
 }
 
-void CVRKDocEntity::MakeSections(pf::Sections& s) {
+qsizetype CVRKDocEntity::MakeSections(pf::Sections& s, int withCells) {
   for (QByteArray& section : s) section.clear();
   CVRKLadderEntityContainer& program = *programContainer;
 
-  s[pf::kCells] = MakeCellSection(s[pf::kLineComments]);
+  qsizetype cellRecords = 0;
+  if (withCells != 0) {
+    s[pf::kCells] = MakeCellSection(s[pf::kLineComments]);
+    cellRecords = s[pf::kCells].size() / pf::kCellRecordSize;
+  } else {
+    cellRecords = MakeCellRecords(s[pf::kLineComments], nullptr);
+  }
 
   if (const CVRKLadderCmtManager* grid = program.GetDataCmt()) {
     QByteArray& lines = s[pf::kLines];
@@ -282,6 +304,7 @@ void CVRKDocEntity::MakeSections(pf::Sections& s) {
   } else {
     CVRKToolOption().MakeBin(s[pf::kToolOptions]);
   }
+  return cellRecords;
 }
 
 // ---------------------------------------------------------------------------
@@ -299,12 +322,14 @@ void CVRKDocEntity::ReadCells(const QByteArray& section) {
     cell->SetOrgColNo(column);
     program.AddCmt(cell.release(), line, column);
   };
+  // Reads the codes of each record before its cell is made.
+  const CVRKLadderAnal analyser;
 
   for (qsizetype at = 0; at + pf::kCellRecordSize <= section.size(); at += pf::kCellRecordSize) {
     const QByteArrayView record(section.constData() + at, pf::kCellRecordSize);
     int code = 0;
     int command = 0;
-    CDiagramEntity().GetLadderCodeFromBin(code, command, record);
+    analyser.GetLadderCodeFromBin(code, command, record);
     std::unique_ptr<CDiagramEntity> cell = CellForStoredCode(code);
     if (!cell || cell->ParsingEntityFromBin(record) == 0) continue;
     const int line = cell->GetLineNo();

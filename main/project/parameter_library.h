@@ -14,6 +14,14 @@ class LibraryParameterPlugin : public ParameterPlugin {
   // the three.
   bool init(const QString& libraryName, unsigned char* buffer, unsigned char* buffer2,
             CVRKDeviceContainer* deviceMap, int series, int type, int* modified) override;
+  // Init with no second buffer, then the data's slot count, user slots and
+  // module versions; the data goes back through "DeleteParamData" before the
+  // library is freed. NoEntryPoint (nothing called) when the library lacks
+  // "Init" or "DeleteParamData".
+  ParameterCall readSlots(const QString& libraryName, unsigned char* buffer, CVRKDeviceContainer* deviceMap,
+                          int series, int type, int* modified, ParameterSlots& found) override;
+  ParameterCall extModuleTypeName(const QString& libraryName, CVRKDeviceContainer* deviceMap, int series, int type,
+                                  int moduleCode, const QString& input, QString* name, int* result) override;
 };
 
 }  // namespace kv

@@ -13,8 +13,10 @@ class CVRKFrameViewServices : public kv::ProgramViewServices {
   CVRKDocEntity* GetDocEntity(int projectId) override;
   CVRKDeviceContainer* GetDeviceContainer(int projectId) override;
   CVRKCommManager* GetCommManager(int projectId) override;
+  void ChangeCurrentValue(CObArray* devices) override;
   int GetInsertMode() override;
   CDiagramClipboardHandler* GetLadderClipboard() override;
+  CObArray* GetNmemonicClipboard() override;
   void ActivateChild(QWidget* child) override;
   void RemoveChildTab(QWidget* child) override;
   // Shell dialogs (MainFrmWorkspace.cpp)

@@ -132,6 +132,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateConnection();
   monitorDebug_->InstallHooks();
   InstallUsedDeviceWindows();
+  InstallVariableWindows();  // variable window
   CreateTransfer();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "ObArray.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKMonitorDebug.h"
 #include "main/views/system_monitor_host.h"
@@ -243,6 +244,11 @@ class CMainFrame : public QMainWindow {
   // Runs instead of the dialog's exec when set (tests): gets the dialog.
   void SetUsedDevicesDialogRunner(std::function<void(QDialog&)> runner) { usedDevicesRunner_ = std::move(runner); }
 
+  // ---- Variable window ----
+  // Document kind 3, and its print commands (MainFrmVariables.cpp).
+  void InstallVariableWindows();
+  bool RouteVariableWindowCommand(int id);
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -303,6 +309,14 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
   std::unique_ptr<kv::ProgramViewServices> viewServices_;
   bool programKeys_ = false;
+
+  // Mnemonic view: the instruction-list clipboard of every instruction-list
+  // editor (its blocks go with the editor of the program they came from).
+ public:
+  CObArray* GetNmemonicClipboard() { return &nmemonicClipboard_; }
+
+ private:
+  CObArray nmemonicClipboard_;
 
   // Connection and online control
   void CreateOnlineMenu(QMenu* online);

@@ -29,6 +29,8 @@
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/document_sync.h"
 #include "main/views/ladder_view_commands.h"
+#include "main/views/monitoring_view.h"
+#include "main/views/mnemonic_view_commands.h"
 #include "main/views/program_document.h"
 #include "platform/window_messages.h"
 
@@ -81,9 +83,11 @@ CVRKDeviceContainer* CVRKFrameViewServices::GetDeviceContainer(int projectId) {
 }
 
 CVRKCommManager* CVRKFrameViewServices::GetCommManager(int projectId) { return frame_->GetCommManager(projectId); }
+void CVRKFrameViewServices::ChangeCurrentValue(CObArray* devices) { frame_->ChangeCurrentValue(devices); }
 
 int CVRKFrameViewServices::GetInsertMode() { return frame_->GetInsertMode(); }
 CDiagramClipboardHandler* CVRKFrameViewServices::GetLadderClipboard() { return frame_->GetLadderClipboard(); }
+CObArray* CVRKFrameViewServices::GetNmemonicClipboard() { return frame_->GetNmemonicClipboard(); }
 
 void CVRKFrameViewServices::ActivateChild(QWidget* child) { frame_->ActivateChild(child); }
 void CVRKFrameViewServices::RemoveChildTab(QWidget* child) { frame_->RemoveChildTab(child); }
@@ -113,12 +117,16 @@ void CMainFrame::CreateProgramViewCommands() {
     return child;
   });
 
+  // Monitoring windows
+  registry_->SetKindFactory(CVRKDocManager::kMonitoring,
+                            [](int, int projectId) -> QWidget* { return new CChildFrmMonitoring(projectId); });
+
   // The commands of the views; the frame has no work of its own for them.
   auto add = [this](int id) {
     if (GetCommandAction(id) == nullptr) addAction(AddCommand(id, QString()));
   };
   for (int id = 32700; id <= 33100; ++id) {
-    if (kv::LadderViewCommands::IsViewCommand(id)) add(id);
+    if (kv::LadderViewCommands::IsViewCommand(id) || kv::MnemonicViewCommands::IsViewCommand(id)) add(id);
   }
   for (int id : {kv::ladder_cmd::kFind, kv::ladder_cmd::kReplace, kv::ladder_cmd::kUndo, kv::ladder_cmd::kCopy,
                  kv::ladder_cmd::kCut, kv::ladder_cmd::kPaste, kv::ladder_cmd::kSelectAll, kv::ladder_cmd::kPrint,
@@ -175,6 +183,9 @@ std::vector<CChildFrame*> CMainFrame::ProgramFrames() const {
 }
 
 bool CMainFrame::RouteCommandToView(int id) {
+  // Monitoring windows
+  if (auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow())) return monitoring->OnCommand(id);
+  if (RouteVariableWindowCommand(id)) return true;  // variable window
   // A used-device window prints its list.
   if (id == kv::ladder_cmd::kPrint || id == kv::ladder_cmd::kPreview) {
     QMdiSubWindow* child = logo_->currentSubWindow();
@@ -188,16 +199,32 @@ bool CMainFrame::RouteCommandToView(int id) {
       return true;
     }
   }
+  if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) return mnemonic->OnCommand(id);
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   return view != nullptr && view->OnCommand(id);
 }
 
 void CMainFrame::UpdateViewCommandStates() {
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
+  auto* monitoring = CChildFrmMonitoring::Of(logo_->currentSubWindow());  // Monitoring windows
+  auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView());
   for (const auto& [id, action] : actions_) {
+    // The instruction list's commands, when its view is the active one.
+    if (mnemonic != nullptr && kv::MnemonicViewCommands::IsViewCommand(id)) {
+      const kv::LadderCommandState state = mnemonic->CommandState(id);
+      if (!state.known) continue;
+      action->setEnabled(state.enabled);
+      action->setCheckable(state.checkable);
+      if (state.checkable) action->setChecked(state.checked);
+      if (!state.text.isEmpty()) action->setText(state.text);
+      continue;
+    }
     const bool viewCommand = kv::LadderViewCommands::IsViewCommand(id);
     if (!viewCommand) continue;
-    if (view == nullptr) {
+    const kv::LadderCommandState state = view != nullptr         ? view->CommandState(id)
+                                         : monitoring != nullptr ? monitoring->CommandState(id)
+                                                                 : kv::LadderCommandState{};
+    if (view == nullptr && !state.known) {
       // The frame's own commands keep the frame's rules.
       if (kv::IsFrameDebugCommand(id) || id == kv::ladder_cmd::kVerify) continue;
       // Without a ladder view only the drawing tools stay (they wait for
@@ -208,7 +235,6 @@ void CMainFrame::UpdateViewCommandStates() {
       if (action->isCheckable()) action->setChecked(false);
       continue;
     }
-    const kv::LadderCommandState state = view->CommandState(id);
     if (!state.known) continue;
     action->setEnabled(state.enabled);
     action->setCheckable(state.checkable);

@@ -12,41 +12,6 @@
 #include "main/views/parameter_view.h"
 #include "main/views/program_document.h"
 
-int CVRKPlainProjectTree::AddProjectId(int projectId) {
-  if (std::find(ids_.begin(), ids_.end(), projectId) == ids_.end()) ids_.push_back(projectId);
-  return 1;
-}
-
-int CVRKPlainProjectTree::ReplaceAll(CVRKDocEntity* project) {
-  ids_.clear();
-  active_ = 0;
-  return AddProject(project);
-}
-
-int CVRKPlainProjectTree::AddProject(CVRKDocEntity* project) {
-  return project != nullptr ? AddProjectId(project->GetProjectID()) : 0;
-}
-
-int CVRKPlainProjectTree::HasProject(int projectId) {
-  return std::find(ids_.begin(), ids_.end(), projectId) != ids_.end() ? 1 : 0;
-}
-
-int CVRKPlainProjectTree::SelectProject(int projectId) {
-  active_ = 0;
-  if (ids_.empty()) return 0;
-  if (projectId == -1) {
-    active_ = ids_.front();
-  } else if (std::find(ids_.begin(), ids_.end(), projectId) != ids_.end()) {
-    active_ = projectId;
-  }
-  return active_;
-}
-
-void CVRKPlainProjectTree::CloseProject(int projectId) {
-  ids_.erase(std::remove(ids_.begin(), ids_.end(), projectId), ids_.end());
-  if (active_ == projectId) active_ = 0;
-}
-
 CVRKPlaceholderDocument::CVRKPlaceholderDocument(int kind, int projectId, QWidget* parent) : QWidget(parent) {
   setProperty(CVRKMdiDocumentRegistry::kKindProperty, kind);
   setProperty(CVRKMdiDocumentRegistry::kProjectProperty, projectId);

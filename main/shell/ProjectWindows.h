@@ -1,12 +1,8 @@
 #pragma once
-// The main window's stand-ins for the workspace tree and for the windows of
-// a project, used until the real tree and documents take their place:
-//
-// - CVRKPlainProjectTree keeps the open project ids in order and the active
-//   one, and accepts every project;
-// - CVRKMdiDocumentRegistry finds a project's documents among the children
-//   of the MDI area and opens an empty child per kind that carries kind,
-//   project id and title.
+// The main window's windows of a project: CVRKMdiDocumentRegistry finds a
+// project's documents among the children of the MDI area and opens a child
+// per kind, an empty placeholder for a kind no factory makes, that carries
+// kind, project id and title.
 //
 // A document is the widget inside an MDI child; it names its kind and
 // project with the two properties below, so the registry finds any
@@ -28,32 +24,6 @@ class ParamLibraryAccess;
 }
 class QMdiArea;
 class QMdiSubWindow;
-
-class CVRKPlainProjectTree : public kv::ProjectTree {
- public:
-  // Appends the project's id (a second add of one id changes nothing).
-  int AddProjectId(int projectId);
-  const std::vector<int>& ProjectIds() const { return ids_; }
-
-  // Holds only the project, none active.
-  int ReplaceAll(CVRKDocEntity* project) override;
-  int AddProject(CVRKDocEntity* project) override;
-  int AddSavedProject(CVRKDocEntity* project) override { return AddProject(project); }
-  // The first project of the id (the first of all for -1) becomes the
-  // active one; 0 and none active when there is no such project. Returns
-  // the active id.
-  int SelectProject(int projectId) override;
-  int ReselectActiveProject() override { return SelectProject(active_); }
-  int HasProject(int projectId) override;
-  void RenameProject(int) override {}
-  void CloseProject(int projectId) override;
-  int GetActiveProjectID() override { return active_; }
-  void SetActiveProjectID(int projectId) override { active_ = projectId; }
-
- private:
-  std::vector<int> ids_;
-  int active_ = 0;
-};
 
 // An empty document of one kind for one project.
 class CVRKPlaceholderDocument : public QWidget {
@@ -104,7 +74,8 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   using ParamLibraryFactory = std::function<std::unique_ptr<kv::ParamLibraryAccess>()>;
   void SetParamLibraryFactory(ParamLibraryFactory factory) { paramLibraryFactory_ = std::move(factory); }
   std::unique_ptr<kv::ParamLibraryAccess> MakeParamLibrary() const;
-  kv::ProjectVariableView* FindVariableView(int) override { return nullptr; }
+  // The view of the project's variable window (MainFrmVariables.cpp).
+  kv::ProjectVariableView* FindVariableView(int projectId) override;
   QObject* FindProgramDocument(int projectId) override;
   QObject* FindProjectDocument(int projectId) override;
   void CloseDocumentFrame(QObject* document) override;

@@ -152,14 +152,18 @@ int CVRKTransfer::OnOnlineDownload() {
       TransferBox(QStringLiteral("the Device Addrress of Download Motion Data Not Exist"));
       return 0;
     }
-    // The library's Init clears the modified flag; unsaved edits must
-    // still ask before closing, so the state is put back.
+    // The library's Init over the parameters (its data is deleted at once).
+    // Init clears the modified flag; unsaved edits must still ask before
+    // closing, so the state is put back. A library that cannot be loaded
+    // skips this step; one without Init says so and skips it too.
     if (kv::ParameterPlugin* plugin = kv::parameterPlugin()) {
       const int before = project->IsModified();
       int modified = before;
-      plugin->init(project->GetParamLibraryName(), project->GetParamBuffer(), nullptr,
-                   project->GetDeviceContainer(), series, type, &modified);
+      kv::ParameterSlots unused;
+      const kv::ParameterCall call = plugin->readSlots(project->GetParamLibraryName(), project->GetParamBuffer(),
+                                                       project->GetDeviceContainer(), series, type, &modified, unused);
       project->SetModified(before);
+      if (call == kv::ParameterCall::NoEntryPoint) TransferBox(QStringLiteral("Function not found in DLL"));
     }
   } else if (CheckMotionInstructions(project) == 0) {
     return 0;
@@ -230,7 +234,7 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
       result = CheckExtSlots(kv::fromLParam<std::vector<QStringList>>(lParam));
       return true;
     case kv::UM_EXT_MODULE_TYPE_NAME:
-      result = ExtModuleTypeName(static_cast<int>(wParam), kv::fromLParam<QString>(lParam));
+      result = ExtModuleTypeName(wParam, kv::fromLParam<QString>(lParam));
       return true;
     case kv::UM_DOWNLOAD_VARIABLE_INSERT:
     case kv::UM_DOWNLOAD_VARIABLE_DELETE:
@@ -281,17 +285,107 @@ void CVRKTransfer::OnDownloadVariables(bool insert, int projectId, const CObArra
 // ---------------------------------------------------------------------------
 // Extension slots
 
-int CVRKTransfer::CheckExtSlots(const std::vector<QStringList>* controllerSlots) const {
-  (void)controllerSlots;
-  // Without the project's parameter library there is nothing to check.
-  return 1;
+namespace {
+
+// One slot line of the inconsistency report.
+QString SlotReportLine(int slot, int moduleCode, int version) {
+  return QString::asprintf("\t\tSLOT %02d : Module ID[%04X] Version[%08X]\n", slot, static_cast<unsigned>(moduleCode),
+                           static_cast<unsigned>(version));
 }
 
-int CVRKTransfer::ExtModuleTypeName(int code, QString* names) const {
-  (void)code;
-  (void)names;
-  TransferBox(transfer_msg::kParamLibraryNotLoaded);
+// One controller slot: slot number and module code in hex, the version
+// in decimal in the first four characters. False for anything else.
+struct ControllerSlot {
+  int slot = 0;
+  int moduleCode = 0;
+  int version = 0;
+};
+bool ReadControllerSlot(const QStringList& texts, ControllerSlot& out) {
+  if (texts.size() < 3) return false;
+  bool okSlot = false;
+  bool okCode = false;
+  bool okVersion = false;
+  out.slot = texts[0].toInt(&okSlot, 16);
+  out.moduleCode = texts[1].toInt(&okCode, 16);
+  out.version = texts[2].left(4).toInt(&okVersion, 10);
+  return okSlot && okCode && okVersion;
+}
+
+}  // namespace
+
+int CVRKTransfer::CheckExtSlots(const std::vector<QStringList>* controllerSlots) const {
+  CVRKDocEntity* project = frame_->GetActiveDocEntity();
+  kv::ParameterPlugin* plugin = kv::parameterPlugin();
+  // Without the project's parameter library there is nothing to check.
+  if (project == nullptr || plugin == nullptr) return 1;
+  kv::ParameterSlots slotData;
+  // Init clears the modified flag; unsaved edits must still ask.
+  const int before = project->IsModified();
+  int modified = before;
+  const kv::ParameterCall call =
+      plugin->readSlots(project->GetParamLibraryName(), project->GetParamBuffer(), project->GetDeviceContainer(),
+                        project->GetSeriesCode(), project->GetTypeCode(), &modified, slotData);
+  project->SetModified(before);
+  switch (call) {
+    case kv::ParameterCall::NotLoaded: return 1;
+    case kv::ParameterCall::NoEntryPoint: TransferBox(QStringLiteral("Function not found in DLL")); return 0;
+    case kv::ParameterCall::NoData: TransferBox(transfer_msg::kParamLibraryNotLoaded); return 0;
+    case kv::ParameterCall::Done: break;
+  }
+
+  std::vector<ControllerSlot> body;
+  bool consistent = true;
+  if (controllerSlots != nullptr) {
+    for (const QStringList& texts : *controllerSlots) {
+      ControllerSlot slot;
+      if (!ReadControllerSlot(texts, slot)) {
+        consistent = false;
+        continue;
+      }
+      body.push_back(slot);
+    }
+  }
+  const int bodyCount = controllerSlots != nullptr ? static_cast<int>(controllerSlots->size()) : 0;
+  consistent = consistent && bodyCount == slotData.count;
+  for (const ControllerSlot& slot : body) {
+    if (!consistent) break;
+    if (slot.slot < 0 || slot.slot >= kv::ParameterSlots::kUserSlots) {
+      consistent = false;
+      break;
+    }
+    const kv::ParameterSlots::Slot& user = slotData.user[static_cast<std::size_t>(slot.slot)];
+    const bool knownCode = slot.moduleCode >= 0 && slot.moduleCode < kv::ParameterSlots::kModuleCodes;
+    consistent = user.exists && user.slotNo == slot.slot && user.moduleCode == slot.moduleCode && knownCode &&
+                 slotData.moduleVersions[static_cast<std::size_t>(slot.moduleCode)] == slot.version;
+  }
+  if (consistent) return 1;
+
+  QString report = QStringLiteral("Extended SLOT information is inconsistent.\n\n");
+  report += QStringLiteral("EDIT\t==>>\tSLOT[%1개]\n").arg(slotData.count);
+  for (const kv::ParameterSlots::Slot& user : slotData.user) {
+    if (user.exists) report += SlotReportLine(user.slotNo, user.moduleCode, user.version);
+  }
+  report += QStringLiteral("\n\nBODY\t==>>\tSLOT[%1개]\n").arg(bodyCount);
+  for (const ControllerSlot& slot : body) report += SlotReportLine(slot.slot, slot.moduleCode, slot.version);
+  TransferBox(report);
   return 0;
+}
+
+int CVRKTransfer::ExtModuleTypeName(quintptr code, QString* names) const {
+  CVRKDocEntity* project = frame_->GetActiveDocEntity();
+  kv::ParameterPlugin* plugin = kv::parameterPlugin();
+  int result = 0;
+  const kv::ParameterCall call =
+      project == nullptr || plugin == nullptr || names == nullptr
+          ? kv::ParameterCall::NotLoaded
+          : plugin->extModuleTypeName(project->GetParamLibraryName(), project->GetDeviceContainer(),
+                                      project->GetSeriesCode(), project->GetTypeCode(), static_cast<int>(code),
+                                      names[0], &names[1], &result);
+  if (call != kv::ParameterCall::Done) {
+    TransferBox(transfer_msg::kParamLibraryNotLoaded);
+    return 0;
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------------------

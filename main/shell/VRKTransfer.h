@@ -103,8 +103,9 @@ class CVRKTransfer {
   // UM_CHECK_EXT_SLOTS: the controller's slots (slot and module code as
   // hex text, version as decimal text) against the project's: 1 consistent.
   int CheckExtSlots(const std::vector<QStringList>* controllerSlots) const;
-  // UM_EXT_MODULE_TYPE_NAME: `names` holds the input and the output text.
-  int ExtModuleTypeName(int code, QString* names) const;
+  // UM_EXT_MODULE_TYPE_NAME: `names` holds the input and the output text;
+  // `code` (module number and slot) is passed on.
+  int ExtModuleTypeName(quintptr code, QString* names) const;
   void OnDownloadVariables(bool insert, int projectId, const CObArray* devices);
   void OnPlcPasswordReply(int replyId, void* chain);
   void EndPlcConnection();

@@ -6,9 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,12 +14,9 @@
 #include <memory>
 
 #include "VRKCommManager.h"
-#include "VRKFileManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKOnline.h"
 #include "VRKPasswordCode.h"
-#include "VRKProjectInfo.h"
-#include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
@@ -31,8 +26,7 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKConnection.h"
-#include "main/shell/VRKKelvarionApp.h"
-#include "platform/settings.h"
+#include "main/testing/connected_frame_fixture.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -45,78 +39,12 @@ namespace cmd = kv::online_command;
 const QString kNoResponseLine =
     QStringLiteral("There is no response from the main device. The communication has been disconnected.");
 
-class FrameConnection : public ::testing::Test {
+class FrameConnection : public kv::testing::ConnectedFrameTest {
  protected:
-  void SetUp() override {
-    ClearProfiles();
-    unsetenv("KV_DIALOG_STANDIN_LOG");
-    unsetenv("KV_DIALOG_STANDIN_ERROR");
-    frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
-    connection().SetConnectDelay(0);
-    connection().SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
-    UseSimulator();
-  }
-  void TearDown() override {
-    frame.reset();
-    ClearProfiles();
-  }
-
-  static void ClearProfiles() {
-    for (const kv::Profile& p : {kv::Profile::application(), kv::Profile::windows()}) QFile::remove(p.filePath());
-  }
-
-  CVRKConnection& connection() { return frame->GetConnection(); }
-
-  // Managers talk to `sim` in this process.
-  void UseSimulator() {
-    std::shared_ptr<kv::comm::SimController> controller = sim;
-    connection().SetManagerFactory(
-        [controller](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
-          auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
-          manager->SetReplyTimeout(2000);
-          manager->SetLink(std::make_unique<kv::comm::InProcessLink>(controller));
-          return manager;
-        });
-  }
-
-  // A new project of the shipped 8241 (series 130, type 'A'), active.
-  CVRKDocEntity* AddShippedProject() {
-    auto info = std::make_unique<CVRKProjectInfo>();
-    if (FileMGR_ProjectCreate(info.get(), 130, 'A') != 1) return nullptr;
-    info->property->fileName = QStringLiteral("line1");
-    CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
-  }
-
-  QStringList Output() const {
-    QStringList lines;
-    QListWidget* list = frame->GetOutputBar()->GetMessageList();
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-  }
-  bool WaitForOutput(const QString& line) {
-    return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
-  }
-  bool WaitConfirmed() {
-    return QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000);
-  }
   bool WaitPane(const QString& text) {
     return QTest::qWaitFor([&] { return frame->GetPaneText(1) == text; }, 30000);
   }
   static QString StandInLog() { return QString::fromUtf8(qgetenv("KV_DIALOG_STANDIN_LOG")); }
-  bool Enabled(int id) {
-    frame->UpdateCommandStates();
-    return frame->GetCommandAction(id)->isEnabled();
-  }
-
-  project_test::SharedToolOption tools;
-  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
-  std::unique_ptr<CMainFrame> frame;
-  kv::testing::ScopedMessageBoxes boxes;
 };
 
 // The program check's report comes first, then the confirmation.
@@ -378,47 +306,25 @@ TEST_F(FrameConnection, UploadPasswordAgainstTheController) {
   for (const QString& line : Output()) EXPECT_FALSE(line.contains(digits)) << line.toStdString();
 }
 
-TEST(FrameConnectionTcp, KvsimEndToEnd) {
-  for (const kv::Profile& p : {kv::Profile::application(), kv::Profile::windows()}) QFile::remove(p.filePath());
-  project_test::SharedToolOption tools;
-  kv::testing::ScopedMessageBoxes boxes;
-  unsetenv("KV_DIALOG_STANDIN_LOG");
+TEST_F(FrameConnection, KvsimOverTcpEndToEnd) {
   kv::testing::KvsimProcess kvsim;
   ASSERT_TRUE(kvsim.started());
-  auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
-  CVRKConnection& connection = frame->GetConnection();
-  connection.SetConnectDelay(0);
-  connection.SetLibraryNames(QStringLiteral("kvonlinestandin"), QStringLiteral("kvdebugstandin"));
-  auto info = std::make_unique<CVRKProjectInfo>();
-  ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'A'), 1);
-  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+  UseProfileSetup();
+  CVRKDocEntity* project = AddShippedProject();
   ASSERT_NE(project, nullptr);
-  project->SetModified(0);
-  frame->GetProjectTree().AddProject(project);
-  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-  auto output = [&frame] {
-    QStringList lines;
-    QListWidget* list = frame->GetOutputBar()->GetMessageList();
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-  };
 
-  frame->OnCommand(cmd::kConnect);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000))
-      << output().join('\n').toStdString();
-  EXPECT_EQ(output(), ConfirmedLines(project->GetModelName()));
+  ASSERT_TRUE(Connect()) << Output().join('\n').toStdString();
+  EXPECT_EQ(Output(), ConfirmedLines(project->GetModelName()));
   frame->OnCommand(cmd::kRun);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetPaneText(1) == QStringLiteral("RUN"); }, 30000));
+  ASSERT_TRUE(WaitPane(QStringLiteral("RUN")));
   frame->OnCommand(cmd::kDisconnect);
   EXPECT_EQ(frame->GetCommManager(), nullptr);
 
   // kvsim goes while connected: the next request finds no one.
-  frame->OnCommand(cmd::kConnect);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return connection.IsConfirmed() == 1; }, 30000));
+  ASSERT_TRUE(Connect());
   kvsim.kill();
   frame->OnCommand(cmd::kStop);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return output().contains(kNoResponseLine); }, 30000))
-      << output().join('\n').toStdString();
+  ASSERT_TRUE(WaitForOutput(kNoResponseLine)) << Output().join('\n').toStdString();
   EXPECT_EQ(frame->GetCommManager(), nullptr);
   EXPECT_EQ(project->GetCommManager(), nullptr);
   frame.reset();

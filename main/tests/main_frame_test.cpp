@@ -503,6 +503,7 @@ TEST_F(MainFrame, DocumentsOfAFactoryAreFoundLikePlaceholders) {
   CVRKDocEntity* project = AddProject(*frame);
   ASSERT_NE(project, nullptr);
   QLabel* made = nullptr;
+  frame->GetDocumentRegistry().SetKindFactory(3, {});  // the variable window's own factory steps aside
   frame->GetDocumentRegistry().SetDocumentFactory([&made](int kind, int) -> QWidget* {
     if (kind != 3) return nullptr;
     made = new QLabel(QStringLiteral("variables"));

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QListWidget>
 #include <QMenu>
@@ -55,6 +58,8 @@
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "main/views/VRKTovicLadderView.h"
+#include "main/views/monitoring_view.h"
+#include "platform/testing/modal_step.h"
 #include "main/views/program_document.h"
 #include "project_test_support.h"
 
@@ -1043,6 +1048,39 @@ TEST(MonitorDebugKvsim, MonitorDebugOneScanAndStop) {
   EXPECT_TRUE(boxes.shown().empty());
   frame->OnCommand(oc::kDisconnect);
   frame.reset();
+}
+
+// ---- Monitoring window ----
+
+TEST_F(MonitorProgramWindow, TheMonitoringWindowShowsTheControllersValues) {
+  CVRKDocEntity* project = Connected();
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kMonitoring), 1);
+  ASSERT_EQ(frame->logoWindow()->subWindowList().size(), 1);
+  auto* window = CChildFrmMonitoring::Of(frame->logoWindow()->subWindowList()[0]);
+  ASSERT_NE(window, nullptr);
+  CVRKKelvarionMonitorView* view = window->Views().front();
+  kv::testing::onNextModal(QStringLiteral("273"), [](QDialog* dialog) {
+    dialog->findChild<QRadioButton*>(QStringLiteral("1121"))->setChecked(true);
+    dialog->findChild<QLineEdit*>(QStringLiteral("1123"))->setText(QStringLiteral("D0010"));
+    dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+  });
+  ASSERT_TRUE(view->OnCommand(kv::monitor_cmd::kAddReviseDevice));
+  ASSERT_EQ(view->rowCount(), 1);
+  CVRKDeviceEntity* d10 = project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("D0010"), 0);
+  sim->poke(d10->GetDirectAddr(), 0x1234);
+
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(WaitMonitoring(manager, 1));
+  // The frame polls the list's device and posts the new values to the window.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return view->item(0, kv::kMonPresentValue)->text() == QStringLiteral("H1234"); }, 30000));
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->GetCommandAction(kv::monitor_cmd::kChangePresentValue)->isEnabled());
+  frame->OnCommand(mc::kStopMonitoring);
+  frame->UpdateCommandStates();
+  EXPECT_FALSE(frame->GetCommandAction(kv::monitor_cmd::kChangePresentValue)->isEnabled());
 }
 
 }  // namespace

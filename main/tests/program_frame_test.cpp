@@ -19,6 +19,7 @@
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKNmemonicEditor.h"
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
@@ -29,8 +30,10 @@
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKTovicLadderView.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/program_document.h"
 #include "main/views/testing/recording_ladder_view_editor.h"
+#include "main/views/testing/recording_mnemonic_view_editor.h"
 #include "platform/settings.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
@@ -125,6 +128,42 @@ TEST_F(ProgramFrame, CommandsAndStatesGoToTheActiveView) {
   // No connection: the debug commands of the view and of the frame are off.
   for (int id : {32866, 32889, 32895}) EXPECT_FALSE(frame->GetCommandAction(id)->isEnabled()) << id;
   EXPECT_FALSE(frame->GetCommandAction(32956)->isEnabled());
+}
+
+TEST_F(ProgramFrame, TheMnemonicTabTakesItsCommandsAndStates) {
+  CChildFrame* child = OpenProgram();
+  ASSERT_NE(child, nullptr);
+  // Every instruction-list editor shares the frame's clipboard.
+  for (CVRKTovicNmemonicFormView* view : child->MnemonicViews()) {
+    EXPECT_EQ(view->GetNmemonicEditor()->GetClipboardPtr(), frame->GetNmemonicClipboard());
+  }
+  CVRKFlatTabbedViewView* tab = child->TabViews().back();
+  tab->SelectTab(1);
+  CVRKTovicNmemonicFormView* view = tab->GetMnemonicView();
+  ASSERT_EQ(frame->GetActiveProgramView(), view);
+  auto ops = std::make_unique<kv::testing::RecordingMnemonicViewEditor>();
+  auto* rec = ops.get();
+  view->SetEditorOps(std::move(ops));
+
+  for (int id : {32794, 57634, 32973}) frame->OnCommand(id);
+  EXPECT_EQ(rec->calls, (QStringList{"OnEditDelline", "OnEditCopy", "OnViewProgRebuild"}));
+  rec->viewMode = 2;
+  frame->UpdateCommandStates();
+  EXPECT_EQ(frame->GetCommandAction(32974)->text(), QStringLiteral("Ladder"));
+  EXPECT_TRUE(frame->GetCommandAction(32819)->isChecked());
+  EXPECT_FALSE(frame->GetCommandAction(32814)->isChecked());
+  EXPECT_FALSE(frame->GetCommandAction(57637)->isEnabled());
+  EXPECT_FALSE(frame->GetCommandAction(32866)->isEnabled());
+  // A ladder-only command has nothing to act on here.
+  EXPECT_FALSE(frame->GetCommandAction(32920)->isEnabled());
+
+  // Ladder View brings the tab back; the ladder view takes the commands.
+  ASSERT_NE(frame->GetCommandAction(32875), nullptr);
+  frame->GetCommandAction(32875)->trigger();
+  EXPECT_EQ(tab->CurrentTab(), 0);
+  EXPECT_EQ(frame->GetActiveProgramView(), tab->GetLadderView());
+  frame->UpdateCommandStates();
+  EXPECT_EQ(frame->GetCommandAction(32974)->text(), QStringLiteral("Mnemonic"));
 }
 
 TEST_F(ProgramFrame, FunctionKeysInsertInAProgramWindowAndArmToolsElsewhere) {

@@ -194,6 +194,33 @@ TEST_F(ProjectFile, AnEmptyProjectHasOnlyItsProgramAndToolOptions) {
   EXPECT_EQ(back.project.GetProgramContainer()->GetEndLineNo(), 0);
 }
 
+// ---- The saved file is the image, whatever its size ----
+
+// The cell records go to the file in chunks: a program whose cell section
+// spans several of them is written byte for byte as its in-memory image.
+TEST_F(ProjectFile, AProgramOfManyCellRecordsIsSavedAsItsImage) {
+  struct Case {
+    const char* name;
+    int lines;
+  } cases[] = {{"one line", 1}, {"over one write chunk", 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p;
+    project_fixture::MakeRoom(p.project, c.lines);
+    // Contacts between single links: forty records a line, none folded.
+    QString line;
+    for (int col = 0; col < 39; ++col) line += col % 2 == 0 ? QStringLiteral("C:M%1 ").arg(col, 4, 10, QLatin1Char('0')) : QStringLiteral("- ");
+    line += QStringLiteral("O:M0100");
+    project_fixture::Draw(p.project, 0, std::vector<QString>(static_cast<size_t>(c.lines), line));
+    QByteArray image;
+    ASSERT_EQ(p.project.MakeProjectFileImage(pf::kVersionSave, p.project.GetProjectID(), image), 1);
+    ASSERT_EQ(p.project.SaveProjectData(path("many.kvp")), 1);
+    const QByteArray file = ReadAll(path("many.kvp"));
+    EXPECT_GE(Entry(file, pf::kCells, 1) - Entry(file, pf::kCells, 0), c.lines * 40 * 576);
+    EXPECT_TRUE(file == image);
+  }
+}
+
 // ---- Folding runs of horizontal links ----
 
 TEST_F(ProjectFile, RunsOfHorizontalLinksFoldIntoOneRecord) {

@@ -14,6 +14,7 @@
 #include "VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/shared_tool_option.h"
 
 namespace project_test {
 
@@ -27,13 +28,7 @@ inline QString MessageText(int number) {
 using Codes = kv::testing::HandMadeCodes;
 
 // The application's tool options while it lives.
-struct SharedToolOption {
-  SharedToolOption() { CVRKDocEntity::SetSharedToolOption(&options); }
-  ~SharedToolOption() { CVRKDocEntity::SetSharedToolOption(nullptr); }
-  SharedToolOption(const SharedToolOption&) = delete;
-  SharedToolOption& operator=(const SharedToolOption&) = delete;
-  CVRKToolOption options;
-};
+using SharedToolOption = kv::testing::SharedToolOption;
 
 // A new project (no path) of the hand-made controller, id 7.
 struct Built {

@@ -247,38 +247,6 @@ TEST_F(ExternalProgramsTest, AFolderIsNoProgram) {
   EXPECT_TRUE(started.isEmpty());
 }
 
-// ---- Stand-in tree ----
-
-TEST(PlainProjectTree, SelectProjectMarksTheFirstMatchOrNone) {
-  CVRKPlainProjectTree tree;
-  EXPECT_EQ(tree.SelectProject(-1), 0);  // empty tree
-  EXPECT_EQ(tree.GetActiveProjectID(), 0);
-  tree.AddProjectId(11);
-  tree.AddProjectId(22);
-  tree.AddProjectId(22);
-  EXPECT_EQ(tree.ProjectIds(), (std::vector<int>{11, 22}));
-  const struct {
-    int select;
-    int active;
-  } cases[] = {{22, 22}, {-1, 11}, {33, 0}, {11, 11}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.select);
-    EXPECT_EQ(tree.SelectProject(c.select), c.active);
-    EXPECT_EQ(tree.GetActiveProjectID(), c.active);
-  }
-  tree.CloseProject(11);
-  EXPECT_EQ(tree.GetActiveProjectID(), 0);
-  EXPECT_EQ(tree.ProjectIds(), (std::vector<int>{22}));
-  EXPECT_EQ(tree.HasProject(22), 1);
-  EXPECT_EQ(tree.HasProject(11), 0);
-  tree.SelectProject(22);
-  EXPECT_EQ(tree.ReselectActiveProject(), 22);
-  EXPECT_EQ(tree.ReplaceAll(nullptr), 0);  // no project: an empty tree
-  EXPECT_TRUE(tree.ProjectIds().empty());
-  EXPECT_EQ(tree.GetActiveProjectID(), 0);
-  EXPECT_EQ(tree.ReselectActiveProject(), 0);
-}
-
 // ---- Command rules ----
 
 TEST(FrameCommandRules, EnablingFollowsTreeProjectsConnectionAndChild) {

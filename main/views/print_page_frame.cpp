@@ -2,8 +2,8 @@
 
 namespace kv {
 
-void PrintPageFrame::Draw(Painter* dc, const QString& pageTitle, const PageFooter& footer, int page,
-                          int lastPage) {
+void PrintPageFrame::Draw(Painter* dc, const QString& pageTitle, const PageFooter& footer, int page, int lastPage,
+                          const CellRect& body) {
   if (dc == nullptr) return;
   const PenSpec oldPen = dc->Pen();
   const BrushSpec oldBrush = dc->Brush();
@@ -14,7 +14,7 @@ void PrintPageFrame::Draw(Painter* dc, const QString& pageTitle, const PageFoote
   dc->Rectangle(Outer());
   const CellRect titleBox(155, -255, 1795, -320);
   dc->Rectangle(titleBox);
-  dc->Rectangle(Body());
+  dc->Rectangle(body);
   dc->Rectangle(CellRect(155, -2415, 1795, -2605));
   dc->DrawText(pageTitle, titleBox, kTextCenter | kTextVCenter | kTextSingleLine);
 

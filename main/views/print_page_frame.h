@@ -28,8 +28,10 @@ class PrintPageFrame {
   static constexpr CellRect Outer() { return CellRect(150, -250, 1800, -2610); }
 
   // Draws the frame of page `page` of `lastPage` with `pageTitle` centred
-  // in the title box. Pen, brush and font are as before afterwards.
-  static void Draw(Painter* dc, const QString& pageTitle, const PageFooter& footer, int page, int lastPage);
+  // in the title box and `body` as the body box (Body() unless a print-out
+  // starts it lower). Pen, brush and font are as before afterwards.
+  static void Draw(Painter* dc, const QString& pageTitle, const PageFooter& footer, int page, int lastPage,
+                   const CellRect& body = Body());
 };
 
 }  // namespace kv

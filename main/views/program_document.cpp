@@ -131,6 +131,7 @@ CChildFrame::CChildFrame(int projectId, QWidget* parent)
     }
   }
   for (CVRKTovicLadderView* view : LadderViews()) view->OnInitialUpdate();
+  for (CVRKTovicNmemonicFormView* view : MnemonicViews()) view->OnInitialUpdate();
 
   activateTimer_.setSingleShot(true);
   activateTimer_.setInterval(kActivateDelayMs);

@@ -3,6 +3,7 @@
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "main/views/VRKTovicLadderView.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
 
 namespace kv {
 
@@ -12,6 +13,10 @@ ProgramViewServices* current = nullptr;
 }  // namespace
 
 void ProgramViewServices::StartPrinting(CVRKTovicLadderView* view, int command) {
+  if (view != nullptr) view->RunPrinter(command == ladder_cmd::kPreview);
+}
+
+void ProgramViewServices::StartMnemonicPrinting(CVRKTovicNmemonicFormView* view, int command) {
   if (view != nullptr) view->RunPrinter(command == ladder_cmd::kPreview);
 }
 

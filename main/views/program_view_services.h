@@ -18,6 +18,7 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDocEntity;
 class CVRKTovicLadderView;
+class CVRKTovicNmemonicFormView;
 class QWidget;
 
 namespace kv {
@@ -34,6 +35,9 @@ class ProgramViewServices {
   virtual int GetInsertMode() { return 0; }
   // The application's ladder clipboard handler shared by every program.
   virtual CDiagramClipboardHandler* GetLadderClipboard() { return nullptr; }
+  // The application's instruction-list clipboard shared by every
+  // instruction-list editor (null: none).
+  virtual CObArray* GetNmemonicClipboard() { return nullptr; }
   // The devices (an array holding the cursor's device, or empty) of the
   // present-value and forced-I/O commands.
   virtual void ChangeCurrentValue(CObArray* /*devices*/) {}
@@ -47,6 +51,8 @@ class ProgramViewServices {
   virtual int RunPrintDialog(int /*command*/, PrintRange& /*range*/) { return 0; }
   // Prints (57607) or previews (57609) the view's program.
   virtual void StartPrinting(CVRKTovicLadderView* view, int command);
+  // Prints (57607) or previews (57609) the instruction list of the view.
+  virtual void StartMnemonicPrinting(CVRKTovicNmemonicFormView* view, int command);
   // A numbered message of the catalogue in an OK box.
   virtual void ShowMessage(int number);
 };

@@ -49,11 +49,19 @@ class RecordingProgramServices : public kv::ProgramViewServices {
     return printResult;
   }
   void StartPrinting(CVRKTovicLadderView*, int command) override { printed.push_back(command); }
+  // Recorded; with `runMnemonicPrinter` the view's printer runs as well.
+  void StartMnemonicPrinting(CVRKTovicNmemonicFormView* view, int command) override {
+    mnemonicPrinted.push_back(command);
+    if (runMnemonicPrinter) kv::ProgramViewServices::StartMnemonicPrinting(view, command);
+  }
+  CObArray* GetNmemonicClipboard() override { return nmemonicClipboard; }
   void ShowMessage(int number) override { messages.push_back(number); }
 
   CVRKDocEntity* project = nullptr;
   CVRKCommManager* comm = nullptr;
   CDiagramClipboardHandler* clipboard = nullptr;
+  CObArray* nmemonicClipboard = nullptr;
+  bool runMnemonicPrinter = false;
   int insertMode = 0;
   int optimizeOption = 1;
   int optimizeResult = 1;
@@ -68,6 +76,7 @@ class RecordingProgramServices : public kv::ProgramViewServices {
   int optimizeDialogs = 0;
   std::vector<int> printDialogs;
   std::vector<int> printed;
+  std::vector<int> mnemonicPrinted;
   std::vector<int> messages;
 
  private:
