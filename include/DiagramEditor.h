@@ -34,6 +34,7 @@
 #include "CommentPopup.h"
 #include "DiagramMenu.h"
 #include "LadderCellInput.h"
+#include "LadderFind.h"
 #include "LadderScreenPainter.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
@@ -43,6 +44,8 @@ class CDiagramEntity;
 class CLadderDocData;
 class CObArray;
 class CVRKBlockNmemonicData;
+class CVRKFindDialog;
+class CVRKReplaceDialog;
 class CVRKCurrentWorkArea;
 class CVRKDeviceEntity;
 class CVRKLadderEntityContainer;
@@ -396,12 +399,12 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void SelectAll();
   virtual void AddLine();
   virtual void DeleteLine();
-  virtual void AddUserLibraryFunction() {}
-  virtual void OnEditUndo() {}
-  virtual void OnEditFind() {}
-  virtual void OnEditReplace() {}
-  virtual void OnEditFindStep() {}
-  virtual void OnEditTcChange() {}
+  virtual void AddUserLibraryFunction();
+  virtual void OnEditUndo();
+  virtual void OnEditFind();
+  virtual void OnEditReplace();
+  virtual void OnEditFindStep();
+  virtual void OnEditTcChange();
   // Restart and close the cursor marker.
   virtual void SetSelectionPoint();
   virtual void CloseSelectionPoint();
@@ -815,6 +818,53 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   kv::LadderPaintRecord m_paint;
+
+  // ---- Find, replace, find step, undo, user functions and T/C set values
+  //      (DiagramEditorFind.cpp, LadderFind) ----
+  // The editor owns at most one find and one replace dialog; opening one
+  // closes the other. They ask by UM_FIND_TEXT ... UM_REPLACE_CONSTANT and
+  // this window answers 1 (found, replaced) or 0.
+ public:
+  struct DialogDeleter {
+    void operator()(CVRKFindDialog* dialog) const;
+    void operator()(CVRKReplaceDialog* dialog) const;
+  };
+  void CloseFindDialog();
+  void CloseReplaceDialog();
+  CVRKFindDialog* GetFindDialog() const { return m_findDialog.get(); }
+  CVRKReplaceDialog* GetReplaceDialog() const { return m_replaceDialog.get(); }
+  // The ladder line and column of the cursor.
+  int GetCurrLineNo() const;
+  int GetCurrColNo() const;
+  // The cells to register as a user function (the program's); 1 when any.
+  int GetUserFunctionObjectList(CObArray* cells);
+  long OnFind_FindText(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceFind(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceText(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceBitDevice(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceWordDevice(quintptr wParam, qintptr lParam);
+  long OnFind_ReplaceConstant(quintptr wParam, qintptr lParam);
+
+ protected:
+  // The find and replace messages; false for others.
+  bool FindMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
+  // Tells the open dialogs where the next search starts (UM_FIND_START_POSITION).
+  void TellFindStartPosition(int line, int col);
+  // The modal dialogs; replaceable in tests. Find step: 1 with the step.
+  // Registration: the dialog's result (1 OK).
+  virtual int RunFindStepDialog(int& step);
+  virtual int RunUserFunctionDialog(CObArray* cells);
+
+ private:
+  void RebuildFindRows();
+  void ShowFindHit(const kv::LadderHit& hit);
+  kv::LadderReplace::Run ReplaceRun() const;
+  long ReplaceBoxAtHit(const QString& newText, const QString& shownName);
+  // The instruction list's constants in the display radix again.
+  void RenderListConstants();
+  std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
+  std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
+  // ---- end of find, replace, find step, undo, user functions ----
 
   // ---- Printing (DiagramEditorPrint.cpp, LadderPrint) ----
  public:

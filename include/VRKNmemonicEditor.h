@@ -137,6 +137,7 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // Creates the header once (device-only view) and shows it; 1.
   int CreateEditor();
   void SetParentView(QWidget* view) { m_pParentView = view; }
+  QWidget* GetParentView() const { return m_pParentView; }
   void SetDeviceContainer(CVRKDeviceContainer* devices) { m_pDeviceMap = devices; }
   void SetAppCommand(CVRKAppCommand* catalogue) { m_pAppCommand = catalogue; }
   void SetClipboardPtr(CObArray* clipboard) { m_pClipboard = clipboard; }
@@ -313,9 +314,10 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   void OnNMEditAddline();
   void OnEditDelline() { OnNMEditDelline(); }
   void OnNMEditDelline();
-  // The timer/counter set-value dialog; nothing until it is available.
-  void OnEditTcChange() {}
-  void OnNMEditTcChange() {}
+  // The timer/counter set-value dialog (CVRKTCChangeDialog) over the
+  // program's device map.
+  void OnEditTcChange();
+  void OnNMEditTcChange();
   void OnEditRungComment() { OnNMEditRungComment(); }
   void OnNMEditRungComment();
   void OnViewProgCheck();

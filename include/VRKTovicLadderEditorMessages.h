@@ -113,4 +113,15 @@ inline constexpr std::array kFindReplace{kFindDeviceUnknown, kFindTextEmpty,    
                                          kFindConstantBad,   kReplaceConstantBad, kFindStepNotFound,
                                          kChangeAllDone,     kChangeAllRefused,  kReplaceSearchAgain};
 
+// The ladder editor's find step, replacement, user-function registration
+// and the timer/counter set-value dialogs.
+inline constexpr int kStepNotFound = 7121;                // no instruction holds the step
+inline constexpr int kNothingToRegister = 7400;           // no cells selected to register
+inline constexpr int kRegistrationNotCompleted = 7401;    // the registration dialog ended without OK
+inline constexpr int kReplacedInstructionInvalid = 7527;  // format: the rewritten text, then the replacement
+inline constexpr int kTcDeviceUnknown = 11004;            // the text names no word device
+inline constexpr int kTcValuesNotWritten = 11005;         // Yes/No/Cancel after "Change"
+inline constexpr std::array kLadderCommands{kStepNotFound,       kNothingToRegister, kRegistrationNotCompleted,
+                                            kReplacedInstructionInvalid, kTcDeviceUnknown, kTcValuesNotWritten};
+
 }  // namespace VRKTovicLadderEditorMessages

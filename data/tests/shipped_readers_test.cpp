@@ -75,6 +75,7 @@ std::vector<std::pair<const char*, std::vector<int>>> NumbersInUse() {
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kNmemonicEditing);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kOnlineDebug);
   add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kFindReplace);
+  add("VRKTovicLadderEditor", VRKTovicLadderEditorMessages::kLadderCommands);
   add("VRKDebug", VRKDebugMessages::kAll);
   add("VRKDebug", VRKDebugMessages::kTriggerChartAll);
   add("VRKKelvarion", VRKKelvarionMessages::kAll);
@@ -90,6 +91,7 @@ const QMap<int, int>& FormatArguments() {
                                         {VRKTovicPlcParamFormMessages::kPatternTooLong, 1},
                                         {VRKTovicLadderEditorMessages::kInstructionNotDrawable, 1},
                                         {VRKTovicLadderEditorMessages::kLibraryNotWritten, 1},
+                                        {VRKTovicLadderEditorMessages::kReplacedInstructionInvalid, 2},
                                         {VRKDebugMessages::kChangeValue, 2},
                                         {VRKKelvarionMessages::kSaveModifiedProject, 1},
                                         {VRKKelvarionMessages::kMotionInstructionUsed, 1}};

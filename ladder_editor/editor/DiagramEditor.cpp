@@ -94,6 +94,8 @@ CDiagramEditor::CDiagramEditor(QWidget* parent)
 
 CDiagramEditor::~CDiagramEditor() {
   m_repaintTimer.stop();
+  CloseFindDialog();
+  CloseReplaceDialog();
   if (m_pContainer != nullptr) {
     m_pContainer->RemoveViewLineInfo(&m_views);
     m_pContainer->GetSelectArray().DeleteAll();
@@ -706,6 +708,7 @@ void CDiagramEditor::OnMButtonDown(int /*flags*/, const QPoint& point) {
 
 bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   if (OnOnlineMessage(message, wParam, lParam, result)) return true;
+  if (FindMessage(message, wParam, lParam, result)) return true;
   if (message == kv::UM_UPDATE_RUNG_COMMENT_INFO) {
     result = OnUpdateRungCommentInfo(wParam, lParam);
     return true;

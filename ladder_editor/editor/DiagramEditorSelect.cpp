@@ -162,6 +162,9 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     m_pContainer->UpdateLadderView(&info, this, 1);
     setFocus();
   }
+  // The open find and replace dialogs search on from the pressed cell.
+  if (const CVRKCurrentWorkArea* pressed = m_views.GetAt(std::max(s.m_curLine, 0)))
+    TellFindStartPosition(pressed->m_nLineNo, GetWACurColIndex(std::max(s.m_curLine, 0), std::max(s.m_curCol, 0)));
 }
 
 void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {

@@ -38,6 +38,8 @@ void DiagramLadderViewEditor::SendKey(int key) {
 void DiagramLadderViewEditor::LadderToNMemonic() { e_->LadderToNMemonic(); }
 void DiagramLadderViewEditor::LadderToNMemonicDebug() { e_->LadderToNMemonicDebug(); }
 void DiagramLadderViewEditor::ClearSelectObjArray() { e_->ClearSelectObjArray(); }
+void DiagramLadderViewEditor::CloseFindDialog() { e_->CloseFindDialog(); }
+void DiagramLadderViewEditor::CloseReplaceDialog() { e_->CloseReplaceDialog(); }
 void DiagramLadderViewEditor::SetDisplayMode(int mode) { e_->SetDisplayMode(mode); }
 int DiagramLadderViewEditor::GetDisplayMode() const { return e_->GetDisplayMode(); }
 

@@ -30,8 +30,8 @@ class DiagramLadderViewEditor : public LadderViewEditor {
   void LadderToNMemonic() override;
   void LadderToNMemonicDebug() override;
   void ClearSelectObjArray() override;
-  void CloseFindDialog() override {}
-  void CloseReplaceDialog() override {}
+  void CloseFindDialog() override;
+  void CloseReplaceDialog() override;
   void Online_F5() override;
   void Online_F6() override;
   void Online_F7() override;

@@ -1,0 +1,214 @@
+#pragma once
+// A program typed into the instruction-list editor of a container, shown by a
+// ladder editor window bound to that editor, under a recording main window
+// (which answers UM_FIND_DEVICE for the names in `variables`) and scripted
+// boxes.
+
+#include <QEvent>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "DiagramEntity.h"
+#include "VRKFindDialogs.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEditor.h"
+#include "VRKLadderEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKMessageStr.h"
+#include "VRKNmemonicEditor.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKRealNmemonicData.h"
+#include "VRKSelectObj.h"
+#include "VRKUndoManager.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/ladder_drawing.h"
+#include "platform/settings.h"
+#include "platform/testing/test_support.h"
+#include "platform/window_messages.h"
+
+namespace lftest {
+
+inline QString L(const char* s) { return QString::fromLatin1(s); }
+
+// The document's child frame: counts UM_CLEAR_LADDER_SELECTION.
+class Frame : public QWidget {
+ public:
+  int clears = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == kv::WindowMessageEvent::eventType() &&
+        static_cast<kv::WindowMessageEvent*>(e)->message() == kv::UM_CLEAR_LADDER_SELECTION) {
+      ++clears;
+      e->accept();
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+// The ladder window with its modal dialogs scripted.
+class Ladder : public CVRKLadderEditor {
+ public:
+  using CDiagramEditor::AddUserLibraryFunction;
+  using CDiagramEditor::OnEditFind;
+  using CDiagramEditor::OnEditFindStep;
+  using CDiagramEditor::OnEditReplace;
+  using CDiagramEditor::OnEditUndo;
+
+  // Whole lines selected as a press on the step-number strip leaves them.
+  void SelectWholeLines(const std::vector<int>& lines) {
+    m_sel.m_lineSelection = 1;
+    for (int line : lines) {
+      auto* record = new CVRKLineSelectObj;
+      record->m_lineNo = line;
+      record->m_cmtLine = GetDiagramEntityContainer()->GetCmtLine(line);
+      GetDiagramEntityContainer()->GetLineSelectArray().Add(record);
+    }
+  }
+
+  int stepAnswer = -1;  // -1: the dialog is cancelled
+  int registerAnswer = 1;
+  int registerRuns = 0;
+  std::vector<CDiagramEntity*> registered;
+  bool realRegistrationDialog = false;
+
+ protected:
+  int RunFindStepDialog(int& step) override {
+    if (stepAnswer < 0) return 0;
+    step = stepAnswer;
+    return 1;
+  }
+  int RunUserFunctionDialog(CObArray* cells) override {
+    if (realRegistrationDialog) return CVRKLadderEditor::RunUserFunctionDialog(cells);
+    ++registerRuns;
+    registered.clear();
+    for (int i = 0; i < cells->GetSize(); ++i) registered.push_back(dynamic_cast<CDiagramEntity*>(cells->GetAt(i)));
+    return registerAnswer;
+  }
+};
+
+struct Program {
+  Program() {
+    kv::Profile::application().writeInt(L("EXAM_OPTION"), L("DUAL_COIL"), 0);
+    cat.c.map.m_pAppCommand = &cat.cmd;
+    box.SetLadderCmtManager(kv::testing::MakeProgramGrid());
+    box.SetDeviceContainer(&cat.c.map);
+    box.SetAppCommand(&cat.cmd);
+    box.SetMaxSteps(8000);
+    box.SetRunBlockFlag(1);
+    view = new QWidget(&frame);
+    nm.CreateEditor();
+    nm.resize(600, 400);
+    nm.SetParentView(view);
+    nm.SetAppCommand(&cat.cmd);
+    nm.SetDeviceContainer(&cat.c.map);
+    nm.SetClipboardPtr(&clipboard);
+    main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
+      if (m.message == kv::UM_FIND_DEVICE) {
+        const QString name = *reinterpret_cast<const QString*>(m.wParam);
+        return variables.contains(name) ? 1 : 0;
+      }
+      return 0;
+    };
+    boxes->defaultAnswer = kv::Answer::Yes;
+    box.AllRefreshRealNmemonic();
+    nm.SetLadderEntityContainer(&box);
+  }
+  ~Program() {
+    if (ladder != nullptr) nm.SetLadderEditor(nullptr);
+    ladder.reset();
+    nm.ClearClipboard();
+  }
+
+  // Types the lines at the end of the list; "#text" is a rung comment.
+  void Type(const std::vector<const char*>& lines) {
+    for (const char* line : lines) {
+      nm.SetCurSel(nm.GetItemCount());
+      if (line[0] == '#') {
+        nm.AddRungComment(nm.GetCursorRow(), L(line + 1));
+        continue;
+      }
+      QString text = L(line);
+      ASSERT_EQ(kv::sendMessage(&nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1) << line;
+    }
+    box.GetUndoManager()->DeleteAllUndo();
+  }
+
+  // The ladder window over the typed program (workAreaWidth 0: the default).
+  void Open(int workAreaWidth = 0) {
+    host.resize(1000, 600);
+    ladder = std::make_unique<Ladder>();
+    ladder->Create(QRect(0, 0, 960, 560), &host, nullptr, new CVRKLadderEntityHArrowLine, &box);
+    ladder->SetMargins(60, 0, 0, 0);
+    if (workAreaWidth > 0) ladder->SetWorkAreaHCellCnt(workAreaWidth);
+    ladder->SetupScrollbars();
+    ladder->SetNmemonicEditor(&nm);
+    nm.SetLadderEditor(ladder.get());
+    ladder->show();
+    host.show();
+  }
+
+  // The instruction texts of the list; rung comments as "#text".
+  QStringList Rows() {
+    QStringList out;
+    CVRKLadderCmtNMManager* list = box.GetLadderCmtNMManager();
+    list->RebuildDataListForLadder();
+    for (int r = 0; r < list->GetiItemCount(); ++r) {
+      CVRKBlockNmemonicData* block = list->GetBlockByiItem(r);
+      if (block == nullptr) continue;
+      if (block->IsRungCommentBlock() != 0) {
+        out.append(L("#") + block->GetRungComment());
+      } else if (const CVRKRealNmemonicData* data = block->GetiItem(r)) {
+        out.append(data->GetNmemonicCode());
+      }
+    }
+    return out;
+  }
+
+  // "line:col code symbol" of every cell that is not a link.
+  QStringList Cells() {
+    QStringList out;
+    for (int l = 0; l < box.GetLadderCmtManager()->GetSize(); ++l) {
+      const CVRKLadderCmtLine* line = box.GetCmtLine(l);
+      if (line != nullptr && line->GetLineKind() == 1) out.append(QString::asprintf("%d:# ", l) + line->GetRungComment());
+      for (int c = 0; c < 40; ++c) {
+        const CDiagramEntity* cell = box.GetAtCmt(l, c);
+        if (cell == nullptr || cell->GetLadderCode() == 32) continue;
+        out.append(QString::asprintf("%d:%d %d ", l, c, cell->GetLadderCode()) + cell->GetSymbolString());
+      }
+    }
+    return out;
+  }
+
+  CDiagramEntity* Cell(int line, int col) { return box.GetAtCmt(line, col); }
+  CVRKDeviceEntity* Device(const char* name, int isBit) { return cat.c.map.GetDeviceEntity(L(name), isBit); }
+  CVRKFindDialog* Find() { return ladder->GetFindDialog(); }
+  CVRKReplaceDialog* Replace() { return ladder->GetReplaceDialog(); }
+  long Send(int message) { return static_cast<long>(kv::sendMessage(ladder.get(), message, 0, 0)); }
+  QString Message(int id) {
+    QString text;
+    CVRKMessageStr().VRKGetMessage(text, id);
+    return text;
+  }
+
+  appcmd_test::Catalogue cat;
+  kv::testing::ScopedMainWindow main;
+  kv::testing::ScopedMessageBoxes boxes;
+  CVRKLadderEntityContainer box;
+  Frame frame;
+  QWidget* view = nullptr;  // child of the frame
+  CObArray clipboard;
+  CVRKNmemonicEditor nm;
+  QWidget host;
+  std::unique_ptr<Ladder> ladder;
+  QStringList variables;
+};
+
+}  // namespace lftest
