@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DiagramEntity.h"
+#include "LadderFind.h"
 #include "VRKAppCommand.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKBlockNmemonicDataList.h"
@@ -86,37 +87,6 @@ bool FndInstructionHasConstant(const FndData* instr, qint64 value) {
 }
 
 QStringList FndTokens(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
-
-// The operand record a token stands for: token k (from 1) is operand k - 1.
-const CVRKUsedDeviceEntity* FndOperandOfToken(const FndData* instr, int token) {
-  return token - 1 < instr->GetUsedDeviceEntityCount() ? instr->GetUsedDeviceEntity(token - 1) : nullptr;
-}
-
-// The instruction text with the old device replaced by the new one in the
-// operands that use it; empty when no operand does.
-QString FndRewriteDevices(const FndData* instr, const CVRKDeviceEntity* oldDevice,
-                          const CVRKDeviceEntity* newDevice) {
-  QStringList tokens = FndTokens(instr->GetNmemonicCode());
-  const QString oldName = oldDevice->GetName();
-  const QString newName = newDevice->GetName();
-  bool changed = false;
-  for (int k = 1; k < tokens.size(); ++k) {
-    const CVRKUsedDeviceEntity* used = FndOperandOfToken(instr, k);
-    if (used == nullptr) continue;
-    QString& token = tokens[k];
-    const int bodyStart = token.startsWith(QLatin1Char('*')) ? 1 : 0;
-    if (used->GetDeviceEntity() == oldDevice && token.mid(bodyStart).startsWith(oldName, Qt::CaseInsensitive)) {
-      token.replace(bodyStart, oldName.size(), newName);
-      changed = true;
-    }
-    if (used->GetIndexRegister() == oldDevice && token.size() - bodyStart > oldName.size() &&
-        token.endsWith(oldName, Qt::CaseInsensitive)) {
-      token.replace(token.size() - oldName.size(), oldName.size(), newName);
-      changed = true;
-    }
-  }
-  return changed ? tokens.join(QLatin1Char(' ')) : QString();
-}
 
 // The instruction text with every constant operand of the value replaced by
 // the text; empty when no operand matches.
@@ -359,7 +329,7 @@ long CVRKNmemonicEditor::OnFind_ReplaceBitDevice(quintptr, qintptr) {
   if (block == nullptr || block->IsRungCommentBlock() != 0) return 0;
   const FndData* instr = block->GetiItem(dialog->m_nListRow);
   if (instr == nullptr) return 0;
-  const QString text = FndRewriteDevices(instr, oldDevice, newDevice);
+  const QString text = kv::LadderFind::RewriteDevices(instr->GetNmemonicCode(), instr, oldDevice, newDevice);
   if (text.isEmpty()) return 0;
   return ReplaceInstruction(dialog->m_nListRow, text, newDevice, 0, newDevice->GetName());
 }

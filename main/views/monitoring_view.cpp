@@ -351,15 +351,7 @@ bool CChildFrmMonitoring::event(QEvent* event) {
 
 void CChildFrmMonitoring::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child == nullptr || activationChild_ == child) return;
-  // Becoming the active MDI child, the frame has the main window bring it
-  // to the front.
-  activationChild_ = child;
-  connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive) && !closed_)
-      kv::programViewServices().ActivateChild(this);
-  });
+  kv::FollowChildActivation(this, activationChild_, closed_);
 }
 
 void CChildFrmMonitoring::closeEvent(QCloseEvent* event) {

@@ -146,6 +146,6 @@ class CChildFrmMonitoring : public QWidget {
   std::unique_ptr<CVRKKelvarionMonitoringDoc> doc_;
   CFlatSplitterWnd* splitter_ = nullptr;
   CVRKKelvarionMonitorView* activeView_ = nullptr;
-  QPointer<QMdiSubWindow> activationChild_;  // the MDI child whose activation is followed
+  QPointer<QWidget> activationChild_;  // the MDI child whose activation is followed
   bool closed_ = false;
 };

@@ -269,15 +269,7 @@ void CChildFrame::showEvent(QShowEvent* event) {
   auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (child == nullptr) return;
   if (!child->isMaximized()) child->showMaximized();
-  if (activationChild_ != child) {
-    // Becoming the active MDI child, the frame has the main window bring
-    // it to the front.
-    activationChild_ = child;
-    connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-      if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive) && !closed_)
-        kv::programViewServices().ActivateChild(this);
-    });
-  }
+  kv::FollowChildActivation(this, activationChild_, closed_);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #include "main/views/program_view_services.h"
 
+#include <QMdiSubWindow>
+
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "main/views/VRKTovicLadderView.h"
@@ -31,5 +33,16 @@ ProgramViewServices* setProgramViewServices(ProgramViewServices* services) {
 }
 
 ProgramViewServices& programViewServices() { return current != nullptr ? *current : plainServices; }
+
+void FollowChildActivation(QWidget* frame, QPointer<QWidget>& followed, const bool& closed) {
+  auto* child = frame != nullptr ? qobject_cast<QMdiSubWindow*>(frame->parentWidget()) : nullptr;
+  if (child == nullptr || followed == child) return;
+  followed = child;
+  QObject::connect(child, &QMdiSubWindow::windowStateChanged, frame,
+                   [frame, &closed](Qt::WindowStates before, Qt::WindowStates now) {
+                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive) && !closed)
+                       programViewServices().ActivateChild(frame);
+                   });
+}
 
 }  // namespace kv

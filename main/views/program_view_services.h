@@ -8,6 +8,7 @@
 //
 // GUI thread only.
 
+#include <QPointer>
 #include <QString>
 
 #include "main/views/ladder_view_commands.h"
@@ -61,5 +62,11 @@ class ProgramViewServices {
 // restores the plain set. Not owned.
 ProgramViewServices* setProgramViewServices(ProgramViewServices* services);
 ProgramViewServices& programViewServices();
+
+// Has the main window bring `frame` to the front (ActivateChild) each time
+// the MDI child holding it becomes the active one, until `closed` is set.
+// Called from the frame's show event; `followed` remembers the child already
+// followed, so a second show adds nothing.
+void FollowChildActivation(QWidget* frame, QPointer<QWidget>& followed, const bool& closed);
 
 }  // namespace kv

@@ -275,13 +275,7 @@ CChildFrmVar::~CChildFrmVar() = default;
 
 void CChildFrmVar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child == nullptr || activationChild_ == child) return;
-  activationChild_ = child;
-  connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive) && !closed_)
-      kv::programViewServices().ActivateChild(this);
-  });
+  kv::FollowChildActivation(this, activationChild_, closed_);
 }
 
 void CChildFrmVar::closeEvent(QCloseEvent* event) {
