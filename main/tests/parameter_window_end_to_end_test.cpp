@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstring>
@@ -148,6 +149,32 @@ TEST_F(RealParameterWindow, OpeningAndClosingKeepsTheImageAndFreesTheModule) {
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(project->IsModified());
   }
+}
+
+// The window closed by itself (not through its MDI child) takes the child
+// and its tab along; activating its child has the main window front it.
+TEST_F(RealParameterWindow, AFrameClosedOnItsOwnTakesItsChild) {
+  auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+  auto info = std::make_unique<CVRKProjectInfo>();
+  ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'E'), 1);
+  info->property->fileName = QStringLiteral("plant.kvp");
+  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+  ASSERT_NE(project, nullptr);
+  const int id = project->GetProjectID();
+  frame->GetProjectTree().AddProject(project);
+  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(id));
+  ASSERT_EQ(frame->OpenProjectDocument(id, 2), 1);
+  QMdiArea* area = frame->logoWindow();
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  QPointer<QMdiSubWindow> child = area->subWindowList()[0];
+  auto* window = dynamic_cast<CChildFrameParam*>(child->widget());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->close());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(area->subWindowList().isEmpty());
+  EXPECT_TRUE(child.isNull());
+  EXPECT_EQ(frame->GetDocEntity(id), project);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/views/program_view_services.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
@@ -343,10 +344,18 @@ int CChildFrameParam::Create() {
 
 int CChildFrameParam::SaveModified() { return view_ != nullptr ? view_->ReleaseData() : 1; }
 
+void CChildFrameParam::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  kv::FollowChildActivation(this, activationChild_, closed_);
+}
+
 void CChildFrameParam::closeEvent(QCloseEvent* event) {
   if (SaveModified() == 0) {
     event->ignore();
     return;
   }
   event->accept();
+  if (closed_) return;
+  closed_ = true;
+  kv::programViewServices().RemoveChildTab(this);
 }

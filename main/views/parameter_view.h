@@ -166,9 +166,12 @@ class CChildFrameParam : public QWidget {
   CVRKFlatTabbedParamView* GetView() const { return view_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   CVRKKelvarionParamDoc document_;
   CVRKFlatTabbedParamView* view_;  // child
+  QPointer<QWidget> activationChild_;  // the MDI child whose activation is followed
+  bool closed_ = false;
 };
