@@ -52,14 +52,25 @@ int SplitRungCommentCR(const QString& text, QStringList* out) {
 void MakeNmemonicPrintSpool(CVRKLadderCmtNMManager* list, CObArray* out, int fromStep, int toStep) {
   if (list == nullptr || out == nullptr) return;
   CVRKBlockNmemonicDataList* blocks = list->GetBlockNmemonicDataList();
-  bool started = false;
-  for (int b = 0; b < blocks->GetSize(); ++b) {
+  // The first block holding the from step; a range that starts with a rung
+  // also takes the rung comments standing directly above it (a rung-comment
+  // block holds no step, so a print from step 0 would lose a leading one).
+  int first = -1;
+  for (int b = 0; b < blocks->GetSize() && first < 0; ++b) {
+    const CVRKBlockNmemonicData* block = blocks->GetBlockNmemonicDataFromIndex(b);
+    if (block != nullptr && block->IsInStepNo(fromStep) != 0) first = b;
+  }
+  if (first < 0) return;
+  if (blocks->GetBlockNmemonicDataFromIndex(first)->GetBlockStartStepNo() == fromStep) {
+    while (first > 0) {
+      const CVRKBlockNmemonicData* above = blocks->GetBlockNmemonicDataFromIndex(first - 1);
+      if (above == nullptr || above->IsRungCommentBlock() == 0) break;
+      --first;
+    }
+  }
+  for (int b = first; b < blocks->GetSize(); ++b) {
     const CVRKBlockNmemonicData* block = blocks->GetBlockNmemonicDataFromIndex(b);
     if (block == nullptr) continue;
-    if (!started) {
-      if (block->IsInStepNo(fromStep) == 0) continue;
-      started = true;
-    }
     if (block->GetBlockStartStepNo() > toStep) break;
 
     if (block->IsRungCommentBlock() != 0) {

@@ -134,6 +134,8 @@ TEST(NmemonicPrintSpool, WholeListInOrder) {
   Base(s);
   const std::vector<Row> rows = Rows(s.Make(0, 99999));
   const std::vector<Row> expected{
+      // The comment above the first rung is printed too.
+      {1, U8(""), U8("head"), U8(""), U8(""), U8("")},
       {0, U8("0"), U8("LOAD"), U8("X0001"), U8("start"), U8("start button")},
       {0, U8("1"), U8("OUT"), U8("Y0001"), U8(""), U8("")},
       {1, U8(""), U8("A"), U8(""), U8(""), U8("")},
@@ -165,7 +167,9 @@ TEST(NmemonicPrintSpool, RangeStartsAtTheRungHoldingTheFirstStepAndEndsBeyondThe
       // Rung A and the comment block that starts at step 3 ends the walk
       // only when beyond the to step: here it is printed, rung B too.
       {1, 3, {U8("LOAD"), U8("OUT"), U8("A"), U8("B"), U8("LOAD"), U8("ADD"), U8(""), U8("")}},
-      {0, 2, {U8("LOAD"), U8("OUT")}},
+      // A range starting with a rung takes the comments right above it.
+      {0, 2, {U8("head"), U8("LOAD"), U8("OUT")}},
+      {3, 3, {U8("A"), U8("B"), U8("LOAD"), U8("ADD"), U8(""), U8("")}},
       // A first step that no block holds prints nothing.
       {11, 99, {}},
   };

@@ -457,13 +457,16 @@ TEST_F(MnemonicView, TheFixtureProgramPrintsOnOnePage) {
   kv::PrintPages pages;
   ASSERT_EQ(view->PreparePrinting(pages, true), 1);
   const CObArray& records = view->Commands().PrintRecords();
-  // LOAD, OUT, LOADN, OUT, END.
-  ASSERT_EQ(records.GetSize(), 5);
+  // The rung comment above the first rung, LOAD, OUT, LOADN, OUT, END.
+  ASSERT_EQ(records.GetSize(), 6);
   EXPECT_EQ(pages.minPage, 1);
   EXPECT_EQ(pages.maxPage, 1);
-  auto* third = dynamic_cast<CVRKNmemonicPrint*>(records.GetAt(2));
-  ASSERT_NE(third, nullptr);
-  EXPECT_EQ(third->GetVar(), QStringLiteral("START"));
+  auto* comment = dynamic_cast<CVRKNmemonicPrint*>(records.GetAt(0));
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->GetIsRungComment(), 1);
+  auto* loadn = dynamic_cast<CVRKNmemonicPrint*>(records.GetAt(3));
+  ASSERT_NE(loadn, nullptr);
+  EXPECT_EQ(loadn->GetVar(), QStringLiteral("START"));
 
   kv::testing::RecordingPainter p;
   pages.currentPage = 1;
@@ -476,7 +479,7 @@ TEST_F(MnemonicView, TheFixtureProgramPrintsOnOnePage) {
   }
   EXPECT_TRUE(title);
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->rect, CellRect(805, -390 - 2 * 65, 1200, -455 - 2 * 65));
+  EXPECT_EQ(start->rect, CellRect(805, -390 - 3 * 65, 1200, -455 - 3 * 65));
   EXPECT_EQ(start->font.height, 36);
   EXPECT_EQ(start->font.face, view->font().family());
 
@@ -525,7 +528,7 @@ TEST_F(MnemonicView, PrintCommandsRunDialog221AndTheCancelledPrinterDialogEmptie
   // Records prepared and left behind go with the view.
   kv::PrintPages pages;
   ASSERT_EQ(view->PreparePrinting(pages, true), 1);
-  EXPECT_EQ(view->Commands().PrintRecords().GetSize(), 4);
+  EXPECT_EQ(view->Commands().PrintRecords().GetSize(), 5);  // the rung comment and steps 0 to 3
   frame.reset();
 }
 
