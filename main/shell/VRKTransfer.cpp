@@ -489,7 +489,8 @@ int CVRKTransfer::UploadIntoProject() {
     manager->SetAppCommand(receiver->GetAppCommand());
     receiver->SetCommManager(manager);
   } else {
-    receiver->CloseDocuments();
+    // A window that stays open (its user kept it) ends the upload like Cancel.
+    if (receiver->CloseDocuments() == 0) return 0;
     receiver->ResetProgram();
   }
   receiver->SetModified(1);
@@ -619,9 +620,8 @@ int CVRKTransfer::OpenFromPlcUpload(int merge) {
     CVRKDocEntity* same = projects.FindProject(id);
     if (same != nullptr && same->GetSeriesCode() == series && same->GetTypeCode() == type) {
       const int answer = TransferBox(QLatin1String(kSameAsUploaded), kv::Buttons::YesNoCancel, kv::Icon::Question);
-      if (answer == kTransferYes) {
+      if (answer == kTransferYes && same->CloseDocuments() != 0) {
         project = same;
-        project->CloseDocuments();
         project->ResetProgram();
       } else if (answer == kTransferNo) {
         id = projects.NewProjectID();

@@ -37,6 +37,7 @@
 #include "main/testing/project_file_fixture.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_parameter_plugin.h"
+#include "main/views/testing/scripted_param_library.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
@@ -142,6 +143,35 @@ TEST_F(Transfer, UploadRefillsTheSameProjectOnYes) {
   ExpectSameTexts(Texts(project), before);
   EXPECT_EQ(project->IsModified(), 1);
   EXPECT_EQ(frame->GetCommManager(project->GetProjectID()), frame->GetCommManager());
+}
+
+// A window of the receiving project that stays open (a parameter form
+// refuses to let go) ends the upload like Cancel: the project keeps its
+// program and the window stays.
+TEST_F(Transfer, UploadStopsWhenAWindowOfTheProjectStaysOpen) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const CVRKDownloadTexts before = Texts(project);
+  auto& script = kv::testing::ResetParamLibraryScript();
+  CVRKMdiDocumentRegistry& registry = frame->GetDocumentRegistry();
+  registry.SetParamLibraryFactory([] { return std::make_unique<kv::testing::ScriptedParamLibrary>(); });
+  ASSERT_NE(registry.OpenDocument(2, project->GetProjectID(), QStringLiteral("Parameter( line1 )"), 0), nullptr);
+  ASSERT_EQ(frame->logoWindow()->subWindowList().size(), 1);
+  script.releaseAnswers = {1, 0};
+  project->SetModified(0);
+  boxes.answer(kv::Answer::Yes);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() >= 2; }, 30000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Do you want to edit the uploaded program")));
+  EXPECT_EQ(frame->logoWindow()->subWindowList().size(), 1);
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
+  EXPECT_EQ(frame->GetDocManager().GetAt(0), project);
+  ExpectSameTexts(Texts(project), before);
+  EXPECT_EQ(project->IsModified(), 0);
+  project->CloseDocuments();
 }
 
 TEST_F(Transfer, OpenFromPlcReplacesEveryProjectAndEndsItsConnection) {
