@@ -26,6 +26,7 @@
 
 class CDiagramEntity;
 class CVRKLadderCmtLine;
+class CVRKLadderCmtManager;
 class CVRKLadderCmtViewManager;
 class CVRKLadderEntityContainer;
 class CVRKSelectObjArray;
@@ -167,6 +168,8 @@ class LadderMoves {
   // (keepLine, keepCol) handed to `heir`).
   void ClearItemAt(int line, int col, CDiagramEntity* heir, std::vector<CDiagramEntity*>& doomed);
   CDiagramEntity* NewLinkCell() const;
+  // A new link cell put into the slot, numbered by it (its originals too).
+  void LeaveLinkCell(CVRKLadderCmtManager* grid, int line, int col) const;
   int TargetColumn(CDiagramEntity* cell, int mode) const;
   // Ends an operation: the rows refreshed (shiftBy lines went in at line
   // shiftAt when shiftAt >= 0), the record committed or cancelled, the

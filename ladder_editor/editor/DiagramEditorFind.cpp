@@ -108,6 +108,27 @@ bool CDiagramEditor::FindMessage(int message, quintptr wParam, qintptr lParam, q
 
 // ---- Searching ----
 
+namespace {
+
+// Runs the query from the dialog's place and its last-hit marker; a hit
+// becomes the dialog's place, marked as the last hit. 0 when the grid ends
+// first.
+template <class Dialog>
+int FindFromDialogPlace(Dialog* dialog, CVRKLadderEntityContainer* container, kv::LadderQuery& q,
+                        kv::LadderHit& hit) {
+  q.line = dialog->m_nLineNo;
+  q.col = dialog->m_nColNo;
+  q.marker = dialog->m_nFindState;
+  dialog->m_nFindState = 0;
+  if (kv::LadderFind(container).Find(q, hit) == 0) return 0;
+  dialog->m_nLineNo = hit.line;
+  dialog->m_nColNo = hit.col;
+  dialog->m_nFindState = kv::LadderFind::kHitMarker;
+  return 1;
+}
+
+}  // namespace
+
 void CDiagramEditor::ShowFindHit(const kv::LadderHit& hit) {
   FindPositionView(hit.line, hit.col, hit.view);
   viewport()->update();
@@ -122,16 +143,9 @@ long CDiagramEditor::OnFind_FindText(quintptr, qintptr) {
   q.device = dialog->m_pDevice;
   q.commandId = dialog->m_nCommandID;
   q.up = dialog->m_nDirection == 1 ? 1 : 0;
-  q.line = dialog->m_nLineNo;
-  q.col = dialog->m_nColNo;
-  q.marker = dialog->m_nFindState;
-  dialog->m_nFindState = 0;
   kv::LadderHit hit;
-  if (kv::LadderFind(m_pContainer).Find(q, hit) == 0) return 0;
+  if (FindFromDialogPlace(dialog, m_pContainer, q, hit) == 0) return 0;
   ShowFindHit(hit);
-  dialog->m_nLineNo = hit.line;
-  dialog->m_nColNo = hit.col;
-  dialog->m_nFindState = kv::LadderFind::kHitMarker;
   return 1;
 }
 
@@ -147,16 +161,9 @@ long CDiagramEditor::OnFind_ReplaceFind(quintptr, qintptr) {
   }
   q.text = dialog->m_strFindText;
   q.device = dialog->m_pFindDevice;
-  q.line = dialog->m_nLineNo;
-  q.col = dialog->m_nColNo;
-  q.marker = dialog->m_nFindState;
-  dialog->m_nFindState = 0;
   kv::LadderHit hit;
-  if (kv::LadderFind(m_pContainer).Find(q, hit) == 0) return 0;
+  if (FindFromDialogPlace(dialog, m_pContainer, q, hit) == 0) return 0;
   ShowFindHit(hit);
-  dialog->m_nLineNo = hit.line;
-  dialog->m_nColNo = hit.col;
-  dialog->m_nFindState = kv::LadderFind::kHitMarker;
   if (q.kind == kv::LadderQuery::kComment) {
     dialog->m_nMatchStart = hit.matchStart;
     dialog->m_nMatchEnd = hit.matchEnd;

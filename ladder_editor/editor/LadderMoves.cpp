@@ -229,6 +229,15 @@ CDiagramEntity* LadderMoves::NewLinkCell() const {
   return link;
 }
 
+void LadderMoves::LeaveLinkCell(CVRKLadderCmtManager* grid, int line, int col) const {
+  CDiagramEntity* keep = NewLinkCell();
+  grid->SetEntity(keep, line, col);
+  keep->SetLineNo(line);
+  keep->SetColNo(col);
+  keep->SetOrgLineNo(line);
+  keep->SetOrgColNo(col);
+}
+
 void LadderMoves::Refuse(bool showText) {
   // Cells of the grid carry their own slot again; the clones and pasted
   // cells still in the selection go with it.
@@ -730,12 +739,7 @@ void LadderMoves::ClearItemAt(int line, int col, CDiagramEntity* heir, std::vect
       if (l == line && c == col && heir != nullptr) {
         heir->SetVLadderFlag(1);
       } else {
-        CDiagramEntity* keep = NewLinkCell();
-        grid->SetEntity(keep, l, c);
-        keep->SetLineNo(l);
-        keep->SetColNo(c);
-        keep->SetOrgLineNo(l);
-        keep->SetOrgColNo(c);
+        LeaveLinkCell(grid, l, c);
       }
     }
   }
@@ -840,12 +844,7 @@ void LadderMoves::PlaceCell(CDiagramEntity* cell, int mode, int copied, std::vec
       if (atSource != nullptr) {
         atSource->SetVLadderFlag(1);
       } else {
-        CDiagramEntity* keep = NewLinkCell();
-        grid->SetEntity(keep, sLine, sCol);
-        keep->SetLineNo(sLine);
-        keep->SetColNo(sCol);
-        keep->SetOrgLineNo(sLine);
-        keep->SetOrgColNo(sCol);
+        LeaveLinkCell(grid, sLine, sCol);
       }
     }
     cell->SetVLadderFlag(0);
