@@ -242,6 +242,10 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // The block holding the old line gets start and end line := line; 0 when
   // no block holds the old line.
   int BX_EndMoveLineNo(int line, int oldLine);
+  // Deletes every block holding a line of first..last and leaves the start
+  // steps after them as they were: the caller renumbers (a block inserted
+  // there does). Returns the index where the first one stood, -1 for none.
+  int BX_DeleteBlocksKeepingSteps(int firstLine, int lastLine);
   // Deletes every block holding a line of first..last. With keep the block
   // at the index stays; without, the index names a place in the list (-1:
   // the end). Returns where that block or place is afterwards.

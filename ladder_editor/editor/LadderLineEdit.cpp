@@ -12,9 +12,11 @@
 #include "LadderViewRows.h"
 #include "ObArray.h"
 #include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
 #include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
@@ -113,10 +115,20 @@ void LadderLineEdit::ReconvertLines(int first, int last) {
   }
   first = std::max(std::min(first, grid->GetStartBlockLineNo(first)), 0);
   last = std::min(std::max(last, grid->GetEndBlockLineNo(last)), grid->GetSize() - 1);
-  for (int line = first; line <= last; ++line) m_container->BX_DeleteBlockFromLineNo(line);
+  // The blocks go without renumbering the steps after them: the first rung
+  // converted into their place renumbers from there, and when none is, the
+  // steps are renumbered once at the end.
+  CVRKLadderCmtNMManager* nm = m_container->GetLadderCmtNMManager();
+  CVRKBlockNmemonicDataList* list = nm != nullptr ? nm->GetBlockNmemonicDataList() : nullptr;
+  const int at = list != nullptr ? list->BX_DeleteBlocksKeepingSteps(first, last) : -1;
   for (int line = first; line <= last;) {
     m_container->RefreshRealNmemonic(line, 0);
     line = std::max(grid->GetEndBlockLineNo(line), line) + 1;
+  }
+  if (at >= 0) {
+    const CVRKBlockNmemonicData* there = list->GetBlockNmemonicDataFromIndex(at);
+    if (there != nullptr && there->GetBlockStartStepNo() != list->BX_GetTotalStepNo(at))
+      list->BX_UpdateBlockStartStepNo(at);
   }
 }
 

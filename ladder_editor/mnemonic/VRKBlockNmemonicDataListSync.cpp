@@ -202,6 +202,19 @@ int CVRKBlockNmemonicDataList::BX_EndMoveLineNo(int line, int oldLine) {
   return 1;
 }
 
+int CVRKBlockNmemonicDataList::BX_DeleteBlocksKeepingSteps(int firstLine, int lastLine) {
+  int at = -1;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    int index = -1;
+    Block* block = BX_GetBlockNmemonicData(line, index);
+    if (block == nullptr) continue;
+    RemoveAt(index);
+    BX_DeleteBlock(block);
+    at = at < 0 ? index : std::min(at, index);
+  }
+  return at;
+}
+
 int CVRKBlockNmemonicDataList::DeleteBlocksInLines(int firstLine, int lastLine, int index, bool keep) {
   if (firstLine > lastLine) return index;
   // In line order the blocks in the lines stand together from the first one
