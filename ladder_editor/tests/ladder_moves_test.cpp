@@ -1000,4 +1000,54 @@ TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
   EXPECT_EQ(MovesListOf(b.nm()), listBefore);
 }
 
+// The pieces of a tall box given back their own lines: in insert mode the
+// box's own first line (and the rest of it) is no obstacle, another tall
+// box is. `accepted` is the records' answer, `placed` the whole check's
+// (with the container's insertion check in insert mode).
+TEST(LadderMovesTargets, ATallBoxMayLandOnItselfButNotOnAnotherTallBox) {
+  struct Case {
+    const char* name;
+    int insert;
+    int shift;  // lines from the box's own first line (4) to its target
+    int accepted;
+    int placed;
+  } cases[] = {
+      {"insert: back onto its own lines", 1, 0, 1, 1},
+      {"overwrite: back onto its own lines", 0, 0, 1, 1},
+      // Its last line would land on line 7, which has an output of its own.
+      {"insert: one line down, over its own lower lines", 1, 1, 1, 0},
+      {"insert: onto the other box", 1, 5, 0, 0},
+      {"overwrite: onto the other box", 0, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovesBench b;
+    b.Draw(1, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003"),
+               Ml("C:X0004 ~ B3x3R:a = ="), Ml("C:X0005 ~ = = ="), Ml("C:X0006 ~ = = ="), Ml("C:X0007 ~ O:Y0004"),
+               Ml("C:X0008 ~ O:Y0005"), Ml("C:X0009 ~ B3x3R:b = ="), Ml("C:X000A ~ = = ="),
+               Ml("C:X000B ~ = = =")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(13), 1);
+    b.Build();
+    CVRKSelectObjArray array;
+    for (int l = 4; l <= 6; ++l)
+      for (int col = 37; col <= 39; ++col) {
+        CDiagramEntity* piece = b.grid().GetEntity(l, col);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_EQ(piece->GetLineCnt(), 3);
+        piece->SetOrgLineNo(l);
+        piece->SetOrgColNo(col);
+        piece->SetWAOrgLineNo(b.Row(l));
+        piece->SetWALineNo(b.Row(l + c.shift));
+        piece->SetWAOrgColNo(b.geo.workAreaWidth - 40 + col);
+        piece->SetWAColNo(b.geo.workAreaWidth - 40 + col);
+        array.Add(new CVRKSelectObj(CVRKSelectObj::kCell, piece));
+      }
+    b.in.m_nInsertMode = c.insert;
+    b.in.m_nLineSelection = 0;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(array, LadderMoves::kMove), c.accepted);
+    const int outputCol = b.geo.workAreaWidth - 3;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(outputCol, b.Row(4 + c.shift), array, LadderMoves::kMove, 1), c.placed);
+  }
+}
+
 }  // namespace
