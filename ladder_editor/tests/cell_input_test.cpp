@@ -30,6 +30,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKLadderLabelManager.h"
+#include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKSelectObj.h"
 #include "VRKUndoData.h"
@@ -1351,30 +1352,53 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        },
        CVRKUndoData::kEdit},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bench b;
-    std::vector<QString> lines;
-    for (const char* l : c.program) lines.push_back(L(l));
-    b.Draw(0, lines);
-    ASSERT_EQ(b.grid().AddEndAppCmd(static_cast<int>(lines.size()) + 1), 1);
-    b.Build();
-    b.in.m_nInsertMode = c.insertMode;
-    SmallFunction function;
-    const std::vector<QString> before = b.Snapshot();
-    const std::vector<BlockView> listBefore = ListOf(b.nm());
-    c.act(b, function);
-    if (::testing::Test::HasFatalFailure()) continue;
-    EXPECT_TRUE(b.host.messages.empty()) << b.host.messages[0];
-    EXPECT_NE(b.Snapshot(), before);
-    EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
-    ASSERT_EQ(b.UndoCount(), 1);
-    EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, c.type);
-    ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
-    EXPECT_EQ(b.Snapshot(), before);
-    EXPECT_EQ(ListOf(b.nm()), listBefore);
-    EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
-  }
+  // Each case replayed by the test replay and by the instruction-list
+  // editor's undo.
+  for (const bool byEditor : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(byEditor ? "instruction-list editor's undo" : "test replay");
+      Bench b;
+      std::vector<QString> lines;
+      for (const char* l : c.program) lines.push_back(L(l));
+      b.Draw(0, lines);
+      ASSERT_EQ(b.grid().AddEndAppCmd(static_cast<int>(lines.size()) + 1), 1);
+      b.Build();
+      kv::testing::ScopedMainWindow main;
+      kv::testing::ScopedMessageBoxes boxes;
+      QWidget view;
+      CObArray clipboard;
+      CVRKNmemonicEditor editor;
+      if (byEditor) {
+        editor.CreateEditor();
+        editor.resize(600, 400);
+        editor.SetParentView(&view);
+        editor.SetAppCommand(&b.cat.cmd);
+        editor.SetClipboardPtr(&clipboard);
+        editor.SetLadderEntityContainer(&b.box);
+      }
+      b.in.m_nInsertMode = c.insertMode;
+      SmallFunction function;
+      const std::vector<QString> before = b.Snapshot();
+      const std::vector<BlockView> listBefore = ListOf(b.nm());
+      c.act(b, function);
+      if (::testing::Test::HasFatalFailure()) continue;
+      EXPECT_TRUE(b.host.messages.empty()) << b.host.messages[0];
+      EXPECT_NE(b.Snapshot(), before);
+      EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+      ASSERT_EQ(b.UndoCount(), 1);
+      EXPECT_EQ(b.box.GetUndoManager()->GetAt(0)->m_nType, c.type);
+      if (byEditor) {
+        editor.OnNMEditUndo();
+        EXPECT_EQ(b.UndoCount(), 0);
+        editor.ClearClipboard();
+      } else {
+        ASSERT_EQ(kv::testing::UndoNewest(b.box), 1);
+      }
+      EXPECT_EQ(b.Snapshot(), before);
+      EXPECT_EQ(ListOf(b.nm()), listBefore);
+      EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+    }
 }
 
 }  // namespace
