@@ -682,6 +682,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   kv::LadderLineEditCursor LineEditCursor() const;
+  // The vertical range after Insert Line and Delete Line: the cursor keeps
+  // its row on the page.
+  void SetupLineEditScrollRange();
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 

@@ -93,8 +93,19 @@ void CDiagramEditor::AddLine() {
   Selection().ClearSelectObjArray();
   m_sel.m_lineSelection = m_sel.m_lineBlockMode = m_sel.m_bandState = 0;
   CloseSelectionPoint();
-  SetupScrollbars();
+  SetupLineEditScrollRange();
   Redraw();
+}
+
+void CDiagramEditor::SetupLineEditScrollRange() {
+  SyncClientSize();
+  const QSize size = GetVirtualSize();
+  const kv::LadderViewGeometry::ScrollSetup now =
+      m_geo.SetupScrollbars(size.width(), size.height(), m_views.GetLineScroll());
+  if (now.vWanted)
+    m_views.SetLineScroll(kv::LadderLineEdit::LineScrollAfterLineEdit(m_views.GetLineScroll(), now.v.page,
+                                                                      m_sel.m_curLine - m_geo.vScroll));
+  SetupScrollbars();
 }
 
 void CDiagramEditor::DeleteLine() {
@@ -104,7 +115,7 @@ void CDiagramEditor::DeleteLine() {
   Selection().ClearSelectObjArray();
   m_sel.m_lineSelection = m_sel.m_lineBlockMode = m_sel.m_bandState = 0;
   CloseSelectionPoint();
-  SetupScrollbars();
+  SetupLineEditScrollRange();
   Redraw();
 }
 
