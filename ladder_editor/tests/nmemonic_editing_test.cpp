@@ -1084,4 +1084,49 @@ TEST(NmemonicUndo, ARecordOfAnUnknownTypeIsDroppedWhole) {
   EXPECT_EQ(ViewOf(p.nm()), before.list);
 }
 
+
+// ---------------------------------------------------------------- paste without a target
+
+// Before the window has set its cursor (never painted, no row clicked),
+// Up leaves the cursor at -1 and the block with it: there is no row to
+// paste at. The box is catalogue message 7020 under message 100, with OK
+// only, and nothing else happens.
+TEST(NmemonicClipboard, PasteWithoutATargetRowShows7020AndChangesNothing) {
+  Program a;
+  DrawThree(a);
+  a.Select(0);
+  ASSERT_EQ(a.editor.OnNMEditCopy(), 1);
+  for (const bool sameProgram : {true, false}) {
+    SCOPED_TRACE(sameProgram ? "clipboard of this program" : "clipboard of another program");
+    Program b(a.cat);
+    // DrawThree without binding: the window's cursor stays unset.
+    b.Draw(0, {"C:X0001 ~ O:Y0001"});
+    b.Draw(1, {"C:X0002 ~ O:Y0002", "C:X0003^"});
+    b.Draw(3, {"C:X0004 C:X0005 ~ O:Y0003"});
+    b.box.AllRefreshRealNmemonic();
+    b.editor.SetLadderEntityContainer(&b.box);
+    b.editor.SetClipboardPtr(&a.clipboard);
+    if (sameProgram) SetNmemonicClipboardSource(&a.clipboard, &b.box);
+    b.editor.KeyDown(Qt::Key_Up);
+    ASSERT_EQ(b.editor.GetBlockBegin(), -1);
+    ASSERT_EQ(b.editor.GetBlockEnd(), -1);
+    const Snapshot before(b);
+    const int modified = b.box.IsModified();
+    b.editor.OnNMEditPaste();
+    ASSERT_EQ(b.boxes.shown().size(), 1U);
+    EXPECT_EQ(b.boxes.shown()[0].text, b.Message(VRKTovicLadderEditorMessages::kPasteWithoutTarget));
+    EXPECT_FALSE(b.boxes.shown()[0].text.isEmpty());
+    EXPECT_EQ(b.boxes.shown()[0].caption, b.Message(100));
+    EXPECT_EQ(b.boxes.shown()[0].buttons, kv::Buttons::Ok);
+    EXPECT_EQ(ViewOf(b.nm()), before.list);
+    EXPECT_EQ(GridText(b.grid()), before.lines);
+    EXPECT_EQ(b.box.IsUndoEmpty(), 1);
+    EXPECT_TRUE(b.redraws.empty());
+    EXPECT_EQ(b.box.IsModified(), modified);
+    EXPECT_EQ(a.clipboard.GetSize(), 1);
+    b.editor.SetClipboardPtr(nullptr);
+  }
+  SetNmemonicClipboardSource(&a.clipboard, &a.box);
+}
+
 }  // namespace
