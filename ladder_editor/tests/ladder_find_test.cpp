@@ -659,6 +659,18 @@ TEST(LadderUndoCursor, EachRecordKindPutsTheLadderCursorBack) {
          p.box.PushUndoLadderData(1, 0, 1);
          ASSERT_EQ(p.box.AddLine(1), 1);
        }},
+      {"3 move", 3, true, true, [](Program& p) { p.box.PushUndoLadderData(0, 0, 1, 3, 0, 1); }},
+      {"5 paste insert", 5, true, true,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+       }},
+      {"6 user function", 6, true, true, [](Program& p) { p.box.PushUndoLadderData(3, 0, 1, -1, -1, -1); }},
+      {"10 expand", 10, true, true,
+       [](Program& p) {
+         p.box.PushUndoLadderData(-1, -1, 1, 3, 0, 1);
+         ASSERT_EQ(p.box.AddLine(4), 1);
+       }},
       {"1 edit without a position", 1, false, true, none},
   };
   for (const Case& c : cases) {

@@ -1129,4 +1129,95 @@ TEST(NmemonicClipboard, PasteWithoutATargetRowShows7020AndChangesNothing) {
   SetNmemonicClipboardSource(&a.clipboard, &a.box);
 }
 
+// ---------------------------------------------------------------- more checks
+
+// An extended block refuses the instruction with 7010 and hands the focus
+// to the form view (the instruction box's window).
+TEST(NmemonicEnter, AnExtendedBlockGivesTheFocusToTheFormView) {
+  Program p;
+  DrawThree(p);
+  p.view->setFocusPolicy(Qt::StrongFocus);
+  p.editor.setParent(&p.frame);
+  p.editor.setFocus();
+  ASSERT_EQ(p.frame.focusWidget(), &p.editor);
+  p.editor.OnEditSelectAll();
+  EXPECT_EQ(p.Enter("LOAD X0001"), 0);
+  ASSERT_EQ(p.boxes.shown().size(), 1U);
+  EXPECT_EQ(p.boxes.shown()[0].text, p.Message(VRKTovicLadderEditorMessages::kEnterWithExtendedBlock));
+  EXPECT_EQ(p.boxes.shown()[0].caption, p.Message(100));
+  EXPECT_EQ(p.frame.focusWidget(), p.view);
+  p.editor.setParent(nullptr);
+}
+
+// Undo is refused in PAUSE and DEBUG, and runs in H/W STOP, where editing
+// is allowed.
+TEST(NmemonicUndo, ControllerModesThatRefuseIt) {
+  const struct {
+    int mode;
+    bool refused;
+  } cases[] = {{33, true}, {34, true}, {35, false}, {32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    RecordingCommManager comm(0, nullptr, &p.cat->c.map, &p.cat->cmd);
+    p.Select(1);
+    p.editor.OnNMEditDelline();
+    p.box.SetCommManager(&comm);
+    comm.SetPLCMode(c.mode);
+    p.editor.OnNMEditUndo();
+    if (c.refused) {
+      EXPECT_EQ(p.output, QStringList{L("It is unable to undo in DEBUG/PAUSE mode.")});
+      EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    } else {
+      EXPECT_TRUE(p.output.isEmpty());
+      EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+      EXPECT_EQ(ViewOf(p.nm()), before.list);
+    }
+    p.box.SetCommManager(nullptr);
+  }
+}
+
+// An instruction the rebuilder cannot draw: the paste stays, the rung is
+// marked as not converted, and message 7561 names the instruction once.
+TEST(NmemonicClipboard, AnInstructionThatCannotBeDrawnIsKeptAndReportedOnce) {
+  Program p;
+  DrawThree(p);
+  Snapshot before(p);
+  auto block = std::make_unique<Block>();
+  block->SetBlockKind(Block::kKindRung);
+  for (const char* name : {"ODD", "ODDER"}) {
+    auto* odd = new CVRKRealNmemonicData;
+    odd->SetCommandID(0x7770);
+    odd->SetCommandName(L(name));
+    odd->SetNmemonicCode(L(name));
+    odd->SetStepCount(1);
+    block->AddNew(0, odd);
+  }
+  block->Rebuild();
+  p.clipboard.Add(block.release());
+  SetNmemonicClipboardSource(&p.clipboard, &p.box);
+  p.Select(p.nm().GetiItemCount());
+  p.editor.OnNMEditPaste();
+  ASSERT_EQ(p.boxes.shown().size(), 1U);
+  QString text = p.Message(VRKTovicLadderEditorMessages::kInstructionNotDrawable);
+  EXPECT_EQ(p.boxes.shown()[0].text, text.replace(L("%s"), L("ODD")));
+  // Both stay in the list, in rungs marked as not converted.
+  QStringList kept;
+  for (int i = 0; i < p.nm().GetBlockCount(); ++i) {
+    const Block* b = p.nm().GetBlockNmemonicDataFromIndex(i);
+    for (int k = 0; k < b->GetDataCount(); ++k) {
+      const QString code = b->GetAtData(k)->GetNmemonicCode();
+      if (!code.startsWith(L("ODD"))) continue;
+      kept.append(code);
+      EXPECT_EQ(b->IsRungOK(), 0) << code.toStdString();
+    }
+  }
+  EXPECT_EQ(kept, (QStringList{L("ODD"), L("ODDER")}));
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(ViewOf(p.nm()), before.list);
+  EXPECT_EQ(GridText(p.grid()), before.lines);
+}
+
 }  // namespace
