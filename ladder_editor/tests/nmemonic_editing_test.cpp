@@ -1220,4 +1220,37 @@ TEST(NmemonicClipboard, AnInstructionThatCannotBeDrawnIsKeptAndReportedOnce) {
   EXPECT_EQ(GridText(p.grid()), before.lines);
 }
 
+// A rung comment tells the ladder views its one model line, new or
+// changed.
+TEST(NmemonicRungComment, TheViewsGetTheCommentsLine) {
+  Program p;
+  DrawThree(p);
+  p.redraws.clear();
+  EXPECT_EQ(p.editor.AddRungComment(2, L("note")), 1);
+  ASSERT_EQ(p.redraws.size(), 1U);
+  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 1, 1}));
+  p.redraws.clear();
+  EXPECT_EQ(p.editor.AddRungComment(2, L("other")), 1);
+  ASSERT_EQ(p.redraws.size(), 1U);
+  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 1, 1}));
+  EXPECT_EQ(p.grid().GetCmtLine(1)->GetRungComment(), L("other"));
+}
+
+// Online, a program that fails its check sends no comment and leaves the
+// next online edit to a full download.
+TEST(NmemonicOnline, ARungCommentOfAProgramFailingItsCheckIsNotSent) {
+  kv::testing::ScopedClock clock(600'000'000);
+  OnlineProgram p;
+  kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 1);
+  p.Draw(0, {"C:X0001 ~ O:Y0001"});
+  p.Draw(1, {"C:X0002 ~ O:Y0001"});
+  p.Bind();
+  p.box.m_nOnlineEditPatch = 1;
+  EXPECT_EQ(p.editor.AddRungComment(2, L("note")), 1);
+  EXPECT_TRUE(p.Calls().isEmpty()) << p.Calls().join(L(" ")).toStdString();
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 0);
+  EXPECT_EQ(p.grid().GetCmtLine(1)->GetRungComment(), L("note"));
+  kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
+}
+
 }  // namespace
