@@ -333,7 +333,8 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
     count = lastRow - firstRow + 1;
   }
   m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, count);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(at, 0, std::max(lastLine - firstLine + 1, 1));
   int inserted = 0;
   for (int i = 0; i < count; ++i) {
@@ -443,7 +444,8 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     }
     ClearSelection();
     m_container->CreateUndo(CVRKUndoData::kDelete, 1, 0, 0);
-    m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+    m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                  cursor.hScroll);
     m_container->PushUndoLadderData(F, 0, T - F + 1);
     // The blocks holding the lines go first; the lines then leave the grid
     // and the list, and the rungs at the seam are converted again.
@@ -494,7 +496,8 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
   if (firstLine < 0) return 0;
   Online on = PrepareOnline(firstLine, lastLine);
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
 
   int handled = 0;
@@ -643,7 +646,8 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
     return 0;
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
   for (int row = firstRow; row <= lastRow; ++row) {
     const int L = LineOfRow(row);
@@ -699,7 +703,7 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
     }
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, waCol, row, waCol, row);
+  m_container->SetUndoCursorPos(-1, -1, waCol, row, 0, 0);
   m_container->PushUndoLadderData(first, 0, last - first + 1);
   Online on = PrepareOnline(first, last);
 

@@ -26,6 +26,7 @@
 #include "VRKUndoData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "ladder_find_fixture.h"
+#include "ladder_editor/testing/fake_property_dialog.h"
 #include "platform/testing/modal_step.h"
 
 namespace {
@@ -608,9 +609,10 @@ TEST(LadderRegisterUserFunction, TheRealDialogCancelledShows7401) {
 // Sixteen one-line rungs in a ladder window that shows only a few lines, so
 // that the view scrolls. The main window tells the ladder editor what the
 // instruction-list editor changed, as the main frame does.
-void LcTallProgram(Program& p) {
+void LcTallProgram(Program& p, bool withComment = false) {
   std::vector<const char*> lines;
   for (int i = 0; i < 16; ++i) {
+    if (withComment && i == 5) lines.push_back("#Motor start");
     lines.push_back("LOAD M0000");
     lines.push_back("OUT Y0001");
   }
@@ -822,6 +824,83 @@ TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTh
     } else {
       EXPECT_EQ(p.frame.clears, 0);
     }
+  }
+}
+
+// Real ladder edits keep the window's position in their records: undone,
+// the scroll goes back and the cursor stands on the cell it stood on, with
+// the band collapsed onto it.
+TEST(LadderUndoCursor, LadderEditsUndoneGiveTheirPositionBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Program&)> edit;
+  };
+  const Case cases[] = {
+      {"Insert Line", [](Program& p) { ASSERT_TRUE(p.ladder->OnCommand(kIdLadderAddLine)); }},
+      {"a contact entered at the cursor",
+       [](Program& p) {
+         kv::testing::ScopedPropertyDialogFactory dialogs;
+         const auto contact = []() {
+           auto* c = new CVRKLadderEntityOpen;
+           c->SetColCnt(1);
+           c->SetLineCnt(1);
+           c->SetFirstCellFlag(1);
+           return c;
+         };
+         dialogs->whileOpen = [&dialogs, &contact](PropertyDialog*) {
+           dialogs->dialogs.back()->cells->Add(contact());
+         };
+         p.ladder->StartDrawingLadderObject(contact(), 80);
+         QTest::keyClick(p.ladder.get(), Qt::Key_Return);
+         ASSERT_EQ(dialogs->dialogs.size(), 1U);
+       }},
+      {"replace in a rung comment",
+       [](Program& p) {
+         p.ladder->OnEditReplace();
+         CVRKReplaceDialog* d = p.Replace();
+         d->m_nSearchKind = kv::find::ReplaceForm::kComment;
+         d->m_strFindText = L("T");
+         d->m_strReplaceText = L("x");
+         d->SetFindPosition(5, 39, 0);
+         ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+         ASSERT_EQ(p.box.GetCmtLine(5)->GetRungComment(), L("Moxor start"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    LcTallProgram(p, true);
+    const QStringList rows = p.Rows();
+    const QStringList cells = p.Cells();
+    p.ladder->SetStartScrollPos(0, 3);
+    int h = -1;
+    int v = -1;
+    p.ladder->GetStartScrollPos(h, v);
+    ASSERT_EQ(v, 3);
+    kv::LadderSelection& s = p.ladder->Selection();
+    s.m_curLine = s.m_anchorLine = 7;
+    s.m_curCol = s.m_anchorCol = 2;
+    p.ladder->SetCursorCell(QPoint(2, 4));
+    c.edit(p);
+    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    ASSERT_NE(p.Cells(), cells);
+    // Elsewhere before the undo.
+    p.ladder->SetStartScrollPos(0, 0);
+    s.m_curLine = s.m_anchorLine = 0;
+    s.m_curCol = s.m_anchorCol = 0;
+    p.ladder->SetCursorCell(QPoint(0, 0));
+    p.ladder->OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(p.Rows(), rows);
+    EXPECT_EQ(p.Cells(), cells);
+    p.ladder->GetStartScrollPos(h, v);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(s.m_curLine, 7);
+    EXPECT_EQ(s.m_curCol, 2);
+    EXPECT_EQ(p.ladder->GetCursorCell(), QPoint(2, 4));
+    EXPECT_EQ(s.m_anchorLine, 7);
+    EXPECT_EQ(s.m_anchorCol, 2);
   }
 }
 
