@@ -1253,4 +1253,25 @@ TEST(NmemonicOnline, ARungCommentOfAProgramFailingItsCheckIsNotSent) {
   kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
 }
 
+// Online, a paste sends the patch of the steps its range held before: whole
+// rung A pasted at the first row of rung C goes in before C, a range that
+// held no step (5 to 5), and the patch carries the new rung.
+TEST(NmemonicOnline, PasteSendsThePatchOfItsRange) {
+  OnlineProgram p;
+  DrawThree(p);
+  p.box.m_nOnlineEditPatch = 1;
+  p.Select(0, 1);  // rung A
+  ASSERT_EQ(p.editor.OnNMEditCopy(), 1);
+  p.Select(5);  // LOAD X0004, first row of rung C (steps 5 to 8)
+  p.editor.OnNMEditPaste();
+  const std::vector<BlockView> list = ViewOf(p.nm());
+  ASSERT_EQ(list.size(), 4U);
+  EXPECT_EQ(list[2].text, L("LOAD X0001,OUT Y0001"));
+  EXPECT_EQ(list[2].startStep, 5);
+  EXPECT_EQ(list[3].startStep, 7);
+  EXPECT_TRUE(p.Patched(5, 5)) << p.Calls().join(L(" ")).toStdString();
+  EXPECT_EQ(p.editor.GetRebuiltBlocks().size(), 1U);
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 1);
+}
+
 }  // namespace
