@@ -59,6 +59,9 @@ struct LadderLineEditCursor {
   int rightOnStrip = 0;
   // Whole lines are selected (or being selected) in the step-number strip.
   int wholeLines = 0;
+  // The scroll origin (an undo record keeps the cursor relative to it).
+  int vScroll = 0;
+  int hScroll = 0;
 };
 
 class LadderLineEdit {

@@ -81,6 +81,8 @@ kv::LadderLineEditCursor CDiagramEditor::LineEditCursor() const {
     c.rightOnStrip = m_sel.m_anchorOnVLink;
   }
   c.wholeLines = m_sel.m_lineSelection == 1 || m_sel.m_lineBlockMode == 1 ? 1 : 0;
+  c.vScroll = m_geo.vScroll;
+  c.hScroll = m_geo.hScroll;
   return c;
 }
 

@@ -365,7 +365,8 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
     count = lastRow - firstRow + 1;
   }
   m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, count);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(at, 0, std::max(lastLine - firstLine + 1, 1));
   int inserted = 0;
   for (int i = 0; i < count; ++i) {
@@ -491,7 +492,8 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     }
     ClearSelection();
     m_container->CreateUndo(CVRKUndoData::kDelete, 1, 0, 0);
-    m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+    m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                  cursor.hScroll);
     m_container->PushUndoLadderData(F, 0, T - F + 1);
     // The container takes the marked lines out of the grid and their blocks
     // out of the list; the rungs at the seam are converted again.
@@ -540,7 +542,8 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
   if (firstLine < 0) return 0;
   Online on = PrepareOnline(firstLine, lastLine);
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
 
   int handled = 0;
@@ -689,7 +692,8 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
     return 0;
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
   for (int row = firstRow; row <= lastRow; ++row) {
     const int L = LineOfRow(row);
@@ -745,7 +749,7 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
     }
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, waCol, row, waCol, row);
+  m_container->SetUndoCursorPos(-1, -1, waCol, row, 0, 0);
   m_container->PushUndoLadderData(first, 0, last - first + 1);
   Online on = PrepareOnline(first, last);
 
