@@ -23,7 +23,7 @@
 
 namespace {
 
-CDiagramEntity* NewCoil() {
+CDiagramEntity* NewOutputCoil() {
   auto* c = new CVRKLadderEntityCoil;
   c->SetStartPosFlag(2);
   c->SetColCnt(1);
@@ -65,8 +65,8 @@ struct Window {
 
 TEST(CellInputWindow, ReturnWithACoilArmedPlacesIt) {
   Window w;
-  w.dialogs->whileOpen = [&w](PropertyDialog*) { w.dialogs->dialogs.back()->cells->Add(NewCoil()); };
-  w.editor->StartDrawingLadderObject(NewCoil(), 112);
+  w.dialogs->whileOpen = [&w](PropertyDialog*) { w.dialogs->dialogs.back()->cells->Add(NewOutputCoil()); };
+  w.editor->StartDrawingLadderObject(NewOutputCoil(), 112);
   EXPECT_EQ(w.editor->GetLadderDrawMode(), 112);
   EXPECT_EQ(w.editor->GetInteractMode(), 4);
   w.editor->SetCursorCell(QPoint(3, 2));  // column 3 of line 2
