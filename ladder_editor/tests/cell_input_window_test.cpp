@@ -17,20 +17,14 @@
 #include "VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 
 namespace {
 
-CDiagramEntity* NewOutputCoil() {
-  auto* c = new CVRKLadderEntityCoil;
-  c->SetStartPosFlag(2);
-  c->SetColCnt(1);
-  c->SetLineCnt(1);
-  c->SetFirstCellFlag(1);
-  return c;
-}
+using kv::testing::NewCoil;
 
 struct Window {
   Window() {
@@ -65,8 +59,8 @@ struct Window {
 
 TEST(CellInputWindow, ReturnWithACoilArmedPlacesIt) {
   Window w;
-  w.dialogs->whileOpen = [&w](PropertyDialog*) { w.dialogs->dialogs.back()->cells->Add(NewOutputCoil()); };
-  w.editor->StartDrawingLadderObject(NewOutputCoil(), 112);
+  w.dialogs->whileOpen = [&w](PropertyDialog*) { w.dialogs->dialogs.back()->cells->Add(NewCoil()); };
+  w.editor->StartDrawingLadderObject(NewCoil(), 112);
   EXPECT_EQ(w.editor->GetLadderDrawMode(), 112);
   EXPECT_EQ(w.editor->GetInteractMode(), 4);
   w.editor->SetCursorCell(QPoint(3, 2));  // column 3 of line 2
