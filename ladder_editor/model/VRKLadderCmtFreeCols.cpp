@@ -23,7 +23,7 @@ using kv::ladder_cells::IsLinkCell;
 using kv::ladder_cells::IsPlainHLink;
 using kv::ladder_cells::IsOutput;
 
-// A link that only carries the wire through its column.
+// A link with a horizontal wire.
 bool IsHLink(const CDiagramEntity* c) { return IsLinkCell(c) && c->GetHLadderFlag() == 1; }
 bool IsLeft(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorLeft; }
 // The first cell of a box (or a one-column cell).
