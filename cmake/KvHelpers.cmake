@@ -68,64 +68,20 @@ endfunction()
 set(KV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch")
 
 # Sources compiled on their own in a unity build: each defines a helper
-# under the same name as another source of its target.
+# under the same name as another source of its target. Give new helpers
+# names of their own instead of adding to this list.
 set(KV_UNITY_SKIP
-  dialogs/debug/core/VRKChangeValueDialog.cpp
-  dialogs/debug/core/VRKEffectIODialogs.cpp
-  dialogs/debug/tests/end_to_end_test.cpp
-  dialogs/debug/tests/forced_io_dialogs_test.cpp
-  dialogs/debug/tests/forced_io_test.cpp
-  dialogs/online/core/VRKCompareDeleteDialogs.cpp
-  dialogs/user_dialog/core/CVRKLinkProgramDialog.cpp
-  dialogs/user_dialog/tests/color_dialog_test.cpp
-  dialogs/user_dialog/tests/module_test.cpp
-  dialogs/user_dialog/tests/settings_dialogs_test.cpp
-  file_manager/tests/description_test.cpp
-  file_manager/tests/plc_series_type_test.cpp
-  file_manager/tests/project_dialogs_test.cpp
-  foundation/app_command/tests/app_command_anal_test.cpp
-  foundation/app_command/tests/app_command_entity_test.cpp
-  foundation/app_command/tests/draw_attr_test.cpp
-  foundation/shared_data/tests/ladder_label_test.cpp
-  foundation/shared_data/tests/many_use_test.cpp
-  foundation/shared_data/tests/word_array_test.cpp
-  ladder_editor/editor/DiagramEditorCellInput.cpp
-  ladder_editor/editor/DiagramEditorGestures.cpp
-  ladder_editor/editor/LadderLineEdit.cpp
-  ladder_editor/editor/LadderMoves.cpp
-  ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerRange.cpp
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp
-  ladder_editor/model/VRKLadderAnalImage.cpp
-  ladder_editor/model/VRKLadderCmtFreeCols.cpp
-  ladder_editor/model/VRKLadderCmtInsert.cpp
-  ladder_editor/model/VRKLadderCmtLineMove.cpp
-  ladder_editor/model/VRKLadderCmtRung.cpp
-  ladder_editor/model/VRKLadderCmtSelectByLine.cpp
-  ladder_editor/model/VRKLadderEntityContainerCells.cpp
-  ladder_editor/tests/appcmd_dialog_test.cpp
-  ladder_editor/tests/cell_input_window_test.cpp
-  ladder_editor/tests/download_image_test.cpp
-  ladder_editor/tests/ladder_keys_test.cpp
-  ladder_editor/tests/neighbours_test.cpp
-  ladder_editor/tests/nmemonic_ranges_test.cpp
-  main/project/VRKProjectCommands.cpp
-  main/tests/doc_manager_test.cpp
-  main/tests/project_file_test.cpp
-  param_form/forms/IoContactRunner.cpp
-  param_form/forms/MotionGridCtrl.cpp
-  param_form/forms/MotionInPlaceEdit.cpp
-  param_form/forms/ParamIOPage.cpp
-  param_form/forms/VRKDlgDevice.cpp
-  param_form/forms/VRKFVParamMotion.cpp
-  param_form/forms/VRKFVParamXSpeedCounter.cpp
-  param_form/forms/VRKSlotCopyDialog.cpp
-  param_form/model/VRKParamData.cpp
-  param_form/tests/motion_form_test.cpp
-  param_form/tests/motion_records_test.cpp
-  platform/wait_cursor.cpp
+  # Being changed elsewhere at the moment; each shares helper names with
+  # another ladder editor source (named on its line) until they are renamed.
+  ladder_editor/editor/DiagramEditorCellInput.cpp        # kEraseTool, kLinkCell: DiagramEditorSelect, ContainerLinks
+  ladder_editor/editor/DiagramEditorGestures.cpp         # kEraseTool, kShift: DiagramEditorSelect
+  ladder_editor/editor/LadderLineEdit.cpp                # kAnchorLeft, kAnchorRight: LadderCellInput
+  ladder_editor/editor/LadderMoves.cpp                   # kAnchor*, Widen, kLinkCode: LadderCellInput, LadderSelection, LadderFind
+  ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp  # IsPlain: VRKBlockNmemonicDataList
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp  # OperandCount, kId*: VRKLadderCmtNMManagerCheck
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp   # Hex4, HexBytes...: VRKDownloadImage; kModeHwStop: ContainerOnline
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerRange.cpp    # IsPlain: VRKBlockNmemonicDataList
+  ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp   # Reader: VRKUserFuncEntity
 )
 
 # Compiles a target's sources together in batches (a unity build: most of

@@ -4,7 +4,7 @@ namespace kv {
 
 namespace {
 
-std::unique_ptr<CursorService>& serviceSlot() {
+std::unique_ptr<CursorService>& cursorServiceSlot() {
   static std::unique_ptr<CursorService> service;
   return service;
 }
@@ -12,12 +12,12 @@ std::unique_ptr<CursorService>& serviceSlot() {
 }  // namespace
 
 std::unique_ptr<CursorService> setCursorService(std::unique_ptr<CursorService> service) {
-  std::unique_ptr<CursorService> previous = std::move(serviceSlot());
-  serviceSlot() = std::move(service);
+  std::unique_ptr<CursorService> previous = std::move(cursorServiceSlot());
+  cursorServiceSlot() = std::move(service);
   return previous;
 }
 
-CursorService* cursorService() { return serviceSlot().get(); }
+CursorService* cursorService() { return cursorServiceSlot().get(); }
 
 ScopedWaitCursor::ScopedWaitCursor() : service_(cursorService()) {
   if (service_ != nullptr) service_->showWaitCursor();

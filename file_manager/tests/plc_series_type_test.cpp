@@ -18,7 +18,7 @@ namespace {
 
 using kv::testing::ScopedMessageCatalogue;
 
-const QByteArray kList = R"(<?xml version="1.0" encoding="UTF-8"?>
+const QByteArray kControllerList = R"(<?xml version="1.0" encoding="UTF-8"?>
 <VRKLIST>
   <SERIESINFO series="8A" name="A Series"/>
   <SERIESINFO series="82" name="S Series">
@@ -44,7 +44,7 @@ class ControllerList : public ::testing::Test {
     path_ = dir_.filePath(QStringLiteral("VRKLIST.XML"));
     QFile file(path_);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kList);
+    file.write(kControllerList);
     file.close();
     ASSERT_EQ(list_.LoadSeriesTypeList(path_), 1);
   }
@@ -130,22 +130,22 @@ TEST(ControllerListPath, IsInTheProgramsXmlFolder) {
             CVRKFileDirUtility().GetExeModuleDirectory() + QStringLiteral("XML/VRKLIST.XML"));
 }
 
-class ReaderThatCannotBeMade : public CVRKPLCSeriesType {
+class ListReaderThatCannotBeMade : public CVRKPLCSeriesType {
  public:
   int Create() override { return 0; }
 };
 
-struct FailureCase {
+struct ListFailureCase {
   const char* name;
   QByteArray content;  // empty: no file
   bool readerFails;
   int message;
 };
 
-class ControllerListFailure : public ::testing::TestWithParam<FailureCase> {};
+class ControllerListFailure : public ::testing::TestWithParam<ListFailureCase> {};
 
 TEST_P(ControllerListFailure, ShowsItsNumberedMessageAndGivesZero) {
-  const FailureCase& c = GetParam();
+  const ListFailureCase& c = GetParam();
   ScopedMessageCatalogue catalogue({{100, QStringLiteral("Kelvarion")},
                                     {6020, QStringLiteral("reader")},
                                     {6021, QStringLiteral("load")},
@@ -159,7 +159,7 @@ TEST_P(ControllerListFailure, ShowsItsNumberedMessageAndGivesZero) {
   }
 
   kv::testing::ScopedMessageBoxes boxes;
-  ReaderThatCannotBeMade failing;
+  ListReaderThatCannotBeMade failing;
   CVRKPLCSeriesType normal;
   CVRKPLCSeriesType& list = c.readerFails ? failing : normal;
   EXPECT_EQ(list.LoadSeriesTypeList(path), 0);
@@ -175,13 +175,13 @@ TEST_P(ControllerListFailure, ShowsItsNumberedMessageAndGivesZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, ControllerListFailure,
-    ::testing::Values(FailureCase{"ReaderNotMade", kList, true, VRKFileManagerMessages::kListReaderNotCreated},
-                      FailureCase{"Missing", QByteArray(), false, VRKFileManagerMessages::kListNotLoaded},
-                      FailureCase{"Malformed", "<VRKLIST><SERIESINFO series=\"8A\" name=\"A\"></VRKLIST>", false,
+    ::testing::Values(ListFailureCase{"ReaderNotMade", kControllerList, true, VRKFileManagerMessages::kListReaderNotCreated},
+                      ListFailureCase{"Missing", QByteArray(), false, VRKFileManagerMessages::kListNotLoaded},
+                      ListFailureCase{"Malformed", "<VRKLIST><SERIESINFO series=\"8A\" name=\"A\"></VRKLIST>", false,
                                   VRKFileManagerMessages::kListNotLoaded},
-                      FailureCase{"EmptyRoot", "<VRKLIST>\n</VRKLIST>\n", false,
+                      ListFailureCase{"EmptyRoot", "<VRKLIST>\n</VRKLIST>\n", false,
                                   VRKFileManagerMessages::kListEmpty}),
-    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<ListFailureCase>& p) { return std::string(p.param.name); });
 
 TEST(ControllerListFailureKeepsEarlierLists, AFailedReloadLeavesTheListsAlone) {
   ScopedMessageCatalogue catalogue({{100, QStringLiteral("Kelvarion")}, {6021, QStringLiteral("load")}});
@@ -190,7 +190,7 @@ TEST(ControllerListFailureKeepsEarlierLists, AFailedReloadLeavesTheListsAlone) {
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kList);
+    file.write(kControllerList);
   }
   CVRKPLCSeriesType list;
   ASSERT_EQ(list.LoadSeriesTypeList(path), 1);

@@ -13,6 +13,7 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/record.h"
 
 namespace {
@@ -56,15 +57,11 @@ enum : int {
   kOffInDevice = 510,
   kOffRepeatCnt = 512,
 };
-constexpr int kCmdStringWidth = 128;
-constexpr int kSymbolWidth = 256;
+using namespace kv::ladder_record;
 constexpr int kCommandNameWidth = 20;
 constexpr int kCodesLength = 8;
 constexpr int kMaxCommandId = 65535;
 constexpr qsizetype kXmlTextLimit = 256;
-
-qint16 Flag16(int flag) { return flag != 0 ? 1 : 0; }
-int FlagOf(qint16 stored) { return stored != 0 ? 1 : 0; }
 
 // The XML attribute names in writing order.
 constexpr std::array<const char16_t*, 25> kAttributes = {
@@ -368,27 +365,6 @@ namespace {
 
 constexpr int kLineCommentCode = 2456;
 constexpr int kRungCommentCode = 2457;
-
-bool IsCellCode(int code) {
-  switch (code) {
-    case 32:
-    case 80:
-    case 96:
-    case 97:
-    case 112:
-    case 113:
-    case 114:
-    case 128:
-    case 129:
-    case 130:
-    case 256:
-    case 257:
-    case 258:
-    case 259:
-    case 2432: return true;
-    default: return false;
-  }
-}
 
 // The attributes of an element for a rung-comment line: its comment's
 // place, the view row it is pasted at and its edit info; nothing else.

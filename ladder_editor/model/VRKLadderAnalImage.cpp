@@ -12,51 +12,51 @@
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/record.h"
 
 namespace {
 
 // Item offsets and field widths.
 enum : int {
-  kOffCode = 0,
-  kOffCmdCode = 4,
-  kOffLine = 8,
-  kOffViewLine = 12,
-  kOffColumn = 16,
-  kOffViewColumn = 20,
-  kOffSelLadder = 24,
-  kOffSelVLadder = 26,
-  kOffVLadderFlag = 28,
-  kOffHLadderFlag = 30,
-  kOffFirstCellFlag = 32,
-  kOffCmdString = 34,
-  kOffInputFlag = 162,
-  kOffOutputFlag = 164,
-  kOffNotInputFlag = 166,
-  kOffStartPosFlag = 168,
-  kOffNotOutputFlag = 172,
-  kOffDrawKind = 174,
-  kOffDrawFormat = 178,
-  kOffLineCnt = 182,
-  kOffColCnt = 186,
-  kOffLineOffset = 190,
-  kOffColOffset = 194,
-  kOffSymbol = 198,
-  kOffComment = 454,
-  kOffEditInfo = 582,
-  kOffOperandType = 586,
-  kOffDeviceCode = 590,
-  kOffDeviceAddr = 594,
-  kOffPointer = 598,
-  kOffIndexCode = 602,
-  kOffIndexAddr = 606,
-  kOffValuePresent = 610,
-  kOffValue = 614,
-  kOffInDevice = 618,
+  kItemOffCode = 0,
+  kItemOffCmdCode = 4,
+  kItemOffLine = 8,
+  kItemOffViewLine = 12,
+  kItemOffColumn = 16,
+  kItemOffViewColumn = 20,
+  kItemOffSelLadder = 24,
+  kItemOffSelVLadder = 26,
+  kItemOffVLadderFlag = 28,
+  kItemOffHLadderFlag = 30,
+  kItemOffFirstCellFlag = 32,
+  kItemOffCmdString = 34,
+  kItemOffInputFlag = 162,
+  kItemOffOutputFlag = 164,
+  kItemOffNotInputFlag = 166,
+  kItemOffStartPosFlag = 168,
+  kItemOffNotOutputFlag = 172,
+  kItemOffDrawKind = 174,
+  kItemOffDrawFormat = 178,
+  kItemOffLineCnt = 182,
+  kItemOffColCnt = 186,
+  kItemOffLineOffset = 190,
+  kItemOffColOffset = 194,
+  kItemOffSymbol = 198,
+  kItemOffComment = 454,
+  kItemOffEditInfo = 582,
+  kItemOffOperandType = 586,
+  kItemOffDeviceCode = 590,
+  kItemOffDeviceAddr = 594,
+  kItemOffPointer = 598,
+  kItemOffIndexCode = 602,
+  kItemOffIndexAddr = 606,
+  kItemOffValuePresent = 610,
+  kItemOffValue = 614,
+  kItemOffInDevice = 618,
 };
-constexpr int kCmdStringWidth = 128;
-constexpr int kSymbolWidth = 256;
-constexpr int kCommentWidth = 128;
+using namespace kv::ladder_record;
+constexpr int kItemCommentWidth = 128;
 
 // What an 8,000-line, 40-column grid can hold; a line never takes more view
 // rows than it has columns.
@@ -64,44 +64,21 @@ constexpr int kGridLines = 8000;
 constexpr int kGridColumns = 40;
 constexpr int kViewLines = kGridLines * kGridColumns;
 
-qint16 Flag16(int flag) { return flag != 0 ? 1 : 0; }
-int FlagOf(qint16 stored) { return stored != 0 ? 1 : 0; }
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
-
-bool IsCellCode(int code) {
-  switch (code) {
-    case 32:
-    case 80:
-    case 96:
-    case 97:
-    case 112:
-    case 113:
-    case 114:
-    case 128:
-    case 129:
-    case 130:
-    case 256:
-    case 257:
-    case 258:
-    case 259:
-    case 2432: return true;
-    default: return false;
-  }
-}
 
 // The fields of a cell that an item places in a grid or that size its box.
 // A rung-comment item's view column is not read.
 bool PlaceFits(kv::RecordReader& r) {
-  return Within(r.i32(kOffLine), -1, kGridLines - 1) && Within(r.i32(kOffColumn), -1, kGridColumns) &&
-         Within(r.i32(kOffViewLine), -1, kViewLines - 1);
+  return Within(r.i32(kItemOffLine), -1, kGridLines - 1) && Within(r.i32(kItemOffColumn), -1, kGridColumns) &&
+         Within(r.i32(kItemOffViewLine), -1, kViewLines - 1);
 }
 
 bool CellFits(kv::RecordReader& r) {
-  if (!PlaceFits(r) || !Within(r.i32(kOffViewColumn), -1, kGridColumns)) return false;
-  const int lines = r.i32(kOffLineCnt);
-  const int columns = r.i32(kOffColCnt);
+  if (!PlaceFits(r) || !Within(r.i32(kItemOffViewColumn), -1, kGridColumns)) return false;
+  const int lines = r.i32(kItemOffLineCnt);
+  const int columns = r.i32(kItemOffColCnt);
   if (!Within(lines, 1, kGridLines) || !Within(columns, 1, kGridColumns)) return false;
-  return Within(r.i32(kOffLineOffset), 0, lines - 1) && Within(r.i32(kOffColOffset), 0, columns - 1);
+  return Within(r.i32(kItemOffLineOffset), 0, lines - 1) && Within(r.i32(kItemOffColOffset), 0, columns - 1);
 }
 
 // The item of a cell or of the line comment it carries.
@@ -109,62 +86,62 @@ QByteArray CellItem(const CDiagramEntity* cell, bool lineComment) {
   kv::RecordWriter w(CVRKLadderAnal::kImageItemSize);
   const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
   if (lineComment) {
-    w.setI32(kOffCode, CVRKLadderAnal::kImageLineCommentCode);
-    w.setI32(kOffLine, cell->GetLineCommentLineNo());
-    w.setI32(kOffViewLine, cell->GetWALineCommentLineNo());
-    w.setI32(kOffColumn, cell->GetLineCommentColNo());
-    w.setI32(kOffViewColumn, cell->GetWALineCommentColNo());
-    w.setText(kOffComment, kCommentWidth, cell->GetLineComment());
+    w.setI32(kItemOffCode, CVRKLadderAnal::kImageLineCommentCode);
+    w.setI32(kItemOffLine, cell->GetLineCommentLineNo());
+    w.setI32(kItemOffViewLine, cell->GetWALineCommentLineNo());
+    w.setI32(kItemOffColumn, cell->GetLineCommentColNo());
+    w.setI32(kItemOffViewColumn, cell->GetWALineCommentColNo());
+    w.setText(kItemOffComment, kItemCommentWidth, cell->GetLineComment());
   } else {
-    w.setI32(kOffCode, cell->GetLadderCode());
-    w.setI32(kOffLine, cell->GetCmtLine());
-    w.setI32(kOffViewLine, cell->GetWALineNo());
-    w.setI32(kOffColumn, cell->GetCmtCol());
-    w.setI32(kOffViewColumn, cell->GetWAColNo());
+    w.setI32(kItemOffCode, cell->GetLadderCode());
+    w.setI32(kItemOffLine, cell->GetCmtLine());
+    w.setI32(kItemOffViewLine, cell->GetWALineNo());
+    w.setI32(kItemOffColumn, cell->GetCmtCol());
+    w.setI32(kItemOffViewColumn, cell->GetWAColNo());
   }
-  w.setI32(kOffCmdCode, cell->GetCmdCode());
-  w.setI16(kOffSelLadder, Flag16(cell->GetSelLadder()));
-  w.setI16(kOffSelVLadder, Flag16(cell->GetSelVLadder()));
-  w.setI16(kOffVLadderFlag, Flag16(cell->GetVLadderFlag()));
-  w.setI16(kOffHLadderFlag, Flag16(cell->GetHLadderFlag()));
-  w.setI16(kOffFirstCellFlag, Flag16(cell->GetFirstCellFlag()));
-  w.setText(kOffCmdString, kCmdStringWidth, cell->GetCmdString());
-  w.setI16(kOffInputFlag, Flag16(cell->GetInputFlag()));
-  w.setI16(kOffOutputFlag, Flag16(cell->GetOutputFlag()));
-  w.setI16(kOffNotInputFlag, Flag16(cell->GetNotInputFlag()));
-  w.setI32(kOffStartPosFlag, cell->GetStartPosFlag());
-  w.setI16(kOffNotOutputFlag, Flag16(cell->GetNotOutputFlag()));
-  w.setI32(kOffDrawKind, cell->GetDrawKind());
-  w.setU32(kOffDrawFormat, cell->GetDrawFormat());
-  w.setI32(kOffLineCnt, cell->GetLineCnt());
-  w.setI32(kOffColCnt, cell->GetColCnt());
-  w.setI32(kOffLineOffset, cell->GetLineOffsetNo());
-  w.setI32(kOffColOffset, cell->GetColOffsetNo());
-  w.setText(kOffSymbol, kSymbolWidth, cell->GetSymbolString());
-  w.setI32(kOffEditInfo, cell->GetEditInfo());
-  w.setI32(kOffOperandType, operand->GetType());
+  w.setI32(kItemOffCmdCode, cell->GetCmdCode());
+  w.setI16(kItemOffSelLadder, Flag16(cell->GetSelLadder()));
+  w.setI16(kItemOffSelVLadder, Flag16(cell->GetSelVLadder()));
+  w.setI16(kItemOffVLadderFlag, Flag16(cell->GetVLadderFlag()));
+  w.setI16(kItemOffHLadderFlag, Flag16(cell->GetHLadderFlag()));
+  w.setI16(kItemOffFirstCellFlag, Flag16(cell->GetFirstCellFlag()));
+  w.setText(kItemOffCmdString, kCmdStringWidth, cell->GetCmdString());
+  w.setI16(kItemOffInputFlag, Flag16(cell->GetInputFlag()));
+  w.setI16(kItemOffOutputFlag, Flag16(cell->GetOutputFlag()));
+  w.setI16(kItemOffNotInputFlag, Flag16(cell->GetNotInputFlag()));
+  w.setI32(kItemOffStartPosFlag, cell->GetStartPosFlag());
+  w.setI16(kItemOffNotOutputFlag, Flag16(cell->GetNotOutputFlag()));
+  w.setI32(kItemOffDrawKind, cell->GetDrawKind());
+  w.setU32(kItemOffDrawFormat, cell->GetDrawFormat());
+  w.setI32(kItemOffLineCnt, cell->GetLineCnt());
+  w.setI32(kItemOffColCnt, cell->GetColCnt());
+  w.setI32(kItemOffLineOffset, cell->GetLineOffsetNo());
+  w.setI32(kItemOffColOffset, cell->GetColOffsetNo());
+  w.setText(kItemOffSymbol, kSymbolWidth, cell->GetSymbolString());
+  w.setI32(kItemOffEditInfo, cell->GetEditInfo());
+  w.setI32(kItemOffOperandType, operand->GetType());
   const bool hasDevice = operand->GetDeviceCode() >= 0 || operand->GetDeviceEntity() != nullptr;
-  w.setI32(kOffDeviceCode, hasDevice ? operand->GetDeviceCode() : -1);
-  w.setI32(kOffDeviceAddr, hasDevice ? operand->GetDeviceAddr() : -1);
-  w.setI32(kOffPointer, operand->GetPointerDevice());
+  w.setI32(kItemOffDeviceCode, hasDevice ? operand->GetDeviceCode() : -1);
+  w.setI32(kItemOffDeviceAddr, hasDevice ? operand->GetDeviceAddr() : -1);
+  w.setI32(kItemOffPointer, operand->GetPointerDevice());
   const bool hasIndex = operand->GetIndexDeviceCode() >= 0 || operand->GetIndexRegister() != nullptr;
-  w.setI32(kOffIndexCode, hasIndex ? operand->GetIndexDeviceCode() : -1);
-  w.setI32(kOffIndexAddr, hasIndex ? operand->GetIndexDeviceAddr() : -1);
-  w.setI32(kOffValuePresent, operand->GetValueText().isEmpty() ? 0 : 1);
-  w.setI32(kOffValue, static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(operand->GetValue()))));
-  w.setI16(kOffInDevice, static_cast<qint16>(cell->GetIsInDevice()));
+  w.setI32(kItemOffIndexCode, hasIndex ? operand->GetIndexDeviceCode() : -1);
+  w.setI32(kItemOffIndexAddr, hasIndex ? operand->GetIndexDeviceAddr() : -1);
+  w.setI32(kItemOffValuePresent, operand->GetValueText().isEmpty() ? 0 : 1);
+  w.setI32(kItemOffValue, static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(operand->GetValue()))));
+  w.setI16(kItemOffInDevice, static_cast<qint16>(cell->GetIsInDevice()));
   return w.bytes();
 }
 
 QByteArray RungCommentItem(const CVRKLadderCmtLine* line, int view) {
   kv::RecordWriter w(CVRKLadderAnal::kImageItemSize);
-  w.setI32(kOffCode, CVRKLadderAnal::kImageRungCommentCode);
-  w.setI32(kOffLine, line->GetRungCommentLineNo());
-  w.setI32(kOffViewLine, line->GetWARungCommentLineNo(view));
-  w.setI32(kOffColumn, line->GetRungCommentColNo());
-  w.setText(kOffComment, kCommentWidth, line->GetRungComment());
-  w.setI32(kOffEditInfo, line->GetEditInfo());
-  for (const int offset : {kOffOperandType, kOffDeviceCode, kOffDeviceAddr, kOffIndexCode, kOffIndexAddr}) {
+  w.setI32(kItemOffCode, CVRKLadderAnal::kImageRungCommentCode);
+  w.setI32(kItemOffLine, line->GetRungCommentLineNo());
+  w.setI32(kItemOffViewLine, line->GetWARungCommentLineNo(view));
+  w.setI32(kItemOffColumn, line->GetRungCommentColNo());
+  w.setText(kItemOffComment, kItemCommentWidth, line->GetRungComment());
+  w.setI32(kItemOffEditInfo, line->GetEditInfo());
+  for (const int offset : {kItemOffOperandType, kItemOffDeviceCode, kItemOffDeviceAddr, kItemOffIndexCode, kItemOffIndexAddr}) {
     w.setI32(offset, -1);
   }
   return w.bytes();
@@ -203,53 +180,53 @@ QByteArray CVRKLadderAnal::MakeBin(CVRKLadderCmtViewManager* views, int& length,
 int CVRKLadderAnal::SetEntityInfoBin(CDiagramEntity* cell, QByteArrayView item) const {
   if (cell == nullptr || item.size() < kImageItemSize) return 0;
   kv::RecordReader r(item.first(kImageItemSize));
-  cell->SetLadderCode(r.i32(kOffCode));
-  cell->SetCmdCode(r.i32(kOffCmdCode));
-  const int line = r.i32(kOffLine);
+  cell->SetLadderCode(r.i32(kItemOffCode));
+  cell->SetCmdCode(r.i32(kItemOffCmdCode));
+  const int line = r.i32(kItemOffLine);
   cell->SetLineNo(line);
   cell->SetOrgLineNo(line);
-  const int viewLine = r.i32(kOffViewLine);
+  const int viewLine = r.i32(kItemOffViewLine);
   cell->SetWALineNo(viewLine);
   cell->SetWAOrgLineNo(viewLine);
-  const int column = r.i32(kOffColumn);
+  const int column = r.i32(kItemOffColumn);
   cell->SetColNo(column);
   cell->SetOrgColNo(column);
-  const int viewColumn = r.i32(kOffViewColumn);
+  const int viewColumn = r.i32(kItemOffViewColumn);
   cell->SetWAColNo(viewColumn);
   cell->SetWAOrgColNo(viewColumn);
-  cell->SetSelLadder(FlagOf(r.i16(kOffSelLadder)));
-  cell->SetSelVLadder(FlagOf(r.i16(kOffSelVLadder)));
-  cell->SetVLadderFlag(FlagOf(r.i16(kOffVLadderFlag)));
-  cell->SetHLadderFlag(FlagOf(r.i16(kOffHLadderFlag)));
-  cell->SetFirstCellFlag(FlagOf(r.i16(kOffFirstCellFlag)));
-  cell->SetCmdString(r.text(kOffCmdString, kCmdStringWidth));
-  cell->SetInputFlag(FlagOf(r.i16(kOffInputFlag)));
-  cell->SetOutputFlag(FlagOf(r.i16(kOffOutputFlag)));
-  cell->SetNotInputFlag(FlagOf(r.i16(kOffNotInputFlag)));
-  cell->SetStartPosFlag(r.i32(kOffStartPosFlag));
-  cell->SetNotOutputFlag(FlagOf(r.i16(kOffNotOutputFlag)));
-  cell->SetDrawKind(r.i32(kOffDrawKind));
-  cell->SetDrawFormat(r.u32(kOffDrawFormat));
-  cell->SetLineCnt(r.i32(kOffLineCnt));
-  cell->SetColCnt(r.i32(kOffColCnt));
-  cell->SetLineOffsetNo(r.i32(kOffLineOffset));
-  cell->SetColOffsetNo(r.i32(kOffColOffset));
-  const QString symbol = r.text(kOffSymbol, kSymbolWidth);
+  cell->SetSelLadder(FlagOf(r.i16(kItemOffSelLadder)));
+  cell->SetSelVLadder(FlagOf(r.i16(kItemOffSelVLadder)));
+  cell->SetVLadderFlag(FlagOf(r.i16(kItemOffVLadderFlag)));
+  cell->SetHLadderFlag(FlagOf(r.i16(kItemOffHLadderFlag)));
+  cell->SetFirstCellFlag(FlagOf(r.i16(kItemOffFirstCellFlag)));
+  cell->SetCmdString(r.text(kItemOffCmdString, kCmdStringWidth));
+  cell->SetInputFlag(FlagOf(r.i16(kItemOffInputFlag)));
+  cell->SetOutputFlag(FlagOf(r.i16(kItemOffOutputFlag)));
+  cell->SetNotInputFlag(FlagOf(r.i16(kItemOffNotInputFlag)));
+  cell->SetStartPosFlag(r.i32(kItemOffStartPosFlag));
+  cell->SetNotOutputFlag(FlagOf(r.i16(kItemOffNotOutputFlag)));
+  cell->SetDrawKind(r.i32(kItemOffDrawKind));
+  cell->SetDrawFormat(r.u32(kItemOffDrawFormat));
+  cell->SetLineCnt(r.i32(kItemOffLineCnt));
+  cell->SetColCnt(r.i32(kItemOffColCnt));
+  cell->SetLineOffsetNo(r.i32(kItemOffLineOffset));
+  cell->SetColOffsetNo(r.i32(kItemOffColOffset));
+  const QString symbol = r.text(kItemOffSymbol, kSymbolWidth);
   cell->SetSymbolString(symbol);
-  cell->SetComment(r.text(kOffComment, kCommentWidth));
-  cell->SetEditInfo(r.i32(kOffEditInfo));
+  cell->SetComment(r.text(kItemOffComment, kItemCommentWidth));
+  cell->SetEditInfo(r.i32(kItemOffEditInfo));
 
   CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
-  operand->SetType(r.i32(kOffOperandType));
-  operand->SetDeviceEntity(r.i32(kOffDeviceCode), r.i32(kOffDeviceAddr));
-  operand->SetPointerDevice(r.i32(kOffPointer));
-  operand->SetIndexRegister(r.i32(kOffIndexCode), r.i32(kOffIndexAddr));
-  const int valuePresent = r.i32(kOffValuePresent);
+  operand->SetType(r.i32(kItemOffOperandType));
+  operand->SetDeviceEntity(r.i32(kItemOffDeviceCode), r.i32(kItemOffDeviceAddr));
+  operand->SetPointerDevice(r.i32(kItemOffPointer));
+  operand->SetIndexRegister(r.i32(kItemOffIndexCode), r.i32(kItemOffIndexAddr));
+  const int valuePresent = r.i32(kItemOffValuePresent);
   if (valuePresent != 0) operand->SetValue(symbol);
   // The field holds the low 32 bits: a constant written out in the value
   // text gives the full value back.
-  operand->SetValue(RestoreOperandValue(r.i32(kOffValue), valuePresent, symbol));
-  cell->SetIsInDevice(r.i16(kOffInDevice));
+  operand->SetValue(RestoreOperandValue(r.i32(kItemOffValue), valuePresent, symbol));
+  cell->SetIsInDevice(r.i16(kItemOffInDevice));
   return kImageItemSize;
 }
 
@@ -260,7 +237,7 @@ int CVRKLadderAnal::ParsingBin(QByteArrayView data, CVRKSelectObjArray& selectio
   for (qsizetype at = 0; at + kImageItemSize <= data.size(); at += kImageItemSize) {
     const QByteArrayView item = data.sliced(at, kImageItemSize);
     kv::RecordReader r(item);
-    const int code = r.i32(kOffCode);
+    const int code = r.i32(kItemOffCode);
     if (IsCellCode(code)) {
       if (!CellFits(r)) continue;
       std::unique_ptr<CDiagramEntity> cell = CreateLadderEntity(code);
@@ -274,10 +251,10 @@ int CVRKLadderAnal::ParsingBin(QByteArrayView data, CVRKSelectObjArray& selectio
       SetEntityInfoBin(cell.get(), item);
       cell->SetLineComment(cell->GetComment());
       cell->SetComment(QString());
-      const int line = r.i32(kOffLine);
-      const int viewLine = r.i32(kOffViewLine);
-      const int column = r.i32(kOffColumn);
-      const int viewColumn = r.i32(kOffViewColumn);
+      const int line = r.i32(kItemOffLine);
+      const int viewLine = r.i32(kItemOffViewLine);
+      const int column = r.i32(kItemOffColumn);
+      const int viewColumn = r.i32(kItemOffViewColumn);
       cell->SetLineCommentLineNo(line);
       cell->SetOrgLineCommentLineNo(line);
       cell->SetWALineCommentLineNo(viewLine);

@@ -12,18 +12,19 @@
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kLinkCode = 32;
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorOutput = 2;
+using kv::ladder_cells::kLinkCode;
+using kv::ladder_cells::kAnchorLeft;
+using kv::ladder_cells::kAnchorOutput;
+using kv::ladder_cells::IsLinkCell;
+using kv::ladder_cells::IsPlainHLink;
+using kv::ladder_cells::IsOutput;
 
-bool IsLink(const CDiagramEntity* c) { return c != nullptr && c->GetLadderCode() == kLinkCode; }
-// A link that only carries the wire through its column.
-bool IsHLink(const CDiagramEntity* c) { return IsLink(c) && c->GetHLadderFlag() == 1; }
-bool IsPlainHLink(const CDiagramEntity* c) { return IsHLink(c) && c->GetVLadderFlag() == 0; }
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorOutput; }
+// A link with a horizontal wire.
+bool IsHLink(const CDiagramEntity* c) { return IsLinkCell(c) && c->GetHLadderFlag() == 1; }
 bool IsLeft(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorLeft; }
 // The first cell of a box (or a one-column cell).
 bool IsBoxStart(const CDiagramEntity* c) { return c->GetColOffsetNo() == 0 || c->GetFirstCellFlag() == 1; }
@@ -150,7 +151,7 @@ int CVRKLadderCmtLine::GetInsertOKCellCountStream(int start, int& runStart, int 
   int first = start;
   for (int c = start; c < GetSize(); ++c) {
     const CDiagramEntity* cell = GetCell(c);
-    if (cell != nullptr && !(IsLink(cell) && cell->GetVLadderFlag() == 0)) {
+    if (cell != nullptr && !(IsLinkCell(cell) && cell->GetVLadderFlag() == 0)) {
       run = 0;
       continue;
     }
@@ -231,7 +232,7 @@ void CVRKLadderCmtLine::ReSetOriginOutLadder(CObArray& removed, int, CVRKLadderC
   for (int c = GetSize() - 1; c >= 0; --c) {
     CDiagramEntity* cell = GetCell(c);
     if (cell == nullptr || IsOutput(cell)) continue;
-    if (!IsLink(cell) || cell->GetVLadderFlag() != 0) break;
+    if (!IsLinkCell(cell) || cell->GetVLadderFlag() != 0) break;
     SetAt(c, nullptr);
     removed.Add(cell);
   }
@@ -241,7 +242,7 @@ void CVRKLadderCmtLine::ReSetOriginLeftLadder(CObArray& removed, int, CVRKLadder
   for (int c = 0; c < GetSize(); ++c) {
     CDiagramEntity* cell = GetCell(c);
     if (cell == nullptr || IsLeft(cell)) continue;
-    if (!IsLink(cell) || cell->GetVLadderFlag() != 0) break;
+    if (!IsLinkCell(cell) || cell->GetVLadderFlag() != 0) break;
     SetAt(c, nullptr);
     removed.Add(cell);
   }
@@ -253,7 +254,7 @@ void CVRKLadderCmtLine::ReSetOriginOutLadderEx(CVRKLadderCmtLine* lower, CVRKSel
     if (HasVLink(lower, c)) break;
     CDiagramEntity* cell = GetCell(c);
     if (cell == nullptr || IsOutput(cell)) continue;
-    if (!IsLink(cell) || cell->GetVLadderFlag() != 0) break;
+    if (!IsLinkCell(cell) || cell->GetVLadderFlag() != 0) break;
     SetAt(c, nullptr);
     delete GetDeletedEntity(selection, cell);
     scratch.Add(cell);
@@ -265,7 +266,7 @@ void CVRKLadderCmtLine::ReSetOriginLeftLadderEx(CVRKSelectObjArray& selection, C
   for (int c = 0; c < GetSize(); ++c) {
     CDiagramEntity* cell = GetCell(c);
     if (cell == nullptr || IsLeft(cell)) continue;
-    if (!IsLink(cell) || cell->GetVLadderFlag() != 0) break;
+    if (!IsLinkCell(cell) || cell->GetVLadderFlag() != 0) break;
     SetAt(c, nullptr);
     delete GetDeletedEntity(selection, cell);
     scratch.Add(cell);
@@ -346,7 +347,7 @@ int CVRKLadderCmtManager::Check1LineStream(const CVRKLadderCmtLine* line, int fr
   for (int c = std::max(fromCol, 0); c < line->GetSize(); ++c) {
     const CDiagramEntity* cell = line->GetCell(c);
     if (cell == nullptr) return 0;
-    if (IsLink(cell) && cell->GetHLadderFlag() == 0) return 0;
+    if (IsLinkCell(cell) && cell->GetHLadderFlag() == 0) return 0;
   }
   return 1;
 }
@@ -387,7 +388,7 @@ int CVRKLadderCmtManager::GetMaxInsertEnableColCnt(const CVRKLadderCmtLine* line
   for (int c = line->GetSize() - 1; c >= std::max(fromCol, 0); --c) {
     const CDiagramEntity* cell = line->GetCell(c);
     if (cell == nullptr || IsOutput(cell)) continue;
-    if (IsLink(cell) && cell->GetVLadderFlag() == 0) continue;
+    if (IsLinkCell(cell) && cell->GetVLadderFlag() == 0) continue;
     return c;
   }
   return -1;
@@ -437,7 +438,7 @@ int CVRKLadderCmtManager::CheckDelColInfo(int minCol, int continuous, CVRKLadder
   auto restarts = [&](const CDiagramEntity* cell) {
     if (cell == nullptr || IsOutput(cell)) return false;
     if (fromThisLine) return !IsHLink(cell);
-    return IsLink(cell) && cell->GetHLadderFlag() == 0;
+    return IsLinkCell(cell) && cell->GetHLadderFlag() == 0;
   };
   // Collected columns, each at most once.
   auto collected = [&](int col) {
@@ -665,7 +666,7 @@ int CVRKLadderCmtManager::DelInsOutLadderBeforeVHLineEx(CVRKLadderCmtViewManager
         delete o;
       }
       const CDiagramEntity* right = cmt->GetCell(startCol);
-      const bool crossing = i != line && right != nullptr && (IsHLink(right) || !IsLink(right));
+      const bool crossing = i != line && right != nullptr && (IsHLink(right) || !IsLinkCell(right));
       for (int k = 0; k < removed; ++k) {
         CDiagramEntity* link = nullptr;
         if (crossing) {

@@ -11,15 +11,15 @@
 #include "VRKLadderCmtMove.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorOutput = 2;
+using kv::ladder_cells::kAnchorLeft;
+using kv::ladder_cells::kAnchorOutput;
+using kv::ladder_cells::IsOutput;
 
 using Rec = CVRKSelectObj;
-
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorOutput; }
 
 // Records shared with another array: emptied, never deleted.
 class SharedRecords : public CVRKSelectObjArray {
@@ -38,12 +38,12 @@ struct Shares {
   SharedRecords lineComments;
 };
 
-const CVRKCurrentWorkArea* Row(const CVRKLadderCmtViewManager& views, int row) {
+const CVRKCurrentWorkArea* ViewRow(const CVRKLadderCmtViewManager& views, int row) {
   return row >= 0 && row < views.GetSize() ? views.GetAt(row) : nullptr;
 }
 
 int LineOfRow(const CVRKLadderCmtViewManager& views, int row) {
-  const CVRKCurrentWorkArea* r = Row(views, row);
+  const CVRKCurrentWorkArea* r = ViewRow(views, row);
   return r != nullptr ? r->m_nLineNo : -1;
 }
 
@@ -209,7 +209,7 @@ int CVRKLadderCmtManager::CheckOverColSize(CVRKLadderCmtViewManager& views, int 
   GetMinColAndCount(views, w, m, maxCol, minOrg, maxOrg);
   if (byLine != 1) {
     for (int r = std::max(rowFirst, 0); r <= rowLast; ++r) {
-      const CVRKCurrentWorkArea* row = Row(views, r);
+      const CVRKCurrentWorkArea* row = ViewRow(views, r);
       const CVRKLadderCmtLine* line = row != nullptr ? GetCmtLine(row->m_nLineNo) : nullptr;
       if (line == nullptr) continue;
       Shares s;
@@ -237,7 +237,7 @@ int CVRKLadderCmtManager::CheckOverColSize(CVRKLadderCmtViewManager& views, int 
     const Rec* first = s.cells.GetSize() > 0 ? s.cells.GetRecord(0)
                                               : (s.outputs.GetSize() > 0 ? s.outputs.GetRecord(0) : nullptr);
     if (first == nullptr) continue;
-    const CVRKCurrentWorkArea* v = Row(views, first->m_entity->GetWALineNo());
+    const CVRKCurrentWorkArea* v = ViewRow(views, first->m_entity->GetWALineNo());
     if (v == nullptr) continue;
     if (sameLine == 1 && LineOfRow(views, first->m_entity->GetWAOrgLineNo()) == lineNo) continue;
     const int free = line->GetInsertCellCount(views, s.outputs.GetSize() > 0 ? 1 : 0,
@@ -266,7 +266,7 @@ int CVRKLadderCmtManager::GetInsertOKWACellCountStream(CVRKLadderCmtViewManager&
                                                        CVRKSelectObjArray& selection, int firstRow, int lastRow,
                                                        int, int minCol, int mode, int need) const {
   for (int r = std::max(firstRow, 0); r <= lastRow; ++r) {
-    const CVRKCurrentWorkArea* row = Row(views, r);
+    const CVRKCurrentWorkArea* row = ViewRow(views, r);
     const CVRKLadderCmtLine* line = row != nullptr ? GetCmtLine(row->m_nLineNo) : nullptr;
     if (line == nullptr || line->GetLineKind() == 1) continue;
     CVRKSelectObjArray image;
@@ -289,7 +289,7 @@ int CVRKLadderCmtManager::GetInsertOKWACellCountStream(CVRKLadderCmtViewManager&
 
 int CVRKLadderCmtManager::InsertWARow(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& w, int r, int move,
                                       bool commit) {
-  const CVRKCurrentWorkArea* row = Row(views, r);
+  const CVRKCurrentWorkArea* row = ViewRow(views, r);
   const int lineNo = row != nullptr ? row->m_nLineNo : -1;
   CVRKLadderCmtLine* target = GetCmtLine(lineNo);
   if (target == nullptr || target->GetLineKind() == 1) return -1;
@@ -307,7 +307,7 @@ int CVRKLadderCmtManager::InsertWARow(CVRKLadderCmtViewManager& views, CVRKSelec
   int rowOut = -1;
   GetSelWAObjsByLine(views, image, w, kinds, orgRow, rowOut, r, span, 0, minCol);
   if (orgRow < 0) return -1;
-  const CVRKCurrentWorkArea* org = Row(views, orgRow);
+  const CVRKCurrentWorkArea* org = ViewRow(views, orgRow);
   const int sourceNo = org != nullptr ? org->m_nLineNo : -1;
   CVRKLadderCmtLine* source = GetCmtLine(sourceNo);
 

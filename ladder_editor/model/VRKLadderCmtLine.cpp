@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kLinkCode = 32;
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorOutput = 2;
+using kv::ladder_cells::kLinkCode;
+using kv::ladder_cells::kAnchorLeft;
+using kv::ladder_cells::kAnchorOutput;
+using kv::ladder_cells::IsLinkCell;
+using kv::ladder_cells::IsOutput;
 
-bool IsLink(const CDiagramEntity* c) { return c != nullptr && c->GetLadderCode() == kLinkCode; }
-bool IsPlainHLink(const CDiagramEntity* c) { return IsLink(c) && c->GetVLadderFlag() == 0; }
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorOutput; }
+bool IsLinkWithoutVLink(const CDiagramEntity* c) { return IsLinkCell(c) && c->GetVLadderFlag() == 0; }
 
 }  // namespace
 
@@ -75,7 +76,7 @@ int CVRKLadderCmtLine::IsLadderNull() const {
   if (m_nLineKind == 1) return 1;
   for (int i = 0; i < GetSize(); ++i) {
     const CDiagramEntity* c = GetCell(i);
-    if (c != nullptr && !IsLink(c)) return 0;
+    if (c != nullptr && !IsLinkCell(c)) return 0;
   }
   return 1;
 }
@@ -100,7 +101,7 @@ int CVRKLadderCmtLine::IsCurrentLineOutLaddert() const {
 int CVRKLadderCmtLine::IsOutStream(int col) const {
   for (int i = std::max(col - 1, 0); i < GetSize(); ++i) {
     const CDiagramEntity* c = GetCell(i);
-    if (!IsLink(c) && !IsOutput(c)) return 0;
+    if (!IsLinkCell(c) && !IsOutput(c)) return 0;
   }
   return 1;
 }
@@ -126,7 +127,7 @@ CDiagramEntity* CVRKLadderCmtLine::GetOutLadderIndex(int& colCount, int& startCo
 int CVRKLadderCmtLine::GetLadderLastCol() const {
   for (int i = GetSize() - 1; i >= 0; --i) {
     const CDiagramEntity* c = GetCell(i);
-    if (c != nullptr && !IsOutput(c) && !IsPlainHLink(c)) return i;
+    if (c != nullptr && !IsOutput(c) && !IsLinkWithoutVLink(c)) return i;
   }
   return -1;
 }
@@ -134,7 +135,7 @@ int CVRKLadderCmtLine::GetLadderLastCol() const {
 int CVRKLadderCmtLine::GetLadderLastIndexNormal(int& after) const {
   for (int i = GetSize() - 1; i >= 0; --i) {
     const CDiagramEntity* c = GetCell(i);
-    if (c != nullptr && !IsPlainHLink(c)) {
+    if (c != nullptr && !IsLinkWithoutVLink(c)) {
       after = GetSize() - i - 1;
       return i;
     }
@@ -155,7 +156,7 @@ int CVRKLadderCmtLine::GetLadderLastIndex(int width, int& multiLineOut) const {
         continue;
       }
       if (IsOutput(c)) return width - 1;
-      if (!IsPlainHLink(c)) return i;
+      if (!IsLinkWithoutVLink(c)) return i;
       if (emptySeen) return i;
     }
     return -1;
@@ -163,7 +164,7 @@ int CVRKLadderCmtLine::GetLadderLastIndex(int width, int& multiLineOut) const {
   for (int i = GetSize() - 1; i >= 0; --i) {
     const CDiagramEntity* c = GetCell(i);
     if (c == nullptr) return i;
-    if (IsPlainHLink(c)) continue;
+    if (IsLinkWithoutVLink(c)) continue;
     if (IsOutput(c)) {
       if (c->GetLineCnt() >= 2) multiLineOut = 1;
       continue;
@@ -209,7 +210,7 @@ int CVRKLadderCmtLine::GetLadderStreamCount() const {
   }
   for (int i = size - 1; i >= 0; --i) {
     const CDiagramEntity* c = GetCell(i);
-    if (!IsOutput(c) && !IsPlainHLink(c)) break;
+    if (!IsOutput(c) && !IsLinkWithoutVLink(c)) break;
     ++n;
   }
   return n;

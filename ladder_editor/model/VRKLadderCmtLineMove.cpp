@@ -14,18 +14,16 @@
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kLinkCode = 32;
-constexpr int kAnchorOutput = 2;
+using kv::ladder_cells::kLinkCode;
+using kv::ladder_cells::kAnchorOutput;
+using kv::ladder_cells::IsOutput;
+using kv::ladder_cells::IsPlainHLink;
 
 using Slots = std::vector<CDiagramEntity*>;
-
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorOutput; }
-bool IsPlainHLink(const CDiagramEntity* c) {
-  return c != nullptr && c->GetLadderCode() == kLinkCode && c->GetHLadderFlag() == 1 && c->GetVLadderFlag() == 0;
-}
 
 // What an image entry asks for.
 enum class Entry {

@@ -5,13 +5,14 @@
 
 #include "DiagramEntity.h"
 #include "VRKLadderCmtManager.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kLinkCode = 32;
+using kv::ladder_cells::kLinkCode;
+using kv::ladder_cells::IsLinkCell;
+using kv::ladder_cells::IsOutput;
 
-bool IsLink(const CDiagramEntity* c) { return c != nullptr && c->GetLadderCode() == kLinkCode; }
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == 2; }
 bool IsLadderLine(const CVRKLadderCmtLine* l) { return l != nullptr && l->GetLineKind() != 1; }
 // A cell of a box of several lines that is not on the box's bottom line.
 bool IsUpperBoxCell(const CDiagramEntity* c) {
@@ -138,7 +139,7 @@ int CVRKLadderCmtManager::IsVLineOnthisLine(int line, int col) const {
     const CDiagramEntity* cell = l->GetCell(c);
     if (cell == nullptr) return 0;
     if (cell->GetVLadderFlag() == 1) return 1;
-    if (!IsLink(cell)) return 1;
+    if (!IsLinkCell(cell)) return 1;
     if (GetOutLadder(line, c) == 99) return 0;
   }
   return 0;
@@ -219,12 +220,12 @@ CDiagramEntity* CVRKLadderCmtManager::GetLeftEntity(int line, int col, int follo
   if (l == nullptr || l->GetLineKind() == 1) return nullptr;
   if (follow != 1) {
     CDiagramEntity* cell = l->GetCell(col);
-    return cell == nullptr || (IsLink(cell) && cell->GetHLadderFlag() == 0) ? nullptr : cell;
+    return cell == nullptr || (IsLinkCell(cell) && cell->GetHLadderFlag() == 0) ? nullptr : cell;
   }
   for (int c = col; c >= 0; --c) {
     CDiagramEntity* cell = l->GetCell(c);
     if (cell == nullptr) return nullptr;
-    if (!IsLink(cell)) return cell;
+    if (!IsLinkCell(cell)) return cell;
     if (cell->GetHLadderFlag() != 1) return nullptr;
   }
   return nullptr;
@@ -235,12 +236,12 @@ CDiagramEntity* CVRKLadderCmtManager::GetRightEntity(int line, int col, int foll
   if (l == nullptr || l->GetLineKind() == 1) return nullptr;
   if (follow != 1) {
     CDiagramEntity* cell = l->GetCell(col + 1);
-    return cell == nullptr || (IsLink(cell) && cell->GetHLadderFlag() == 0) ? nullptr : cell;
+    return cell == nullptr || (IsLinkCell(cell) && cell->GetHLadderFlag() == 0) ? nullptr : cell;
   }
   for (int c = col + 1; c < l->GetSize(); ++c) {
     CDiagramEntity* cell = l->GetCell(c);
     if (cell == nullptr) return nullptr;
-    if (!IsLink(cell)) return cell;
+    if (!IsLinkCell(cell)) return cell;
     if (cell->GetHLadderFlag() != 1) return nullptr;
   }
   return nullptr;
@@ -252,7 +253,7 @@ CDiagramEntity* CVRKLadderCmtManager::GetRightEntityForFirstLadder(int line, int
   for (int c = col + 1; c < l->GetSize(); ++c) {
     CDiagramEntity* cell = l->GetCell(c);
     if (cell == nullptr) return nullptr;
-    if (IsLink(cell)) {
+    if (IsLinkCell(cell)) {
       if (cell->GetHLadderFlag() != 1) return nullptr;
       continue;
     }
@@ -282,7 +283,7 @@ CDiagramEntity* CVRKLadderCmtManager::GetDownEntity(int line, int col, int) cons
 int CVRKLadderCmtManager::CheckOutLadder(int line, int col) const {
   if (col != m_nColCount - 1) return 0;
   const CDiagramEntity* cell = GetEntity(line, col);
-  return cell != nullptr && !IsLink(cell) ? 1 : 0;
+  return cell != nullptr && !IsLinkCell(cell) ? 1 : 0;
 }
 
 int CVRKLadderCmtManager::GetOutLadder(int line, int col) const {

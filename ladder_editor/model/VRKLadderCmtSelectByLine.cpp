@@ -7,15 +7,16 @@
 #include "DiagramEntityContainer.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 
-constexpr int kAnchorOutput = 2;
-constexpr int kLinkCode = 32;
+using kv::ladder_cells::kAnchorOutput;
+using kv::ladder_cells::kLinkCode;
+using kv::ladder_cells::IsOutput;
 
 using Rec = CVRKSelectObj;
 
-bool IsOutput(const CDiagramEntity* c) { return c != nullptr && c->GetStartPosFlag() == kAnchorOutput; }
 bool IsCellRecord(const Rec* r) { return r != nullptr && r->m_kind == Rec::kCell && r->m_entity != nullptr; }
 
 int ViewIndex(const CVRKLadderCmtViewManager* views) {

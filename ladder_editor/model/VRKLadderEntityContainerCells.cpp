@@ -11,6 +11,7 @@
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 constexpr int kCodeHLink = 48;
@@ -19,9 +20,9 @@ constexpr int kCodeAppBox = 128;
 constexpr int kCodeAppInputBox = 129;
 constexpr int kCodeLabelBox = 130;
 constexpr int kCodeUserFuncBox = 2432;
-constexpr int kAnchorOutput = 2;
+using kv::ladder_cells::kAnchorOutput;
 
-bool IsBoxCode(int code) {
+bool IsBoxCellCode(int code) {
   return code == kCodeAppBox || code == kCodeAppInputBox || code == kCodeLabelBox || code == kCodeUserFuncBox;
 }
 }  // namespace
@@ -70,7 +71,7 @@ void CVRKLadderEntityContainer::AddCmt(CDiagramEntity* cell, int line, int col) 
     Release(replaced);
   }
   if (m_nRunBlockFlag == 1 && cell != nullptr) {
-    if (IsBoxCode(cell->GetLadderCode()) && cell->GetStartPosFlag() == kAnchorOutput &&
+    if (IsBoxCellCode(cell->GetLadderCode()) && cell->GetStartPosFlag() == kAnchorOutput &&
         (cell->GetLineOffsetNo() + 1 != cell->GetLineCnt() || cell->GetColOffsetNo() + 1 != cell->GetColCnt())) {
       return;  // the box's last part reports the change
     }

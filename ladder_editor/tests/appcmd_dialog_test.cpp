@@ -25,6 +25,7 @@
 #include "ladder_editor/editor/CellPropertyForms.h"
 #include "platform/paths.h"
 
+using cellprops_test::Child;
 using cellprops_test::OwnedCells;
 using cellprops_test::Project;
 using kv::cellprops::Ending;
@@ -39,13 +40,6 @@ QString Message(int id) {
   return text;
 }
 
-template <typename W>
-W* Child(QWidget* dialog, const char* id) {
-  W* found = dialog->findChild<W*>(QString::fromLatin1(id));
-  EXPECT_NE(found, nullptr) << id;
-  return found;
-}
-
 // Every test starts without a remembered text.
 class AppcmdDialog : public ::testing::Test {
  protected:
@@ -54,8 +48,8 @@ class AppcmdDialog : public ::testing::Test {
 };
 
 // A dialog set up for a run on the cell, shown without a modal loop.
-struct Shown {
-  Shown(Project& p, CDiagramEntity* cell) {
+struct ShownAppcmd {
+  ShownAppcmd(Project& p, CDiagramEntity* cell) {
     dialog.SetEntity(cell);
     dialog.SetEditContext(9010, nullptr, &p.map(), &out.cells, nullptr, nullptr, 1);
     dialog.OnInitDialog();
@@ -90,7 +84,7 @@ TEST_F(AppcmdDialog, SixteenTabsAndTheEntriesOfEach) {
   Project p;
   ASSERT_TRUE(p.loaded);
   auto box = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown s(p, box.get());
+  ShownAppcmd s(p, box.get());
   EXPECT_EQ(s.dialog.windowTitle(), QStringLiteral("Edit Ladder(Application Instructions)"));
   const QStringList titles{"ALL",        "BASE CMD",   "TMR/CNT",        "Divergence",   "Compare",     "Transfer",
                            "Arithmetic", "Logic",      "Rotation/Move",  "Transformation", "External I/O", "Convenience",
@@ -133,7 +127,7 @@ TEST_F(AppcmdDialog, SixteenTabsAndTheEntriesOfEach) {
 TEST_F(AppcmdDialog, TypingSelectsTheFirstMatchAndShowsItsSyntaxAndDevices) {
   Project p;
   auto box = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown s(p, box.get());
+  ShownAppcmd s(p, box.get());
   s.edit()->setText(QStringLiteral("mo"));
   QListWidgetItem* current = s.list()->currentItem();
   ASSERT_NE(current, nullptr);
@@ -168,18 +162,18 @@ TEST_F(AppcmdDialog, ABoxOpensWithItsTextAndANewOneWithTheLastTextTyped) {
   Project p;
   auto typed = p.Cell<CVRKLadderEntityAppCmd>();
   {
-    Shown s(p, typed.get());
+    ShownAppcmd s(p, typed.get());
     EXPECT_EQ(s.edit()->text(), QString());
     s.edit()->setText(QStringLiteral("ADD D0 D1 D"));
   }
   auto fresh = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown again(p, fresh.get());
+  ShownAppcmd again(p, fresh.get());
   EXPECT_EQ(again.edit()->text(), QStringLiteral("ADD D0 D1 D"));
   EXPECT_EQ(again.edit()->selectedText(), QStringLiteral("ADD D0 D1 D"));
 
   auto own = p.Cell<CVRKLadderEntityAppCmd>();
   own->SetCmdString(QStringLiteral("MOV D0000 D0001"));
-  Shown mine(p, own.get());
+  ShownAppcmd mine(p, own.get());
   EXPECT_EQ(mine.edit()->text(), QStringLiteral("MOV D0000 D0001"));
 }
 
@@ -190,7 +184,7 @@ TEST_F(AppcmdDialog, RegisterNeedsTheSelectedNameAndMarksTheEntry) {
   Project p;
   kv::testing::ScopedMessageBoxes boxes;
   auto box = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown s(p, box.get());
+  ShownAppcmd s(p, box.get());
   s.edit()->setText(QStringLiteral("ADD D0 D1 D2"));
   s.select(QStringLiteral("MOV"));
   s.button("18028")->click();
@@ -224,7 +218,7 @@ TEST_F(AppcmdDialog, DeleteAsksAndRemovesTheSelectedEntry) {
     e->SetManyUseCommand(1);
   }
   auto box = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown s(p, box.get());
+  ShownAppcmd s(p, box.get());
   s.tabs()->setCurrentIndex(15);
   ASSERT_EQ(s.names(), (QStringList{QStringLiteral("MOV"), QStringLiteral("ADD")}));
 
@@ -258,7 +252,7 @@ TEST_F(AppcmdDialog, DeleteAllAsksAndEmptiesTheList) {
   Project p;
   kv::testing::ScopedMessageBoxes boxes;
   auto box = p.Cell<CVRKLadderEntityAppCmd>();
-  Shown s(p, box.get());
+  ShownAppcmd s(p, box.get());
   s.tabs()->setCurrentIndex(15);
   ASSERT_EQ(s.list()->count(), 0);
   s.button("18030")->click();

@@ -39,6 +39,7 @@
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/settings.h"
@@ -139,49 +140,15 @@ QString Print(const CVRKLadderCmtLine* line) {
   return out.join(QLatin1Char(' '));
 }
 
-CDiagramEntity* NewCoil() {
-  auto* c = new CVRKLadderEntityCoil;
-  c->SetStartPosFlag(2);
-  c->SetColCnt(1);
-  c->SetLineCnt(1);
-  c->SetFirstCellFlag(1);
-  return c;
-}
+using kv::testing::NewBox;
+using kv::testing::NewCoil;
+using kv::testing::NewContact;
 
-CDiagramEntity* NewContact(int code = 80) {
-  CDiagramEntity* c = code == 96 ? static_cast<CDiagramEntity*>(new CVRKLadderEntityNOpen)
-                                 : static_cast<CDiagramEntity*>(new CVRKLadderEntityOpen);
-  c->SetColCnt(1);
-  c->SetLineCnt(1);
-  c->SetFirstCellFlag(1);
-  return c;
-}
-
-// The cells of a box of cols × lines (all pieces), anchored as given.
-std::vector<CDiagramEntity*> NewBox(int cols, int lines, int anchor) {
-  std::vector<CDiagramEntity*> out;
-  for (int l = 0; l < lines; ++l)
-    for (int c = 0; c < cols; ++c) {
-      auto* x = new CVRKLadderEntityAppCmd;
-      x->SetColCnt(cols);
-      x->SetLineCnt(lines);
-      x->SetColOffsetNo(c);
-      x->SetLineOffsetNo(l);
-      x->SetFirstCellFlag(c == 0 && l == 0 ? 1 : 0);
-      x->SetStartPosFlag(anchor);
-      out.push_back(x);
-    }
-  return out;
-}
-
-// A program in a container with the real instruction list, one view of
-// width 8 over it, a recording host and popup, and the cell input bound to
-// all of them.
-struct Bench {
+// A program in a container with the real instruction list (the shared
+// ladder program), one view of width 8 over it, a recording host and popup,
+// and the cell input bound to all of them.
+struct Bench : kv::testing::LadderProgram {
   Bench() {
-    box.SetAppCommand(&cat.cmd);
-    box.SetDeviceContainer(&cat.c.map);
-    box.SetRunBlockFlag(1);
     geo.workAreaWidth = 8;
     geo.marginLeft = 60;
     geo.marginTop = 0;
@@ -190,20 +157,8 @@ struct Bench {
     popup = std::make_unique<kv::testing::RecordingCommentPopup>(&popupLog, true);
   }
 
-  CVRKLadderCmtManager& grid() { return *box.GetDataCmt(); }
-  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
-
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = kv::testing::DrawLadder(grid(), first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      cell->SetParent(&box);
-      if (CVRKDeviceEntity* e = Device(name)) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
-  }
-  CVRKDeviceEntity* Device(const QString& name) {
-    CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-    return e != nullptr ? e : cat.c.map.GetDeviceEntity(name, 0);
+    kv::testing::DrawProgramLines(grid(), cat.c.map, first, lines, &box);
   }
   void Build() {
     grid().RefreshLineColNumber();
@@ -222,10 +177,7 @@ struct Bench {
   // The instruction list a fresh manager builds from the grid.
   std::vector<BlockView> Rebuilt() {
     CVRKLadderCmtNMManager fresh;
-    fresh.SetVRKLadderCmtManager(&grid());
-    fresh.SetAppCommand(&cat.cmd);
-    fresh.SetDeviceContainer(&cat.c.map);
-    fresh.AllRefreshRealNmemonic();
+    ConvertAll(fresh);
     return ListOf(fresh);
   }
   std::vector<QString> Snapshot(int from = 0, int to = 14) {
@@ -249,8 +201,6 @@ struct Bench {
   }
   int UndoCount() { return box.GetUndoManager()->GetCount(); }
 
-  appcmd_test::Catalogue cat;
-  CVRKLadderEntityContainer box;
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   kv::LadderViewGeometry geo;
   kv::LadderSelection sel;

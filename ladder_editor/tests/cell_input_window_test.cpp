@@ -17,20 +17,14 @@
 #include "VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 
 namespace {
 
-CDiagramEntity* NewCoil() {
-  auto* c = new CVRKLadderEntityCoil;
-  c->SetStartPosFlag(2);
-  c->SetColCnt(1);
-  c->SetLineCnt(1);
-  c->SetFirstCellFlag(1);
-  return c;
-}
+using kv::testing::NewCoil;
 
 struct Window {
   Window() {

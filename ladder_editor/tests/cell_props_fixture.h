@@ -4,7 +4,10 @@
 // own), a program container in front of a recording instruction list, and
 // the message boxes and the main window of the test.
 
+#include <gtest/gtest.h>
+
 #include <QString>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +27,14 @@
 #include "platform/testing/test_support.h"
 
 namespace cellprops_test {
+
+// The dialog's control with the given id (a failure when there is none).
+template <typename W>
+W* Child(QWidget* dialog, const char* id) {
+  W* found = dialog->findChild<W*>(QString::fromLatin1(id));
+  EXPECT_NE(found, nullptr) << id;
+  return found;
+}
 
 class Project {
  public:

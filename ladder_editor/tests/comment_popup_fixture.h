@@ -28,6 +28,7 @@
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
@@ -137,13 +138,7 @@ struct Program {
   CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
 
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = kv::testing::DrawLadder(grid(), first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
-      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
+    kv::testing::DrawProgramLines(grid(), cat.c.map, first, lines);
   }
   void Comment(int line, const char* text) { grid().AddRungComment(line, L(text), 1); }
   // Builds the instruction list from the grid.

@@ -25,6 +25,7 @@
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -92,9 +93,8 @@ struct Connected {
     const kv::testing::LadderDrawing d = kv::testing::DrawLadder(*box.GetLadderCmtManager(), 0, lines);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
     for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
-      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
+      if (CVRKDeviceEntity* e = kv::testing::DrawnCellDevice(cat.c.map, name))
+        cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
       cells[name] = cell;
     }
     box.GetLadderCmtManager()->AddEndAppCmd(static_cast<int>(lines.size()));

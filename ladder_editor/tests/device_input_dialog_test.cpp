@@ -14,19 +14,13 @@
 #include "cell_props_fixture.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 
+using cellprops_test::Child;
 using cellprops_test::OwnedCells;
 using cellprops_test::Project;
 using kv::cellprops::DeviceInputForm;
 using kv::cellprops::Ending;
 
 namespace {
-
-template <typename W>
-W* Child(QWidget* dialog, const char* id) {
-  W* found = dialog->findChild<W*>(QString::fromLatin1(id));
-  EXPECT_NE(found, nullptr) << id;
-  return found;
-}
 
 // A dialog set up for a run on the cell, shown without a modal loop.
 struct Shown {

@@ -25,22 +25,22 @@
 namespace {
 
 using Block = CVRKBlockNmemonicData;
-using Instr = CVRKRealNmemonicData;
+using RealInstr = CVRKRealNmemonicData;
 
 const QString kCr(QChar(13));
 
 // A program built block by block, with operand records and cells that live
 // as long as the program.
-class Program {
+class ImageProgram {
  public:
-  Block* Rung(std::initializer_list<Instr*> instrs, int kind = Block::kKindRung) {
+  Block* Rung(std::initializer_list<RealInstr*> instrs, int kind = Block::kKindRung) {
     auto* block = new Block;
     block->SetBlockKind(kind);
     block->SetBlockStartLineNo(kind == Block::kKindPlain ? -1 : line_);
     block->SetBlockEndLineNo(kind == Block::kKindPlain ? -1 : line_);
     if (kind != Block::kKindPlain) ++line_;
     block->SetIsRungOK(1);
-    for (Instr* data : instrs) block->GetRealNmemonicDataList()->Add(data);
+    for (RealInstr* data : instrs) block->GetRealNmemonicDataList()->Add(data);
     manager.GetBlockNmemonicDataList()->Add(block);
     return block;
   }
@@ -54,8 +54,8 @@ class Program {
     return block;
   }
   // An instruction with a stored text and a step count.
-  static Instr* I(int id, const QString& code = QString(), int steps = 1, const QString& name = QString()) {
-    auto* data = new Instr;
+  static RealInstr* I(int id, const QString& code = QString(), int steps = 1, const QString& name = QString()) {
+    auto* data = new RealInstr;
     data->SetCommandID(id);
     data->SetDownloadCode(code.isEmpty() ? QString::asprintf("%04X", static_cast<unsigned>(id)) : code);
     data->SetStepCount(steps);
@@ -76,7 +76,7 @@ class Program {
     operands_.push_back(std::move(operand));
     return operands_.back().get();
   }
-  static void Operands(Instr* data, std::initializer_list<CVRKUsedDeviceEntity*> operands) {
+  static void Operands(RealInstr* data, std::initializer_list<CVRKUsedDeviceEntity*> operands) {
     int k = 0;
     for (CVRKUsedDeviceEntity* operand : operands) {
       data->SetUsedDeviceEntity(k, operand);
@@ -121,7 +121,7 @@ void PutI32At(QByteArray& b, qsizetype at, qint32 v) {
 // ---- Instruction texts ----
 
 TEST(DownloadTexts, ReferenceForms) {
-  Program p;
+  ImageProgram p;
   struct Case {
     const char* what;
     int id;
@@ -144,7 +144,7 @@ TEST(DownloadTexts, ReferenceForms) {
       {"other ids keep their text", 0x40, 3, {p.Constant(1)}, "stored"},
   };
   for (const Case& c : cases) {
-    Instr data;
+    RealInstr data;
     data.SetCommandID(c.id);
     data.SetReferenceNo(c.reference);
     data.SetDownloadCode(QStringLiteral("stored"));
@@ -179,7 +179,7 @@ TEST(DownloadTexts, McsForms) {
                                          {0x14, nullptr},
                                          {0x40, nullptr},
                                          {0x1050, nullptr}}) {
-    Instr data;
+    RealInstr data;
     data.SetCommandID(k.id);
     data.SetUsedDeviceEntity(0, &operand);
     data.MakeDownloadCode();
@@ -203,12 +203,12 @@ TEST(DownloadTexts, McsForms) {
 // ---- Comment texts ----
 
 TEST(DownloadTexts, RungComments) {
-  Program p;
-  p.Rung({Program::I(0x10, {}, 0x20)});
+  ImageProgram p;
+  p.Rung({ImageProgram::I(0x10, {}, 0x20)});
   p.Comment(QStringLiteral("x"));
   p.Comment(QStringLiteral("abc"));
   p.Comment(QString());
-  p.Rung({Program::I(0x10)});
+  p.Rung({ImageProgram::I(0x10)});
   p.Comment(QStringLiteral("한글"));
   p.Renumber();
 
@@ -224,13 +224,13 @@ TEST(DownloadTexts, RungComments) {
 }
 
 TEST(DownloadTexts, LineComments) {
-  Program p;
-  Instr* commented = Program::I(0x10);
-  Instr* plain = Program::I(0x20);        // a cell without comment
-  Instr* cellless = Program::I(0x20);     // no cell
-  Instr* longOne = Program::I(0x40, {}, 2);
-  Instr* oddCut = Program::I(0x40);
-  p.Rung({Program::I(0x10, {}, 5), commented, plain, cellless});
+  ImageProgram p;
+  RealInstr* commented = ImageProgram::I(0x10);
+  RealInstr* plain = ImageProgram::I(0x20);        // a cell without comment
+  RealInstr* cellless = ImageProgram::I(0x20);     // no cell
+  RealInstr* longOne = ImageProgram::I(0x40, {}, 2);
+  RealInstr* oddCut = ImageProgram::I(0x40);
+  p.Rung({ImageProgram::I(0x10, {}, 5), commented, plain, cellless});
   p.Comment(QStringLiteral("rung comments have no line comments"));
   p.Rung({longOne, oddCut});
   p.Renumber();
@@ -261,18 +261,18 @@ TEST(DownloadTexts, LineComments) {
 // ---- The three lists ----
 
 TEST(DownloadTexts, InstructionListOfAStepRange) {
-  Program empty;
+  ImageProgram empty;
   QStringList kept = {QStringLiteral("keep")};
   EXPECT_EQ(empty.manager.GetDownloadData(0, 100, &kept), 0);
   EXPECT_EQ(empty.manager.GetDownloadLineComment(0, 100, &kept), 0);
   EXPECT_EQ(empty.manager.GetDownloadRungComment(0, 100, &kept), 0);
   EXPECT_EQ(kept, QStringList{QStringLiteral("keep")});
 
-  Program p;
-  p.Rung({Program::I(0x10, QStringLiteral("0010A"), 1), Program::I(0x40, QStringLiteral("0040B"), 3)});
+  ImageProgram p;
+  p.Rung({ImageProgram::I(0x10, QStringLiteral("0010A"), 1), ImageProgram::I(0x40, QStringLiteral("0040B"), 3)});
   p.Comment(QStringLiteral("c"));
   p.Rung({}, Block::kKindRung);  // an empty rung sends nothing
-  p.Rung({Program::I(0, QStringLiteral("0000"), 1), Program::I(0, QStringLiteral("0000"), 1)}, Block::kKindPlain);
+  p.Rung({ImageProgram::I(0, QStringLiteral("0000"), 1), ImageProgram::I(0, QStringLiteral("0000"), 1)}, Block::kKindPlain);
   p.Renumber();
   QStringList texts = {QStringLiteral("old")};
   EXPECT_EQ(p.manager.GetDownloadData(0, 100, &texts), 4);
@@ -286,35 +286,35 @@ TEST(DownloadTexts, InstructionListOfAStepRange) {
 // ---- Checksum ----
 
 TEST(ProgramCrc, SumsSixteenBitGroups) {
-  Program p;
-  Instr* jmp = Program::I(0x900);
+  ImageProgram p;
+  RealInstr* jmp = ImageProgram::I(0x900);
   jmp->SetReferenceNo(3);
   EXPECT_EQ(jmp->GetProgramCRC(), 0x10803u);
-  Instr* label = Program::I(0x901);
+  RealInstr* label = ImageProgram::I(0x901);
   label->SetReferenceNo(3);
   EXPECT_EQ(label->GetProgramCRC(), 0x10804u);
   p.Comment(QStringLiteral("comment"));
-  p.Rung({jmp, Program::I(0x40, QStringLiteral("002002000010"))});
-  p.Rung({Program::I(0), Program::I(0)});
-  p.Rung({Program::I(0x40, QStringLiteral("FFFF"))}, Block::kKindPlain);  // plain blocks add nothing
+  p.Rung({jmp, ImageProgram::I(0x40, QStringLiteral("002002000010"))});
+  p.Rung({ImageProgram::I(0), ImageProgram::I(0)});
+  p.Rung({ImageProgram::I(0x40, QStringLiteral("FFFF"))}, Block::kKindPlain);  // plain blocks add nothing
   p.Rung({label});
   p.Renumber();
   EXPECT_EQ(p.manager.GetProgramCRC(), 0x21007u + 0x0230u);
 
   // A last group of fewer than four digits is read as it stands.
-  Instr shortText;
+  RealInstr shortText;
   shortText.SetDownloadCode(QStringLiteral("00401"));
   EXPECT_EQ(shortText.GetProgramCRC(), 0x41u);
 
-  Program only;
+  ImageProgram only;
   only.Comment(QStringLiteral("a"));
-  only.Rung({Program::I(0), Program::I(0)});
+  only.Rung({ImageProgram::I(0), ImageProgram::I(0)});
   only.Renumber();
   EXPECT_EQ(only.manager.GetProgramCRC(), 0u);
 
   // 65,537 groups of FFFF make FFFFFFFF; one more 0002 wraps to 1.
-  Program wrap;
-  wrap.Rung({Program::I(0x40, QString(65537 * 4, QLatin1Char('F')) + QStringLiteral("0002"))});
+  ImageProgram wrap;
+  wrap.Rung({ImageProgram::I(0x40, QString(65537 * 4, QLatin1Char('F')) + QStringLiteral("0002"))});
   EXPECT_EQ(wrap.manager.GetProgramCRC(), 1u);
 }
 
@@ -336,15 +336,15 @@ TEST(RemakeDownloadCode, WidensOperandCodes) {
            {"OUT Y10", "00400200", "00400200"},              // too short: unchanged
            {"SET S0001", "0050AABBCCDDEE", "0050AABBCCDDEE"},  // too short for S
            {"OUT Y10", "", ""}}) {
-    Instr data;
+    RealInstr data;
     data.SetNMemonicName(QString::fromLatin1(c.name));
     data.SetDownloadCode(QString::fromLatin1(c.old));
     data.RemakeDownloadCode();
     EXPECT_EQ(data.GetStoredDownloadCode(), QString::fromLatin1(c.wide)) << c.name << " " << c.old;
   }
 
-  Program p;
-  p.Rung({Program::I(0x40, "004002000010", 1, "OUT Y10"), Program::I(0x40, "004002000011", 1, "OUT Y11")});
+  ImageProgram p;
+  p.Rung({ImageProgram::I(0x40, "004002000010", 1, "OUT Y10"), ImageProgram::I(0x40, "004002000011", 1, "OUT Y11")});
   p.Renumber();
   p.manager.RemakeDownloadCode(1, 65000);
   const Block* rung = p.manager.GetBlockNmemonicDataFromIndex(0);
@@ -355,7 +355,7 @@ TEST(RemakeDownloadCode, WidensOperandCodes) {
 // ---- The program image ----
 
 TEST(ProgramImage, EmptyProgram) {
-  Program p;
+  ImageProgram p;
   const QByteArray image = Image(p.manager);
   EXPECT_EQ(image, QByteArray(12, '\0'));
   CVRKLadderCmtNMManager back;
@@ -378,7 +378,7 @@ TEST(ProgramImage, RungCommentFields) {
                                          {long130, 256, long130.left(128)},
                                          {QString(), 0, QString()},
                                          {QStringLiteral("한글"), 4, QStringLiteral("한글")}}) {
-    Program p;
+    ImageProgram p;
     Block* block = p.Comment(c.comment);
     block->SetiItemCount(3);  // a rung comment has no records, whatever its row count
     const QByteArray image = Image(p.manager);
@@ -399,7 +399,7 @@ TEST(ProgramImage, RungCommentFields) {
 }
 
 TEST(ProgramImage, EmptyRungIsWrittenWithoutRecords) {
-  Program p;
+  ImageProgram p;
   Block* empty = p.Rung({});
   p.Renumber();
   EXPECT_EQ(empty->GetStoredItemCount(), 1);
@@ -412,8 +412,8 @@ TEST(ProgramImage, EmptyRungIsWrittenWithoutRecords) {
 }
 
 TEST(ProgramImage, InstructionRecordFields) {
-  Program p;
-  Instr* data = Program::I(0x40, QStringLiteral("0040FF000001"), 2, QStringLiteral("OUT 1"));
+  ImageProgram p;
+  RealInstr* data = ImageProgram::I(0x40, QStringLiteral("0040FF000001"), 2, QStringLiteral("OUT 1"));
   data->SetCommandName(QStringLiteral("OUT"));
   data->SetLineComment(QStringLiteral("한글"));
   p.Operands(data, {p.Constant(1)});
@@ -444,7 +444,7 @@ TEST(ProgramImage, InstructionRecordFields) {
 
   CVRKLadderCmtNMManager back;
   ASSERT_EQ(back.ParsingBin(image, nullptr), image.size());
-  const Instr* read = back.GetBlockNmemonicDataFromIndex(0)->GetAtData(0);
+  const RealInstr* read = back.GetBlockNmemonicDataFromIndex(0)->GetAtData(0);
   EXPECT_EQ(read->GetLineComment(), QStringLiteral("한글"));
   ASSERT_EQ(read->GetOperandCellIndex()->GetSize(), 2);
   EXPECT_EQ(read->GetOperandCellIndex()->GetAt(1), 0xFFFF);  // -1, sign-extended
@@ -453,13 +453,13 @@ TEST(ProgramImage, InstructionRecordFields) {
 }
 
 TEST(ProgramImage, StackInstructionsLoseTheirPlace) {
-  Program p;
+  ImageProgram p;
   struct Stack {
     int id;
     const char* name;
   };
   for (const Stack& s : std::vector<Stack>{{0x0A07, "MPUSH"}, {0x0A08, "MLOAD"}, {0x0A09, "MPOP"}, {0x10, "LOAD"}}) {
-    Instr* data = Program::I(s.id);
+    RealInstr* data = ImageProgram::I(s.id);
     data->SetCommandName(QString::fromLatin1(s.name));
     data->SetLineNo(4);
     data->SetColNo(2);
@@ -469,7 +469,7 @@ TEST(ProgramImage, StackInstructionsLoseTheirPlace) {
   CVRKLadderCmtNMManager back;
   ASSERT_GT(back.ParsingBin(Image(p.manager), nullptr), 0);
   for (int i = 0; i < 4; ++i) {
-    const Instr* data = back.GetBlockNmemonicDataFromIndex(i)->GetAtData(0);
+    const RealInstr* data = back.GetBlockNmemonicDataFromIndex(i)->GetAtData(0);
     EXPECT_EQ(data->GetLineNo(), i < 3 ? -1 : 4) << i;
     EXPECT_EQ(data->GetColNo(), i < 3 ? -1 : 2) << i;
     EXPECT_EQ(data->GetLadderLineNo(), 4) << i;
@@ -477,11 +477,11 @@ TEST(ProgramImage, StackInstructionsLoseTheirPlace) {
 }
 
 // A program with every kind of block and operand.
-struct FullProgram : Program {
+struct FullProgram : ImageProgram {
   explicit FullProgram(CVRKDeviceContainer* map) {
     Comment(QStringLiteral("첫 rung"));
     Comment(QStringLiteral("second"));
-    Instr* load = I(0x10, {}, 1, QStringLiteral("LOAD P0001"));
+    RealInstr* load = I(0x10, {}, 1, QStringLiteral("LOAD P0001"));
     load->SetCommandName(QStringLiteral("LOAD"));
     CVRKUsedDeviceEntity* p1 = Device(map, "P0001", 1, 0);
     Operands(load, {p1});
@@ -491,7 +491,7 @@ struct FullProgram : Program {
     load->SetLineComment(QStringLiteral("start"));
     load->SetLineNo(2);
     load->SetColNo(0);
-    Instr* mov = I(0x1000, {}, 3, QStringLiteral("MOV D0010[D0020] *D0030"));
+    RealInstr* mov = I(0x1000, {}, 3, QStringLiteral("MOV D0010[D0020] *D0030"));
     mov->SetCommandName(QStringLiteral("MOV"));
     CVRKUsedDeviceEntity* indexed = Device(map, "D0010", 0, 1);
     indexed->SetIndexRegister(map->GetDeviceEntity(QStringLiteral("D0020"), 0));
@@ -506,13 +506,13 @@ struct FullProgram : Program {
     mov->SetLinkColNo(4);
     mov->SetSpareNo(-1);
     mov->SetSpareText(QStringLiteral("spare"));
-    Instr* jmp = I(0x900, {}, 2, QStringLiteral("JMP P5"));
+    RealInstr* jmp = I(0x900, {}, 2, QStringLiteral("JMP P5"));
     jmp->SetCommandName(QStringLiteral("JMP"));
     Operands(jmp, {Label(QStringLiteral("P5"))});
     jmp->SetReferenceNo(5);
     Rung({load, mov, jmp});
     Rung({I(0), I(0)}, Block::kKindPlain);
-    Instr* label = I(0x901, {}, 1, QStringLiteral("LABEL P5"));
+    RealInstr* label = I(0x901, {}, 1, QStringLiteral("LABEL P5"));
     label->SetReferenceNo(5);
     Rung({label});
     Rung({});
@@ -541,7 +541,7 @@ TEST(ProgramImage, RoundTripGivesTheSameBytes) {
   EXPECT_EQ(back.GetProgramCRC(), p.manager.GetProgramCRC());
   EXPECT_EQ(back.GetBlockNmemonicDataFromIndex(1)->GetRungCommentIndex(), 1);
 
-  const Instr* mov = back.GetBlockNmemonicDataFromIndex(2)->GetAtData(1);
+  const RealInstr* mov = back.GetBlockNmemonicDataFromIndex(2)->GetAtData(1);
   ASSERT_EQ(mov->GetUsedDeviceEntityCount(), 3);
   EXPECT_EQ(mov->GetUsedDeviceEntity(0)->GetDeviceEntity(), c.map.GetDeviceEntity(QStringLiteral("D0010"), 0));
   EXPECT_EQ(mov->GetUsedDeviceEntity(0)->GetIndexRegister(), c.map.GetDeviceEntity(QStringLiteral("D0020"), 0));
@@ -572,7 +572,7 @@ TEST(ProgramImage, RelinkedInstructionsShareTheCellsOperands) {
   FullProgram p(&c.map);
   CVRKLadderCmtNMManager back;
   ASSERT_GT(back.ParsingBin(Image(p.manager), &c.map), 0);
-  Instr* mov = back.GetBlockNmemonicDataFromIndex(2)->GetAtData(1);
+  RealInstr* mov = back.GetBlockNmemonicDataFromIndex(2)->GetAtData(1);
   const CVRKUsedDeviceEntity* fromImage = mov->GetUsedDeviceEntity(0);
 
   // An index naming no collected cell keeps the operands read.
@@ -604,7 +604,7 @@ TEST(ProgramImage, RelinkedInstructionsShareTheCellsOperands) {
 TEST(ProgramImage, CopyOfALoadedInstructionOwnsItsOperands) {
   devmap_test::Controller c;
   FullProgram p(&c.map);
-  Instr copy;
+  RealInstr copy;
   {
     CVRKLadderCmtNMManager back;
     ASSERT_GT(back.ParsingBin(Image(p.manager), &c.map), 0);
@@ -632,8 +632,8 @@ class RelinkTest : public ::testing::Test {
   }
   // An instruction at the grid place whose operands are two constants
   // carried by cells 0 and 1 of its rectangle.
-  Instr* Boxed(Program& p, int id, int line, int col, const char* name = "MOV") {
-    Instr* data = Program::I(id);
+  RealInstr* Boxed(ImageProgram& p, int id, int line, int col, const char* name = "MOV") {
+    RealInstr* data = ImageProgram::I(id);
     data->SetCommandName(QString::fromLatin1(name));
     data->SetLineNo(line);
     data->SetColNo(col);
@@ -642,7 +642,7 @@ class RelinkTest : public ::testing::Test {
     data->AddOperandCellIndex(1);
     return data;
   }
-  Instr* Loaded(int block, int i) { return manager.GetBlockNmemonicDataFromIndex(block)->GetAtData(i); }
+  RealInstr* Loaded(int block, int i) { return manager.GetBlockNmemonicDataFromIndex(block)->GetAtData(i); }
 
   devmap_test::Controller c;
   CVRKLadderCmtManager grid;  // outlives the manager, which links its cells' records
@@ -658,14 +658,14 @@ TEST_F(RelinkTest, InstructionsShareTheirCellsOperands) {
   CDiagramEntity* below = Place(3, 1);
   last->GetUsedDeviceEntity()->SetType(1);
   last->GetUsedDeviceEntity()->SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("D0010"), 0));
-  Program p;
+  ImageProgram p;
   p.Comment(QStringLiteral("comment"));
   p.Rung({Boxed(p, 0x1000, 1, 2), Boxed(p, 0x0A07, 1, 2, "MPUSH"), Boxed(p, 0x1000, 3, 0), Boxed(p, 0x1000, 2, 0)});
   p.Renumber();
   ASSERT_GT(manager.ParsingBin(Image(p.manager), &c.map), 0);
   manager.BuildDiagramEntityBeforeFileLoad();
 
-  Instr* box = Loaded(1, 0);
+  RealInstr* box = Loaded(1, 0);
   ASSERT_EQ(box->GetSizeOfDiagramEntity(), 2);
   EXPECT_EQ(box->GetAtDiagramEntity(0), first);
   EXPECT_EQ(box->GetAtDiagramEntity(1), last);
@@ -684,15 +684,15 @@ TEST_F(RelinkTest, InstructionsShareTheirCellsOperands) {
   }
   // The oversized box is cut at the grid's edges: line 2 col 0 on, then
   // lines 3 and 4; index 1 names the cell at (3, 1).
-  Instr* clipped = Loaded(1, 3);
+  RealInstr* clipped = Loaded(1, 3);
   EXPECT_EQ(clipped->GetSizeOfDiagramEntity(), 2);
   EXPECT_EQ(clipped->GetUsedDeviceEntity(0), wide->GetUsedDeviceEntity());
   EXPECT_EQ(clipped->GetUsedDeviceEntity(1), below->GetUsedDeviceEntity());
 }
 
 TEST(ProgramImageLoad, RefusedImageRebuildsTheListFromTheLadder) {
-  Program p;
-  p.Rung({Program::I(0x10)});
+  ImageProgram p;
+  p.Rung({ImageProgram::I(0x10)});
   p.Renumber();
   const QByteArray good = Image(p.manager);
 
@@ -727,9 +727,9 @@ TEST(ProgramImage, EveryCutIsRefused) {
 }
 
 TEST(ProgramImage, DamagedCountsAndLengthsAreRefused) {
-  Program p;
+  ImageProgram p;
   p.Comment(QStringLiteral("abc"));
-  Instr* data = Program::I(0x40, QStringLiteral("0040FF000001"), 1, QStringLiteral("OUT 1"));
+  RealInstr* data = ImageProgram::I(0x40, QStringLiteral("0040FF000001"), 1, QStringLiteral("OUT 1"));
   p.Operands(data, {p.Constant(1)});
   data->AddOperandCellIndex(0);
   p.Rung({data});

@@ -1,8 +1,7 @@
 #pragma once
-// A program typed into the instruction-list editor of a container, shown by a
-// ladder editor window bound to that editor, under a recording main window
-// (which answers UM_FIND_DEVICE for the names in `variables`) and scripted
-// boxes.
+// A program typed into the instruction-list editor of a container (the
+// shared typed program), shown by a ladder editor window bound to that
+// editor.
 
 #include <QEvent>
 #include <QStringList>
@@ -28,6 +27,7 @@
 #include "VRKUndoManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
@@ -94,51 +94,12 @@ class Ladder : public CVRKLadderEditor {
   }
 };
 
-struct Program {
-  Program() {
-    kv::Profile::application().writeInt(L("EXAM_OPTION"), L("DUAL_COIL"), 0);
-    cat.c.map.m_pAppCommand = &cat.cmd;
-    box.SetLadderCmtManager(kv::testing::MakeProgramGrid());
-    box.SetDeviceContainer(&cat.c.map);
-    box.SetAppCommand(&cat.cmd);
-    box.SetMaxSteps(8000);
-    box.SetRunBlockFlag(1);
-    view = new QWidget(&frame);
-    nm.CreateEditor();
-    nm.resize(600, 400);
-    nm.SetParentView(view);
-    nm.SetAppCommand(&cat.cmd);
-    nm.SetDeviceContainer(&cat.c.map);
-    nm.SetClipboardPtr(&clipboard);
-    main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_FIND_DEVICE) {
-        const QString name = *reinterpret_cast<const QString*>(m.wParam);
-        return variables.contains(name) ? 1 : 0;
-      }
-      return 0;
-    };
-    boxes->defaultAnswer = kv::Answer::Yes;
-    box.AllRefreshRealNmemonic();
-    nm.SetLadderEntityContainer(&box);
-  }
+// The shared typed program with the ladder window bound to its editor; the
+// frame counts the selection clears.
+struct Program : kv::testing::TypedProgram<Frame> {
   ~Program() {
     if (ladder != nullptr) nm.SetLadderEditor(nullptr);
     ladder.reset();
-    nm.ClearClipboard();
-  }
-
-  // Types the lines at the end of the list; "#text" is a rung comment.
-  void Type(const std::vector<const char*>& lines) {
-    for (const char* line : lines) {
-      nm.SetCurSel(nm.GetItemCount());
-      if (line[0] == '#') {
-        nm.AddRungComment(nm.GetCursorRow(), L(line + 1));
-        continue;
-      }
-      QString text = L(line);
-      ASSERT_EQ(kv::sendMessage(&nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1) << line;
-    }
-    box.GetUndoManager()->DeleteAllUndo();
   }
 
   // The ladder window over the typed program (workAreaWidth 0: the default).
@@ -192,23 +153,10 @@ struct Program {
   CVRKFindDialog* Find() { return ladder->GetFindDialog(); }
   CVRKReplaceDialog* Replace() { return ladder->GetReplaceDialog(); }
   long Send(int message) { return static_cast<long>(kv::sendMessage(ladder.get(), message, 0, 0)); }
-  QString Message(int id) {
-    QString text;
-    CVRKMessageStr().VRKGetMessage(text, id);
-    return text;
-  }
 
-  appcmd_test::Catalogue cat;
-  kv::testing::ScopedMainWindow main;
-  kv::testing::ScopedMessageBoxes boxes;
-  CVRKLadderEntityContainer box;
-  Frame frame;
-  QWidget* view = nullptr;  // child of the frame
-  CObArray clipboard;
-  CVRKNmemonicEditor nm;
+  CVRKNmemonicEditor& nm = editor;  // the instruction-list editor
   QWidget host;
   std::unique_ptr<Ladder> ladder;
-  QStringList variables;
 };
 
 }  // namespace lftest

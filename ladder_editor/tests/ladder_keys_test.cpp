@@ -91,8 +91,8 @@ class TestEditor : public CVRKLadderEditor {
 
 // Lines 0 .. 2: contacts in columns 0 .. 3 (a link on (1, 1)), links, a coil;
 // line 3 the END line; work area 8 columns, margin 60.
-struct Fixture {
-  Fixture() {
+struct KeyFixture {
+  KeyFixture() {
     auto made = std::make_unique<CVRKLadderCmtManager>();
     made->AddLineObArray(9);
     grid = made.get();
@@ -141,7 +141,7 @@ struct Fixture {
 // ---------------------------------------------------------------- keys
 
 TEST(LadderKeys, ArrowsMoveTheCursorAndShiftExtendsTheBand) {
-  Fixture f;
+  KeyFixture f;
   ASSERT_EQ(f.editor->GetCursorCell(), QPoint(0, 0));
   f.Key(Qt::Key_Right);
   EXPECT_EQ(f.editor->GetCursorCell(), QPoint(1, 0));
@@ -179,7 +179,7 @@ TEST(LadderKeys, ArrowsMoveTheCursorAndShiftExtendsTheBand) {
 }
 
 TEST(LadderKeys, CtrlOrSpaceHeldMovesOnlyTheCursor) {
-  Fixture f;
+  KeyFixture f;
   f.Key(Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(f.editor->GetCursorCell(), QPoint(1, 0));
   EXPECT_EQ(f.Sel().m_anchorCol, 0);
@@ -206,7 +206,7 @@ TEST(LadderKeys, CtrlOrSpaceHeldMovesOnlyTheCursor) {
 }
 
 TEST(LadderKeys, EscapeClearsADragSelectionAndThePositions) {
-  Fixture f;
+  KeyFixture f;
   f.Key(Qt::Key_Down, Qt::ShiftModifier);
   f.Key(Qt::Key_Right, Qt::ShiftModifier);
   ASSERT_EQ(f.Records(), 4);
@@ -220,7 +220,7 @@ TEST(LadderKeys, EscapeClearsADragSelectionAndThePositions) {
 }
 
 TEST(LadderKeys, DuringPastePlacementAnyKeyOnlyCancels) {
-  Fixture f;
+  KeyFixture f;
   CDiagramEntity* pasted = f.grid->GetEntity(2, 2);
   pasted->Select(1);
   f.box.GetSelectArray().Add(new CVRKSelectObj(CVRKSelectObj::kCell, pasted));
@@ -239,7 +239,7 @@ TEST(LadderKeys, DuringPastePlacementAnyKeyOnlyCancels) {
 }
 
 TEST(LadderKeys, DeleteOnlyWhileEditingAndRefreshesAroundTheEnd) {
-  Fixture f;
+  KeyFixture f;
   f.Key(Qt::Key_Down);
   f.Key(Qt::Key_Down);
   f.Key(Qt::Key_Right, Qt::ShiftModifier);
@@ -264,7 +264,7 @@ TEST(LadderKeys, DeleteOnlyWhileEditingAndRefreshesAroundTheEnd) {
 }
 
 TEST(LadderKeys, AKeyOnARowOutsideTheViewLinesIsIgnored) {
-  Fixture f;
+  KeyFixture f;
   f.editor->SetCursorCell(QPoint(0, 500));
   f.Key(Qt::Key_Right);
   f.Key(Qt::Key_Delete);
@@ -273,7 +273,7 @@ TEST(LadderKeys, AKeyOnARowOutsideTheViewLinesIsIgnored) {
 }
 
 TEST(LadderKeys, EnterHandsTheCursorCellOn) {
-  Fixture f;
+  KeyFixture f;
   f.grid->GetCmtLine(5)->SetLineKind(1);
   f.grid->GetCmtLine(5)->SetRungComment(QStringLiteral("Note"));
   f.editor->GetLadderCmtViewManager()->CreateWAInfoAllLines(8, 1);
@@ -302,11 +302,11 @@ TEST(LadderKeys, EnterHandsTheCursorCellOn) {
 TEST(LadderGestures, LinkToolDragDrawsOnReleaseAndMarksTheLinks) {
   for (int vertical : {0, 1}) {
     SCOPED_TRACE(vertical);
-    Fixture f;
+    KeyFixture f;
     f.editor->StartDrawingLadderObject(Link(vertical == 0 ? 1 : 0, vertical), 32);
-    f.Send(QEvent::MouseButtonPress, Fixture::Cell(0, 4), Qt::LeftButton);
+    f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(0, 4), Qt::LeftButton);
     EXPECT_EQ(f.editor->inputs, 1);
-    const QPoint to = vertical == 0 ? Fixture::Cell(0, 6) : Fixture::Cell(2, 4);
+    const QPoint to = vertical == 0 ? KeyFixture::Cell(0, 6) : KeyFixture::Cell(2, 4);
     f.Send(QEvent::MouseMove, to, Qt::LeftButton);
     // The end follows the pointer along the link's own direction only.
     EXPECT_EQ(f.Sel().m_curCol, vertical == 0 ? 6 : 4);
@@ -323,19 +323,19 @@ TEST(LadderGestures, LinkToolDragDrawsOnReleaseAndMarksTheLinks) {
 }
 
 TEST(LadderGestures, EraseDragOnlyComputesAndEveryMoveAutoScrolls) {
-  Fixture f;
+  KeyFixture f;
   f.editor->StartDrawingLadderObject(nullptr, 16);
-  f.Send(QEvent::MouseMove, Fixture::Cell(1, 1), Qt::NoButton);
+  f.Send(QEvent::MouseMove, KeyFixture::Cell(1, 1), Qt::NoButton);
   EXPECT_EQ(f.editor->autoScrolls, 1);
   // The press erases (line editing's erase tool); the drag and the
   // release only compute positions.
-  f.Send(QEvent::MouseButtonPress, Fixture::Cell(0, 1), Qt::LeftButton);
+  f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(0, 1), Qt::LeftButton);
   const size_t updatesAfterPress = f.editor->viewUpdates.size();
-  f.Send(QEvent::MouseMove, Fixture::Cell(2, 3), Qt::LeftButton);
+  f.Send(QEvent::MouseMove, KeyFixture::Cell(2, 3), Qt::LeftButton);
   EXPECT_EQ(f.editor->autoScrolls, 2);
   EXPECT_EQ(f.Sel().m_curLine, 0);
   EXPECT_EQ(f.Sel().m_curCol, 1);
-  f.Send(QEvent::MouseButtonRelease, Fixture::Cell(2, 3), Qt::NoButton);
+  f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(2, 3), Qt::NoButton);
   EXPECT_EQ(f.editor->vhBlocks, 0);
   EXPECT_EQ(f.Records(), 0);
   EXPECT_EQ(f.editor->viewUpdates.size(), updatesAfterPress);
@@ -353,7 +353,7 @@ TEST(LadderGestures, ArmedCellDuringAMoveFillsTheBandUnderOneUndoRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    KeyFixture f;
     f.box.DeleteAllUndo();
     kv::LadderSelection& s = f.editor->Selection();
     s.m_anchorLine = c.fromLine;
@@ -363,7 +363,7 @@ TEST(LadderGestures, ArmedCellDuringAMoveFillsTheBandUnderOneUndoRecord) {
     s.m_moveArmed = 1;
     f.editor->StartDrawingLadderObject(Contact(), 0);
     f.editor->HoldButton();
-    f.Send(QEvent::MouseButtonRelease, Fixture::Cell(c.toLine % 4, c.toCol), Qt::NoButton);
+    f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(c.toLine % 4, c.toCol), Qt::NoButton);
     EXPECT_EQ(f.editor->added.size(), c.placed);
     EXPECT_EQ(f.box.IsUndoEmpty(), c.placed == 0 ? 1 : 0);
     if (c.placed == 4) {
@@ -376,22 +376,22 @@ TEST(LadderGestures, ArmedCellDuringAMoveFillsTheBandUnderOneUndoRecord) {
 TEST(LadderGestures, DraggingTheSelectionEndsInTheMoveOrItsRefusal) {
   for (int allowed : {0, 1}) {
     SCOPED_TRACE(allowed);
-    Fixture f;
+    KeyFixture f;
     f.editor->moveAllowed = allowed;
-    f.Drag(Fixture::Cell(1, 2), Fixture::Cell(1, 2));
+    f.Drag(KeyFixture::Cell(1, 2), KeyFixture::Cell(1, 2));
     ASSERT_EQ(f.Records(), 1);
     // A press on the selection and a release in place: no move.
-    f.Drag(Fixture::Cell(1, 2), Fixture::Cell(1, 2));
+    f.Drag(KeyFixture::Cell(1, 2), KeyFixture::Cell(1, 2));
     EXPECT_EQ(f.editor->moveChecks, 0);
     EXPECT_EQ(f.Records(), 1);
     // Dragged one line down and one column right.
-    f.Send(QEvent::MouseButtonPress, Fixture::Cell(1, 2), Qt::LeftButton);
+    f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(1, 2), Qt::LeftButton);
     ASSERT_EQ(f.Sel().m_moveArmed, 1);
-    f.Send(QEvent::MouseMove, Fixture::Cell(2, 3), Qt::LeftButton);
+    f.Send(QEvent::MouseMove, KeyFixture::Cell(2, 3), Qt::LeftButton);
     EXPECT_EQ(f.Sel().m_moveStartLine, 2);
     EXPECT_EQ(f.Sel().m_moveStartCol, 3);
     EXPECT_EQ(f.Sel().m_selStartLine, 1);
-    f.Send(QEvent::MouseButtonRelease, Fixture::Cell(2, 3), Qt::NoButton);
+    f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(2, 3), Qt::NoButton);
     EXPECT_EQ(f.editor->moveChecks, 1);
     EXPECT_EQ(f.Sel().m_moveArmed, 0);
     EXPECT_EQ(f.editor->GetCursorCell(), QPoint(3, 2));
@@ -417,11 +417,11 @@ TEST(LadderGestures, DraggingTheSelectionEndsInTheMoveOrItsRefusal) {
 // ---------------------------------------------------------------- buttons
 
 TEST(LadderButtons, RightAndMiddleButtons) {
-  Fixture f;
-  f.Drag(Fixture::Cell(1, 2), Fixture::Cell(1, 2));
+  KeyFixture f;
+  f.Drag(KeyFixture::Cell(1, 2), KeyFixture::Cell(1, 2));
   f.editor->SetInteractMode(3);
   f.editor->SetPanning(1);
-  f.Send(QEvent::MouseButtonPress, Fixture::Cell(0, 0), Qt::RightButton, Qt::RightButton);
+  f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(0, 0), Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(f.editor->GetInteractMode(), 0);
   EXPECT_EQ(f.editor->GetPanning(), 0);
   EXPECT_EQ(f.editor->IsDrawing(), 0);
@@ -441,23 +441,23 @@ TEST(LadderButtons, RightAndMiddleButtons) {
 // ---------------------------------------------------------------- presses
 
 TEST(LadderPress, DuringPastePlacementAPressOnlyPlacesTheBlock) {
-  Fixture f;
+  KeyFixture f;
   f.editor->SetPastePlacement(1);
-  f.Send(QEvent::MouseButtonPress, Fixture::Cell(1, 2), Qt::LeftButton);
+  f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(1, 2), Qt::LeftButton);
   // The work-area point (margins off) goes to the placement.
   ASSERT_EQ(f.editor->pasteClicks.size(), 1u);
   EXPECT_EQ(f.editor->pasteClicks[0], QPoint(80 * 2 + 30, 35 + 17));
   EXPECT_EQ(f.Records(), 0);
   EXPECT_EQ(f.Sel().m_anchorLine, 0);
   EXPECT_EQ(f.editor->OutlineTimer().isActive(), false);
-  f.Send(QEvent::MouseButtonRelease, Fixture::Cell(1, 2), Qt::NoButton);
+  f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(1, 2), Qt::NoButton);
   EXPECT_EQ(f.Records(), 0);
 }
 
 TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
   for (int result : {0, 1}) {
     SCOPED_TRACE(result);
-    Fixture f;
+    KeyFixture f;
     f.box.SetDocument(reinterpret_cast<CDocument*>(0x2000));
     std::vector<std::array<int, 4>> lines;
     f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
@@ -469,7 +469,7 @@ TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
     };
     f.editor->inputResult = result;
     f.editor->StartDrawingLadderObject(Contact(), 80);
-    f.Send(QEvent::MouseButtonPress, Fixture::Cell(2, 1), Qt::LeftButton);
+    f.Send(QEvent::MouseButtonPress, KeyFixture::Cell(2, 1), Qt::LeftButton);
     EXPECT_EQ(f.editor->inputs, 1);
     if (result == 1) {
       ASSERT_EQ(lines.size(), 1u);
@@ -477,13 +477,13 @@ TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
     } else {
       EXPECT_TRUE(lines.empty());
     }
-    f.Send(QEvent::MouseButtonRelease, Fixture::Cell(2, 1), Qt::NoButton);
+    f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(2, 1), Qt::NoButton);
     f.main.receiver.handler = nullptr;
   }
 }
 
 TEST(LadderGestures, DragStartOnACell) {
-  Fixture f;
+  KeyFixture f;
   std::unique_ptr<CDiagramEntity> linked(Contact(1));
   std::unique_ptr<CDiagramEntity> plain(Contact(0));
   std::unique_ptr<CDiagramEntity> vertical(Link(0, 1));

@@ -36,6 +36,7 @@
 #include "VRKUndoManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
 #include "ladder_editor/testing/ladder_view_rows.h"
 
@@ -141,13 +142,11 @@ QString MovesPrint(const CVRKLadderCmtLine* line) {
   return out.join(QLatin1Char(' '));
 }
 
-// A program in a container with the real instruction list, one view of
-// width 8, the selection, cell input and moves bound to all of them.
-struct MovesBench {
+// A program in a container with the real instruction list (the shared
+// ladder program), one view of width 8, the selection, cell input and moves
+// bound to all of them.
+struct MovesBench : kv::testing::LadderProgram {
   MovesBench() {
-    box.SetAppCommand(&cat.cmd);
-    box.SetDeviceContainer(&cat.c.map);
-    box.SetRunBlockFlag(1);
     geo.workAreaWidth = 8;
     geo.marginLeft = 60;
     geo.clientWidth = 2000;
@@ -159,21 +158,8 @@ struct MovesBench {
   MovesBench(const MovesBench&) = delete;
   MovesBench& operator=(const MovesBench&) = delete;
 
-  CVRKLadderCmtManager& grid() { return *box.GetDataCmt(); }
-  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
-
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = kv::testing::DrawLadder(grid(), first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      cell->SetParent(&box);
-      if (CVRKDeviceEntity* e = Device(name)) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
-    named.insert(d.cells.begin(), d.cells.end());
-  }
-  CVRKDeviceEntity* Device(const QString& name) {
-    CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-    return e != nullptr ? e : cat.c.map.GetDeviceEntity(name, 0);
+    kv::testing::DrawProgramLines(grid(), cat.c.map, first, lines, &box, &named);
   }
   void Build() {
     grid().RefreshLineColNumber();
@@ -197,10 +183,7 @@ struct MovesBench {
   }
   std::vector<MovesBlockView> Rebuilt() {
     CVRKLadderCmtNMManager fresh;
-    fresh.SetVRKLadderCmtManager(&grid());
-    fresh.SetAppCommand(&cat.cmd);
-    fresh.SetDeviceContainer(&cat.c.map);
-    fresh.AllRefreshRealNmemonic();
+    ConvertAll(fresh);
     return MovesListOf(fresh);
   }
   std::vector<QString> Snapshot(int from = 0, int to = 14) {
@@ -266,8 +249,6 @@ struct MovesBench {
     return kv::testing::UndoNewest(box);
   }
 
-  appcmd_test::Catalogue cat;
-  CVRKLadderEntityContainer box;
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   kv::LadderViewGeometry geo;
   kv::LadderSelection sel;

@@ -28,6 +28,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/ladder_print_driver.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "ladder_editor/testing/recording_painter.h"
@@ -90,9 +91,8 @@ struct Fixture {
     const kv::testing::LadderDrawing d = kv::testing::DrawLadder(*box.GetLadderCmtManager(), first, lines);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
     for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* device = cat.c.map.GetDeviceEntity(name, 1);
-      if (device == nullptr) device = cat.c.map.GetDeviceEntity(name, 0);
-      if (device != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
+      if (CVRKDeviceEntity* device = kv::testing::DrawnCellDevice(cat.c.map, name))
+        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
     }
     for (const auto& [name, cell] : d.cells) named[name] = cell;
   }

@@ -38,6 +38,7 @@
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 
 namespace {
 
@@ -65,31 +66,22 @@ struct Host : kv::LadderLineEditHost {
   QWidget* window = nullptr;
 };
 
-struct Program {
-  Program() {
-    box.SetAppCommand(&cat.cmd);
-    box.SetRunBlockFlag(1);
+// The shared ladder program without a device map, one view of width kW and
+// the line edit bound to them.
+struct Program : kv::testing::LadderProgram {
+  Program() : LadderProgram(DeviceMap::kUnbound) {
     views = std::make_unique<CVRKLadderCmtViewManager>(&box, nullptr);
     edit.Bind(&box, views.get(), &host, kW);
   }
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = DrawLadder(*grid(), first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
-      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
+    kv::testing::DrawProgramLines(*grid(), cat.c.map, first, lines);
   }
   void Build() {
     box.AllRefreshRealNmemonic();
     views->CreateWAInfoAllLines(kW, 1);
   }
   CVRKLadderCmtManager* grid() { return box.GetLadderCmtManager(); }
-  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
 
-  appcmd_test::Catalogue cat;
-  CVRKLadderEntityContainer box;
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   Host host;
   kv::LadderLineEdit edit;
@@ -170,9 +162,7 @@ constexpr int kH = 2000;
 // rows equal a full rebuild and every line has its 40 slots.
 void ExpectConsistent(Program& p) {
   CVRKLadderCmtNMManager fresh;
-  fresh.SetVRKLadderCmtManager(p.grid());
-  fresh.SetAppCommand(&p.cat.cmd);
-  fresh.AllRefreshRealNmemonic();
+  p.ConvertAll(fresh);
   EXPECT_EQ(ViewOf(p.nm()), ViewOf(fresh));
   int step = 0;
   for (const BlockView& b : ViewOf(p.nm())) {

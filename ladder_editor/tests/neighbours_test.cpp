@@ -14,10 +14,10 @@ namespace {
 using kv::testing::FakeDiagramEntityContainer;
 using kv::testing::FakeLadderCmtNMManager;
 
-class CountedCell : public CVRKLadderEntityVHLine {
+class CountedLineCell : public CVRKLadderEntityVHLine {
  public:
-  explicit CountedCell(int* deaths) : deaths_(deaths) {}
-  ~CountedCell() override { ++*deaths_; }
+  explicit CountedLineCell(int* deaths) : deaths_(deaths) {}
+  ~CountedLineCell() override { ++*deaths_; }
 
  private:
   int* deaths_;
@@ -27,10 +27,10 @@ TEST(UserFuncEntity, OwnsItsThreeCellArrays) {
   int deaths = 0;
   {
     CVRKUserFuncEntity function;
-    function.AddHeader(std::make_unique<CountedCell>(&deaths));
-    function.AddBody(std::make_unique<CountedCell>(&deaths));
-    function.AddBody(std::make_unique<CountedCell>(&deaths));
-    function.AddReturn(std::make_unique<CountedCell>(&deaths));
+    function.AddHeader(std::make_unique<CountedLineCell>(&deaths));
+    function.AddBody(std::make_unique<CountedLineCell>(&deaths));
+    function.AddBody(std::make_unique<CountedLineCell>(&deaths));
+    function.AddReturn(std::make_unique<CountedLineCell>(&deaths));
     function.AddReturn(nullptr);
     EXPECT_EQ(function.GetHeader()->GetSize(), 1);
     EXPECT_EQ(function.GetBody()->GetSize(), 2);

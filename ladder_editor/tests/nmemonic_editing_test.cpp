@@ -36,6 +36,7 @@
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
@@ -183,13 +184,7 @@ struct Program {
   // Draws the lines (cells named after devices get them), converts the
   // whole program and binds the editor.
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = DrawLadder(grid(), first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* e = cat->c.map.GetDeviceEntity(name, 1);
-      if (e == nullptr) e = cat->c.map.GetDeviceEntity(name, 0);
-      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
+    kv::testing::DrawProgramLines(grid(), cat->c.map, first, lines);
   }
   void Bind() {
     box.AllRefreshRealNmemonic();

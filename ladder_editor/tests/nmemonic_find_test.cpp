@@ -31,6 +31,7 @@
 #include "VRKUndoManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
@@ -41,55 +42,9 @@ namespace {
 
 QString NmL(const char* s) { return QString::fromLatin1(s); }
 
-// A program typed into the editor of a container, in a frame with a form
-// view, under a recording main window and scripted boxes.
-struct NmFindProgram {
-  NmFindProgram() {
-    kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
-    cat.c.map.m_pAppCommand = &cat.cmd;
-    box.SetLadderCmtManager(kv::testing::MakeProgramGrid());
-    box.SetDeviceContainer(&cat.c.map);
-    box.SetAppCommand(&cat.cmd);
-    box.SetMaxSteps(8000);
-    box.SetRunBlockFlag(1);
-    view = new QWidget(&frame);
-    editor.CreateEditor();
-    editor.resize(600, 400);
-    editor.SetParentView(view);
-    editor.SetAppCommand(&cat.cmd);
-    editor.SetDeviceContainer(&cat.c.map);
-    editor.SetClipboardPtr(&clipboard);
-    main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_FIND_DEVICE) {
-        const QString name = *reinterpret_cast<const QString*>(m.wParam);
-        return variables.contains(name) ? 1 : 0;
-      }
-      return 0;
-    };
-    boxes->defaultAnswer = kv::Answer::Yes;
-    box.AllRefreshRealNmemonic();
-    editor.SetLadderEntityContainer(&box);
-  }
-  ~NmFindProgram() { editor.ClearClipboard(); }
-
-  CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
-  CVRKLadderCmtManager& grid() { return *box.GetLadderCmtManager(); }
-
-  // Types the lines one by one at the blank end row; a line starting with
-  // '#' becomes a rung comment there.
-  void Type(const std::vector<const char*>& lines) {
-    for (const char* line : lines) {
-      editor.SetCurSel(editor.GetItemCount());
-      if (line[0] == '#') {
-        editor.AddRungComment(editor.GetCursorRow(), NmL(line + 1));
-        continue;
-      }
-      QString text = NmL(line);
-      ASSERT_EQ(kv::sendMessage(&editor, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1) << line;
-    }
-    box.GetUndoManager()->DeleteAllUndo();
-  }
-
+// The shared typed program (an instruction-list editor of a container, in a
+// frame with a form view, under a recording main window and scripted boxes).
+struct NmFindProgram : kv::testing::TypedProgram<> {
   // The rows as text: instructions by their text, comments as "#text".
   QStringList Rows() {
     QStringList out;
@@ -118,22 +73,6 @@ struct NmFindProgram {
   long Send(int message, quintptr wParam = 0) {
     return static_cast<long>(kv::sendMessage(&editor, message, wParam, 0));
   }
-
-  QString Message(int id) {
-    QString text;
-    CVRKMessageStr().VRKGetMessage(text, id);
-    return text;
-  }
-
-  appcmd_test::Catalogue cat;
-  kv::testing::ScopedMainWindow main;
-  kv::testing::ScopedMessageBoxes boxes;
-  CVRKLadderEntityContainer box;
-  QWidget frame;
-  QWidget* view = nullptr;  // child of the frame
-  CObArray clipboard;
-  CVRKNmemonicEditor editor;
-  QStringList variables;
 };
 
 // Rows: 0 LOAD M0000, 1 OUT Y0001, 2 comment, 3 LOAD M0000,

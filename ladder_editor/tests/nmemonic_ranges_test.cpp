@@ -73,7 +73,7 @@ constexpr int kIncomplete = 0;
 
 // A program built block by block: rungs take two grid lines each, rung
 // comments one; plain blocks none.
-class Program {
+class RangeProgram {
  public:
   Block* Rung(int ok, std::initializer_list<I> instrs) {
     auto* block = new Block;
@@ -144,126 +144,126 @@ VRKBlockVector Loose(std::initializer_list<Block**> out) {
 
 struct AppendCase {
   const char* name;
-  void (*build)(Program&);
+  void (*build)(RangeProgram&);
   I typed;
   std::pair<int, int> range;  // as computed
   std::pair<int, int> taken;  // after GetEditIndexBlockData lowered the end
 };
 
 const AppendCase kAppendCases[] = {
-    {"AND after an incomplete LOAD rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::A, {0, 1}, {0, 0}},
+    {"AND after an incomplete LOAD rung", [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); }, I::A, {0, 1}, {0, 0}},
     {"AND after a complete rung of a one-input output",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out});
      },
      I::A,
      {0, 1},
      {0, 0}},
     {"AND after an output of two input cells",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out2});
      },
      I::A,
      {1, -1},
      {1, -1}},
     {"AND after an only-this instruction",
-     [](Program& p) { p.Rung(kComplete, {I::Only}); },
+     [](RangeProgram& p) { p.Rung(kComplete, {I::Only}); },
      I::A,
      {1, -1},
      {1, -1}},
-    {"AND after a rung comment", [](Program& p) { p.Comment(); }, I::A, {1, -1}, {1, -1}},
+    {"AND after a rung comment", [](RangeProgram& p) { p.Comment(); }, I::A, {1, -1}, {1, -1}},
     {"AND after an incomplete rung not led by a load",
-     [](Program& p) { p.Rung(kIncomplete, {I::A}); },
+     [](RangeProgram& p) { p.Rung(kIncomplete, {I::A}); },
      I::A,
      {1, -1},
      {1, -1}},
-    {"AND passes plain blocks", [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Plain(2); }, I::A, {0, 2}, {0, 1}},
-    {"AND after an empty rung", [](Program& p) { p.Rung(kComplete, {I::Nop}); }, I::A, {1, -1}, {1, -1}},
+    {"AND passes plain blocks", [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}), p.Plain(2); }, I::A, {0, 2}, {0, 1}},
+    {"AND after an empty rung", [](RangeProgram& p) { p.Rung(kComplete, {I::Nop}); }, I::A, {1, -1}, {1, -1}},
     {"ANDL takes a complete rung and an incomplete LOAD rung",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L});
      },
      I::AL,
      {0, 2},
      {0, 1}},
     {"ANDL after a rung comment and an incomplete LOAD rung",
-     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}); },
+     [](RangeProgram& p) { p.Comment(), p.Rung(kIncomplete, {I::L}); },
      I::AL,
      {2, -1},
      {2, -1}},
     {"ANDL with two incomplete LOAD rungs",
-     [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
+     [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
      I::AL,
      {0, 2},
      {0, 1}},
     {"ANDL over an empty rung",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {});
      },
      I::AL,
      {2, -1},
      {2, -1}},
     {"ORL after the only, incomplete rung",
-     [](Program& p) { p.Rung(kIncomplete, {I::L}); },
+     [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); },
      I::OL,
      {1, -1},
      {1, -1}},
     {"ORL joins the second incomplete LOAD rung",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L});
      },
      I::OL,
      {1, 3},
      {1, 2}},
-    {"OR joins an incomplete LOAD rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::O, {0, 1}, {0, 0}},
+    {"OR joins an incomplete LOAD rung", [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); }, I::O, {0, 1}, {0, 0}},
     {"OR after a complete rung",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out});
      },
      I::O,
      {1, -1},
      {1, -1}},
-    {"LOAD starts a rung", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::L, {1, -1}, {1, -1}},
-    {"NOP after a rung starts a block", [](Program& p) { p.Rung(kIncomplete, {I::L}); }, I::Nop, {1, -1}, {1, -1}},
+    {"LOAD starts a rung", [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); }, I::L, {1, -1}, {1, -1}},
+    {"NOP after a rung starts a block", [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); }, I::Nop, {1, -1}, {1, -1}},
     {"NOP after a plain block fills it",
-     [](Program& p) { p.Rung(kIncomplete, {I::L}), p.Plain(1); },
+     [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}), p.Plain(1); },
      I::Nop,
      {1, 1},
      {1, 1}},
     {"only-this instruction starts a rung",
-     [](Program& p) { p.Rung(kIncomplete, {I::L}); },
+     [](RangeProgram& p) { p.Rung(kIncomplete, {I::L}); },
      I::Only,
      {1, -1},
      {1, -1}},
     {"MLOAD joins a rung with an open MPUSH",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kIncomplete, {I::L, I::MPS, I::A, I::Out});
      },
      I::MRD,
      {0, 1},
      {0, 0}},
     {"MPOP joins a rung with an open MPUSH",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kIncomplete, {I::L, I::MPS, I::Out});
      },
      I::MPP,
      {0, 1},
      {0, 0}},
     {"MLOAD after a closed MPUSH",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kIncomplete, {I::L, I::MPS, I::Out, I::MPP, I::Out});
      },
      I::MRD,
      {1, -1},
      {1, -1}},
-    {"MLOAD after a rung comment", [](Program& p) { p.Comment(); }, I::MRD, {1, -1}, {1, -1}},
+    {"MLOAD after a rung comment", [](RangeProgram& p) { p.Comment(); }, I::MRD, {1, -1}, {1, -1}},
     {"two-input output joins the second incomplete LOAD rung",
-     [](Program& p) { p.Comment(), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
+     [](RangeProgram& p) { p.Comment(), p.Rung(kIncomplete, {I::L}), p.Rung(kIncomplete, {I::L}); },
      I::Out2,
      {1, 3},
      {1, 2}},
     {"two-input output stopped by a complete rung",
-     [](Program& p) {
+     [](RangeProgram& p) {
        p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L});
      },
      I::Out2,
@@ -274,7 +274,7 @@ const AppendCase kAppendCases[] = {
 TEST(EditRange, AppendRules) {
   for (const AppendCase& c : kAppendCases) {
     SCOPED_TRACE(c.name);
-    Program p;
+    RangeProgram p;
     c.build(p);
     const std::unique_ptr<Data> typed = Make(c.typed);
     EXPECT_EQ(p.m.GetEditIndexRangeByiItem(p.m.GetiItemCount(), typed.get(), 0), 0);
@@ -292,7 +292,7 @@ TEST(EditRange, AppendRules) {
 }
 
 TEST(EditRange, ConditionMultiOutputCountsIncompleteLoadRungs) {
-  Program p;
+  RangeProgram p;
   p.Rung(kIncomplete, {I::L});
   p.Rung(kIncomplete, {I::L});
   p.Plain(1);
@@ -306,7 +306,7 @@ TEST(EditRange, ConditionMultiOutputCountsIncompleteLoadRungs) {
 }
 
 TEST(EditRange, NoRungToJoinShowsMessageAndTakesNothing) {
-  Program p;
+  RangeProgram p;
   p.Rung(kIncomplete, {I::L});
   const std::unique_ptr<Data> andLoad = Make(I::AL);
   p.m.GetEditIndexRangeByiItem(1, andLoad.get(), 0);
@@ -331,7 +331,7 @@ TEST(EditRange, NoRungToJoinShowsMessageAndTakesNothing) {
 }
 
 TEST(EditRange, LinesAndStepsOfTheRange) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});  // lines 0-1, steps 0-1
   p.Plain(2);                         // steps 2-3
   p.Rung(kIncomplete, {I::L});        // lines 2-3, step 4
@@ -355,7 +355,7 @@ TEST(EditRange, LinesAndStepsOfTheRange) {
   EXPECT_EQ(p.m.GetEditEndStepNo(), 5);
 
   // The empty list: a new rung at line 0.
-  Program empty;
+  RangeProgram empty;
   empty.m.GetEditIndexRangeByiItem(0, load.get(), 0);
   EXPECT_EQ(Range(empty.m), std::make_pair(0, -1));
   EXPECT_EQ(empty.m.GetStartLineNo(), 0);
@@ -368,7 +368,7 @@ TEST(EditRange, LinesAndStepsOfTheRange) {
 TEST(EditRange, InsideTheList) {
   struct Case {
     const char* name;
-    void (*build)(Program&);
+    void (*build)(RangeProgram&);
     int row;
     I typed;
     int insert;
@@ -376,7 +376,7 @@ TEST(EditRange, InsideTheList) {
   };
   const Case cases[] = {
       {"AND replacing the LOAD of an incomplete rung joins the rung before",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
        },
        2,
@@ -384,7 +384,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {0, 1}},
       {"the same without a candidate rung",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out2}), p.Rung(kIncomplete, {I::L, I::A});
        },
        2,
@@ -392,7 +392,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {1, 1}},
       {"LOAD in its place needs nothing before",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
        },
        2,
@@ -400,7 +400,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {1, 1}},
       {"overwriting takes the typed instruction in place of the row's",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL});
        },
        3,
@@ -408,7 +408,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {0, 1}},
       {"inserting takes the typed instruction and then the row's",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::L, I::AL});
        },
        3,
@@ -416,7 +416,7 @@ TEST(EditRange, InsideTheList) {
        1,
        {1, 1}},
       {"an only-this instruction ends the walk",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::Only, I::A});
        },
        2,
@@ -424,7 +424,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {1, 1}},
       {"OR before a rung with outputs does not join",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L, I::A});
        },
        2,
@@ -432,7 +432,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {1, 1}},
       {"the run takes incomplete rungs on both sides",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), p.Plain(1), p.Rung(kIncomplete, {I::L}),
              p.Rung(kComplete, {I::L, I::Out});
        },
@@ -441,7 +441,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {1, 3}},
       {"inserting at a rung's first row works around the block before",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
        },
        1,
@@ -449,7 +449,7 @@ TEST(EditRange, InsideTheList) {
        1,
        {0, 0}},
       {"inserting at the first row of the first block stays at block 0",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
        },
        0,
@@ -457,7 +457,7 @@ TEST(EditRange, InsideTheList) {
        1,
        {0, 0}},
       {"overwriting at a rung's first row takes the rung's own run",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
        },
        1,
@@ -465,7 +465,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {0, 1}},
       {"a rung-comment row at block 0",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Comment(), p.Rung(kComplete, {I::L, I::Out});
        },
        0,
@@ -473,7 +473,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {0, -1}},
       {"a rung-comment row walks on to the next complete rung",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Rung(kIncomplete, {I::L}),
              p.Rung(kComplete, {I::L, I::Out});
        },
@@ -482,7 +482,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {3, -1}},
       {"a rung-comment row stops at a plain block",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Plain(1);
        },
        2,
@@ -490,7 +490,7 @@ TEST(EditRange, InsideTheList) {
        0,
        {2, -1}},
       {"a rung-comment row as the last block",
-       [](Program& p) {
+       [](RangeProgram& p) {
          p.Rung(kComplete, {I::L, I::Out}), p.Comment();
        },
        2,
@@ -500,7 +500,7 @@ TEST(EditRange, InsideTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Program p;
+    RangeProgram p;
     c.build(p);
     const std::unique_ptr<Data> typed = Make(c.typed);
     EXPECT_EQ(p.m.GetEditIndexRangeByiItem(c.row, typed.get(), c.insert), 0);
@@ -509,7 +509,7 @@ TEST(EditRange, InsideTheList) {
 }
 
 TEST(EditRange, EditModeOutsideTheListTakesNothing) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});
   const std::unique_ptr<Data> typed = Make(I::A);
   for (int index : {-1, 1, 7}) {
@@ -524,33 +524,33 @@ TEST(EditRange, EditModeOutsideTheListTakesNothing) {
 // Pasting
 
 TEST(PasteRange, JoinsTheRungBeforeOnlyWhenThePasteNeedsIt) {
-  Program pasted;
+  RangeProgram pasted;
   pasted.Rung(kIncomplete, {I::A, I::Out});
   CObArray andHeaded;
   pasted.m.GetBlockArrayAll(andHeaded);
 
-  Program rung;
+  RangeProgram rung;
   rung.Rung(kComplete, {I::L, I::Out});
   EXPECT_EQ(rung.m.GetInsertIndexRangeByiItem(2, andHeaded), 0);
   EXPECT_EQ(Range(rung.m), std::make_pair(0, 0));
 
-  Program comment;
+  RangeProgram comment;
   comment.Comment();
   comment.m.GetInsertIndexRangeByiItem(1, andHeaded);
   EXPECT_EQ(Range(comment.m), std::make_pair(1, -1));
 
   // A LOAD-headed paste in the middle of a rung takes only that rung.
-  Program load;
+  RangeProgram load;
   load.Rung(kComplete, {I::L, I::Out});
   load.Rung(kIncomplete, {I::L, I::A, I::Out});
-  Program loadPaste;
+  RangeProgram loadPaste;
   loadPaste.Rung(kIncomplete, {I::L});
   CObArray loadHeaded;
   loadPaste.m.GetBlockArrayAll(loadHeaded);
   load.m.GetInsertIndexRangeByiItem(3, loadHeaded);
   EXPECT_EQ(Range(load.m), std::make_pair(1, 1));
 
-  Program empty;
+  RangeProgram empty;
   empty.m.GetInsertIndexRangeByiItem(0, andHeaded);
   EXPECT_EQ(Range(empty.m), std::make_pair(0, -1));
   EXPECT_EQ(empty.m.GetStartLineNo(), 0);
@@ -559,12 +559,12 @@ TEST(PasteRange, JoinsTheRungBeforeOnlyWhenThePasteNeedsIt) {
 }
 
 TEST(PasteRange, SplitsTheRangeAtTheRow) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});                       // rows 0-1
   Block* cut = p.Rung(kIncomplete, {I::L, I::A, I::Out});  // rows 2-4
   Block* later = p.Rung(kIncomplete, {I::L});              // row 5
   p.Rung(kComplete, {I::L, I::Out});                       // rows 6-7
-  Program pasted;
+  RangeProgram pasted;
   pasted.Rung(kIncomplete, {I::L});
   CObArray blocks;
   pasted.m.GetBlockArrayAll(blocks);
@@ -596,10 +596,10 @@ TEST(PasteRange, SplitsTheRangeAtTheRow) {
 }
 
 TEST(PasteRange, WholeBlocksAndNoAfterPartForANewRung) {
-  Program p;
+  RangeProgram p;
   Block* first = p.Rung(kComplete, {I::L, I::Out2});  // rows 0-1
   p.Rung(kComplete, {I::L, I::Out});                  // rows 2-3
-  Program pasted;
+  RangeProgram pasted;
   pasted.Rung(kIncomplete, {I::L, I::Out});
   CObArray blocks;
   pasted.m.GetBlockArrayAll(blocks);
@@ -614,7 +614,7 @@ TEST(PasteRange, WholeBlocksAndNoAfterPartForANewRung) {
   EXPECT_EQ(after.GetSize(), 0);
 
   // A range of whole blocks before the row.
-  Program q;
+  RangeProgram q;
   Block* a = q.Rung(kComplete, {I::L, I::Out});
   Block* b = q.Rung(kIncomplete, {I::L, I::A});
   q.m.GetDeleteIndexRangeByiItem(2, 2);
@@ -633,7 +633,7 @@ TEST(PasteRange, WholeBlocksAndNoAfterPartForANewRung) {
 // Deleting
 
 TEST(DeleteRange, MarksTheRowsAndWidens) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});                      // rows 0-1
   Block* comment = p.Comment();                           // row 2
   Block* rung = p.Rung(kComplete, {I::L, I::A, I::Out});  // rows 3-5
@@ -671,7 +671,7 @@ TEST(DeleteRange, JoinsTheCandidateRungWhenTheRemainingRowsNeedIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    Program p;
+    RangeProgram p;
     p.Rung(kComplete, {I::L, I::Out});
     p.Rung(kIncomplete, {I::L, I::A});
     p.Rung(kIncomplete, {I::L});
@@ -681,7 +681,7 @@ TEST(DeleteRange, JoinsTheCandidateRungWhenTheRemainingRowsNeedIt) {
 }
 
 TEST(DeleteRange, NothingToDelete) {
-  Program p;
+  RangeProgram p;
   Block* rung = p.Rung(kComplete, {I::L, I::Out});
   for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 0}, {2, 3}, {-1, 1}}) {
     SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
@@ -690,7 +690,7 @@ TEST(DeleteRange, NothingToDelete) {
     EXPECT_EQ(rung->GetAtData(0)->IsDeleteItem(), 0);
     EXPECT_EQ(rung->GetAtData(1)->IsDeleteItem(), 0);
   }
-  Program empty;
+  RangeProgram empty;
   EXPECT_EQ(empty.m.GetDeleteIndexRangeByiItem(0, 0), -1);
 }
 
@@ -698,7 +698,7 @@ TEST(DeleteRange, NothingToDelete) {
 // Filling, copying and cutting
 
 TEST(FillNop, PadsTheListWithPlainNops) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out, I::L, I::Out, I::L, I::Out, I::L});  // 7 rows
   p.m.FillNOP(10);
   ASSERT_EQ(p.m.GetBlockCount(), 2);
@@ -718,14 +718,14 @@ TEST(FillNop, PadsTheListWithPlainNops) {
     EXPECT_EQ(nop->GetStepAZ(), i);
   }
 
-  Program full;
+  RangeProgram full;
   full.Rung(kComplete, {I::L, I::Out, I::L, I::Out, I::L, I::Out});
   full.Rung(kComplete, {I::L, I::Out, I::L, I::Out, I::L, I::Out});  // 12 rows
   full.m.FillNOP(10);
   EXPECT_EQ(full.m.GetBlockCount(), 2);
   EXPECT_EQ(full.m.GetBlockNmemonicDataFromIndex(1)->GetDataCount(), 6);
 
-  Program plainEnd;
+  RangeProgram plainEnd;
   plainEnd.Rung(kComplete, {I::L, I::Out});
   Block* last = plainEnd.Plain(1);
   plainEnd.m.FillNOP(5);
@@ -734,7 +734,7 @@ TEST(FillNop, PadsTheListWithPlainNops) {
 }
 
 TEST(OptimizedDeleteNop, RemovesNopsKeepsCommentsAndInstructions) {
-  Program p;
+  RangeProgram p;
   Block* rung = p.Rung(kComplete, {I::L, I::Nop, I::Out});
   Data* load = rung->GetAtData(0);
   Data* out = rung->GetAtData(2);
@@ -756,7 +756,7 @@ TEST(OptimizedDeleteNop, RemovesNopsKeepsCommentsAndInstructions) {
 }
 
 TEST(CopyRows, CopiesCommentsAndInstructionsWithClonedCells) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});                              // rows 0-1
   p.Comment(QStringLiteral("heading"));                           // row 2
   Block* rung = p.Rung(kComplete, {I::L, I::A, I::Out, I::Out});  // rows 3-6
@@ -789,7 +789,7 @@ TEST(CopyRows, CopiesCommentsAndInstructionsWithClonedCells) {
 }
 
 TEST(BlockSplite, CutsOnlyInsideABlock) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});
   Block* rung = p.Rung(kComplete, {I::L, I::A, I::Out});  // rows 2-4
   p.Comment();
@@ -814,7 +814,7 @@ TEST(BlockSplite, CutsOnlyInsideABlock) {
 }
 
 TEST(SetItemData, ReplacesInsertsOrAddsARung) {
-  Program p;
+  RangeProgram p;
   p.Rung(kComplete, {I::L, I::Out});                // rows 0-1
   Block* comment = p.Comment();                     // row 2
   Block* rung = p.Rung(kIncomplete, {I::L, I::A});  // rows 3-4
@@ -858,7 +858,7 @@ TEST(SetItemData, ReplacesInsertsOrAddsARung) {
 // Block-list operations
 
 TEST(BlockListOperations, InsertAndRemoveRungs) {
-  Program p;
+  RangeProgram p;
   Block* a = p.Rung(kComplete, {I::L, I::Out});
   Block* b = p.Rung(kComplete, {I::L, I::Out});
   Block* x = nullptr;
@@ -883,7 +883,7 @@ TEST(BlockListOperations, InsertAndRemoveRungs) {
 
 TEST(BlockListOperations, ReplaceRungs) {
   {
-    Program p;
+    RangeProgram p;
     Block* a = p.Rung(kComplete, {I::L, I::Out});
     Block* b = p.Rung(kComplete, {I::L, I::Out});
     Block* x = nullptr;
@@ -902,13 +902,13 @@ TEST(BlockListOperations, ReplaceRungs) {
     EXPECT_EQ(p.m.GetBlockNmemonicDataFromIndex(0), w);
   }
   {
-    Program empty;
+    RangeProgram empty;
     Block* x = nullptr;
     empty.m.ReplaceRungs(LooseBlock(), Loose({&x}));
     EXPECT_EQ(empty.Blocks(), (std::vector<Block*>{x}));
   }
   {
-    Program p;
+    RangeProgram p;
     Block* a = p.Rung(kComplete, {I::L, I::Out});
     Block* b = p.Rung(kComplete, {I::L, I::Out});
     Block* c = p.Rung(kComplete, {I::L, I::Out});
@@ -928,7 +928,7 @@ TEST(BlockListOperations, ReplaceRungs) {
     EXPECT_EQ(p.Blocks(), (std::vector<Block*>{a, x, d}));
   }
   {
-    Program empty;
+    RangeProgram empty;
     Block outside;
     CObArray old;
     old.Add(&outside);
@@ -939,7 +939,7 @@ TEST(BlockListOperations, ReplaceRungs) {
 }
 
 TEST(BlockListOperations, InsertDeleteAndRanges) {
-  Program p;
+  RangeProgram p;
   Block* a = p.Rung(kComplete, {I::L, I::Out});
   Block* b = p.Rung(kComplete, {I::L, I::Out});
   Block outside;
@@ -966,7 +966,7 @@ TEST(BlockListOperations, InsertDeleteAndRanges) {
 }
 
 TEST(BlockListOperations, LineShifts) {
-  Program p;
+  RangeProgram p;
   Block* r0 = p.Rung(kComplete, {I::L, I::Out});  // lines 0-1
   Block* r1 = p.Rung(kComplete, {I::L, I::Out});  // lines 2-3
   r1->GetAtData(1)->SetLineNo(-1);
@@ -1016,7 +1016,7 @@ TEST(BlockListOperations, LineShifts) {
 }
 
 TEST(BlockListOperations, ReleaseAndReplaceLines) {
-  Program p;
+  RangeProgram p;
   Block* r0 = p.Rung(kComplete, {I::L, I::Out});  // rows 0-1, lines 0-1
   Block* r1 = p.Rung(kComplete, {I::L, I::Out});  // rows 2-3, lines 2-3
   Block* c = p.Comment();                         // row 4, line 4
@@ -1041,7 +1041,7 @@ TEST(BlockListOperations, ReleaseAndReplaceLines) {
 }
 
 TEST(EditBlockArray, DeletesWhatItOwnsOnly) {
-  Program p;
+  RangeProgram p;
   Block* rung = p.Rung(kComplete, {I::L, I::Out});
   {
     CVRKEditBlockArray blocks;

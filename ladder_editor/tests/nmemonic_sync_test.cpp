@@ -24,6 +24,7 @@
 #include "ladder_editor/testing/fake_ladder_array_dialog.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/ladder_program_fixture.h"
 
 namespace {
 
@@ -106,13 +107,7 @@ struct Program {
   }
 
   void Draw(int first, const std::vector<QString>& lines) {
-    const kv::testing::LadderDrawing d = DrawLadder(*grid, first, lines);
-    ASSERT_TRUE(d.ok) << d.error.toStdString();
-    for (const auto& [name, cell] : d.cells) {
-      CVRKDeviceEntity* e = cat.c.map.GetDeviceEntity(name, 1);
-      if (e == nullptr) e = cat.c.map.GetDeviceEntity(name, 0);
-      if (e != nullptr) cell->GetUsedDeviceEntity()->SetDeviceEntity(e);
-    }
+    kv::testing::DrawProgramLines(*grid, cat.c.map, first, lines);
   }
   void Clear(int line) {
     for (int col = 0; col < grid->GetColumnCount(); ++col) {

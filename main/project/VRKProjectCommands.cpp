@@ -19,7 +19,7 @@
 
 namespace {
 
-void Box(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
+void ShowCommandMessage(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
 
 // Series codes of the change that needs new download codes.
 constexpr int kSeriesRemakeFrom = 130;
@@ -114,7 +114,7 @@ int CVRKProjectCommands::OnLoadSavedProject() { return LoadProject(0); }
 
 int CVRKProjectCommands::LoadProject(int isNew) {
   if (steps->GetProjectCount() >= kMaxProjects) {
-    Box(VRKKelvarionMessages::kTooManyProjects);
+    ShowCommandMessage(VRKKelvarionMessages::kTooManyProjects);
     return 0;
   }
   auto info = std::make_unique<CVRKProjectInfo>();
@@ -128,7 +128,7 @@ int CVRKProjectCommands::LoadProject(int isNew) {
 
 int CVRKProjectCommands::OnLoadFromPlc() {
   if (steps->GetProjectCount() >= kMaxProjects) {
-    Box(VRKKelvarionMessages::kTooManyProjects);
+    ShowCommandMessage(VRKKelvarionMessages::kTooManyProjects);
     return 0;
   }
   steps->GetConnection()->ConnectForOpenFromPlc(1);
@@ -182,7 +182,7 @@ int CVRKProjectCommands::OnRecentProject(int index) {
   const QString path = recent.path(index);
   const QFileInfo file(path.isEmpty() ? QString() : kv::resolvePath(path));
   if (path.isEmpty() || !file.isFile()) {
-    Box(VRKKelvarionMessages::kRecentProjectMissing);
+    ShowCommandMessage(VRKKelvarionMessages::kRecentProjectMissing);
     return 0;
   }
   recentFileName = file.fileName();
@@ -199,7 +199,7 @@ int CVRKProjectCommands::OnRecentProject(int index) {
 int CVRKProjectCommands::OnChangePlcType() {
   CVRKDocEntity* project = steps->GetActiveDocEntity();
   if (project == nullptr || project->GetProgramContainer() == nullptr) {
-    Box(VRKKelvarionMessages::kNoActiveProject);
+    ShowCommandMessage(VRKKelvarionMessages::kNoActiveProject);
     return 0;
   }
   const CVRKProjectProperty& current = *project->GetProjectInfo()->property;
@@ -208,7 +208,7 @@ int CVRKProjectCommands::OnChangePlcType() {
   info->property->typeName = current.typeName;
   const int changed = library->ChangePLCType(info.get(), project->GetSeriesCode(), project->GetTypeCode());
   if (changed == 0) {
-    Box(VRKKelvarionMessages::kChangeTypeFailed);
+    ShowCommandMessage(VRKKelvarionMessages::kChangeTypeFailed);
     return 0;
   }
   if (changed != 1) return 0;

@@ -32,10 +32,7 @@ namespace pf = kv::projfile;
 using project_test::MessageText;
 using project_test::SharedToolOption;
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using project_test::ReadAll;
 
 class DocManager : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "main/project/VRKProjectFileFormat.h"
+#include "project_test_support.h"
 
 namespace pf = kv::projfile;
 
@@ -55,10 +56,7 @@ pf::Sections FullSections() {
   return s;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using project_test::ReadAll;
 
 }  // namespace
 

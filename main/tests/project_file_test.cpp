@@ -39,10 +39,7 @@ namespace pf = kv::projfile;
 using project_test::MessageText;
 using project_test::SharedToolOption;
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using project_test::ReadAll;
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);

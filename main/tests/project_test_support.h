@@ -2,6 +2,8 @@
 // What the project tests share: the application's tool options and a
 // project built from the hand-made information.
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,12 @@
 #include "main/testing/shared_tool_option.h"
 
 namespace project_test {
+
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The catalogue's text of a numbered message.
 inline QString MessageText(int number) {

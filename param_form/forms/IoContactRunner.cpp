@@ -8,7 +8,7 @@ namespace kv {
 
 namespace {
 
-int RunDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
+int RunIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
               const QString& optionFile, int capability) {
   CParamIOSetDialog dialog(parent, typeCode);
   dialog.SetSlotInfo(&record);
@@ -17,7 +17,7 @@ int RunDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceCon
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-IoContactRunner& Installed() {
+IoContactRunner& InstalledIoContactRunner() {
   static IoContactRunner runner;
   return runner;
 }
@@ -25,12 +25,12 @@ IoContactRunner& Installed() {
 
 int runIoContactDialog(QWidget* parent, int typeCode, CVRKSlotInfo& record, CVRKDeviceContainer* map,
                        const QString& optionFile, int capability) {
-  if (!Installed()) return RunDialog(parent, typeCode, record, map, optionFile, capability);
-  return Installed()(parent, typeCode, record, map, optionFile, capability) == 1 ? 1 : 0;
+  if (!InstalledIoContactRunner()) return RunIoContactDialog(parent, typeCode, record, map, optionFile, capability);
+  return InstalledIoContactRunner()(parent, typeCode, record, map, optionFile, capability) == 1 ? 1 : 0;
 }
 
 IoContactRunner setIoContactRunner(IoContactRunner runner) {
-  return std::exchange(Installed(), std::move(runner));
+  return std::exchange(InstalledIoContactRunner(), std::move(runner));
 }
 
 }  // namespace kv

@@ -8,7 +8,7 @@
 #include "VRKTagInfo.h"
 #include "platform/message_box.h"
 
-namespace rules = kv::common_form;
+namespace common_rules = kv::common_form;
 
 // ---- CLatchInPlaceCheck ----
 
@@ -33,13 +33,13 @@ CLatchInPlaceEdit::CLatchInPlaceEdit(kv::ParamGrid* grid, QWidget* parent, int r
       lastWord_(lastWord) {}
 
 QString CLatchInPlaceEdit::RefuseTyped(const QString& candidate) const {
-  return rules::IsDigits(candidate) ? QString() : rules::kPositiveNumber;
+  return common_rules::IsDigits(candidate) ? QString() : common_rules::kPositiveNumber;
 }
 
 QString CLatchInPlaceEdit::RefuseEnd(QString& text) const {
   if (text.isEmpty()) text = QStringLiteral("0");
   const bool isStart = Col() == CLatchGridCtrl::kStart;
-  return rules::RefuseLatchEnd(isStart, text, isStart ? end_ : start_, tagName_, firstWord_, lastWord_);
+  return common_rules::RefuseLatchEnd(isStart, text, isStart ? end_ : start_, tagName_, firstWord_, lastWord_);
 }
 
 // ---- CLatchGridCtrl ----
@@ -58,14 +58,14 @@ void CLatchGridCtrl::Fill() {
     SetFixedColumnWidth(c, widths[c]);
     SetCellText(0, c, QLatin1String(titles[c]));
   }
-  rows_.assign(static_cast<std::size_t>(tags), rules::LatchRow());
+  rows_.assign(static_cast<std::size_t>(tags), common_rules::LatchRow());
   useBoxes_.assign(static_cast<std::size_t>(tags), nullptr);
   modifyBoxes_.assign(static_cast<std::size_t>(tags), nullptr);
   for (int r = 1; r <= tags; ++r) {
     const CVRKTagInfo* tag = RowTag(r);
     if (tag == nullptr) continue;
     SetCellText(r, kDevice, tag->GetName());
-    rows_[static_cast<std::size_t>(r - 1)] = rules::InitialLatchRow(*tag, data_->GetLatchByCode(tag->GetCode()));
+    rows_[static_cast<std::size_t>(r - 1)] = common_rules::InitialLatchRow(*tag, data_->GetLatchByCode(tag->GetCode()));
     for (int c : {kUse, kModify}) {
       auto* cell = new QWidget;
       auto* layout = new QHBoxLayout(cell);
@@ -101,7 +101,7 @@ const CVRKTagInfo* CLatchGridCtrl::TagByName(const QString& name) const {
 }
 
 void CLatchGridCtrl::ShowRow(int row) {
-  const rules::LatchRow& state = Row(row);
+  const common_rules::LatchRow& state = Row(row);
   if (CLatchInPlaceCheck* use = CheckBox(row, kUse)) use->setChecked(state.use);
   if (CLatchInPlaceCheck* modify = CheckBox(row, kModify)) {
     modify->setChecked(state.modify);
@@ -120,7 +120,7 @@ void CLatchGridCtrl::ShowRow(int row) {
 void CLatchGridCtrl::StoreRow(int row) {
   const CVRKTagInfo* tag = RowTag(row);
   if (tag == nullptr) return;
-  data_->AddLatch(rules::LatchRecord(Row(row), *tag, deviceMap_));
+  data_->AddLatch(common_rules::LatchRecord(Row(row), *tag, deviceMap_));
   data_->MakeBin();
   data_->SetModified(1, 1);
   viewport()->update();
@@ -129,11 +129,11 @@ void CLatchGridCtrl::StoreRow(int row) {
 void CLatchGridCtrl::OnCheckClicked(int row, int col, bool checked) {
   const CVRKTagInfo* tag = RowTag(row);
   if (tag == nullptr || row < 1 || row > static_cast<int>(rows_.size())) return;
-  rules::LatchRow& state = rows_[static_cast<std::size_t>(row - 1)];
+  common_rules::LatchRow& state = rows_[static_cast<std::size_t>(row - 1)];
   if (col == kUse)
-    state = rules::ClickLatchUse(state, checked, *tag);
+    state = common_rules::ClickLatchUse(state, checked, *tag);
   else if (col == kModify)
-    state = rules::ClickLatchModify(state, checked, *tag);
+    state = common_rules::ClickLatchModify(state, checked, *tag);
   else
     return;
   ShowRow(row);
@@ -143,16 +143,16 @@ void CLatchGridCtrl::OnCheckClicked(int row, int col, bool checked) {
 kv::GridCellEditor CLatchGridCtrl::CellEditor(int row, int col) {
   const CVRKTagInfo* tag = TagByName(CellText(row, kDevice));
   if (tag == nullptr) {
-    kv::showMessageBox(rules::kNoLatchInfo);
+    kv::showMessageBox(common_rules::kNoLatchInfo);
     return kv::GridCellEditor::none();
   }
   const CVRKDeviceGroup* group = deviceMap_ != nullptr ? deviceMap_->GetGroupByWordDeviceCode(tag->GetCode()) : nullptr;
   if (group == nullptr) {
-    kv::showMessageBox(rules::kNoDeviceGroup);
+    kv::showMessageBox(common_rules::kNoDeviceGroup);
     return kv::GridCellEditor::none();
   }
   if (col != kStart && col != kEnd) {
-    kv::showMessageBox(rules::kColumnNotSupported);
+    kv::showMessageBox(common_rules::kColumnNotSupported);
     return kv::GridCellEditor::none();
   }
   pendingTagName_ = tag->GetName();
@@ -163,8 +163,8 @@ kv::GridCellEditor CLatchGridCtrl::CellEditor(int row, int col) {
 
 kv::GridTextEdit* CLatchGridCtrl::CreateTextEditor(QWidget* parent, int row, int col, const QString& text,
                                                    int firstKey) {
-  const int start = static_cast<int>(rules::NumberOf(CellText(row, kStart)));
-  const int end = static_cast<int>(rules::NumberOf(CellText(row, kEnd)));
+  const int start = static_cast<int>(common_rules::NumberOf(CellText(row, kStart)));
+  const int end = static_cast<int>(common_rules::NumberOf(CellText(row, kEnd)));
   return new CLatchInPlaceEdit(this, parent, row, col, text, firstKey, start, end, pendingTagName_,
                                pendingFirstWord_, pendingLastWord_);
 }
@@ -172,7 +172,7 @@ kv::GridTextEdit* CLatchGridCtrl::CreateTextEditor(QWidget* parent, int row, int
 void CLatchGridCtrl::OnEndEditCell(int row, int col, const QString& text, int, int) {
   if (row < 1 || row > static_cast<int>(rows_.size()) || (col != kStart && col != kEnd)) return;
   SetCellText(row, col, text);
-  rules::LatchRow& state = rows_[static_cast<std::size_t>(row - 1)];
+  common_rules::LatchRow& state = rows_[static_cast<std::size_t>(row - 1)];
   (col == kStart ? state.start : state.end) = text;
   StoreRow(row);
 }

@@ -15,7 +15,7 @@
 #include "param_form/forms/MotionInPlaceEdit.h"
 #include "param_form/forms/VRKMotionEditWnd.h"
 
-namespace rules = kv::motion_form;
+namespace motion_rules = kv::motion_form;
 
 namespace {
 
@@ -64,9 +64,9 @@ kv::GridCellEditor CMotionGridBase::ChoiceEditor(const QStringList& choices) {
 // ---- CMotionCommonConfigGridCtrl ----
 
 void CMotionCommonConfigGridCtrl::Fill() {
-  Layout(rules::kCommonRows, rules::kCommonCols, rules::kCommonWidths.data(), rules::CommonHeadings());
-  const QStringList& names = rules::CommonItemNames();
-  for (int r = 1; r < rules::kCommonRows; ++r) {
+  Layout(motion_rules::kCommonRows, motion_rules::kCommonCols, motion_rules::kCommonWidths.data(), motion_rules::CommonHeadings());
+  const QStringList& names = motion_rules::CommonItemNames();
+  for (int r = 1; r < motion_rules::kCommonRows; ++r) {
     SetCellText(r, 0, names[r - 1]);
     SetCellAlignment(r, 0, Qt::AlignLeft | Qt::AlignVCenter);
   }
@@ -75,34 +75,34 @@ void CMotionCommonConfigGridCtrl::Fill() {
     const auto* item = static_cast<const CVRKMotionCommonItem*>(object);
     if (item == nullptr) continue;
     const int col = item->GetAxisIndex() + 1;
-    if (col >= rules::kCommonCols) continue;
-    const QStringList texts = rules::CommonColumnTexts(*item);
-    for (int r = 1; r < rules::kCommonRows; ++r) SetCellText(r, col, texts[r - 1]);
+    if (col >= motion_rules::kCommonCols) continue;
+    const QStringList texts = motion_rules::CommonColumnTexts(*item);
+    for (int r = 1; r < motion_rules::kCommonRows; ++r) SetCellText(r, col, texts[r - 1]);
   }
 }
 
 void CMotionCommonConfigGridCtrl::Store() {
   if (list_ == nullptr) return;
-  for (int i = 0; i < list_->GetSize() && i < rules::kCommonCols - 1; ++i) {
+  for (int i = 0; i < list_->GetSize() && i < motion_rules::kCommonCols - 1; ++i) {
     auto* item = static_cast<CVRKMotionCommonItem*>(list_->GetAt(i));
     if (item == nullptr) continue;
     item->SetAxisIndex(static_cast<unsigned short>(i));
     QStringList texts;
     for (int r = 1; r < rowCount(); ++r) texts << CellText(r, i + 1);
-    rules::StoreCommonColumn(texts, *item);
+    motion_rules::StoreCommonColumn(texts, *item);
   }
 }
 
 kv::GridCellEditor CMotionCommonConfigGridCtrl::CellEditor(int row, int col) {
-  if (col < 1 || col >= rules::kCommonCols) return kv::GridCellEditor::none();
-  const QStringList choices = rules::CommonRowChoices(row);
+  if (col < 1 || col >= motion_rules::kCommonCols) return kv::GridCellEditor::none();
+  const QStringList choices = motion_rules::CommonRowChoices(row);
   if (!choices.isEmpty()) return ChoiceEditor(choices);
   return kv::GridCellEditor::text();
 }
 
 kv::GridTextEdit* CMotionCommonConfigGridCtrl::CreateTextEditor(QWidget* parent, int row, int col,
                                                                 const QString& text, int firstKey) {
-  return new CMotionInPlaceEdit(this, parent, row, col, text, firstKey, rules::CommonRowRule(row));
+  return new CMotionInPlaceEdit(this, parent, row, col, text, firstKey, motion_rules::CommonRowRule(row));
 }
 
 void CMotionCommonConfigGridCtrl::OnEndEditCell(int row, int col, const QString& text, int lastKey, int value) {
@@ -119,20 +119,20 @@ CMotionActGridCtrl::CMotionActGridCtrl(CVRKParamData* paramData, CObArray* list,
 }
 
 void CMotionActGridCtrl::Fill() {
-  Layout(rules::kActionRows, rules::kActionCols, rules::kActionWidths.data(), rules::ActionHeadings());
-  const QStringList fresh = rules::ActionRowTexts(CVRKMoitonActItem());
-  for (int r = 1; r < rules::kActionRows; ++r) {
-    SetCellText(r, rules::kActNumberCol, QString::number(r));
-    for (int c = 1; c < rules::kActionCols; ++c) SetCellText(r, c, fresh[c]);
+  Layout(motion_rules::kActionRows, motion_rules::kActionCols, motion_rules::kActionWidths.data(), motion_rules::ActionHeadings());
+  const QStringList fresh = motion_rules::ActionRowTexts(CVRKMoitonActItem());
+  for (int r = 1; r < motion_rules::kActionRows; ++r) {
+    SetCellText(r, motion_rules::kActNumberCol, QString::number(r));
+    for (int c = 1; c < motion_rules::kActionCols; ++c) SetCellText(r, c, fresh[c]);
   }
   if (list_ == nullptr) return;
   int row = 1;
   for (const CObject* object : *list_) {
-    if (row >= rules::kActionRows) break;
+    if (row >= motion_rules::kActionRows) break;
     const auto* item = static_cast<const CVRKMoitonActItem*>(object);
     if (item == nullptr) continue;
-    const QStringList texts = rules::ActionRowTexts(*item);
-    for (int c = 0; c < rules::kActionCols; ++c) SetCellText(row, c, texts[c]);
+    const QStringList texts = motion_rules::ActionRowTexts(*item);
+    for (int c = 0; c < motion_rules::kActionCols; ++c) SetCellText(row, c, texts[c]);
     ++row;
   }
 }
@@ -141,29 +141,29 @@ void CMotionActGridCtrl::Store() {
   if (list_ == nullptr) return;
   DeleteAll(list_);
   for (int r = 1; r < rowCount(); ++r) {
-    if (CellText(r, rules::kDriveTypeCol).isEmpty()) break;
+    if (CellText(r, motion_rules::kDriveTypeCol).isEmpty()) break;
     QStringList texts;
     for (int c = 0; c < columnCount(); ++c) texts << CellText(r, c);
-    list_->Add(rules::ActionFromRow(texts).release());
+    list_->Add(motion_rules::ActionFromRow(texts).release());
   }
 }
 
 int CMotionActGridCtrl::IsExistActNum(int number) const {
   QStringList numbers;
-  for (int r = 1; r < rowCount(); ++r) numbers << CellText(r, rules::kActNumberCol);
-  return rules::HasActionNumber(numbers, number);
+  for (int r = 1; r < rowCount(); ++r) numbers << CellText(r, motion_rules::kActNumberCol);
+  return motion_rules::HasActionNumber(numbers, number);
 }
 
 kv::GridCellEditor CMotionActGridCtrl::CellEditor(int, int col) {
-  if (col < 1 || col >= rules::kActionCols) return kv::GridCellEditor::none();
-  const QStringList choices = rules::ActionColumnChoices(col);
+  if (col < 1 || col >= motion_rules::kActionCols) return kv::GridCellEditor::none();
+  const QStringList choices = motion_rules::ActionColumnChoices(col);
   if (!choices.isEmpty()) return ChoiceEditor(choices);
   return kv::GridCellEditor::text();
 }
 
 kv::GridTextEdit* CMotionActGridCtrl::CreateTextEditor(QWidget* parent, int row, int col, const QString& text,
                                                        int firstKey) {
-  return new CMotionInPlaceEdit(this, parent, row, col, text, firstKey, rules::ActionColumnRule(col));
+  return new CMotionInPlaceEdit(this, parent, row, col, text, firstKey, motion_rules::ActionColumnRule(col));
 }
 
 void CMotionActGridCtrl::OnEndEditCell(int row, int col, const QString& text, int lastKey, int value) {
@@ -234,15 +234,15 @@ CMotionPatternGridCtrl::CMotionPatternGridCtrl(CVRKParamData* paramData, CObArra
 CMotionPatternGridCtrl::~CMotionPatternGridCtrl() { delete editWnd_.data(); }
 
 void CMotionPatternGridCtrl::Fill() {
-  Layout(rules::kPatternRows, rules::kPatternCols, rules::kPatternWidths.data(), rules::PatternHeadings());
-  for (int r = 1; r < rules::kPatternRows; ++r) {
+  Layout(motion_rules::kPatternRows, motion_rules::kPatternCols, motion_rules::kPatternWidths.data(), motion_rules::PatternHeadings());
+  for (int r = 1; r < motion_rules::kPatternRows; ++r) {
     SetCellText(r, 0, QString::number(r));
     SetCellAlignment(r, 1, Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (list_ == nullptr) return;
   int row = 1;
   for (const CObject* object : *list_) {
-    if (row >= rules::kPatternRows) break;
+    if (row >= motion_rules::kPatternRows) break;
     const auto* item = static_cast<const CVRKMotionPatternItem*>(object);
     if (item == nullptr) continue;
     SetCellText(row, 0, QString::number(item->GetPatternNo()));
@@ -255,7 +255,7 @@ void CMotionPatternGridCtrl::Store() {
   if (list_ == nullptr) return;
   DeleteAll(list_);
   for (int r = 1; r < rowCount(); ++r) {
-    const auto number = static_cast<unsigned short>(rules::ReadNumber(CellText(r, 0)));
+    const auto number = static_cast<unsigned short>(motion_rules::ReadNumber(CellText(r, 0)));
     list_->Add(new CVRKMotionPatternItem(number, CellText(r, 1)));
   }
 }

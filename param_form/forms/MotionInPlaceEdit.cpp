@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace rules = kv::motion_form;
+namespace motion_rules = kv::motion_form;
 
 namespace {
 
@@ -25,7 +25,7 @@ bool IsControlKey(int key) {
 }  // namespace
 
 CMotionInPlaceEdit::CMotionInPlaceEdit(kv::ParamGrid* grid, QWidget* parent, int row, int col, const QString& text,
-                                       int firstKey, rules::CellRule rule)
+                                       int firstKey, motion_rules::CellRule rule)
     : GridTextEdit(grid, parent, row, col, text, firstKey), rule_(rule) {
   setObjectName(QString::number(kControlId));
 }
@@ -44,14 +44,14 @@ void CMotionInPlaceEdit::keyPressEvent(QKeyEvent* event) {
   GridTextEdit::keyPressEvent(event);
   if (text() == before && typed.isEmpty()) return;  // a caret move or the like
   restore_ = false;
-  const QString refusal = rules::RefuseTyped(rule_, text());
+  const QString refusal = motion_rules::RefuseTyped(rule_, text());
   if (refusal.isEmpty()) return;
   restore_ = true;
   ShowMessageKeepingOpen(refusal);
 }
 
 QString CMotionInPlaceEdit::RefuseEnd(QString& text) const {
-  const QString refusal = rules::RefuseLeaving(rule_, text);
+  const QString refusal = motion_rules::RefuseLeaving(rule_, text);
   if (!refusal.isEmpty()) return refusal;
   if (text.isEmpty()) text = QStringLiteral("0");
   return QString();

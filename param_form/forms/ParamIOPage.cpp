@@ -17,11 +17,12 @@
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
 #include "param_form/forms/DeviceChooser.h"
+#include "param_form/forms/FormControlId.h"
 
 namespace io = kv::io_contact;
 
 namespace {
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 }  // namespace
 
 // ---- Keys ----

@@ -5,13 +5,13 @@
 #include "VRKParamData.h"
 #include "param_form/forms/CommonFormRules.h"
 
-namespace rules = kv::common_form;
+namespace common_rules = kv::common_form;
 
-QString CTIntInPlaceEdit::RefuseTyped(const QString& candidate) const { return rules::RefuseTimeInterrupt(candidate); }
+QString CTIntInPlaceEdit::RefuseTyped(const QString& candidate) const { return common_rules::RefuseTimeInterrupt(candidate); }
 
 QString CTIntInPlaceEdit::RefuseEnd(QString& text) const {
   if (text.isEmpty()) text = QStringLiteral("0");
-  return rules::RefuseTimeInterrupt(text);
+  return common_rules::RefuseTimeInterrupt(text);
 }
 
 CTIntGridGtrl::CTIntGridGtrl(CVRKParamData* paramData, int width, QWidget* parent) : ParamGrid(parent), data_(paramData) {
@@ -39,7 +39,7 @@ kv::GridTextEdit* CTIntGridGtrl::CreateTextEditor(QWidget* parent, int row, int 
 void CTIntGridGtrl::OnEndEditCell(int row, int col, const QString& text, int, int) {
   if (data_ == nullptr || col != 1 || row < 1 || row > CVRKParamData::kTimeInterruptCount) return;
   SetCellText(row, col, text);
-  data_->SetTimeIntrruptTime(row - 1, static_cast<unsigned short>(rules::NumberOf(text)));
+  data_->SetTimeIntrruptTime(row - 1, static_cast<unsigned short>(common_rules::NumberOf(text)));
   data_->MakeBin();
   data_->SetModified(1, 1);
 }

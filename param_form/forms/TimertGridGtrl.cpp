@@ -4,7 +4,7 @@
 #include "param_form/forms/CommonFormRules.h"
 #include "param_form/forms/InPlaceEdit.h"
 
-namespace rules = kv::common_form;
+namespace common_rules = kv::common_form;
 
 namespace {
 
@@ -14,10 +14,10 @@ class TimerCellEdit : public kv::GridTextEdit {
 
  protected:
   QString RefuseTyped(const QString& candidate) const override {
-    return rules::RefuseTimerTyped(Row(), Col(), candidate);
+    return common_rules::RefuseTimerTyped(Row(), Col(), candidate);
   }
   QString RefuseEnd(QString& text) const override {
-    const QString refusal = rules::RefuseTimerEnd(Row(), Col(), text);
+    const QString refusal = common_rules::RefuseTimerEnd(Row(), Col(), text);
     if (refusal.isEmpty() && text.isEmpty()) text = QStringLiteral("0");
     return refusal;
   }
@@ -39,7 +39,7 @@ CTimertGridGtrl::CTimertGridGtrl(CVRKParamData* paramData, QWidget* parent) : Pa
     SetCellReadOnly(row, col, true);
     SetCellColor(row, col, ReadOnlyColor());
   }
-  setCurrentCell(rules::kLast100msRow, rules::kLast100msCol);
+  setCurrentCell(common_rules::kLast100msRow, common_rules::kLast100msCol);
 }
 
 void CTimertGridGtrl::Refresh() {
@@ -54,11 +54,11 @@ kv::GridTextEdit* CTimertGridGtrl::CreateTextEditor(QWidget* parent, int row, in
 
 void CTimertGridGtrl::OnEndEditCell(int row, int col, const QString& text, int, int) {
   if (data_ == nullptr) return;
-  const auto value = static_cast<unsigned short>(rules::NumberOf(text));
-  if (row == rules::kLast100msRow && col == rules::kLast100msCol) {
+  const auto value = static_cast<unsigned short>(common_rules::NumberOf(text));
+  if (row == common_rules::kLast100msRow && col == common_rules::kLast100msCol) {
     data_->SetTimerAddressRange(0, 1, value);
     data_->SetTimerAddressRange(1, 0, static_cast<unsigned short>(value + 1));
-  } else if (row == rules::kFirst10msRow && col == rules::kFirst10msCol) {
+  } else if (row == common_rules::kFirst10msRow && col == common_rules::kFirst10msCol) {
     data_->SetTimerAddressRange(0, 1, static_cast<unsigned short>(value - 1));
     data_->SetTimerAddressRange(1, 0, value);
   } else {

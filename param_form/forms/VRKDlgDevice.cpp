@@ -10,12 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "param_form/forms/FormControlId.h"
 #include "platform/message_box.h"
 
-namespace rules = kv::device_dialog;
+namespace device_rules = kv::device_dialog;
 
 namespace {
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 }  // namespace
 
 void CVRKEditEx::SetEditBoxInfo(int enabled, int level, int commandId) {
@@ -136,9 +137,9 @@ void CVRKDlgDevice::InitDeviceDlg(const QStringList& allowed, int bitMode, CVRKD
 }
 
 void CVRKDlgDevice::OnInitDialog() {
-  const rules::FieldText shown = selection_.Open();
+  const device_rules::FieldText shown = selection_.Open();
   kinds_->clear();
-  for (const rules::Kind& kind : selection_.Kinds()) kinds_->addItem(kind.name);
+  for (const device_rules::Kind& kind : selection_.Kinds()) kinds_->addItem(kind.name);
   kinds_->setCurrentIndex(selection_.SelectedIndex());
   SetKeypad(selection_.CurrentRadix());
   ShowField(shown);
@@ -151,12 +152,12 @@ void CVRKDlgDevice::showEvent(QShowEvent* event) {
 }
 
 void CVRKDlgDevice::SetKeypad(int radix) {
-  const auto keys = rules::KeypadFor(radix);
+  const auto keys = device_rules::KeypadFor(radix);
   if (!keys) return;
   for (std::size_t i = 0; i < keys_.size(); ++i) keys_[i]->setEnabled((*keys)[i]);
 }
 
-void CVRKDlgDevice::ShowField(const rules::FieldText& shown) {
+void CVRKDlgDevice::ShowField(const device_rules::FieldText& shown) {
   number_->setText(shown.text);
   if (shown.selectAll)
     number_->selectAll();
@@ -230,7 +231,7 @@ bool CVRKDlgDevice::eventFilter(QObject* watched, QEvent* event) {
   if (watched == number_) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!rules::KeyPasses(key->key(), selection_.CurrentRadix())) return true;
+      if (!device_rules::KeyPasses(key->key(), selection_.CurrentRadix())) return true;
     } else if (event->type() == QEvent::FocusOut) {
       // Only a move of the focus inside the dialog checks: a box or another
       // window taking the focus (the check's own box among them) does not.

@@ -14,17 +14,18 @@
 #include "VRKParamData.h"
 #include "VRKTagInfo.h"
 #include "param_form/forms/CommonFormRules.h"
+#include "param_form/forms/FormControlId.h"
 #include "param_form/forms/LatchGridCtrl.h"
 #include "param_form/forms/TIntGridGtrl.h"
 #include "param_form/forms/TimertGridGtrl.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 
-namespace rules = kv::common_form;
+namespace common_rules = kv::common_form;
 
 namespace {
 
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 
 }  // namespace
 
@@ -218,9 +219,9 @@ void CVRKFVParamBase::OnTimeDrivenClicked(bool checked) {
 void CVRKFVParamBase::ApplyScanPeriod() {
   if (data_ == nullptr) return;
   const QString text = scanPeriod_->text();
-  const quint64 value = rules::NumberOf(text);
-  if (!rules::IsDigits(text) || value >= 65536) {
-    kv::showMessageBox(rules::kScanPeriodTooLong);
+  const quint64 value = common_rules::NumberOf(text);
+  if (!common_rules::IsDigits(text) || value >= 65536) {
+    kv::showMessageBox(common_rules::kScanPeriodTooLong);
     scanPeriod_->setText(QString::number(data_->GetConstScanRun()));
     return;
   }

@@ -13,15 +13,16 @@
 #include "VRKParamData.h"
 #include "VRKSlotInfo.h"
 #include "VRKVersionInfo.h"
+#include "param_form/forms/FormControlId.h"
 #include "param_form/forms/IoContactRunner.h"
 #include "param_form/forms/VRKSlotCopyDialog.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 
-namespace rules = kv::ext_slot;
+namespace slot_rules = kv::ext_slot;
 
 namespace {
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 }  // namespace
 
 CVRKFVParamExtSlot::CVRKFVParamExtSlot(QWidget* parent) : QWidget(parent) {
@@ -41,8 +42,8 @@ void CVRKFVParamExtSlot::BuildControls() {
   auto* upGrid = new QGridLayout(uploadedGroup_);
   upGrid->addWidget(new QLabel(QStringLiteral("Slot Information")), 0, 1, 1, 3, Qt::AlignCenter);
 
-  for (int k = 0; k < rules::kRows; ++k) {
-    const rules::RowIds& ids = rules::kRowIds[static_cast<std::size_t>(k)];
+  for (int k = 0; k < slot_rules::kRows; ++k) {
+    const slot_rules::RowIds& ids = slot_rules::kRowIds[static_cast<std::size_t>(k)];
     Row& row = rows_[static_cast<std::size_t>(k)];
     row.module = new QComboBox;
     row.module->setObjectName(Id(ids.module));
@@ -82,7 +83,7 @@ void CVRKFVParamExtSlot::BuildControls() {
   copy_ = new QPushButton(QStringLiteral("Copy"));
   copy_->setObjectName(Id(kCopy));
   copy_->setAutoDefault(false);
-  upGrid->addWidget(copy_, rules::kRows + 1, 3);
+  upGrid->addWidget(copy_, slot_rules::kRows + 1, 3);
   connect(copy_, &QPushButton::clicked, this, &CVRKFVParamExtSlot::OnCopy);
   // The uploaded group is built hidden and never shown.
   uploadedGroup_->setVisible(false);
@@ -125,12 +126,12 @@ bool CVRKFVParamExtSlot::event(QEvent* event) {
 
 void CVRKFVParamExtSlot::OnInitialUpdate() {
   if (data_ == nullptr) return;
-  const std::vector<CVRKModuleInfo*> catalogue = rules::Catalogue(*data_);
-  for (int k = 0; k < rules::kRows; ++k) {
+  const std::vector<CVRKModuleInfo*> catalogue = slot_rules::Catalogue(*data_);
+  for (int k = 0; k < slot_rules::kRows; ++k) {
     Row& row = rows_[static_cast<std::size_t>(k)];
     row.moduleChanged = false;
     row.module->clear();
-    row.module->addItem(rules::kNone, -1);
+    row.module->addItem(slot_rules::kNone, -1);
     for (const CVRKModuleInfo* module : catalogue) row.module->addItem(module->GetName(), module->GetCode());
     row.module->setCurrentIndex(0);
     row.version->clear();
@@ -139,16 +140,16 @@ void CVRKFVParamExtSlot::OnInitialUpdate() {
     if (module != nullptr) {
       row.module->setCurrentIndex(row.module->findData(module->GetCode()));
       FillVersions(k, module);
-      row.version->setCurrentIndex(rules::VersionIndex(*module, record->GetVersion()));
+      row.version->setCurrentIndex(slot_rules::VersionIndex(*module, record->GetVersion()));
     }
 
-    row.uploadedModule->setText(rules::kNone);
+    row.uploadedModule->setText(slot_rules::kNone);
     row.uploadedVersion->clear();
     const CVRKSlotInfo* uploaded = data_->GetPLCSlotInfo(k);
     const CVRKModuleInfo* upModule = uploaded != nullptr ? data_->GetModule(uploaded->GetModuleCode()) : nullptr;
     if (upModule != nullptr) {
       row.uploadedModule->setText(upModule->GetName());
-      if (const CVRKVersionInfo* version = rules::FindVersion(*upModule, uploaded->GetVersion()))
+      if (const CVRKVersionInfo* version = slot_rules::FindVersion(*upModule, uploaded->GetVersion()))
         row.uploadedVersion->setText(version->GetName());
     }
   }
@@ -179,7 +180,7 @@ CVRKVersionInfo* CVRKFVParamExtSlot::ShownVersion(int k) const {
 }
 
 void CVRKFVParamExtSlot::OnModuleChosen(int k, int index) {
-  if (data_ == nullptr || k < 0 || k >= rules::kRows) return;
+  if (data_ == nullptr || k < 0 || k >= slot_rules::kRows) return;
   Row& row = rows_[static_cast<std::size_t>(k)];
   row.moduleChanged = true;
   if (row.module->currentIndex() != index) row.module->setCurrentIndex(index);
@@ -194,24 +195,24 @@ void CVRKFVParamExtSlot::OnModuleChosen(int k, int index) {
 }
 
 void CVRKFVParamExtSlot::OnSettings(int k) {
-  if (data_ == nullptr || k < 0 || k >= rules::kRows) return;
+  if (data_ == nullptr || k < 0 || k >= slot_rules::kRows) return;
   const CVRKVersionInfo* version = ShownVersion(k);
   const CVRKSlotInfo* record = data_->GetUserSlotInfo(k);
   std::unique_ptr<CVRKSlotInfo> working;
-  switch (rules::SettingsDecision(version, record)) {
-    case rules::SettingsStep::Nothing:
+  switch (slot_rules::SettingsDecision(version, record)) {
+    case slot_rules::SettingsStep::Nothing:
       return;
-    case rules::SettingsStep::Clone:
+    case slot_rules::SettingsStep::Clone:
       working = record->Clone();
       break;
-    case rules::SettingsStep::Ask:
-      if (kv::showMessageBox(rules::kInconsistent, QString(), kv::Buttons::YesNoCancel, kv::Icon::Question) !=
+    case slot_rules::SettingsStep::Ask:
+      if (kv::showMessageBox(slot_rules::kInconsistent, QString(), kv::Buttons::YesNoCancel, kv::Icon::Question) !=
           kv::Answer::Yes)
         return;
-      working = rules::NewRecord(k, *version, deviceMap_);
+      working = slot_rules::NewRecord(k, *version, deviceMap_);
       break;
-    case rules::SettingsStep::New:
-      working = rules::NewRecord(k, *version, deviceMap_);
+    case slot_rules::SettingsStep::New:
+      working = slot_rules::NewRecord(k, *version, deviceMap_);
       break;
   }
   if (kv::runIoContactDialog(this, data_->GetVerCode(), *working, deviceMap_, version->GetIOFile(),
@@ -224,10 +225,10 @@ void CVRKFVParamExtSlot::OnSettings(int k) {
 }
 
 void CVRKFVParamExtSlot::OnUploadedSettings(int k) {
-  if (data_ == nullptr || k < 0 || k >= rules::kRows) return;
+  if (data_ == nullptr || k < 0 || k >= slot_rules::kRows) return;
   const CVRKSlotInfo* uploaded = data_->GetPLCSlotInfo(k);
   const CVRKModuleInfo* module = uploaded != nullptr ? data_->GetModule(uploaded->GetModuleCode()) : nullptr;
-  const CVRKVersionInfo* version = module != nullptr ? rules::FindVersion(*module, uploaded->GetVersion()) : nullptr;
+  const CVRKVersionInfo* version = module != nullptr ? slot_rules::FindVersion(*module, uploaded->GetVersion()) : nullptr;
   if (version == nullptr || version->GetCapability() == 0) return;
   // Shown only: the clone goes whatever the answer.
   std::unique_ptr<CVRKSlotInfo> clone = uploaded->Clone();
@@ -237,20 +238,20 @@ void CVRKFVParamExtSlot::OnUploadedSettings(int k) {
 int CVRKFVParamExtSlot::ReleaseData() {
   if (data_ == nullptr) return 1;
   bool changed = false;
-  for (int k = 0; k < rules::kRows; ++k) {
+  for (int k = 0; k < slot_rules::kRows; ++k) {
     const Row& row = rows_[static_cast<std::size_t>(k)];
     const CVRKVersionInfo* version = ShownVersion(k);
     const CVRKSlotInfo* record = data_->GetUserSlotInfo(k);
     const bool known = record != nullptr && data_->GetModule(record->GetModuleCode()) != nullptr;
-    switch (rules::CommitDecision(version, record, known, row.moduleChanged)) {
-      case rules::CommitStep::Keep:
+    switch (slot_rules::CommitDecision(version, record, known, row.moduleChanged)) {
+      case slot_rules::CommitStep::Keep:
         break;
-      case rules::CommitStep::Delete:
+      case slot_rules::CommitStep::Delete:
         data_->DeleteUserSlotInfo(k);
         changed = true;
         break;
-      case rules::CommitStep::MakeDefault: {
-        std::unique_ptr<CVRKSlotInfo> previous = data_->SetUserSlotInfo(k, rules::NewRecord(k, *version, deviceMap_));
+      case slot_rules::CommitStep::MakeDefault: {
+        std::unique_ptr<CVRKSlotInfo> previous = data_->SetUserSlotInfo(k, slot_rules::NewRecord(k, *version, deviceMap_));
         previous.reset();
         changed = true;
         break;

@@ -14,6 +14,7 @@
 #include "VRKDeviceContainer.h"
 #include "VRKParamData.h"
 #include "param_form/forms/DeviceChooser.h"
+#include "param_form/forms/FormControlId.h"
 #include "param_form/forms/MotionFormRules.h"
 #include "param_form/forms/MotionGridCtrl.h"
 #include "param_form/forms/VRKMotionEditWnd.h"
@@ -21,11 +22,11 @@
 #include "platform/codepage.h"
 #include "platform/window_messages.h"
 
-namespace rules = kv::motion_form;
+namespace motion_rules = kv::motion_form;
 
 namespace {
 
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 
 }  // namespace
 
@@ -177,7 +178,7 @@ void CVRKFVParamMotion::EditChk(bool common, int notify) {
   const unsigned int word = common ? data_->GetCommonDataDeviceAddr() : data_->GetActDataDeviceAddr();
   if (notify == 0) {
     // Showing what is stored changes nothing.
-    option.edit->setText(checked ? rules::DeviceNameOfWord(deviceMap_, word) : QString());
+    option.edit->setText(checked ? motion_rules::DeviceNameOfWord(deviceMap_, word) : QString());
     return;
   }
   if (common)
@@ -185,7 +186,7 @@ void CVRKFVParamMotion::EditChk(bool common, int notify) {
   else
     data_->SetIsUsedActDataInSystem(checked ? 1 : 0);
   if (checked) {
-    option.edit->setText(rules::DeviceNameOfWord(deviceMap_, word));
+    option.edit->setText(motion_rules::DeviceNameOfWord(deviceMap_, word));
   } else {
     option.edit->clear();
     OnChangeAddrEdit(common);
@@ -206,7 +207,7 @@ void CVRKFVParamMotion::OnAddrBtn(bool common) {
 
 void CVRKFVParamMotion::OnChangeAddrEdit(bool common) {
   if (data_ == nullptr) return;
-  const quint32 word = rules::DeviceWordOfName(deviceMap_, (common ? common_ : act_).edit->text());
+  const quint32 word = motion_rules::DeviceWordOfName(deviceMap_, (common ? common_ : act_).edit->text());
   if (common)
     data_->SetCommonDataDeviceAddr(word);
   else
@@ -214,7 +215,7 @@ void CVRKFVParamMotion::OnChangeAddrEdit(bool common) {
 }
 
 int CVRKFVParamMotion::CheckMotionDownDataOption() {
-  return rules::DownDataOption(common_.box->isChecked(), common_.edit->text(), act_.box->isChecked(),
+  return motion_rules::DownDataOption(common_.box->isChecked(), common_.edit->text(), act_.box->isChecked(),
                                act_.edit->text());
 }
 
@@ -256,7 +257,7 @@ int CVRKFVParamMotion::MakeMotionData() {
   maker.SetErrorFlag(0);
   int total = 0;
   for (int r = 1; r < patternGrid_->rowCount(); ++r) {
-    maker.SetPatternItemNo(static_cast<int>(rules::ReadNumber(patternGrid_->CellText(r, 0))));
+    maker.SetPatternItemNo(static_cast<int>(motion_rules::ReadNumber(patternGrid_->CellText(r, 0))));
     const QByteArray text = MultiByteFromWide(patternGrid_->CellText(r, 1) + QLatin1Char('\n'));
     const int result = maker.CompilePatternString(text);
     if (result != 0) total = result;
@@ -265,7 +266,7 @@ int CVRKFVParamMotion::MakeMotionData() {
     // The image is written before success is reported.
     kv::sendMessage(this, kv::UM_PARAM_RELEASE_DATA);
     if (data_->SetPatternData(area.constData(), total) != 0 && RebuildImage() != 0) {
-      QStringList lines{rules::kPatternsMade};
+      QStringList lines{motion_rules::kPatternsMade};
       kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 0, kv::toLParam(&lines));
       data_->SetModified(1, 1);
       return 1;

@@ -13,13 +13,14 @@
 #include "VRKDeviceEntity.h"
 #include "VRKParamData.h"
 #include "param_form/forms/DeviceChooser.h"
+#include "param_form/forms/FormControlId.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 
 namespace xc = kv::xcounter;
 
 namespace {
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 }  // namespace
 
 // ---- Grid ----

@@ -13,12 +13,13 @@
 #include "VRKSlotInfo.h"
 #include "VRKTovicPlcParamFormMessages.h"
 #include "param_form/forms/ExtSlotRules.h"
+#include "param_form/forms/FormControlId.h"
 #include "platform/window_messages.h"
 
 namespace msg = VRKTovicPlcParamFormMessages;
 
 namespace {
-QString Id(int id) { return QString::number(id); }
+using kv::param_forms::Id;
 constexpr int kCaption = 100;
 }  // namespace
 

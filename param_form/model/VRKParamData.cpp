@@ -14,6 +14,7 @@
 #include "VRKMoitonActItem.h"
 #include "VRKMotionPatternItem.h"
 #include "VRKTovicPlcParamFormMessages.h"
+#include "param_form/model/ImageBytes.h"
 #include "platform/codepage.h"
 #include "platform/window_messages.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Image offsets.
 constexpr int kLength = 0;
-constexpr int kVersion = 4;
+constexpr int kImageVersion = 4;
 constexpr int kVersionBytes = 16;
 constexpr int kDebugOutUse = 20;
 constexpr int kDebugModeOutput = 21;
@@ -46,14 +47,7 @@ constexpr int kDataAddressBytes = 18;
 constexpr quint16 kCommonDataMarker = 0x8800;
 constexpr quint16 kActDataMarker = 0xC000;
 
-void PutBE16(char* at, quint16 value) { qToBigEndian<quint16>(value, at); }
-void PutBE32(char* at, quint32 value) { qToBigEndian<quint32>(value, at); }
-void PutLE16(char* at, quint16 value) { qToLittleEndian<quint16>(value, at); }
-void PutLE32(char* at, quint32 value) { qToLittleEndian<quint32>(value, at); }
-quint16 GetBE16(const char* at) { return qFromBigEndian<quint16>(at); }
-quint32 GetBE32(const char* at) { return qFromBigEndian<quint32>(at); }
-quint16 GetLE16(const char* at) { return qFromLittleEndian<quint16>(at); }
-quint32 GetLE32(const char* at) { return qFromLittleEndian<quint32>(at); }
+using namespace kv::param_bytes;
 
 // The text in the Korean code page, cut after its last whole character that
 // fits in `width` bytes (a byte of 0x81 or more leads a two-byte character).
@@ -374,7 +368,7 @@ bool CVRKParamData::BuildImage(QByteArray& out) {
   QByteArray image(kSlotBlocksOffset, '\0');
   char* p = image.data();
   const QByteArray version = WholeCharacters(MultiByteFromWide(version_), kVersionBytes);
-  std::memcpy(p + kVersion, version.constData(), static_cast<std::size_t>(version.size()));
+  std::memcpy(p + kImageVersion, version.constData(), static_cast<std::size_t>(version.size()));
   p[kDebugOutUse] = static_cast<char>(debugOutUse_);
   p[kDebugModeOutput] = static_cast<char>(debugModeOutput_);
   p[kDefaultFilter] = static_cast<char>(defaultFilter_);
@@ -534,7 +528,7 @@ int CVRKParamData::ParsingBin(const char* image, int size) {
 
 bool CVRKParamData::ParseImage(const char* p, int length, int& end) {
   // The fixed part up to the slot blocks lies inside every accepted length.
-  version_ = WideFromMultiByte(FieldBytes(p + kVersion, kVersionBytes));
+  version_ = WideFromMultiByte(FieldBytes(p + kImageVersion, kVersionBytes));
   debugOutUse_ = static_cast<unsigned char>(p[kDebugOutUse]);
   debugModeOutput_ = static_cast<unsigned char>(p[kDebugModeOutput]);
   defaultFilter_ = static_cast<unsigned char>(p[kDefaultFilter]);

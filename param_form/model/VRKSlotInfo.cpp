@@ -8,6 +8,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKTagInfo.h"
 #include "VRKXMLParamIO.h"
+#include "param_form/model/ImageBytes.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ int PortIndex(int port) {
 }
 
 // Byte order of the block's fields.
-void PutBE16(char* at, unsigned short value) { qToBigEndian<quint16>(value, at); }
-void PutBE32(char* at, quint32 value) { qToBigEndian<quint32>(value, at); }
-void PutLE16(char* at, unsigned short value) { qToLittleEndian<quint16>(value, at); }
-unsigned short GetBE16(const char* at) { return qFromBigEndian<quint16>(at); }
-quint32 GetBE32(const char* at) { return qFromBigEndian<quint32>(at); }
-unsigned short GetLE16(const char* at) { return qFromLittleEndian<quint16>(at); }
+using namespace kv::param_bytes;
 unsigned char Byte(const char* at) { return static_cast<unsigned char>(*at); }
 
 // 4-byte device form: the code, then the address as 24 bits whose high byte

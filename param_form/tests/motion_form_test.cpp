@@ -49,7 +49,7 @@ int CommonAddressOffset(const QByteArray& image) {
   return 4600 + 512 * slotCount + 2 + 2 * 80 + 2;
 }
 
-QByteArray Bytes(quint32 word) {
+QByteArray WordBytes(quint32 word) {
   QByteArray out(4, '\0');
   std::memcpy(out.data(), &word, 4);
   return out;
@@ -501,7 +501,7 @@ TEST_F(MotionFormTest, InternalDeviceOptions) {
   // Typing stores the device word.
   QTest::keyClicks(commonEdit, "M0010");
   EXPECT_EQ(form->CheckMotionDownDataOption(), 1);
-  EXPECT_EQ(Bytes(f.data->GetCommonDataDeviceAddr()), QByteArray::fromHex("8800000a"));
+  EXPECT_EQ(WordBytes(f.data->GetCommonDataDeviceAddr()), QByteArray::fromHex("8800000a"));
   ASSERT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
   const int address = CommonAddressOffset(f.buffer);
   EXPECT_EQ(f.buffer.mid(address, 4), QByteArray::fromHex("8800000a"));
@@ -536,7 +536,7 @@ TEST_F(MotionFormTest, InternalDeviceOptions) {
   EXPECT_EQ(chooser.calls[0].bitMode, 0);
   EXPECT_EQ(chooser.calls[0].map, &f.shipped.map);
   EXPECT_EQ(actEdit->text(), "D0100");
-  EXPECT_EQ(Bytes(f.data->GetActDataDeviceAddr()), QByteArray::fromHex("c0000064"));
+  EXPECT_EQ(WordBytes(f.data->GetActDataDeviceAddr()), QByteArray::fromHex("c0000064"));
   EXPECT_EQ(Changes(), (std::vector<qintptr>{1}));
   commonBox->click();
   Changes();

@@ -11,8 +11,7 @@
 #include "VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
 #include "VRKMotionPatternItem.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "qt_print.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "VRKTovicPlcParamFormMessages.h"
 #include "param_data_fixture.h"
 #include "platform/testing/test_support.h"
-
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toHex(' ').toStdString(); }
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "qt_print.h"
 
 namespace {
 

@@ -18,20 +18,16 @@
 #include "VRKDeviceEntity.h"
 #include "VRKMessageStr.h"
 #include "VRKOnline.h"
+#include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/ForcedIO.h"
+
+using kv::debug::ShowDebugMessage;
+using kv::debug::MakeDebugRadio;
 
 namespace {
 
 constexpr unsigned kReplyWriteBit = 1123;
 constexpr unsigned kReplyWriteWord = 1124;
-
-void ShowMessage(int id) { CVRKMessageStr().VRKMessageBox(id, 100, nullptr, kv::Buttons::Ok); }
-
-QRadioButton* MakeRadio(QWidget* parent, const char* id, const char* text) {
-  auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
-  radio->setObjectName(QString::fromLatin1(id));
-  return radio;
-}
 
 }  // namespace
 
@@ -41,16 +37,16 @@ CVRKChangeValueDialog::CVRKChangeValueDialog(CVRKDeviceContainer* devices, CVRKC
   setObjectName(QStringLiteral("dialog19004"));
   setWindowTitle(QStringLiteral("Change Present value"));
 
-  m_pBit = MakeRadio(this, "19010", "BIT");
-  m_pWordRadio = MakeRadio(this, "19011", "WORD");
+  m_pBit = MakeDebugRadio(this, "19010", "BIT");
+  m_pWordRadio = MakeDebugRadio(this, "19011", "WORD");
   auto* kinds = new QButtonGroup(this);
   kinds->addButton(m_pBit);
   kinds->addButton(m_pWordRadio);
   m_pName = new QLineEdit(this);
   m_pName->setObjectName(QStringLiteral("19006"));
   m_pName->installEventFilter(this);
-  m_pOff = MakeRadio(this, "19121", "OFF");
-  m_pOn = MakeRadio(this, "19122", "ON");
+  m_pOff = MakeDebugRadio(this, "19121", "OFF");
+  m_pOn = MakeDebugRadio(this, "19122", "ON");
   auto* values = new QButtonGroup(this);
   values->addButton(m_pOff);
   values->addButton(m_pOn);
@@ -137,7 +133,7 @@ bool CVRKChangeValueDialog::ResolveName(bool warn) {
   CVRKDeviceEntity* device = m_pDevices->GetDeviceEntity(name, m_bWord ? 0 : 1);
   if (device == nullptr) {
     m_pDevice = nullptr;
-    if (warn) ShowMessage(VRKDebugMessages::kValueUnknownDevice);
+    if (warn) ShowDebugMessage(VRKDebugMessages::kValueUnknownDevice);
     return false;
   }
   m_pDevice = device;
@@ -165,7 +161,7 @@ void CVRKChangeValueDialog::keyPressEvent(QKeyEvent* e) {
 void CVRKChangeValueDialog::OnChange() {
   const bool hadText = !m_pName->text().trimmed().isEmpty();
   if (!ResolveName(hadText)) {
-    if (!hadText) ShowMessage(VRKDebugMessages::kValueUnknownDevice);
+    if (!hadText) ShowDebugMessage(VRKDebugMessages::kValueUnknownDevice);
     return;
   }
   CVRKOnline* online = m_pConnection->GetClassOnline();
@@ -173,7 +169,7 @@ void CVRKChangeValueDialog::OnChange() {
   if (m_bWord) {
     quint32 value = 0;
     if (!kv::debug::ReadValueText(m_pValue->text().trimmed(), &value)) {
-      ShowMessage(VRKDebugMessages::kBadValueText);
+      ShowDebugMessage(VRKDebugMessages::kBadValueText);
       return;
     }
     chain = online->WriteWordDeviceValue(nullptr, nullptr, m_pDevice, 1, value, kReplyWriteWord);

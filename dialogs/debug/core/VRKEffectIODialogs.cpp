@@ -22,6 +22,11 @@
 #include "VRKMessageStr.h"
 #include "VRKOnline.h"
 #include "platform/window_messages.h"
+#include "dialogs/debug/core/DebugDialogParts.h"
+
+using kv::debug::ShowDebugMessage;
+using kv::debug::MakeDebugButton;
+using kv::debug::MakeDebugRadio;
 
 using kv::debug::ForcedIOList;
 using kv::debug::ForcedReply;
@@ -30,26 +35,11 @@ namespace {
 
 constexpr unsigned kReplyId = kv::UM_COMM_REPLY;
 
-void ShowMessage(int id) { CVRKMessageStr().VRKMessageBox(id, 100, nullptr, kv::Buttons::Ok); }
-
-QPushButton* MakeButton(QWidget* parent, const char* id, const char* text) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  button->setObjectName(QString::fromLatin1(id));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QRadioButton* MakeRadio(QWidget* parent, const char* id, const char* text) {
-  auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
-  radio->setObjectName(QString::fromLatin1(id));
-  return radio;
-}
-
 // OK and Cancel (ids 1 and 2) at the bottom right.
 QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, const char* cancelText, QPushButton** ok) {
-  *ok = MakeButton(dialog, "1", okText);
+  *ok = MakeDebugButton(dialog, "1", okText);
   (*ok)->setDefault(true);
-  QPushButton* cancel = MakeButton(dialog, "2", cancelText);
+  QPushButton* cancel = MakeDebugButton(dialog, "2", cancelText);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -121,7 +111,7 @@ QString CVRKEffectIODeviceDialog::GetName() const {
 void CVRKEffectIODeviceDialog::OnOK() {
   kv::debug::ForcedDevicePick pick = kv::debug::PickForcedDevices(m_pDevices, m_pName->text(), m_pCount->text(), m_nListed);
   if (pick.message != 0) {
-    ShowMessage(pick.message);
+    ShowDebugMessage(pick.message);
     return;
   }
   m_chosen = std::move(pick.chosen);
@@ -144,7 +134,7 @@ CVRKPLCModeDialog::CVRKPLCModeDialog(const QString& mode, QWidget* parent)
     const char* letter;
   } kModes[] = {{"19058", "Run", "R"}, {"19062", "Stop", "S"}, {"19060", "Pause", "P"}, {"19061", "Debug", "D"}};
   for (const auto& m : kModes) {
-    QRadioButton* radio = MakeRadio(group, m.id, m.text);
+    QRadioButton* radio = MakeDebugRadio(group, m.id, m.text);
     exclusive->addButton(radio);
     radios->addWidget(radio);
     const QString letter = QString::fromLatin1(m.letter);
@@ -186,22 +176,22 @@ CVRKEffectIOSetupDialog::CVRKEffectIOSetupDialog(CVRKDeviceContainer* devices, C
   m_pRows->setColumnWidth(2, 70);
   m_pRows->setMinimumSize(260, 280);
 
-  m_pRegistration = MakeButton(this, "19015", "Registration");
-  m_pDelete = MakeButton(this, "19016", "Delete");
-  m_pDeleteAll = MakeButton(this, "19017", "Delete All");
-  m_pChange = MakeButton(this, "19018", "Change");
-  QPushButton* on = MakeButton(this, "19005", "On");
-  QPushButton* off = MakeButton(this, "19004", "Off");
-  QPushButton* free = MakeButton(this, "19021", "Free");
-  QPushButton* allOn = MakeButton(this, "19022", "All On");
-  QPushButton* allOff = MakeButton(this, "19023", "All Off");
-  QPushButton* allFree = MakeButton(this, "19024", "All Free");
+  m_pRegistration = MakeDebugButton(this, "19015", "Registration");
+  m_pDelete = MakeDebugButton(this, "19016", "Delete");
+  m_pDeleteAll = MakeDebugButton(this, "19017", "Delete All");
+  m_pChange = MakeDebugButton(this, "19018", "Change");
+  QPushButton* on = MakeDebugButton(this, "19005", "On");
+  QPushButton* off = MakeDebugButton(this, "19004", "Off");
+  QPushButton* free = MakeDebugButton(this, "19021", "Free");
+  QPushButton* allOn = MakeDebugButton(this, "19022", "All On");
+  QPushButton* allOff = MakeDebugButton(this, "19023", "All Off");
+  QPushButton* allFree = MakeDebugButton(this, "19024", "All Free");
   m_stateButtons = {on, off, free, allOn, allOff, allFree};
-  QPushButton* refresh = MakeButton(this, "19025", "Refresh");
-  QPushButton* mode = MakeButton(this, "19026", "PLC Mode");
+  QPushButton* refresh = MakeDebugButton(this, "19025", "Refresh");
+  QPushButton* mode = MakeDebugButton(this, "19026", "PLC Mode");
   mode->hide();
-  QPushButton* apply = MakeButton(this, "19027", "Application");
-  QPushButton* close = MakeButton(this, "19029", "Close");
+  QPushButton* apply = MakeDebugButton(this, "19027", "Application");
+  QPushButton* close = MakeDebugButton(this, "19029", "Close");
   auto* status = new QLineEdit(this);
   status->setObjectName(QStringLiteral("19028"));
   status->setReadOnly(true);
@@ -253,7 +243,7 @@ CVRKEffectIOSetupDialog::CVRKEffectIOSetupDialog(CVRKDeviceContainer* devices, C
 void CVRKEffectIOSetupDialog::Send(CVRKMakeCommEx* chain, bool write) {
   // WriteComm deletes a chain it does not queue.
   if (m_pConnection->GetClassOnline()->WriteComm(chain, 1) == 0 && write) {
-    ShowMessage(VRKDebugMessages::kForcedNotConfirmed);
+    ShowDebugMessage(VRKDebugMessages::kForcedNotConfirmed);
   }
 }
 
@@ -307,13 +297,13 @@ void CVRKEffectIOSetupDialog::OnReply(const CVRKMakeCommEx* chain) {
     m_list.replace(reply.table);
     ShowRows();
   }
-  if (reply.hasWrite) ShowMessage(reply.writeConfirmed ? VRKDebugMessages::kForcedWritten
+  if (reply.hasWrite) ShowDebugMessage(reply.writeConfirmed ? VRKDebugMessages::kForcedWritten
                                                        : VRKDebugMessages::kForcedNotConfirmed);
 }
 
 void CVRKEffectIOSetupDialog::OnRegistration() {
   if (m_list.isFull()) {
-    ShowMessage(VRKDebugMessages::kForcedListFull);
+    ShowDebugMessage(VRKDebugMessages::kForcedListFull);
     return;
   }
   CVRKEffectIODeviceDialog pick(m_pDevices, m_list.rowCount(), QString(), false, false, this);
@@ -380,7 +370,7 @@ void CVRKEffectIOSetupDialog::OnApplication() {
       item->setSelected(true);
       m_pRows->scrollToItem(item);
     }
-    ShowMessage(VRKDebugMessages::kForcedRowInvalid);
+    ShowDebugMessage(VRKDebugMessages::kForcedRowInvalid);
     return;
   }
   Send(m_pConnection->GetClassOnline()->SetEffectIO(nullptr, this, text, kReplyId), true);
@@ -406,8 +396,8 @@ CVRKEffectIOWriteDialog::CVRKEffectIOWriteDialog(CVRKDeviceContainer* devices, C
     : QDialog(parent), m_pDevices(devices), m_pConnection(connection), m_pDevice(device) {
   setObjectName(QStringLiteral("dialog19018"));
   setWindowTitle(QStringLiteral("Force Device"));
-  QRadioButton* bit = MakeRadio(this, "19010", "Bit");
-  QRadioButton* word = MakeRadio(this, "19011", "Word");
+  QRadioButton* bit = MakeDebugRadio(this, "19010", "Bit");
+  QRadioButton* word = MakeDebugRadio(this, "19011", "Word");
   auto* kinds = new QButtonGroup(this);
   kinds->addButton(bit);
   kinds->addButton(word);
@@ -422,7 +412,7 @@ CVRKEffectIOWriteDialog::CVRKEffectIOWriteDialog(CVRKDeviceContainer* devices, C
   const char* ids[] = {"19116", "19117", "19118"};
   const char* texts[] = {"Off", "On", "Free"};
   for (int s = 0; s < 3; ++s) {
-    QRadioButton* radio = MakeRadio(this, ids[s], texts[s]);
+    QRadioButton* radio = MakeDebugRadio(this, ids[s], texts[s]);
     states->addButton(radio);
     m_states.push_back(radio);
     connect(radio, &QRadioButton::clicked, this, [this, s] { m_nState = s; });
@@ -459,13 +449,13 @@ void CVRKEffectIOWriteDialog::ApplyKind(bool word) {
 
 void CVRKEffectIOWriteDialog::OnOK() {
   if (m_pDevice == nullptr || m_pDevice->IsBitDevice() == 0 || !kv::debug::IsForceableCode(m_pDevice->GetCode())) {
-    ShowMessage(VRKDebugMessages::kNotForceable);
+    ShowDebugMessage(VRKDebugMessages::kNotForceable);
     return;
   }
   const QString text = kv::debug::ForcedIOText({{m_pDevice, m_nState}});
   if (m_pConnection->GetClassOnline()->WriteComm(
           m_pConnection->GetClassOnline()->SetEffectIO(nullptr, this, text, kReplyId), 1) == 0) {
-    ShowMessage(VRKDebugMessages::kForcedNotConfirmed);
+    ShowDebugMessage(VRKDebugMessages::kForcedNotConfirmed);
   }
 }
 
@@ -477,10 +467,10 @@ bool CVRKEffectIOWriteDialog::event(QEvent* e) {
     chain.reset();
     if (!reply.hasWrite) return true;
     if (reply.writeConfirmed) {
-      ShowMessage(VRKDebugMessages::kForcedWritten);
+      ShowDebugMessage(VRKDebugMessages::kForcedWritten);
       done(1);
     } else {
-      ShowMessage(VRKDebugMessages::kForcedNotConfirmed);
+      ShowDebugMessage(VRKDebugMessages::kForcedNotConfirmed);
     }
     return true;
   }

@@ -14,26 +14,14 @@
 #include "VRKDebugMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKOnline.h"
+#include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
 #include "platform/window_messages.h"
 
+using kv::debug::MakeDebugButton;
+using kv::debug::ShowDebugMessage;
 using kv::debug::BreakKind;
 using kv::debug::BreakList;
-
-namespace {
-
-int ShowMessage(int id, kv::Buttons buttons = kv::Buttons::Ok) {
-  return CVRKMessageStr().VRKMessageBox(id, 100, nullptr, buttons);
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* id, const char* text) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  button->setObjectName(QString::fromLatin1(id));
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 CVRKRunBreakDialog::CVRKRunBreakDialog(BreakKind kind, CVRKDeviceContainer* devices, CVRKCommManager* connection,
                                        CObArray* breaks, QWidget* parent)
@@ -67,13 +55,13 @@ CVRKRunBreakDialog::CVRKRunBreakDialog(BreakKind kind, CVRKDeviceContainer* devi
   m_pRows->installEventFilter(this);
   m_pRows->setMinimumSize(bit ? 290 : 360, 260);
 
-  QPushButton* reg = MakeButton(this, "19099", "Register");
-  QPushButton* del = MakeButton(this, "19016", "Delete");
-  QPushButton* delAll = MakeButton(this, "19101", "Delete All");
-  QPushButton* edit = MakeButton(this, "19090", "Edit");
-  m_pRefresh = MakeButton(this, "19103", "Refresh");
-  m_pApply = MakeButton(this, "19104", "Apply to PLC");
-  QPushButton* close = MakeButton(this, "1", "Close");
+  QPushButton* reg = MakeDebugButton(this, "19099", "Register");
+  QPushButton* del = MakeDebugButton(this, "19016", "Delete");
+  QPushButton* delAll = MakeDebugButton(this, "19101", "Delete All");
+  QPushButton* edit = MakeDebugButton(this, "19090", "Edit");
+  m_pRefresh = MakeDebugButton(this, "19103", "Refresh");
+  m_pApply = MakeDebugButton(this, "19104", "Apply to PLC");
+  QPushButton* close = MakeDebugButton(this, "1", "Close");
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {reg, del, delAll, edit, m_pRefresh, m_pApply}) buttons->addWidget(b);
@@ -179,28 +167,28 @@ void CVRKRunBreakDialog::ConnectionLost() {
   m_bConnectionDead = true;
   m_pRefresh->setEnabled(false);
   m_pApply->setEnabled(false);
-  ShowMessage(VRKDebugMessages::kListNotRead);
+  ShowDebugMessage(VRKDebugMessages::kListNotRead);
 }
 
 void CVRKRunBreakDialog::OnReadReply(const CVRKMakeCommEx* chain) {
   if (m_bClosed) return;
   switch (m_pList->replaceFromReply(chain)) {
     case BreakList::ReadResult::Replaced: ShowRows(); break;
-    case BreakList::ReadResult::NotRead: ShowMessage(VRKDebugMessages::kListNotRead); break;
+    case BreakList::ReadResult::NotRead: ShowDebugMessage(VRKDebugMessages::kListNotRead); break;
     case BreakList::ReadResult::TransferFailed: ConnectionLost(); break;
   }
 }
 
 void CVRKRunBreakDialog::OnRegister() {
   if (m_pList->isFull()) {
-    ShowMessage(IsBit() ? VRKDebugMessages::kBitListFull : VRKDebugMessages::kWordListFull);
+    ShowDebugMessage(IsBit() ? VRKDebugMessages::kBitListFull : VRKDebugMessages::kWordListFull);
     return;
   }
   CVRKBreakSetDevice pick(m_pDevices, IsBit() ? 1 : 0, nullptr, 0, this);
   if (pick.exec() != QDialog::Accepted || m_bClosed) return;
   const BreakList::Registered added = m_pList->registerDevices(pick.GetChosen(), pick.GetCondition());
   ShowRows();
-  if (added.dropped > 0) ShowMessage(IsBit() ? VRKDebugMessages::kBitListFilled : VRKDebugMessages::kWordListFilled);
+  if (added.dropped > 0) ShowDebugMessage(IsBit() ? VRKDebugMessages::kBitListFilled : VRKDebugMessages::kWordListFilled);
 }
 
 void CVRKRunBreakDialog::OnEdit() {
@@ -227,7 +215,7 @@ void CVRKRunBreakDialog::OnDelete() {
 void CVRKRunBreakDialog::OnDeleteAll() {
   if (m_pList->rowCount() == 0) return;
   const int answer =
-      ShowMessage(IsBit() ? VRKDebugMessages::kBitDeleteAll : VRKDebugMessages::kWordDeleteAll, kv::Buttons::YesNoCancel);
+      ShowDebugMessage(IsBit() ? VRKDebugMessages::kBitDeleteAll : VRKDebugMessages::kWordDeleteAll, kv::Buttons::YesNoCancel);
   if (answer != static_cast<int>(kv::Answer::Yes) || m_bClosed) return;
   m_pList->removeAll();
   ShowRows();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+using debug_test::kWaitMs;
 
 class ChartInProcess : public debug_test::ShippedMap {
  protected:

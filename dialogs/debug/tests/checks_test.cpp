@@ -11,11 +11,7 @@ namespace {
 
 using namespace kv::debug;
 
-QStringList names(const std::vector<CVRKDeviceEntity*>& devices) {
-  QStringList out;
-  for (const CVRKDeviceEntity* d : devices) out << d->GetName();
-  return out;
-}
+using debug_test::deviceNames;
 
 class PickTest : public debug_test::ShippedMap {};
 
@@ -52,7 +48,7 @@ TEST_F(PickTest, DevicesAndRefusals) {
     ASSERT_NE(pick.device, nullptr) << p.name;
     EXPECT_EQ(pick.device, pick.chosen.front()) << p.name;
     if (!p.chosen.isEmpty()) {
-      EXPECT_EQ(names(pick.chosen), p.chosen) << p.name;
+      EXPECT_EQ(deviceNames(pick.chosen), p.chosen) << p.name;
     }
   }
   const BreakDevicePick many = PickBreakDevices(&devices.map, "D0010", "32", 0);

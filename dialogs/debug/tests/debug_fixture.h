@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace debug_test {
 inline constexpr int kSeries = 0x82;
 inline constexpr int kType = 0x41;
 
+// Ceiling for waits on the simulator (the machine may be loaded).
+inline constexpr int kWaitMs = 30000;
+
 template <typename T>
 T* control(QWidget* dialog, const char* id) {
   T* found = dialog->findChild<T*>(QLatin1String(id));
@@ -38,6 +42,20 @@ T* control(QWidget* dialog, const char* id) {
 
 inline void click(QWidget* dialog, const char* id) {
   if (auto* b = control<QAbstractButton>(dialog, id)) b->click();
+}
+
+// The names of the devices, in order.
+inline QStringList deviceNames(const std::vector<CVRKDeviceEntity*>& devices) {
+  QStringList out;
+  for (const CVRKDeviceEntity* d : devices) out << d->GetName();
+  return out;
+}
+
+// Selects exactly the given rows of the list control.
+inline void selectRows(QWidget* dialog, std::initializer_list<int> rows) {
+  auto* tree = control<QTreeWidget>(dialog, "19014");
+  tree->clearSelection();
+  for (int r : rows) tree->topLevelItem(r)->setSelected(true);
 }
 
 // The texts of the list control's rows.

@@ -20,6 +20,7 @@ namespace {
 
 using debug_test::click;
 using debug_test::control;
+using debug_test::selectRows;
 using debug_test::CountedRecord;
 using debug_test::listAnswer;
 using debug_test::ProjectBreaks;
@@ -50,12 +51,6 @@ void registerThrough(QWidget* list, const Registration& r, const char* button = 
   });
   click(list, button);
   EXPECT_EQ(stepsRan, 1);
-}
-
-void selectRows(QWidget* dialog, std::initializer_list<int> rows) {
-  auto* tree = control<QTreeWidget>(dialog, "19014");
-  tree->clearSelection();
-  for (int r : rows) tree->topLevelItem(r)->setSelected(true);
 }
 
 class ListDialogTest : public debug_test::ShippedMap {

@@ -25,7 +25,7 @@ using debug_test::ProjectBreaks;
 using debug_test::shownMessages;
 using debug_test::shownRows;
 
-constexpr int kWaitMs = 30000;
+using debug_test::kWaitMs;
 
 // Registers one device through the dialog that Register opens.
 void registerOne(QDialog* list, const char* name, int on, const char* value) {

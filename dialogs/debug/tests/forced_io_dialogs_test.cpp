@@ -18,16 +18,11 @@ namespace {
 
 using debug_test::click;
 using debug_test::control;
+using debug_test::selectRows;
 using debug_test::shownMessages;
 using debug_test::shownRows;
 using kv::comm::testing::RecordingCommManager;
 namespace payload = kv::comm::payload;
-
-void selectRows(QWidget* dialog, std::initializer_list<int> rows) {
-  auto* tree = control<QTreeWidget>(dialog, "19014");
-  tree->clearSelection();
-  for (int r : rows) tree->topLevelItem(r)->setSelected(true);
-}
 
 void selectRowsFrom(QWidget* dialog, int from, int to) {
   auto* tree = control<QTreeWidget>(dialog, "19014");

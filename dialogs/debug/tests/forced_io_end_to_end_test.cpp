@@ -23,7 +23,7 @@ using debug_test::control;
 using debug_test::shownMessages;
 using debug_test::shownRows;
 
-constexpr int kWaitMs = 30000;
+using debug_test::kWaitMs;
 
 // Lists one device with a state through Registration and the state buttons.
 void listDevice(QDialog* dialog, const char* name, const char* stateButton) {

@@ -87,11 +87,7 @@ TEST_F(ForcedTextTest, TextsAreParsedBackToTheSameEntries) {
   }
 }
 
-QStringList names(const std::vector<CVRKDeviceEntity*>& devices) {
-  QStringList out;
-  for (const CVRKDeviceEntity* d : devices) out << d->GetName();
-  return out;
-}
+using debug_test::deviceNames;
 
 TEST_F(ForcedTextTest, DevicePickChecksNameKindAndCount) {
   const struct {
@@ -117,7 +113,7 @@ TEST_F(ForcedTextTest, DevicePickChecksNameKindAndCount) {
     const ForcedDevicePick pick =
         PickForcedDevices(&devices.map, QString::fromLatin1(c.name), QString::fromLatin1(c.count), c.listed);
     EXPECT_EQ(pick.message, c.message) << c.name << " " << c.count << " " << c.listed;
-    EXPECT_EQ(names(pick.chosen), c.chosen) << c.name;
+    EXPECT_EQ(deviceNames(pick.chosen), c.chosen) << c.name;
   }
 }
 

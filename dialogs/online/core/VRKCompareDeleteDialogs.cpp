@@ -25,7 +25,7 @@ Q_DECLARE_METATYPE(CVRKDeviceGroup*)
 
 namespace {
 
-void ShowMessage(int id, QWidget* owner) { CVRKMessageStr().VRKMessageBox(id, VRKMessageMessages::kCaption, owner); }
+void ShowCompareMessage(int id, QWidget* owner) { CVRKMessageStr().VRKMessageBox(id, VRKMessageMessages::kCaption, owner); }
 
 QHBoxLayout* OkCancel(QDialog* dialog, QPushButton** ok) {
   *ok = new QPushButton(QStringLiteral("OK"), dialog);
@@ -91,7 +91,7 @@ void CVRKPLCCompareDialog::OnOK() {
   const int from = m_pFrom->text().toInt();
   const int to = m_pTo->text().toInt();
   if (to < from) {
-    ShowMessage(VRKOnlineMessages::kStepRange, this);
+    ShowCompareMessage(VRKOnlineMessages::kStepRange, this);
     return;
   }
   m_nProgram = program;
@@ -110,7 +110,7 @@ CVRKOnlineDeleteDialog::CVRKOnlineDeleteDialog(CVRKCommManager* connection, QWid
 
 void CVRKOnlineDeleteDialog::Send(CVRKMakeCommEx* chain) {
   if (m_pOnline == nullptr || m_pOnline->WriteComm(chain, 1) == 0) {
-    ShowMessage(VRKOnlineMessages::kDeleteNotConfirmed, this);
+    ShowCompareMessage(VRKOnlineMessages::kDeleteNotConfirmed, this);
   }
 }
 
@@ -122,10 +122,10 @@ bool CVRKOnlineDeleteDialog::event(QEvent* e) {
   const kv::online::Walk walk = kv::online::WalkReply(
       std::move(chain), [](int, int, const CVRKCommAnal& answer) { return kv::online::IsAcknowledged(answer); });
   if (walk == kv::online::Walk::Complete) {
-    ShowMessage(SuccessMessage(), this);
+    ShowCompareMessage(SuccessMessage(), this);
     accept();
   } else {
-    ShowMessage(VRKOnlineMessages::kDeleteNotConfirmed, this);
+    ShowCompareMessage(VRKOnlineMessages::kDeleteNotConfirmed, this);
   }
   return true;
 }

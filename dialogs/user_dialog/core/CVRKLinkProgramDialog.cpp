@@ -12,7 +12,7 @@
 
 namespace {
 const QString kIni = QStringLiteral("DARUZIDU.INI");
-const QString kSection = QStringLiteral("EXE_FILES");
+const QString kExeFilesSection = QStringLiteral("EXE_FILES");
 // Programs on this system carry no ".exe": the second filter shows them all,
 // and no extension is forced onto the chosen name.
 const QString kFilter = QStringLiteral("Exe Files (*.exe);;All Files (*)");
@@ -46,7 +46,7 @@ CVRKLinkProgramDialog::CVRKLinkProgramDialog(kv::userdlg::OpenFileChooser choose
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(kEditIds[static_cast<std::size_t>(i)]));
     edit->setMinimumWidth(320);
-    edit->setText(ini.readString(kSection, programKey(i)));
+    edit->setText(ini.readString(kExeFilesSection, programKey(i)));
     edits_[static_cast<std::size_t>(i)] = edit;
     grid->addWidget(edit, i, 1);
     auto* browseButton = new QPushButton(QStringLiteral("..."), this);
@@ -82,6 +82,6 @@ void CVRKLinkProgramDialog::browse(int index) {
 
 void CVRKLinkProgramDialog::accept() {
   const kv::Profile ini = kv::Profile::iniFile(kIni);
-  for (int i = 0; i < 3; ++i) ini.writeString(kSection, programKey(i), edits_[static_cast<std::size_t>(i)]->text());
+  for (int i = 0; i < 3; ++i) ini.writeString(kExeFilesSection, programKey(i), edits_[static_cast<std::size_t>(i)]->text());
   QDialog::accept();
 }

@@ -74,7 +74,7 @@ struct ScriptedColours {
   }
 };
 
-void click(QWidget* dialog, const char* id) {
+void clickPushButton(QWidget* dialog, const char* id) {
   auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(id));
   ASSERT_NE(b, nullptr) << id;
   b->click();
@@ -114,7 +114,7 @@ TEST(ColorDialog, NineEntriesInOrder) {
     // The entry edits the colour the table names: the chooser starts from it
     // and its answer lands there.
     l->setCurrentRow(i);
-    click(&dialog, "17073");
+    clickPushButton(&dialog, "17073");
     EXPECT_EQ(colours.initials.back(), (shared.*table[i].get)());
     EXPECT_EQ((dialog.working().*table[i].get)(), 0x0000ABu);
   }
@@ -126,7 +126,7 @@ TEST(ColorDialog, ChangeWithoutSelectionShowsOneBox) {
   ScriptedColours colours;
   colours.answer = 0x112233;
   CVRKColorDialog dialog(&shared, colours.chooser());
-  click(&dialog, "17073");
+  clickPushButton(&dialog, "17073");
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("색상변경 대상을 선택하세요."));
   EXPECT_TRUE(colours.initials.empty());
@@ -140,13 +140,13 @@ TEST(ColorDialog, ChangeSetsWorkingColourAndFlag) {
   CVRKColorDialog dialog(&shared, colours.chooser());
   list(&dialog)->setCurrentRow(2);  // entry 3: selected area
   colours.answer = 0x112233;
-  click(&dialog, "17073");
+  clickPushButton(&dialog, "17073");
   EXPECT_EQ(dialog.working().GetColorSelectArea(), 0x112233u);
   EXPECT_TRUE(dialog.changed());
   EXPECT_EQ(shared.GetColorSelectArea(), distinct().GetColorSelectArea());  // not yet applied
   // Cancelled chooser: nothing changes.
   colours.answer.reset();
-  click(&dialog, "17073");
+  clickPushButton(&dialog, "17073");
   EXPECT_EQ(dialog.working().GetColorSelectArea(), 0x112233u);
 }
 
@@ -156,7 +156,7 @@ TEST(ColorDialog, SameColourLeavesFlagClear) {
   CVRKColorDialog dialog(&shared, colours.chooser());
   list(&dialog)->setCurrentRow(2);
   colours.answer = shared.GetColorSelectArea();
-  click(&dialog, "17073");
+  clickPushButton(&dialog, "17073");
   EXPECT_FALSE(dialog.changed());
   EXPECT_EQ(dialog.working().GetColorSelectArea(), shared.GetColorSelectArea());
 }
@@ -169,11 +169,11 @@ TEST(ColorDialog, PreviewThenCancelRestores) {
   CVRKColorDialog dialog(&shared, colours.chooser());
   list(&dialog)->setCurrentRow(1);
   colours.answer = 0x445566;
-  click(&dialog, "17073");
-  click(&dialog, "17074");
+  clickPushButton(&dialog, "17073");
+  clickPushButton(&dialog, "17074");
   EXPECT_EQ(main.receiver.count(kv::UM_REFRESH_ALL_VIEWS), 1);
   EXPECT_EQ(shared.GetColorBackground(), 0x445566u);
-  click(&dialog, "2");
+  clickPushButton(&dialog, "2");
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(coloursOf(shared), coloursOf(start));
   EXPECT_EQ(shared.GetFontName(), start.GetFontName());
@@ -185,15 +185,15 @@ TEST(ColorDialog, ResetThenCancelOrApply) {
   {
     CVRKToolOption shared = distinct();
     CVRKColorDialog dialog(&shared, ScriptedColours().chooser());
-    click(&dialog, "17076");
-    click(&dialog, "2");
+    clickPushButton(&dialog, "17076");
+    clickPushButton(&dialog, "2");
     EXPECT_EQ(coloursOf(shared), coloursOf(start));
   }
   CVRKToolOption shared = distinct();
   ScriptedColours colours;
   CVRKColorDialog dialog(&shared, colours.chooser());
-  click(&dialog, "17076");
-  click(&dialog, "1");
+  clickPushButton(&dialog, "17076");
+  clickPushButton(&dialog, "1");
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   for (const auto& e : kv::userdlg::colorEntries()) EXPECT_EQ((shared.*e.get)(), e.reset) << e.text;
   EXPECT_EQ(shared.GetColorEditAreaBackground(), start.GetColorEditAreaBackground());

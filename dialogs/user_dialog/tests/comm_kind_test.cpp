@@ -27,13 +27,6 @@ namespace {
 using namespace user_dialog_test;
 using kv::testing::FakeSearch;
 
-template <typename T>
-T* child(QWidget* parent, const char* id) {
-  T* w = parent->findChild<T*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
 // Clicks a radio on its indicator (the middle of a wide radio is no hit).
 void clickRadio(QWidget* dialog, const char* id) {
   auto* radio = child<QRadioButton>(dialog, id);

@@ -31,13 +31,6 @@ namespace {
 
 using namespace user_dialog_test;
 
-template <typename T>
-T* child(QWidget* parent, const char* id) {
-  T* w = parent->findChild<T*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
 void click(QWidget* dialog, const char* id) {
   if (auto* b = child<QAbstractButton>(dialog, id)) b->click();
 }

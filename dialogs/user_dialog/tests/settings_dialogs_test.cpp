@@ -14,6 +14,7 @@
 #include "dialogs/user_dialog/core/CExamOptionDialog.h"
 #include "dialogs/user_dialog/core/CVRKLinkProgramDialog.h"
 #include "platform/settings.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ void clearAll() {
   exe.sync();
 }
 
-template <typename T>
-T* child(QWidget* parent, const char* id) {
-  T* w = parent->findChild<T*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
+using user_dialog_test::child;
 
 class SettingsDialogTest : public ::testing::Test {
  protected:

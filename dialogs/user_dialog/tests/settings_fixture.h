@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QWidget>
 #include <QSettings>
 
 #include "platform/settings.h"
@@ -39,5 +40,13 @@ class SetupTest : public ::testing::Test {
   void SetUp() override { clearSetup(); }
   void TearDown() override { clearSetup(); }
 };
+
+// The dialog's control with the given id (a failure when there is none).
+template <typename T>
+T* child(QWidget* parent, const char* id) {
+  T* w = parent->findChild<T*>(QString::fromLatin1(id));
+  EXPECT_NE(w, nullptr) << id;
+  return w;
+}
 
 }  // namespace user_dialog_test

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kNotInput = "The instruction has not been input.";
 const char* const kOperandCount = "The numbers of operand are not correct.";
-const char* const kOperandIncorrect = "The operand input is incorrect";
+const char* const kAnalOperandIncorrect = "The operand input is incorrect";
 const char* const kNotRegistered = "The user defined function has not been registered.";
 const char* const kBitArgument = "The user defined function operand is not correct.";
 const char* const kWordArgument = "The user defined function operand is not correct. ";
@@ -123,10 +123,10 @@ TEST(AppCommandAnal, RefusedLines) {
       {"CALL L1 D0", Grammar("CALL")},
       // A tab belongs to its token.
       {"MOV\tD0 D1", Grammar("MOV\tD0")},
-      {"MOV D0 X0", kOperandIncorrect},
+      {"MOV D0 X0", kAnalOperandIncorrect},
       {"MOV D0 D99999", "The operand input was incorrect at 2 position."},
       {"MCS 8", "This is not the range of 0 operand's setting value(0 ~ 7) ."},
-      {"FCALL", kOperandIncorrect},
+      {"FCALL", kAnalOperandIncorrect},
       {"FCALL F_X D0", kNotRegistered},
       {"FCALL F_1 D0", kOperandCount},
       {"FCALL F_1 D0 M1 M2", kOperandCount},
@@ -136,7 +136,7 @@ TEST(AppCommandAnal, RefusedLines) {
       // An operand no device or constant can be this long.
       {"MOV D0 D0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000001",
-       kOperandIncorrect},
+       kAnalOperandIncorrect},
   };
   for (const auto& e : cases) {
     SCOPED_TRACE(e.line);
@@ -166,7 +166,7 @@ TEST(AppCommandAnal, AFailureForgetsTheInstructionBefore) {
   ExpectNoInstruction(t.cmd);
   // No step count survives for the failed line either.
   EXPECT_EQ(t.cmd.GetStepCount(L("MOV D0 X0")), 0);
-  EXPECT_EQ(t.cmd.GetLastError(), L(kOperandIncorrect));
+  EXPECT_EQ(t.cmd.GetLastError(), L(kAnalOperandIncorrect));
 }
 
 TEST(AppCommandAnal, AtMost39Tokens) {

@@ -13,8 +13,8 @@ using devmap_test::OperandController;
 
 namespace {
 
-constexpr qint64 kWordMin = -32768;
-constexpr qint64 kWordMax = 65535;
+constexpr qint64 kEntityWordMin = -32768;
+constexpr qint64 kEntityWordMax = 65535;
 constexpr qint64 kDoubleMin = -2147483648LL;
 constexpr qint64 kDoubleMax = 4294967295LL;
 
@@ -42,7 +42,7 @@ TEST(AppCommandEntity, StartsEmptyWithWordRanges) {
     EXPECT_TRUE(e.GetUseForDevice(i).isEmpty());
     ASSERT_NE(e.GetRange(i), nullptr);
     EXPECT_EQ(e.GetRange(i)->GetType(), 3);
-    ExpectRange(e, i, kWordMin, kWordMax);
+    ExpectRange(e, i, kEntityWordMin, kEntityWordMax);
   }
 }
 
@@ -88,13 +88,13 @@ TEST(AppCommandEntity, OperandKindsAndDefaultRangesFromTableRows) {
     qint64 ranges[3][2];
   } cases[] = {
       // CTU: counter letter, then 3.
-      {0x0800, "CTU", 2, {31, 3, 0}, {{kWordMin, kWordMax}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
+      {0x0800, "CTU", 2, {31, 3, 0}, {{kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
       // STR2ASC: string letter, then 1.
-      {0x500C, "STR2ASC", 2, {40, 1, 0}, {{0, 256}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
-      {0x2003, "MOV", 2, {3, 1, 0}, {{kWordMin, kWordMax}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
-      {0x0900, "JMP", 1, {41, 0, 0}, {{0, 256}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
-      {0x0010, "LOAD", 1, {0, 0, 0}, {{0, 1}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
-      {0x0920, "FOR", 1, {3, 0, 0}, {{0, 65535}, {kWordMin, kWordMax}, {kWordMin, kWordMax}}},
+      {0x500C, "STR2ASC", 2, {40, 1, 0}, {{0, 256}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
+      {0x2003, "MOV", 2, {3, 1, 0}, {{kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
+      {0x0900, "JMP", 1, {41, 0, 0}, {{0, 256}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
+      {0x0010, "LOAD", 1, {0, 0, 0}, {{0, 1}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
+      {0x0920, "FOR", 1, {3, 0, 0}, {{0, 65535}, {kEntityWordMin, kEntityWordMax}, {kEntityWordMin, kEntityWordMax}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST(AppCommandEntity, SixOperandRangeTextSetsTheFirstFive) {
   ExpectRange(*mtvdm, 0, 1, 2);
   ExpectRange(*mtvdm, 1, 0, kDoubleMax);
   ExpectRange(*mtvdm, 4, 0, 65535);
-  ExpectRange(*mtvdm, 5, kWordMin, kWordMax);
+  ExpectRange(*mtvdm, 5, kEntityWordMin, kEntityWordMax);
   EXPECT_EQ(mtvdm->IsInRange(0, 2), 1);
   EXPECT_EQ(mtvdm->IsInRange(0, 3), 0);
   EXPECT_EQ(mtvdm->IsInRange(1, kDoubleMax + 1), 0);
@@ -146,11 +146,11 @@ TEST(AppCommandEntity, RangeTextsAreReadPerOperand) {
     qint64 maxValue;
   } cases[] = {
       {"3", "0_7", 0, 0, 7},
-      {"33", "0_7", 1, kWordMin, kWordMax},     // no piece for operand 1
-      {"33", "1_2|", 1, kWordMin, kWordMax},    // an empty last piece changes nothing
+      {"33", "0_7", 1, kEntityWordMin, kEntityWordMax},     // no piece for operand 1
+      {"33", "1_2|", 1, kEntityWordMin, kEntityWordMax},    // an empty last piece changes nothing
       {"44", "", 0, kDoubleMin, kDoubleMax},    // empty text: defaults
-      {"3", "5", 0, kWordMin, kWordMax},        // no "_": unchanged
-      {"3", "1_2|0_9", 1, kWordMin, kWordMax},  // beyond the operand count
+      {"3", "5", 0, kEntityWordMin, kEntityWordMax},        // no "_": unchanged
+      {"3", "1_2|0_9", 1, kEntityWordMin, kEntityWordMax},  // beyond the operand count
       {"33", "-10_10|-5_5", 1, -5, 5},
   };
   for (const auto& c : cases) {

@@ -15,17 +15,18 @@
 #include "VRKAppCommandMessages.h"
 #include "VRKDrawAttr.h"
 #include "VRKMessageStr.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"
 
 namespace {
 
-QString L(const char* text) { return QString::fromLatin1(text); }
+using appcmd_test::L;
 
 // The rows as the layout defines them: command id, ladder code, record
 // count, record index, line count, column count, line offset, column offset,
 // input, output, draw symbol, display parameter, symbol, draw format, draw kind.
-struct Row {
+struct DrawAttrRow {
   int id, code, count, index, lines, cols, line, col, input, output, drawSymbol, display;
   const char* symbol;
   unsigned format;
@@ -33,7 +34,7 @@ struct Row {
 };
 
 // clang-format off
-const Row kRows[] = {
+const DrawAttrRow kRows[] = {
     {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},   {0, 16, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},
     {0, 32, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},  {0, 48, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},
     {0, 64, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},  {0, 80, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, "", 1, 0},
@@ -62,7 +63,7 @@ const Row kRows[] = {
 };
 // clang-format on
 
-void ExpectRow(const CVRKDrawAttrEntity* r, const Row& e) {
+void ExpectRow(const CVRKDrawAttrEntity* r, const DrawAttrRow& e) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->GetCommandID(), e.id);
   EXPECT_EQ(r->GetLadderCode(), e.code);

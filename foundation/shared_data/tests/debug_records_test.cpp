@@ -14,6 +14,7 @@
 #include "WordArray.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 #include "platform/testing/test_support.h"
+#include "word_values.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QByteArray record(std::vector<qint32> values) {
   return bytes;
 }
 
-std::vector<int> words(const CWordArray& a) { return std::vector<int>(a.begin(), a.end()); }
+using shared_data_test::words;
 
 // ---- Break points ----
 

@@ -9,6 +9,7 @@
 #include "VRKLadderLabelManager.h"
 #include "WordArray.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
+#include "word_values.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::unique_ptr<CVRKLadderLabelData> label(const QString& name) {
   return l;
 }
 
-std::vector<int> words(const CWordArray& a) { return std::vector<int>(a.begin(), a.end()); }
+using shared_data_test::words;
 
 TEST(LadderLabelData, FreshLabel) {
   const CVRKLadderLabelData l;

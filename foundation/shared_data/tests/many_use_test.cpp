@@ -19,7 +19,7 @@ QByteArray readFile(const QString& path) {
   return f.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
+void writeManyUseFile(const QString& path, const QByteArray& content) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
   f.write(content);
@@ -120,7 +120,7 @@ TEST_F(ManyUse, LoadTakesCompleteRecordsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content.size());
-    writeFile(file_, c.content);
+    writeManyUseFile(file_, c.content);
     CVRKManyUseManager m(file_);
     EXPECT_EQ(m.Load(), 1);
     EXPECT_EQ(ids(m), c.ids);
@@ -128,7 +128,7 @@ TEST_F(ManyUse, LoadTakesCompleteRecordsOnly) {
 }
 
 TEST_F(ManyUse, FileIsFoundWhateverItsCase) {
-  writeFile(tmp_.filePath(QStringLiteral("mnusecmd.bin")), record(5, "OUT"));
+  writeManyUseFile(tmp_.filePath(QStringLiteral("mnusecmd.bin")), record(5, "OUT"));
   CVRKManyUseManager m(file_);
   EXPECT_EQ(m.Load(), 1);
   EXPECT_EQ(ids(m), (std::vector<int>{5}));
@@ -150,7 +150,7 @@ TEST_F(ManyUse, DeleteRemovesTheFirstMatchOnly) {
 
 TEST_F(ManyUse, DeletingAnUnlistedIdLeavesTheFileUntouched) {
   const QByteArray content = record(1, "A") + "!";  // a rewrite would drop the tail
-  writeFile(file_, content);
+  writeManyUseFile(file_, content);
   CVRKManyUseManager m(file_);
   m.Load();
   EXPECT_EQ(m.Delete(99), 0);
@@ -183,7 +183,7 @@ TEST_F(ManyUse, UnwritableFileChangesNeitherFileNorList) {
   EXPECT_EQ(lost.Save(), 0);
 
   // A list read from a file that has since been replaced by a folder.
-  writeFile(file_, record(1, "A") + record(2, "B"));
+  writeManyUseFile(file_, record(1, "A") + record(2, "B"));
   CVRKManyUseManager m(file_);
   ASSERT_EQ(m.Load(), 1);
   ASSERT_TRUE(QFile::remove(file_));

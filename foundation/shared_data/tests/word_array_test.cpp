@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "WordArray.h"
+#include "word_values.h"
 
 namespace {
 
-std::vector<int> words(const CWordArray& a) { return std::vector<int>(a.begin(), a.end()); }
+using shared_data_test::words;
 
 TEST(WordArray, IndexesOutsideTheArrayReadZeroAndWriteNothing) {
   CWordArray a;

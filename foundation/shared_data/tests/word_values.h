@@ -1,0 +1,12 @@
+#pragma once
+// The words of a CWordArray as plain numbers, for comparing with a list.
+
+#include <vector>
+
+#include "WordArray.h"
+
+namespace shared_data_test {
+
+inline std::vector<int> words(const CWordArray& a) { return std::vector<int>(a.begin(), a.end()); }
+
+}  // namespace shared_data_test
