@@ -209,6 +209,11 @@ class LadderCellInput {
   void RefreshRows(int first, int last);
   int ModifyCell(CDiagramEntity* cell, int line, int pushColumn, bool byEnter);
   CDiagramEntity* NewLinkCell(int hFlag, int vFlag) const;
+  // Target checks of a block: whether `piece` is one of the block's own
+  // cells, and whether a block of whole lines leaves every tall item whole
+  // (1 yes, 0 it cuts one, 2 the cells are no line block).
+  static bool IsOwnItem(const CVRKSelectObjArray& array, const CDiagramEntity* piece);
+  int LineBlockKeepsTallItems(const CVRKSelectObjArray& array, int mode) const;
   // The message AddUpdateLadder showed for its refusal (0: none).
   int m_nPlacementMessage = 0;
 

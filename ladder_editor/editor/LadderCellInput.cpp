@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <vector>
 
 #include "CommentPopup.h"
 #include "DiagramEntity.h"
@@ -328,6 +329,11 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   prototype->SetWAOrgLineNo(absRow);
   prototype->SetWAOrgColNo(absCol);
   if (m_host != nullptr) m_host->OnLineEditRun1(0, line, line, line, line, 0, 0, 0);
+  // Every way out that places nothing closes the bracket again; closed with
+  // the compare mark it sends nothing, as the line's text is unchanged.
+  auto closeUnchanged = [this, line] {
+    if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 1);
+  };
 
   CObArray cells;
   CVRKUserFuncEntity* function = nullptr;
@@ -341,9 +347,13 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     if (cells.GetSize() == 0 && model) cells.Add(model.release());  // without a catalogue: the cell itself
   } else if (SetLadderProperty(&cells, &function, 1, prototype) != 1) {
     DropUnplaced(nullptr, &cells);
+    closeUnchanged();
     return 1;
   }
-  if (cells.GetSize() == 0) return 1;
+  if (cells.GetSize() == 0) {
+    closeUnchanged();
+    return 1;
+  }
   for (CObject* o : cells) static_cast<CDiagramEntity*>(o)->SetParent(m_container);
 
   SetCurrentPositionIndex(0, 0, nullptr, &cells);
@@ -365,6 +375,7 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
       selection.DeleteAll();
       DropUnplaced(nullptr, &cells);
       Message(msg::kCannotPlace);
+      closeUnchanged();
       return 0;
     }
   }
@@ -390,6 +401,7 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     DropUnplaced(grid, &cells);
     // AddUpdateLadder has told the user already when it refused.
     if (m_nPlacementMessage == 0) Message(msg::kCannotPlace);
+    closeUnchanged();
     return 0;
   }
   cells.RemoveAll();
@@ -1073,6 +1085,9 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
   const int columns = grid->GetColumnCount();
   const int maxLines = grid->GetMaxLineCount();
   (void)size;
+  // A block of whole lines answers for the tall items at its target itself.
+  const int lineBlock = LineBlockKeepsTallItems(array, mode);
+  if (lineBlock == 0) return 0;
   int answer = 1;
   bool leftOutputSeen = false;
   bool firstRecord = true;
@@ -1093,13 +1108,18 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     if (lineObj == nullptr || lineObj->GetSize() == 0) return 0;
     const CDiagramEntity* at = lineObj->GetCell(tCol);
     const CDiagramEntity* last = lineObj->GetCell(lineObj->GetSize() - 1);
-    if (c->GetStartPosFlag() == kAnchorRight) {
+    if (c->GetStartPosFlag() == kAnchorRight && lineBlock != 1) {
+      // A tall item at the target may only be the record's own item. In
+      // insert mode a record that lands on its own item's first line is
+      // accepted at once: the item goes back where it stood, so its first
+      // line is no obstacle.
+      bool ownFirstLine = false;
       for (const CDiagramEntity* x : {at, last}) {
         if (x == nullptr || Lines(x) < 2) continue;
-        bool own = false;
-        for (int j = 0; j < array.GetSize() && !own; ++j) own = array.GetRecord(j)->m_entity == x;
-        if (!own) return 0;
+        if (!IsOwnItem(array, x)) return 0;
+        if (x->GetLineOffsetNo() == 0) ownFirstLine = true;
       }
+      if (m_nInsertMode == 1 && ownFirstLine) continue;
     }
     if (m_nInsertMode == 1) {
       if (c->GetStartPosFlag() == kAnchorLeft) {
@@ -1129,6 +1149,64 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     if (tCol >= columns - Cols(c) && !leftOutputSeen) return 0;
   }
   return answer;
+}
+
+bool LadderCellInput::IsOwnItem(const CVRKSelectObjArray& array, const CDiagramEntity* piece) {
+  if (piece == nullptr) return false;
+  for (int j = 0; j < array.GetSize(); ++j) {
+    const CVRKSelectObj* r = array.GetRecord(j);
+    if (r != nullptr && r->m_entity == piece) return true;
+  }
+  return false;
+}
+
+int LadderCellInput::LineBlockKeepsTallItems(const CVRKSelectObjArray& array, int mode) const {
+  if (m_nLineSelection != 1 || m_container == nullptr) return 2;
+  const CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return 2;
+  const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+  // The block's target line range and its cells.
+  int first = -1;
+  int last = -1;
+  std::vector<const CObject*> blockCells;
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const CVRKLineSelectObj* r = lines.GetRecord(i);
+    if (r == nullptr || r->m_kind != 1 || r->m_lineNo < 0) continue;
+    first = first < 0 ? r->m_lineNo : std::min(first, r->m_lineNo);
+    last = std::max(last, r->m_lineNo);
+    for (int k = 0; k < r->m_cells.GetSize(); ++k) blockCells.push_back(r->m_cells.GetAt(k));
+  }
+  if (first < 0) return 2;
+  auto inBlock = [&blockCells](const CObject* x) {
+    return std::find(blockCells.begin(), blockCells.end(), x) != blockCells.end();
+  };
+  // Cells being placed that are not the line block's (a cell entered while
+  // lines stay selected) are no line form.
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CVRKSelectObj* r = array.GetRecord(i);
+    if (r != nullptr && r->m_kind == CVRKSelectObj::kCell && r->m_entity != nullptr && !inBlock(r->m_entity))
+      return 2;
+  }
+  // The piece of a tall item in the line's last slot; in a move the block's
+  // own items leave their lines first and stand in no one's way.
+  const int lastCol = grid->GetColumnCount() - 1;
+  auto tallAt = [&](int line) -> const CDiagramEntity* {
+    const CVRKLadderCmtLine* l = grid->GetCmtLine(line);
+    const CDiagramEntity* x = l != nullptr && lastCol < l->GetSize() ? l->GetCell(lastCol) : nullptr;
+    if (x == nullptr || Lines(x) < 2) return nullptr;
+    if (mode == 1 && inBlock(x)) return nullptr;
+    return x;
+  };
+  // No item may run into the first target line from above: the block would
+  // go in between (insert) or overwrite its lower part (overwrite).
+  if (const CDiagramEntity* x = tallAt(first); x != nullptr && x->GetLineOffsetNo() != 0) return 0;
+  // Inserted lines go in before the target line and push it down whole with
+  // the items it starts, so a tall box right below the insertion point is
+  // no obstacle. Overwritten lines replace the target lines: an item may
+  // not go on below the last of them.
+  if (m_nInsertMode == 1) return 1;
+  if (const CDiagramEntity* x = tallAt(last); x != nullptr && x->GetLineOffsetNo() != Lines(x) - 1) return 0;
+  return 1;
 }
 
 int LadderCellInput::IsLineCommentPositionOK(CDiagramEntity* owner) const {
@@ -1198,8 +1276,10 @@ int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, 
   } else {
     DropUnplaced(m_container->GetDataCmt(), &cells);
   }
+  // A refused replacement closes with the compare mark: an unchanged line
+  // sends nothing.
   const int closeLine = placedLine >= 0 ? placedLine : line0;
-  if (m_host != nullptr) m_host->OnLineEditRun2(closeLine, closeLine, closeLine, closeLine, 0);
+  if (m_host != nullptr) m_host->OnLineEditRun2(closeLine, closeLine, closeLine, closeLine, placed == 1 ? 0 : 1);
   // A refused replacement changed nothing: no undo step is left for it.
   if (placed == 1)
     m_container->ReleaseUndoLadderData();

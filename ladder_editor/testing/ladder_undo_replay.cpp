@@ -55,11 +55,12 @@ int ReplayLadderUndo(CVRKLadderEntityContainer& box, CVRKUndoData& record) {
     case CVRKUndoData::kExpanded: {
       auto* expand = dynamic_cast<CVRKUndoDataExpanded*>(&record);
       if (expand == nullptr) return 0;
-      PutBlocksBack(list, *expand, expand->m_nAfterBlockIndex, expand->m_nAfterBlockCount);
+      const int next = PutBlocksBack(list, *expand, expand->m_nAfterBlockIndex, expand->m_nAfterBlockCount);
       // The lines the edit added below the box's first line go again: the
-      // blocks after them move back up.
-      if (list != nullptr && expand->m_nAddedLines > 0)
-        list->BX_UpdateLineNo(expand->m_nReqFirstLine + 1, expand->m_nAddedLines, 0);
+      // blocks after the ones put back move up by them (those put back
+      // carry their lines from before the edit already).
+      if (list != nullptr && next >= 0 && expand->m_nAddedLines > 0)
+        list->ChangeCalcLineNo(next, -expand->m_nAddedLines);
       PutLinesBack(grid, *expand, expand->m_arrSavedLines.GetSize() + expand->m_nAddedLines);
       break;
     }

@@ -901,4 +901,153 @@ TEST(LadderMovesClipboard, RandomClipboardImagesPastedAtRandomCursorsStayInsideT
   }
 }
 
+// ---------------------------------------------------------------- line blocks and tall boxes
+
+// Rungs on lines 1, 2 and 3, a box three lines tall on 4 .. 6, a rung on 7,
+// END on 9.
+void DrawRungsAroundATallBox(MovesBench& b) {
+  b.Draw(1, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003"),
+             Ml("C:X0004 ~ B3x3R:t = ="), Ml("C:X0005 ~ = = ="), Ml("C:X0006 ~ = = ="), Ml("C:X0007 ~ O:Y0004")});
+  ASSERT_EQ(b.grid().AddEndAppCmd(9), 1);
+  b.Build();
+}
+
+// Lines first .. last selected as a line block and dragged so that the
+// first goes to line `to`.
+void DragLineBlock(MovesBench& b, int first, int last, int to) {
+  b.sel.m_lineSelection = 1;
+  b.sel.m_selLineFrom = b.Row(first);
+  b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(last + 1) - 1;
+  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(first);
+  b.sel.SelectLineObjArray(1);
+  ASSERT_EQ(b.box.GetLineSelectArray().GetSize(), last - first + 1);
+  b.sel.m_curLine = b.Row(to);
+  b.sel.MoveSelectPoint();
+  ASSERT_EQ(b.moves.MoveCellSelectedObjList(), 1);
+}
+
+// A block of whole lines must leave every tall box whole. Overwriting
+// replaces the target lines, so no box may run into the first of them nor
+// on below the last; inserting puts the lines in before the target line,
+// so only a box running into that line is cut, and lines inserted right
+// above a tall box (the box's own lines move down with it) are accepted.
+TEST(LadderMovesTargets, LineBlocksLeaveTallBoxesWhole) {
+  struct Case {
+    const char* name;
+    int insert;
+    int mode;
+    int first, last, to;
+    int accepted;
+  } cases[] = {
+      {"insert one line right above the box", 1, LadderMoves::kMove, 1, 1, 4, 1},
+      {"insert two lines right above the box", 1, LadderMoves::kMove, 1, 2, 4, 1},
+      {"copy two lines in right above the box", 1, LadderMoves::kCopy, 1, 2, 4, 1},
+      {"insert between the box's first and second line", 1, LadderMoves::kMove, 1, 1, 5, 0},
+      {"insert between the box's second and third line", 1, LadderMoves::kMove, 1, 2, 6, 0},
+      {"insert right below the box", 1, LadderMoves::kMove, 1, 1, 7, 1},
+      {"overwrite the box's first line", 0, LadderMoves::kMove, 1, 1, 4, 0},
+      {"overwrite lines ending on the box's first line", 0, LadderMoves::kMove, 2, 3, 3, 0},
+      {"overwrite from inside the box", 0, LadderMoves::kMove, 1, 2, 5, 0},
+      {"overwrite the box's three lines", 0, LadderMoves::kMove, 1, 3, 4, 1},
+      {"overwrite lines right above the box", 0, LadderMoves::kMove, 1, 1, 3, 1},
+      {"box moved one line down over its own lines", 0, LadderMoves::kMove, 4, 6, 5, 1},
+      {"box copied one line down over its own lines", 0, LadderMoves::kCopy, 4, 6, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovesBench b;
+    DrawRungsAroundATallBox(b);
+    DragLineBlock(b, c.first, c.last, c.to);
+    b.in.m_nInsertMode = c.insert;
+    b.in.m_nLineSelection = 1;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(b.box.GetSelectArray(), c.mode), c.accepted);
+  }
+}
+
+// The whole move: a line inserted right above the tall box goes in, the
+// box moves down whole, and one undo gives the program back.
+TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
+  MovesBench b;
+  DrawRungsAroundATallBox(b);
+  b.moves.m_nInsertMode = 1;
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  CDiagramEntity* moved = b.grid().GetEntity(1, 0);
+  CDiagramEntity* boxTop = b.grid().GetEntity(4, 39);
+  ASSERT_NE(boxTop, nullptr);
+  ASSERT_EQ(boxTop->GetLineCnt(), 3);
+  DragLineBlock(b, 1, 1, 4);
+  b.moves.MovedCellSelectedObjList(b.Row(4), 0, LadderMoves::kMove);
+  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+  EXPECT_TRUE(b.host.messages.empty());
+  // Line 1 went out above and in right above the box: the rungs of lines
+  // 2 and 3 move up, the moved rung stands on 3, the box on 4 .. 6.
+  int movedLine = -1;
+  for (int l = 0; l < 10; ++l)
+    if (b.grid().GetEntity(l, 0) == moved) movedLine = l;
+  ASSERT_EQ(movedLine, 3);
+  EXPECT_EQ(b.grid().GetEntity(movedLine + 1, 39), boxTop);
+  for (int k = 0; k < 3; ++k) {
+    const CDiagramEntity* piece = b.grid().GetEntity(movedLine + 1 + k, 39);
+    ASSERT_NE(piece, nullptr) << k;
+    EXPECT_EQ(piece->GetLineOffsetNo(), k);
+  }
+  b.ExpectCellsAtTheirSlots();
+  EXPECT_EQ(MovesListOf(b.nm()), b.Rebuilt());
+  ASSERT_EQ(b.UndoCount(), 1);
+  ASSERT_EQ(b.Undo(), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+}
+
+// The pieces of a tall box given back their own lines: in insert mode the
+// box's own first line (and the rest of it) is no obstacle, another tall
+// box is. `accepted` is the records' answer, `placed` the whole check's
+// (with the container's insertion check in insert mode).
+TEST(LadderMovesTargets, ATallBoxMayLandOnItselfButNotOnAnotherTallBox) {
+  struct Case {
+    const char* name;
+    int insert;
+    int shift;  // lines from the box's own first line (4) to its target
+    int accepted;
+    int placed;
+  } cases[] = {
+      {"insert: back onto its own lines", 1, 0, 1, 1},
+      {"overwrite: back onto its own lines", 0, 0, 1, 1},
+      // Its last line would land on line 7, which has an output of its own.
+      {"insert: one line down, over its own lower lines", 1, 1, 1, 0},
+      {"insert: onto the other box", 1, 5, 0, 0},
+      {"overwrite: onto the other box", 0, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovesBench b;
+    b.Draw(1, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003"),
+               Ml("C:X0004 ~ B3x3R:a = ="), Ml("C:X0005 ~ = = ="), Ml("C:X0006 ~ = = ="), Ml("C:X0007 ~ O:Y0004"),
+               Ml("C:X0008 ~ O:Y0005"), Ml("C:X0009 ~ B3x3R:b = ="), Ml("C:X000A ~ = = ="),
+               Ml("C:X000B ~ = = =")});
+    ASSERT_EQ(b.grid().AddEndAppCmd(13), 1);
+    b.Build();
+    CVRKSelectObjArray array;
+    for (int l = 4; l <= 6; ++l)
+      for (int col = 37; col <= 39; ++col) {
+        CDiagramEntity* piece = b.grid().GetEntity(l, col);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_EQ(piece->GetLineCnt(), 3);
+        piece->SetOrgLineNo(l);
+        piece->SetOrgColNo(col);
+        piece->SetWAOrgLineNo(b.Row(l));
+        piece->SetWALineNo(b.Row(l + c.shift));
+        piece->SetWAOrgColNo(b.geo.workAreaWidth - 40 + col);
+        piece->SetWAColNo(b.geo.workAreaWidth - 40 + col);
+        array.Add(new CVRKSelectObj(CVRKSelectObj::kCell, piece));
+      }
+    b.in.m_nInsertMode = c.insert;
+    b.in.m_nLineSelection = 0;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(array, LadderMoves::kMove), c.accepted);
+    const int outputCol = b.geo.workAreaWidth - 3;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(outputCol, b.Row(4 + c.shift), array, LadderMoves::kMove, 1), c.placed);
+  }
+}
+
 }  // namespace
