@@ -91,7 +91,8 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // finds something at, from one walk of the list; keyed by PositionKey.
   std::unordered_map<qint64, CVRKRealNmemonicData*> MapRealNmemonicDataByPosition() const;
   static qint64 PositionKey(int line, int column) {
-    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(line)) << 32) | static_cast<quint32>(column));
+    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(line)) << 32) |
+                               static_cast<quint32>(column));
   }
   // The step of the instruction at the grid position; -1 when none.
   int GetStepNo(int line, int column) const;

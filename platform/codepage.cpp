@@ -85,7 +85,8 @@ QString WideFromMultiByte(const QByteArray& bytes) {
   const qsizetype zero = bytes.indexOf('\0');
   const qsizetype length = zero < 0 ? bytes.size() : zero;
   if (length == 0) return QString();
-  const bool ascii = std::all_of(bytes.cbegin(), bytes.cbegin() + length, [](char c) { return static_cast<quint8>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.cbegin(), bytes.cbegin() + length, [](char c) { return static_cast<quint8>(c) < 0x80; });
   if (ascii) return QString::fromLatin1(bytes.constData(), length);
   const std::vector<char> out = decoder().run(bytes.constData(), static_cast<size_t>(length));
   QString text(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));

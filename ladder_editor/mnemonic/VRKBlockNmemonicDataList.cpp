@@ -190,7 +190,8 @@ CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNm
   return nullptr;
 }
 
-std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::MapRealNmemonicDataByPosition() const {
+std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::MapRealNmemonicDataByPosition()
+    const {
   std::unordered_map<qint64, CVRKRealNmemonicData*> found;
   // The lookup for a line walks the blocks in order and stops at the first
   // one starting after the line: a block is reached for a line only when no
