@@ -499,6 +499,16 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   QSize m_cmtSize{40, 8000};
   std::vector<unsigned int> m_devicesOnScreen;
 
+  // ---- Cursor put back by an undo (DiagramEditorUndoCursor.cpp) ----
+ public:
+  // The position an undo record keeps: the cursor column and view line,
+  // both relative to the scroll origin, then the vertical and horizontal
+  // scroll positions. The scroll goes back first (as far as the scroll
+  // range allows) and the cursor to the same cell of the program; withBlock
+  // also collapses the keyboard band onto the cursor. Nothing without a
+  // position (a negative cursor column or line).
+  void RestoreUndoCursor(int col, int line, int vScroll, int hScroll, int withBlock);
+
   // ---- Selection (DiagramEditorSelect.cpp) ----
  public:
   // The selection state and passes, bound to this window's container,
@@ -682,6 +692,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   kv::LadderLineEditCursor LineEditCursor() const;
+  // The vertical range after Insert Line and Delete Line: the cursor keeps
+  // its row on the page.
+  void SetupLineEditScrollRange();
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 

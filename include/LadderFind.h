@@ -106,7 +106,8 @@ class LadderReplace {
   struct Run {
     int active = 0;
     quint32 groupId = 0;
-    // The cursor the undo record keeps (column, row, h, v).
+    // The cursor the undo record keeps (column, row, vertical and
+    // horizontal scroll).
     int cursor[4] = {0, 0, 0, 0};
   };
 

@@ -59,6 +59,9 @@ struct LadderLineEditCursor {
   int rightOnStrip = 0;
   // Whole lines are selected (or being selected) in the step-number strip.
   int wholeLines = 0;
+  // The scroll origin (an undo record keeps the cursor relative to it).
+  int vScroll = 0;
+  int hScroll = 0;
 };
 
 class LadderLineEdit {
@@ -101,6 +104,12 @@ class LadderLineEdit {
   int DrawLinks(const LadderLineEditCursor& cursor, const CDiagramEntity* tool);
   // The erase tool at a view cell; 1 when something was erased.
   int Erase(int row, int waCol, int onStrip);
+
+  // The view manager's line-scroll count after Insert Line or Delete Line
+  // in a program taller than the page: the count grows by the rows from the
+  // cursor's row on the page (0 the top one) to the page's end, and is at
+  // least the page.
+  static int LineScrollAfterLineEdit(int lineScroll, int page, int cursorPageRow);
 
   // ---- The online-edit bracket ----
   int Run1(int from, int to, int modify, int a, int b);
@@ -150,6 +159,9 @@ class LadderLineEdit {
   void RebuildAllRows();
   void ShiftRows(int at, int delta);
   int LineOfRow(int row) const;
+  // The first and last view row of a line, searched from a row near it.
+  int FirstRowOf(int line, int near) const;
+  int LastRowOf(int line, int near) const;
   bool IsUserFunctionLine(int line) const;
   bool IsEndLine(int line) const;
   void ClearSelection();

@@ -36,7 +36,10 @@ class CVRKBlockNmemonicData : public CObject {
   CVRKBlockNmemonicData& operator=(const CVRKBlockNmemonicData&) = delete;
 
   int GetBlockKind() const { return m_nBlockKind; }
-  void SetBlockKind(int v) { m_nBlockKind = v; }
+  void SetBlockKind(int v) {
+    m_nBlockKind = v;
+    LayoutChanged();
+  }
   void GetRungComment(QString& out) const { out = m_strRungComment; }
   QString GetRungComment() const { return m_strRungComment; }
   void SetRungComment(const QString& v) { m_strRungComment = v; }
@@ -53,9 +56,19 @@ class CVRKBlockNmemonicData : public CObject {
   void SetBlockStepCount(int v) { m_nStepCount = v; }
   void SetStepCount(int v) { m_nStepCount = v; }
   int GetBlockStartLineNo() const { return m_nStartLineNo; }
-  void SetBlockStartLineNo(int v) { m_nStartLineNo = v; }
+  void SetBlockStartLineNo(int v) {
+    m_nStartLineNo = v;
+    LayoutChanged();
+  }
   int GetBlockEndLineNo() const { return m_nEndLineNo; }
-  void SetBlockEndLineNo(int v) { m_nEndLineNo = v; }
+  void SetBlockEndLineNo(int v) {
+    m_nEndLineNo = v;
+    LayoutChanged();
+  }
+  // Grows with every change of the kind or lines of a block that stands in a
+  // block list: a list that knew its blocks in line order learns from it
+  // that they may no longer be.
+  static unsigned long long LayoutEpoch() { return s_nLayoutEpoch; }
   int GetBlockError() const { return m_nBlockError; }
   int IsBlockError() const { return m_nBlockError; }
   void SetBlockError(int v) { m_nBlockError = v; }
@@ -155,6 +168,14 @@ class CVRKBlockNmemonicData : public CObject {
   void CopyTo(CVRKBlockNmemonicData* target) const;
 
  private:
+  friend class CVRKBlockNmemonicDataList;
+  void LayoutChanged() {
+    if (m_nListRefs > 0) ++s_nLayoutEpoch;
+  }
+  static unsigned long long s_nLayoutEpoch;
+  // The block lists that hold the block (kept by the lists).
+  int m_nListRefs = 0;
+
   int m_nBlockKind = kKindRung;
   QString m_strRungComment;
   int m_nRungCommentIndex = 0;

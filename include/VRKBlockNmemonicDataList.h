@@ -14,6 +14,14 @@
 // start step + step count. Lookups by line walk in list order and stop at the
 // first block that starts after the line.
 //
+// Line order: every block with lines has 0 <= start line <= end line and
+// starts below the end of the one before it, plain blocks have no lines
+// (-1). The list knows whether it is in line order: its own changes keep
+// that knowledge where they can check it on the spot, any other change of
+// the list or of a block's kind or lines makes it look again (one pass) when
+// asked. While it is in line order, lookups by line search by halves; while
+// it is not (the instruction-list editor asks in such states), they walk.
+//
 // The list does not own its blocks: the instruction-list manager that embeds
 // it deletes them (ClearAll, DeleteBlock). It never holds null: adding or
 // inserting null does nothing. Indexes are checked: outside the list a
@@ -45,6 +53,21 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // Null is refused (-1, nothing inserted).
   int Add(CVRKBlockNmemonicData* block);
   void InsertAt(int index, CVRKBlockNmemonicData* block);
+  // The array's changes, counted for the line order.
+  void SetAt(int index, CObject* object);
+  void RemoveAt(int index, int count = 1);
+  void RemoveAll();
+  void SetSize(int size);
+  // Not offered: the list takes blocks one by one.
+  void InsertAt(int index, const CObArray* other) = delete;
+  int Append(const CObArray& other) = delete;
+  void Copy(const CObArray& other) = delete;
+
+  // True when the blocks stand in line order (see above).
+  bool IsInLineOrder() const;
+  // The index of the first block whose end line is at or after the line;
+  // the block count when there is none.
+  int GetFirstIndexEndingFrom(int line) const;
 
   void SetCmtManager(CVRKLadderCmtManager* grid) { m_pGrid = grid; }
   CVRKLadderCmtManager* GetCmtManager() const { return m_pGrid; }
@@ -227,6 +250,10 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // The block holding the old line gets start and end line := line; 0 when
   // no block holds the old line.
   int BX_EndMoveLineNo(int line, int oldLine);
+  // Deletes every block holding a line of first..last and leaves the start
+  // steps after them as they were: the caller renumbers (a block inserted
+  // there does). Returns the index where the first one stood, -1 for none.
+  int BX_DeleteBlocksKeepingSteps(int firstLine, int lastLine);
   // Deletes every block holding a line of first..last. With keep the block
   // at the index stays; without, the index names a place in the list (-1:
   // the end). Returns where that block or place is afterwards.
@@ -257,6 +284,20 @@ class CVRKBlockNmemonicDataList : public CObArray {
 
  private:
   static bool HoldsLine(const CVRKBlockNmemonicData* block, int line);
+  // Line order: whether it is still known (nothing changed since it was
+  // last found), remembering a finding, and whether the block at the index
+  // fits between its neighbours.
+  bool LineOrderKnown() const;
+  void NoteLineOrder(int state) const;
+  void KeepLineOrder(bool wasOrdered, int index) const;
+  bool FitsInLineOrder(int index) const;
+  // In line order: the first index at or after `from` holding a block with
+  // lines whose end line is at or after the line; the block count for none.
+  int SearchEndingFrom(int line) const;
+  void InsertKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered);
+  void ReplaceKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered);
+  // Counts the list in or out of the block's lists.
+  static void Hold(CObject* object, int delta);
   int ShiftLines(int line, int count, int mode, bool skipPlain);
   // A rung block of the instructions with offsets from the start line.
   static std::unique_ptr<CVRKBlockNmemonicData> MakeRungBlock(CObArray& instructions, int& stepCount,
@@ -275,8 +316,12 @@ class CVRKBlockNmemonicDataList : public CObArray {
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   std::vector<RowEntry> m_rowIndex;
-  // Where the last lookup by line stopped (see BX_GetBlockNmemonicData).
-  mutable int m_nLineHint = 0;
+  // Changes of the array; the line order as last found (0 unknown, 1 in
+  // order, 2 not) with the array changes and block layout epoch then.
+  unsigned m_nChanges = 0;
+  mutable int m_nLineOrder = 0;
+  mutable unsigned m_nLineOrderChanges = 0;
+  mutable unsigned long long m_nLineOrderEpoch = 0;
   int m_niItemCount = 0;
   int m_nStepCount = 0;
 };

@@ -65,7 +65,9 @@ class CVRKUndoData : public CObject {
   quint32 m_nGroupId = 0;
   // The instruction-list editor's cursor index.
   int m_nListCursor = -1;
-  // The ladder editor's cursor position values.
+  // The ladder editor's position: cursor column and view line, both
+  // relative to the scroll origin, then the vertical and the horizontal
+  // scroll position.
   int m_nCursor[4] = {-1, -1, -1, -1};
 };
 

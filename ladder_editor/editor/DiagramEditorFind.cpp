@@ -181,8 +181,8 @@ kv::LadderReplace::Run CDiagramEditor::ReplaceRun() const {
   }
   run.cursor[0] = m_cursorCell.x();
   run.cursor[1] = m_cursorCell.y();
-  run.cursor[2] = m_geo.hScroll;
-  run.cursor[3] = m_geo.vScroll;
+  run.cursor[2] = m_geo.vScroll;
+  run.cursor[3] = m_geo.hScroll;
   return run;
 }
 

@@ -69,7 +69,8 @@ int CDiagramEditor::PlaceArmedCellInBand() {
   const int first = GetWACurLineIndex(std::max(l1, 0));
   const int last = GetWACurLineIndex(std::max(l2, 0));
   m_pContainer->CreateUndo(1, 1, 0, 0);
-  m_pContainer->SetUndoCursorPos(0, 0, m_geo.hScroll, m_geo.vScroll, 0, 0);
+  // The scroll origin is the position: the cursor at its top left cell.
+  m_pContainer->SetUndoCursorPos(0, 0, 0, 0, m_geo.vScroll, m_geo.hScroll);
   if (first >= 0) m_pContainer->PushUndoLadderData(first, 0, std::max(last, first) - first + 1);
   int placed = 0;
   for (int j = std::max(l1, 0); j <= l2; ++j) {

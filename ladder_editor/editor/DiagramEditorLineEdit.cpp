@@ -81,6 +81,8 @@ kv::LadderLineEditCursor CDiagramEditor::LineEditCursor() const {
     c.rightOnStrip = m_sel.m_anchorOnVLink;
   }
   c.wholeLines = m_sel.m_lineSelection == 1 || m_sel.m_lineBlockMode == 1 ? 1 : 0;
+  c.vScroll = m_geo.vScroll;
+  c.hScroll = m_geo.hScroll;
   return c;
 }
 
@@ -93,8 +95,19 @@ void CDiagramEditor::AddLine() {
   Selection().ClearSelectObjArray();
   m_sel.m_lineSelection = m_sel.m_lineBlockMode = m_sel.m_bandState = 0;
   CloseSelectionPoint();
-  SetupScrollbars();
+  SetupLineEditScrollRange();
   Redraw();
+}
+
+void CDiagramEditor::SetupLineEditScrollRange() {
+  SyncClientSize();
+  const QSize size = GetVirtualSize();
+  const kv::LadderViewGeometry::ScrollSetup now =
+      m_geo.SetupScrollbars(size.width(), size.height(), m_views.GetLineScroll());
+  if (now.vWanted)
+    m_views.SetLineScroll(kv::LadderLineEdit::LineScrollAfterLineEdit(m_views.GetLineScroll(), now.v.page,
+                                                                      m_sel.m_curLine - m_geo.vScroll));
+  SetupScrollbars();
 }
 
 void CDiagramEditor::DeleteLine() {
@@ -104,7 +117,7 @@ void CDiagramEditor::DeleteLine() {
   Selection().ClearSelectObjArray();
   m_sel.m_lineSelection = m_sel.m_lineBlockMode = m_sel.m_bandState = 0;
   CloseSelectionPoint();
-  SetupScrollbars();
+  SetupLineEditScrollRange();
   Redraw();
 }
 

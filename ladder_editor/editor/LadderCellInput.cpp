@@ -176,7 +176,7 @@ void LadderCellInput::OpenUndo(int type, int line, int count) {
   const int h = m_geo != nullptr ? m_geo->hScroll : 0;
   const int v = m_geo != nullptr ? m_geo->vScroll : 0;
   m_container->CreateUndo(type, 1, 0, type == CVRKUndoData::kLineInsert ? 1 : 0);
-  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, h, v);
+  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, v, h);
   m_container->PushUndoLadderData(-1, -1, -1, line, 0, count);
 }
 
@@ -184,8 +184,10 @@ void LadderCellInput::OpenPopup(int limit, int line, int column, int kind, const
   if (m_popup == nullptr) return;
   const int h = m_geo != nullptr ? m_geo->hScroll : 0;
   const int v = m_geo != nullptr ? m_geo->vScroll : 0;
+  // The popup records a deletion's cursor as (u4, u3, u1, u2): column, view
+  // line, vertical and horizontal scroll, the order of every undo record.
   m_popup->Setup(m_views, 0, m_container, limit, line, column, kind, m_geo != nullptr ? m_geo->zoom : 1.0, m_editor,
-                 m_nCursorCol, m_nCursorRow, h, v);
+                 v, h, m_nCursorRow, m_nCursorCol);
   if (!text.isNull()) m_popup->SetText(text);
   m_popup->ShowAt(rect);
   m_popup->SetActive(true);
@@ -383,14 +385,14 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   int added = 0;
   if (userFunction) {
     m_container->CreateUndo(CVRKUndoData::kUserFunc, 1, 0, 0);
-    m_container->SetUndoCursorPos(0, 0, col, row, m_geo->hScroll, m_geo->vScroll);
+    m_container->SetUndoCursorPos(0, 0, col, row, m_geo->vScroll, m_geo->hScroll);
     m_container->PushUndoLadderData(line, 0, boxLines, -1, -1, -1);
   } else if (boxLines > 1) {
     added = CheckLadderOutputForExpand(line, boxLines);
     const int h = m_geo->hScroll;
     const int v = m_geo->vScroll;
     m_container->CreateUndo(CVRKUndoData::kExpanded, 1, 0, 0);
-    m_container->SetUndoCursorPos(0, 0, col, row, h, v);
+    m_container->SetUndoCursorPos(0, 0, col, row, v, h);
     m_container->PushUndoLadderData(-1, -1, added, line, 0, std::max(1, boxLines - added));
   } else {
     OpenUndo(CVRKUndoData::kEdit, line, 1);
@@ -1243,7 +1245,7 @@ int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, 
   if (cell->GetLadderCode() == kNot) return 1;
   const int oldLines = Lines(cell);
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->hScroll, m_geo->vScroll);
+  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->vScroll, m_geo->hScroll);
   m_container->PushUndoLadderData(-1, -1, -1, line0, byEnter ? 0 : pushColumn, oldLines);
   CObArray cells;
   CVRKUserFuncEntity* function = nullptr;
@@ -1258,7 +1260,7 @@ int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, 
     const int added = CheckLadderOutputForExpand(line0, Lines(first));
     m_container->CancelUndoLadderData();
     m_container->CreateUndo(CVRKUndoData::kExpanded, 1, 0, 0);
-    m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->hScroll, m_geo->vScroll);
+    m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, m_geo->vScroll, m_geo->hScroll);
     m_container->PushUndoLadderData(-1, -1, added, line0, 0, std::max(1, Lines(first) - added));
   }
   if (m_host != nullptr) m_host->OnLineEditRun1(0, line0, line0, line0, line0, 1, 0, 0);

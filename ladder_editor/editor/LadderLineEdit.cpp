@@ -4,6 +4,7 @@
 #include "LadderLineEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "DiagramEntity.h"
@@ -11,8 +12,11 @@
 #include "LadderViewRows.h"
 #include "ObArray.h"
 #include "VRKBlockNmemonicData.h"
+#include "VRKBlockNmemonicDataList.h"
+#include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
@@ -38,6 +42,24 @@ bool IsBareLink(const CDiagramEntity* cell) { return IsLink(cell) && cell->GetHL
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
+
+int LadderLineEdit::FirstRowOf(int line, int near) const {
+  if (m_views == nullptr) return near;
+  int row = std::clamp(near, 0, std::max(m_views->GetLineSize() - 1, 0));
+  while (row > 0 && LineOfRow(row) > line) --row;
+  while (row + 1 < m_views->GetLineSize() && LineOfRow(row) >= 0 && LineOfRow(row) < line) ++row;
+  while (row > 0 && LineOfRow(row - 1) == line) --row;
+  return row;
+}
+
+int LadderLineEdit::LastRowOf(int line, int near) const {
+  if (m_views == nullptr) return near;
+  int row = std::clamp(near, 0, std::max(m_views->GetLineSize() - 1, 0));
+  while (row + 1 < m_views->GetLineSize() && LineOfRow(row) >= 0 && LineOfRow(row) < line) ++row;
+  while (row > 0 && LineOfRow(row) > line) --row;
+  while (row + 1 < m_views->GetLineSize() && LineOfRow(row + 1) == line) ++row;
+  return row;
+}
 
 int LadderLineEdit::LineOfRow(int row) const {
   const CVRKCurrentWorkArea* wa = m_views != nullptr && row >= 0 ? m_views->GetAt(row) : nullptr;
@@ -93,10 +115,20 @@ void LadderLineEdit::ReconvertLines(int first, int last) {
   }
   first = std::max(std::min(first, grid->GetStartBlockLineNo(first)), 0);
   last = std::min(std::max(last, grid->GetEndBlockLineNo(last)), grid->GetSize() - 1);
-  for (int line = first; line <= last; ++line) m_container->BX_DeleteBlockFromLineNo(line);
+  // The blocks go without renumbering the steps after them: the first rung
+  // converted into their place renumbers from there, and when none is, the
+  // steps are renumbered once at the end.
+  CVRKLadderCmtNMManager* nm = m_container->GetLadderCmtNMManager();
+  CVRKBlockNmemonicDataList* list = nm != nullptr ? nm->GetBlockNmemonicDataList() : nullptr;
+  const int at = list != nullptr ? list->BX_DeleteBlocksKeepingSteps(first, last) : -1;
   for (int line = first; line <= last;) {
     m_container->RefreshRealNmemonic(line, 0);
     line = std::max(grid->GetEndBlockLineNo(line), line) + 1;
+  }
+  if (at >= 0) {
+    const CVRKBlockNmemonicData* there = list->GetBlockNmemonicDataFromIndex(at);
+    if (there != nullptr && there->GetBlockStartStepNo() != list->BX_GetTotalStepNo(at))
+      list->BX_UpdateBlockStartStepNo(at);
   }
 }
 
@@ -333,7 +365,8 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
     count = lastRow - firstRow + 1;
   }
   m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, count);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(at, 0, std::max(lastLine - firstLine + 1, 1));
   int inserted = 0;
   for (int i = 0; i < count; ++i) {
@@ -352,6 +385,10 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
   ShiftRows(at, inserted);
   if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
   return 1;
+}
+
+int LadderLineEdit::LineScrollAfterLineEdit(int lineScroll, int page, int cursorPageRow) {
+  return std::max(lineScroll + std::abs(page - cursorPageRow - 1), page);
 }
 
 // ---------------------------------------------------------------- delete key
@@ -379,47 +416,59 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
       }
       if (F < E && E <= T) T = E - 1;
     }
-    // User-function blocks in the rows: the whole of each goes.
-    int ufFirst = F;
-    int ufLast = T;
-    bool hasUserFunction = false;
-    for (int l = F; l <= T; ++l) {
-      const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
-      if (cl != nullptr && cl->GetUserFuncKind() != 0) hasUserFunction = true;
-    }
-    if (hasUserFunction) {
-      if (m_host == nullptr || !m_host->AskYesNoCancel(VRKTovicLadderEditorMessages::kDeleteUserFunctions)) {
-        ClearSelection();
-        return 0;
-      }
-      // Up to the opening line of a block the first line is inside, down to
-      // the closing line of a block the last line is inside.
-      const CVRKLadderCmtLine* fl = grid->GetCmtLine(F);
-      if (fl != nullptr && fl->GetUserFuncKind() != 0 && fl->GetUserFuncKind() != 1) {
-        for (int l = F - 1; l >= 0; --l) {
-          const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
-          if (cl == nullptr) break;
-          ufFirst = l;
-          if (cl->GetUserFuncKind() == 1) break;
-        }
-      }
-      const CVRKLadderCmtLine* tl = grid->GetCmtLine(T);
-      if (tl != nullptr && tl->GetUserFuncKind() != 0 && tl->GetUserFuncKind() != 3) {
-        for (int l = T + 1; l < grid->GetSize(); ++l) {
-          const CVRKLadderCmtLine* cl = grid->GetCmtLine(l);
-          if (cl == nullptr) break;
-          ufLast = l;
-          if (cl->GetUserFuncKind() == 3) break;
+    // The rows of the lines. Rows that hold only body lines of a
+    // user-function block reach up to its opening line, so that the block
+    // is found and goes whole.
+    int firstLineRow = FirstRowOf(F, firstRow);
+    const int lastLineRow = LastRowOf(T, lastRow);
+    if (const CVRKLadderCmtLine* fl = grid->GetCmtLine(F); fl != nullptr && fl->GetUserFuncKind() == 2) {
+      for (int l = F - 1; l >= 0; --l) {
+        const CVRKLadderCmtLine* above = grid->GetCmtLine(l);
+        if (above == nullptr || above->GetUserFuncKind() == 3) break;
+        if (above->GetUserFuncKind() == 1) {
+          firstLineRow = FirstRowOf(l, firstLineRow);
+          break;
         }
       }
     }
-    F = ufFirst;
-    T = ufLast;
+    // The user-function blocks in the rows: asked about first.
+    int reportedFirst = F;
+    int reportedLast = T;
+    int regionFirst = -1;
+    int regionLast = -1;
+    CObArray infos;
+    const int regions = m_container->GetUserFunctionBlock(1, *m_views, infos, reportedFirst, reportedLast, 1,
+                                                          firstLineRow, lastLineRow, regionFirst, regionLast);
+    if (regions > 0 && (m_host == nullptr || !m_host->AskYesNoCancel(VRKTovicLadderEditorMessages::kDeleteUserFunctions))) {
+      ClearSelection();
+      return 0;
+    }
+    // What goes: the lines of the rows and the whole of every block in them.
+    reportedFirst = F;
+    reportedLast = T;
+    m_container->GetUserFunctionBlock(1, *m_views, infos, reportedFirst, reportedLast, 0, firstLineRow, lastLineRow,
+                                      regionFirst, regionLast);
+    auto dropRecords = [&infos]() {
+      for (CObject* object : infos) {
+        auto* info = dynamic_cast<CVRKDelLineInfo*>(object);
+        if (info != nullptr && info->m_pLine != nullptr) info->m_pLine->SetDelFlag(0);
+        delete object;
+      }
+      infos.RemoveAll();
+    };
+    F = std::min(F, reportedFirst);
+    T = std::max(T, reportedLast);
+    if (E >= 0 && T >= E) {
+      // A block left open runs to the END line, which stays.
+      T = E - 1;
+      if (CVRKLadderCmtLine* end = grid->GetCmtLine(E)) end->SetDelFlag(0);
+    }
     // The range must not cut a box of several lines.
     const CDiagramEntity* top = m_container->GetAtCmt(F, kColumns - 1);
     const CDiagramEntity* bottom = m_container->GetAtCmt(T, kColumns - 1);
     if ((top != nullptr && top->GetLineCnt() > 1 && top->GetLineOffsetNo() != 0) ||
         (bottom != nullptr && bottom->GetLineCnt() > 1 && bottom->GetLineCnt() != bottom->GetLineOffsetNo() + 1)) {
+      dropRecords();
       if (m_host != nullptr) m_host->ShowMessage(VRKTovicLadderEditorMessages::kRangeCutsBox);
       ClearSelection();
       return 0;
@@ -443,15 +492,14 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     }
     ClearSelection();
     m_container->CreateUndo(CVRKUndoData::kDelete, 1, 0, 0);
-    m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+    m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                  cursor.hScroll);
     m_container->PushUndoLadderData(F, 0, T - F + 1);
-    // The blocks holding the lines go first; the lines then leave the grid
-    // and the list, and the rungs at the seam are converted again.
-    m_container->BX_DeleteBlockFromLineNo(F, T);
-    for (int l = T; l >= F; --l) {
-      if (CVRKLadderCmtLine* cl = grid->GetCmtLine(l)) cl->SetDelFlag(0);
-      m_container->DelLine(l);
-    }
+    // The container takes the marked lines out of the grid and their blocks
+    // out of the list; the rungs at the seam are converted again.
+    m_container->DelUserFunctionBlockEx(*m_views, infos, FirstRowOf(F, firstLineRow), LastRowOf(T, lastLineRow), F, T,
+                                        m_width);
+    dropRecords();
     m_container->SetModified(1);
     ReconvertLines(F - 1, F - 1);
     ReconvertLines(F, F);
@@ -494,7 +542,8 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
   if (firstLine < 0) return 0;
   Online on = PrepareOnline(firstLine, lastLine);
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
 
   int handled = 0;
@@ -643,7 +692,8 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
     return 0;
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, cursor.col, cursor.row, cursor.anchorCol, cursor.anchorRow);
+  m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
+                                cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
   for (int row = firstRow; row <= lastRow; ++row) {
     const int L = LineOfRow(row);
@@ -699,7 +749,7 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
     }
   }
   m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-  m_container->SetUndoCursorPos(-1, -1, waCol, row, waCol, row);
+  m_container->SetUndoCursorPos(-1, -1, waCol, row, 0, 0);
   m_container->PushUndoLadderData(first, 0, last - first + 1);
   Online on = PrepareOnline(first, last);
 

@@ -316,10 +316,18 @@ std::unique_ptr<CVRKRealNmemonicData> CVRKNmemonicEditor::MakeRecordFromCatalogu
 
 int CVRKNmemonicEditor::AddNmemonicCommand(int row, CVRKAppCommand* catalogue, int insertMode) {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr || catalogue == nullptr) return 0;
-  // The ladder editor's selection goes.
-  if (m_pLadderEditor != nullptr) m_pLadderEditor->ClearSelectObjArray();
-  m_pContainer->GetSelectArray().DeleteAll();
-  m_pContainer->GetLineSelectArray().DeleteAll();
+  // The ladder editor's selection goes: the records give their cells and
+  // lines free and are deleted, and the bound ladder editor forgets its
+  // selection area and line ranges.
+  CVRKSelectObjArray& selected = m_pContainer->GetSelectArray();
+  CVRKLineSelectObjArray& selectedLines = m_pContainer->GetLineSelectArray();
+  if (m_pLadderEditor != nullptr) {
+    m_pLadderEditor->Selection().ClearSelectObjArray(selected);
+    m_pLadderEditor->Selection().ClearLineSelectObjArray(selectedLines);
+  } else {
+    kv::LadderSelection::UnselectAndDelete(selected);
+    selectedLines.DeleteAll();
+  }
 
   std::unique_ptr<CVRKRealNmemonicData> record = MakeRecordFromCatalogue(catalogue);
   if (record == nullptr) return 0;
@@ -1043,8 +1051,17 @@ int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
   const auto stepsOf = [&](int index, int count) {
     if (index >= 0) m_pNMManager->GetUndoStepNo(index, std::max(count, 0), fromStep, toStep);
   };
+  // The cursor goes back after the views are told (their view lines are
+  // the ones the position counts in).
+  int ladderCursor = -1;  // -1 none, else 1 with the block, 0 the cursor only
   const auto cursorFromRecord = [&](int withBlock) {
     if (record->m_nListCursor >= 0) SetCursorAndBlock(record->m_nListCursor, withBlock);
+    ladderCursor = withBlock;
+  };
+  const auto ladderCursorBack = [&]() {
+    if (m_pLadderEditor == nullptr || ladderCursor < 0) return;
+    m_pLadderEditor->RestoreUndoCursor(record->m_nCursor[0], record->m_nCursor[1], record->m_nCursor[2],
+                                       record->m_nCursor[3], ladderCursor);
   };
   const int afterIndex =
       saved != nullptr ? (saved->m_nAfterBlockIndex >= 0 ? saved->m_nAfterBlockIndex : saved->m_nFirstBlockIndex) : -1;
@@ -1133,6 +1150,7 @@ int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
   if (type == CVRKUndoData::kReplaceAll) {
     if (record->m_nGroup == 1 && m_pContainer->IsUndoPrevReplaceAll(record->m_nGroupId) != 0) return 1;
     RedrawLadderMessage(-1, -1);
+    ladderCursorBack();
     if (IsPossibleOnlineEdit() != 0) {
       SetOnlineEditRungOK(0);
       OnlineEdit(0, 0);
@@ -1140,6 +1158,7 @@ int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
     return 0;
   }
   RedrawLadderMessage(-1, -1);
+  ladderCursorBack();
   switch (follow) {
     case 1:
       if (IsPossibleOnlineEdit() != 0) SetOnlineEditRungOK(0);

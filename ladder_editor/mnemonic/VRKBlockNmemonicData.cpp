@@ -5,6 +5,8 @@
 #include "DiagramEntity.h"
 #include "VRKRealNmemonicData.h"
 
+unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
+
 CVRKBlockNmemonicData::~CVRKBlockNmemonicData() = default;  // the array deletes the instructions
 
 int CVRKBlockNmemonicData::GetiItemCount() {
@@ -200,6 +202,7 @@ void CVRKBlockNmemonicData::RebuildForLadder() {
       }
     }
   }
+  if (anyCell) LayoutChanged();
   if (IsRungCommentBlock() != 0) m_niItemCount = 1;
 }
 
@@ -243,6 +246,7 @@ void CVRKBlockNmemonicData::CopyTo(CVRKBlockNmemonicData* target) const {
   target->m_nStepCount = m_nStepCount;
   target->m_nStartLineNo = m_nStartLineNo;
   target->m_nEndLineNo = m_nEndLineNo;
+  target->LayoutChanged();
   target->m_nBlockError = m_nBlockError;
   target->m_niItemBegin = m_niItemBegin;
   target->m_niItemCount = m_niItemCount;

@@ -16,14 +16,160 @@ bool IsPlain(const Block* block) { return block->GetBlockKind() == Block::kKindP
 
 }  // namespace
 
+void CVRKBlockNmemonicDataList::Hold(CObject* object, int delta) {
+  if (auto* block = dynamic_cast<Block*>(object)) block->m_nListRefs += delta;
+}
+
 int CVRKBlockNmemonicDataList::Add(CVRKBlockNmemonicData* block) {
   if (block == nullptr) return -1;
-  return CObArray::Add(block);
+  const bool ordered = LineOrderKnown();
+  const int index = CObArray::Add(block);
+  Hold(block, 1);
+  ++m_nChanges;
+  KeepLineOrder(ordered, index);
+  return index;
 }
 
 void CVRKBlockNmemonicDataList::InsertAt(int index, CVRKBlockNmemonicData* block) {
+  InsertKeepingOrder(index, block, LineOrderKnown());
+}
+
+void CVRKBlockNmemonicDataList::InsertKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered) {
   if (block == nullptr) return;
-  CObArray::InsertAt(index, block);
+  const int at = std::clamp(index, 0, GetSize());
+  CObArray::InsertAt(at, block);
+  Hold(block, 1);
+  ++m_nChanges;
+  KeepLineOrder(wasOrdered, at);
+}
+
+void CVRKBlockNmemonicDataList::ReplaceKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered) {
+  if (index < 0 || index >= GetSize()) return;
+  Hold(GetAt(index), -1);
+  CObArray::SetAt(index, block);
+  Hold(block, 1);
+  ++m_nChanges;
+  KeepLineOrder(wasOrdered && block != nullptr, index);
+}
+
+void CVRKBlockNmemonicDataList::SetAt(int index, CObject* object) {
+  ReplaceKeepingOrder(index, static_cast<Block*>(object), LineOrderKnown());
+}
+
+void CVRKBlockNmemonicDataList::RemoveAt(int index, int count) {
+  if (index < 0 || index >= GetSize() || count <= 0) return;
+  const bool ordered = LineOrderKnown();
+  const int last = std::min(GetSize(), index + count);
+  for (int i = index; i < last; ++i) Hold(GetAt(i), -1);
+  CObArray::RemoveAt(index, last - index);
+  ++m_nChanges;
+  // Taking blocks out leaves the others in their order.
+  if (ordered) NoteLineOrder(1);
+}
+
+void CVRKBlockNmemonicDataList::RemoveAll() {
+  for (CObject* object : *this) Hold(object, -1);
+  CObArray::RemoveAll();
+  ++m_nChanges;
+  NoteLineOrder(1);
+}
+
+void CVRKBlockNmemonicDataList::SetSize(int size) {
+  for (int i = std::max(size, 0); i < GetSize(); ++i) Hold(GetAt(i), -1);
+  CObArray::SetSize(size);
+  ++m_nChanges;
+}
+
+// ---- Line order ----
+
+bool CVRKBlockNmemonicDataList::LineOrderKnown() const {
+  return m_nLineOrder == 1 && m_nLineOrderChanges == m_nChanges && m_nLineOrderEpoch == Block::LayoutEpoch();
+}
+
+void CVRKBlockNmemonicDataList::NoteLineOrder(int state) const {
+  m_nLineOrder = state;
+  m_nLineOrderChanges = m_nChanges;
+  m_nLineOrderEpoch = Block::LayoutEpoch();
+}
+
+void CVRKBlockNmemonicDataList::KeepLineOrder(bool wasOrdered, int index) const {
+  NoteLineOrder(wasOrdered && FitsInLineOrder(index) ? 1 : 0);
+}
+
+bool CVRKBlockNmemonicDataList::FitsInLineOrder(int index) const {
+  const Block* block = GetBlockNmemonicDataFromIndex(index);
+  if (block == nullptr) return false;
+  if (IsPlain(block)) return block->GetBlockStartLineNo() < 0 && block->GetBlockEndLineNo() < 0;
+  const int start = block->GetBlockStartLineNo();
+  const int end = block->GetBlockEndLineNo();
+  if (start < 0 || end < start) return false;
+  for (int i = index - 1; i >= 0; --i) {
+    const Block* before = GetBlockNmemonicDataFromIndex(i);
+    if (before == nullptr) return false;
+    if (IsPlain(before)) continue;
+    if (before->GetBlockEndLineNo() >= start) return false;
+    break;
+  }
+  for (int i = index + 1; i < GetSize(); ++i) {
+    const Block* after = GetBlockNmemonicDataFromIndex(i);
+    if (after == nullptr) return false;
+    if (IsPlain(after)) continue;
+    return end < after->GetBlockStartLineNo();
+  }
+  return true;
+}
+
+bool CVRKBlockNmemonicDataList::IsInLineOrder() const {
+  if (m_nLineOrder != 0 && m_nLineOrderChanges == m_nChanges && m_nLineOrderEpoch == Block::LayoutEpoch())
+    return m_nLineOrder == 1;
+  bool ordered = true;
+  int previousEnd = -1;
+  for (int i = 0; i < GetSize() && ordered; ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) {
+      ordered = false;
+    } else if (IsPlain(block)) {
+      ordered = block->GetBlockStartLineNo() < 0 && block->GetBlockEndLineNo() < 0;
+    } else {
+      const int start = block->GetBlockStartLineNo();
+      const int end = block->GetBlockEndLineNo();
+      ordered = start > previousEnd && end >= start;
+      previousEnd = end;
+    }
+  }
+  NoteLineOrder(ordered ? 1 : 2);
+  return ordered;
+}
+
+int CVRKBlockNmemonicDataList::SearchEndingFrom(int line) const {
+  // The ends of the blocks with lines grow with the index; plain blocks
+  // between them are stepped over.
+  int lo = 0;
+  int hi = GetSize();
+  int found = GetSize();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    int j = mid;
+    while (j < hi && IsPlain(GetBlockNmemonicDataFromIndex(j))) ++j;
+    if (j == hi) {
+      hi = mid;
+    } else if (GetBlockNmemonicDataFromIndex(j)->GetBlockEndLineNo() >= line) {
+      found = j;
+      hi = mid;
+    } else {
+      lo = j + 1;
+    }
+  }
+  return found;
+}
+
+int CVRKBlockNmemonicDataList::GetFirstIndexEndingFrom(int line) const {
+  if (line >= 0 && IsInLineOrder()) return SearchEndingFrom(line);
+  for (int i = 0; i < GetSize(); ++i) {
+    const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block != nullptr && block->GetBlockEndLineNo() >= line) return i;
+  }
+  return GetSize();
 }
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicDataFromIndex(int index) const {
@@ -115,15 +261,16 @@ int CVRKBlockNmemonicDataList::GetUndoStepNo(int index, int count, int& first, i
 
 CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int line, int& index) const {
   index = -1;
-  // Blocks stand in line order, so the blocks before one that starts above
-  // the line neither start after it nor hold it: a lookup below the line of
-  // the last one found starts there (the painting asks line after line).
-  int from = 0;
-  if (m_nLineHint > 0 && m_nLineHint < GetSize()) {
-    const Block* hint = GetBlockNmemonicDataFromIndex(m_nLineHint);
-    if (hint != nullptr && !IsPlain(hint) && hint->GetBlockStartLineNo() < line) from = m_nLineHint;
+  if (IsInLineOrder()) {
+    // The first block with lines ending at or after the line holds it or
+    // starts after it.
+    const int i = SearchEndingFrom(line);
+    if (i >= GetSize()) return nullptr;
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    index = i;
+    return block->GetBlockStartLineNo() <= line ? block : nullptr;
   }
-  for (int i = from; i < GetSize(); ++i) {
+  for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || IsPlain(block)) continue;
     if (block->GetBlockStartLineNo() > line) {
@@ -132,7 +279,6 @@ CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int li
     }
     if (HoldsLine(block, line)) {
       index = i;
-      m_nLineHint = i;
       return block;
     }
   }
@@ -145,6 +291,10 @@ CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicData(int line)
 }
 
 int CVRKBlockNmemonicDataList::GetBlockIndex(int line) const {
+  if (IsInLineOrder()) {
+    const int i = SearchEndingFrom(line);
+    return i < GetSize() ? i : -1;
+  }
   for (int i = 0; i < GetSize(); ++i) {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || IsPlain(block)) continue;
@@ -173,7 +323,9 @@ CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(int line, i
 CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNmemonicData** blockOut, int line,
                                                                      int column) const {
   if (blockOut != nullptr) *blockOut = nullptr;
-  for (int i = 0; i < GetSize(); ++i) {
+  // In line order one block at most holds the line.
+  const int from = IsInLineOrder() ? SearchEndingFrom(line) : 0;
+  for (int i = from; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || IsPlain(block)) continue;
     if (block->GetBlockStartLineNo() > line) break;

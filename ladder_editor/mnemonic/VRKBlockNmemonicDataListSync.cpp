@@ -76,6 +76,7 @@ std::unique_ptr<CVRKBlockNmemonicData> CVRKBlockNmemonicDataList::BX_CreateBlock
 }
 
 int CVRKBlockNmemonicDataList::BX_InsertBlock(CObArray& instructions, int index, int startLine, int endLine) {
+  const bool ordered = LineOrderKnown();
   int steps = 0;
   std::unique_ptr<Block> block = BX_CreateBlock(instructions, steps, startLine, endLine);
   if (block == nullptr) {
@@ -87,12 +88,13 @@ int CVRKBlockNmemonicDataList::BX_InsertBlock(CObArray& instructions, int index,
   block->SetBlockStepCount(steps);
   block->SetBlockStartLineNo(startLine);
   block->SetBlockEndLineNo(endLine);
-  InsertAt(at, block.release());
+  InsertKeepingOrder(at, block.release(), ordered);
   BX_UpdateBlockStartStepNo(at + 1);
   return 1;
 }
 
 int CVRKBlockNmemonicDataList::BX_ChangeEditBlock(CObArray& instructions, int index, int startLine, int endLine) {
+  const bool ordered = LineOrderKnown();
   Block* old = GetBlockNmemonicDataFromIndex(index);
   if (old == nullptr) {
     DeleteInstructions(instructions);
@@ -108,7 +110,7 @@ int CVRKBlockNmemonicDataList::BX_ChangeEditBlock(CObArray& instructions, int in
   block->SetBlockStepCount(steps);
   block->SetBlockStartLineNo(startLine);
   block->SetBlockEndLineNo(endLine);
-  SetAt(index, block.release());
+  ReplaceKeepingOrder(index, block.release(), ordered);
   delete old;
   BX_UpdateBlockStartStepNo(index);
   return 1;
@@ -200,10 +202,27 @@ int CVRKBlockNmemonicDataList::BX_EndMoveLineNo(int line, int oldLine) {
   return 1;
 }
 
+int CVRKBlockNmemonicDataList::BX_DeleteBlocksKeepingSteps(int firstLine, int lastLine) {
+  int at = -1;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    int index = -1;
+    Block* block = BX_GetBlockNmemonicData(line, index);
+    if (block == nullptr) continue;
+    RemoveAt(index);
+    BX_DeleteBlock(block);
+    at = at < 0 ? index : std::min(at, index);
+  }
+  return at;
+}
+
 int CVRKBlockNmemonicDataList::DeleteBlocksInLines(int firstLine, int lastLine, int index, bool keep) {
   if (firstLine > lastLine) return index;
-  for (int i = 0; i < GetSize();) {
+  // In line order the blocks in the lines stand together from the first one
+  // that ends in or after them.
+  const bool ordered = IsInLineOrder();
+  for (int i = GetFirstIndexEndingFrom(firstLine); i < GetSize();) {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (ordered && block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() > lastLine) break;
     const bool inRange = block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() <= lastLine &&
                          block->GetBlockEndLineNo() >= firstLine;
     if (!inRange || (keep && i == index)) {
@@ -220,7 +239,8 @@ int CVRKBlockNmemonicDataList::DeleteBlocksInLines(int firstLine, int lastLine, 
 
 int CVRKBlockNmemonicDataList::ShiftLines(int line, int count, int mode, bool skipPlain) {
   const int delta = mode == 1 ? count : -count;
-  for (int i = 0; i < GetSize(); ++i) {
+  const bool ordered = skipPlain && LineOrderKnown();
+  for (int i = ordered ? SearchEndingFrom(line) : 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || (skipPlain && IsPlain(block))) continue;
     if (block->GetBlockEndLineNo() < line) continue;
@@ -243,6 +263,9 @@ int CVRKBlockNmemonicDataList::ShiftLines(int line, int count, int mode, bool sk
     } else {
       UpdateStartLineNo(i + 1, count, mode);
     }
+    // The blocks after this one moved together: the order holds when this
+    // one still fits between its neighbours.
+    KeepLineOrder(ordered, i);
     return 1;
   }
   return 0;

@@ -423,7 +423,7 @@ int CVRKLadderCmtNMManager::GetBlockArray(CObArray& out, int lineA, int lineB) {
 
 int CVRKLadderCmtNMManager::GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) {
   int first = -1;
-  for (int i = 0; i < m_list.GetSize(); ++i) {
+  for (int i = m_list.GetFirstIndexEndingFrom(firstLine); i < m_list.GetSize(); ++i) {
     Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;
     if (first < 0) {

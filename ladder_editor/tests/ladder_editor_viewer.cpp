@@ -2,7 +2,9 @@
 // looking at the window by eye (built with the tests, not run by them).
 //
 //   ladder_editor_viewer [--grab out.png] [--zoom z] [--width cells] [--comment-popup] [--drop columns]
+//                        [--insert-lines n]
 //
+// --insert-lines runs Insert Line that many times at the selected cell.
 // --comment-popup opens the in-place comment popup over the rung comment on
 // line 1. --drop drags the selected cell that many columns right in
 // overwrite mode.
@@ -15,6 +17,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "DiagramMenu.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption width("width", "Work-area width in cells.", "cells", "8");
   const QCommandLineOption commentPopup("comment-popup", "Open the comment popup over the rung comment on line 1.");
   const QCommandLineOption drop("drop", "Drag the selected cell this many columns right (overwrite mode).", "columns");
-  parser.addOptions({grab, zoom, width, commentPopup, drop});
+  const QCommandLineOption insertLines("insert-lines", "Insert Line this many times at the selected cell.", "count");
+  parser.addOptions({grab, zoom, width, commentPopup, drop, insertLines});
   parser.process(app);
 
   CVRKLadderEntityContainer container;
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
     QPoint point;
     if (editor.MoveCellSelectedObjList() == 1) editor.MovedCellSelectedObjList(&point, sel.m_curLine, sel.m_curCol, 1);
   }
+  for (int i = 0; i < parser.value(insertLines).toInt(); ++i) editor.OnCommand(kIdLadderAddLine);
   window.show();
   window.activateWindow();
   editor.setFocus();

@@ -12,16 +12,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
+#include <vector>
+
 #include "DiagramMenu.h"
 #include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderAddUserFunctionDialog.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKSelectObj.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUndoData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "ladder_find_fixture.h"
+#include "ladder_editor/testing/fake_property_dialog.h"
 #include "platform/testing/modal_step.h"
 
 namespace {
@@ -595,6 +600,308 @@ TEST(LadderRegisterUserFunction, TheRealDialogCancelledShows7401) {
   ASSERT_EQ(p.boxes.shown().size(), 1u);
   EXPECT_EQ(p.boxes.shown()[0].text, p.Message(msg::kRegistrationNotCompleted));
   ASSERT_NE(p.Cell(2, 0), nullptr);
+}
+
+
+// ---- Both editors bound: the ladder cursor after an undo and the
+// selection the instruction-list editor clears ----
+
+// Sixteen one-line rungs in a ladder window that shows only a few lines, so
+// that the view scrolls. The main window tells the ladder editor what the
+// instruction-list editor changed, as the main frame does.
+void LcTallProgram(Program& p, bool withComment = false) {
+  std::vector<const char*> lines;
+  for (int i = 0; i < 16; ++i) {
+    if (withComment && i == 5) lines.push_back("#Motor start");
+    lines.push_back("LOAD M0000");
+    lines.push_back("OUT Y0001");
+  }
+  p.Type(lines);
+  p.Open();
+  p.ladder->resize(960, 180);
+  p.ladder->SetupScrollbars();
+  const auto previous = p.main.receiver.handler;
+  p.main.receiver.handler = [&p, previous](const kv::testing::ReceivedMessage& m) -> qintptr {
+    if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS && p.ladder != nullptr) {
+      const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
+      p.ladder->OnUpdateViewLineInfo(info->m_nRowFlag, info->m_lines[0], info->m_lines[1], info->m_lines[2],
+                                     info->m_lines[3]);
+      return 0;
+    }
+    return previous ? previous(m) : 0;
+  };
+}
+
+// A ladder record keeps the cursor column and view line (relative to the
+// scroll origin), the vertical and the horizontal scroll position. Undone
+// through the ladder editor's Undo (which the instruction-list editor
+// carries out), the scroll and the cursor go back; the record kinds that
+// restore "cursor and block" also collapse the keyboard band onto it, the
+// "cursor only" kinds leave its anchor.
+TEST(LadderUndoCursor, EachRecordKindPutsTheLadderCursorBack) {
+  struct Case {
+    const char* name;
+    int type;
+    bool position;   // the record was given a cursor position
+    bool withBlock;  // the anchor follows the cursor
+    std::function<void(Program&)> edit;
+  };
+  const auto none = [](Program& p) { p.box.PushUndoLadderData(3, 0, 1); };
+  const Case cases[] = {
+      {"1 edit", 1, true, true, none},
+      {"9 replace all", 9, true, false, none},
+      {"2 delete", 2, true, false,
+       [](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         p.box.BX_DeleteBlockFromLineNo(3);
+         ASSERT_EQ(p.box.DelLine(3), 1);
+       }},
+      {"4 line insert", 4, true, true,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+       }},
+      {"3 move", 3, true, true, [](Program& p) { p.box.PushUndoLadderData(0, 0, 1, 3, 0, 1); }},
+      {"5 paste insert", 5, true, true,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+       }},
+      {"6 user function", 6, true, true, [](Program& p) { p.box.PushUndoLadderData(3, 0, 1, -1, -1, -1); }},
+      {"10 expand", 10, true, true,
+       [](Program& p) {
+         p.box.PushUndoLadderData(-1, -1, 1, 3, 0, 1);
+         ASSERT_EQ(p.box.AddLine(4), 1);
+       }},
+      {"1 edit without a position", 1, false, true, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    LcTallProgram(p);
+    const QStringList rows = p.Rows();
+    const QStringList cells = p.Cells();
+    // The scroll range reaches line 4: the window is short enough.
+    p.ladder->SetStartScrollPos(0, 4);
+    int h = -1;
+    int v = -1;
+    p.ladder->GetStartScrollPos(h, v);
+    ASSERT_EQ(v, 4);
+    p.ladder->SetStartScrollPos(0, 0);
+    kv::LadderSelection& s = p.ladder->Selection();
+    s.m_curLine = 1;
+    s.m_curCol = 1;
+    s.m_anchorLine = 2;
+    s.m_anchorCol = 5;
+
+    p.box.CreateUndo(c.type, 1, 0, 0);
+    if (c.position) p.box.SetUndoCursorPos(0, 0, 3, 2, 4, 0);
+    c.edit(p);
+    p.box.ReleaseUndoLadderData();
+    p.ladder->OnEditUndo();
+
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(p.Rows(), rows);
+    EXPECT_EQ(p.Cells(), cells);
+    p.ladder->GetStartScrollPos(h, v);
+    if (!c.position) {
+      EXPECT_EQ(v, 0);
+      EXPECT_EQ(s.m_curLine, 1);
+      EXPECT_EQ(s.m_curCol, 1);
+      EXPECT_EQ(s.m_anchorLine, 2);
+      EXPECT_EQ(s.m_anchorCol, 5);
+      continue;
+    }
+    EXPECT_EQ(v, 4);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(s.m_curLine, 6);
+    EXPECT_EQ(s.m_curCol, 3);
+    EXPECT_EQ(p.ladder->GetCursorCell(), QPoint(3, 2));
+    EXPECT_EQ(s.m_anchorLine, c.withBlock ? 6 : 2);
+    EXPECT_EQ(s.m_anchorCol, c.withBlock ? 3 : 5);
+  }
+}
+
+// Entering an instruction drops the ladder editor's selection: the records
+// release their cells and lines (no cell stays marked selected) and the
+// editor forgets its selection area and line range. Without a bound ladder
+// editor the container's arrays are emptied all the same.
+TEST(NmemonicSelection, EnteringAnInstructionClearsTheLadderSelection) {
+  for (const bool bound : {true, false}) {
+    SCOPED_TRACE(bound ? "ladder editor bound" : "no ladder editor");
+    Program p;
+    LfSample(p);
+    p.ladder->Selection().SelectAll();
+    ASSERT_GT(p.box.GetSelectArray().GetSize(), 0);
+    ASSERT_GT(p.box.GetLineSelectArray().GetSize(), 0);
+    ASSERT_NE(p.ladder->SelectionState().m_selStartLine, -1);
+    const auto selectedCells = [&p]() {
+      int n = 0;
+      for (int l = 0; l < 8; ++l) {
+        for (int c = 0; c < 40; ++c) {
+          const CDiagramEntity* cell = p.Cell(l, c);
+          n += cell != nullptr && cell->IsSelected() != 0 ? 1 : 0;
+        }
+      }
+      return n;
+    };
+    ASSERT_GT(selectedCells(), 0);
+    if (!bound) p.nm.SetLadderEditor(nullptr);
+    p.nm.SetCurSel(1);
+    QString text = L("LOAD M0001");
+    ASSERT_EQ(kv::sendMessage(&p.nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1);
+    EXPECT_EQ(p.box.GetSelectArray().GetSize(), 0);
+    EXPECT_EQ(p.box.GetLineSelectArray().GetSize(), 0);
+    EXPECT_EQ(selectedCells(), 0);
+    if (bound) {
+      const kv::LadderSelection& s = p.ladder->SelectionState();
+      EXPECT_EQ(s.m_selStartLine, -1);
+      EXPECT_EQ(s.m_selEndLine, -1);
+      EXPECT_EQ(s.m_selLineFrom, -1);
+      EXPECT_EQ(s.m_selLineTo, -1);
+    }
+    if (!bound) p.nm.SetLadderEditor(p.ladder.get());
+  }
+}
+
+// Which instruction-list commands tell the document's child frame to clear
+// the selection of its ladder editors: those that redraw the ladder, and
+// every undo.
+TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTheFrame) {
+  struct Case {
+    const char* name;
+    bool clears;
+    std::function<void(Program&)> run;
+  };
+  const Case cases[] = {
+      {"enter", true,
+       [](Program& p) {
+         p.nm.SetCurSel(1);
+         QString text = L("LOAD M0001");
+         kv::sendMessage(&p.nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
+       }},
+      {"delete rows", true,
+       [](Program& p) {
+         p.nm.SetCurSel(1);
+         p.nm.OnNMEditDelline();
+       }},
+      {"paste", true,
+       [](Program& p) {
+         p.nm.SetCurSel(0);
+         ASSERT_EQ(p.nm.OnNMEditCopy(), 1);
+         p.nm.OnNMEditPaste();
+       }},
+      {"undo", true,
+       [](Program& p) {
+         p.nm.SetCurSel(1);
+         p.nm.OnNMEditDelline();
+         p.frame.clears = 0;
+         p.nm.OnNMEditUndo();
+       }},
+      {"delete NOPs", true, [](Program& p) { p.nm.OnViewProgDeleteNop(); }},
+      {"rebuild", true, [](Program& p) { p.nm.OnViewProgRebuild(); }},
+      {"ladder line join", true, [](Program& p) { p.nm.OnViewProgLadderLineJoin(); }},
+      {"NOP rows", false,
+       [](Program& p) {
+         p.nm.SetCurSel(1);
+         p.nm.OnNMEditAddline();
+       }},
+      {"rung comment", false, [](Program& p) { p.nm.AddRungComment(0, L("Pump"), 0); }},
+      {"copy", false,
+       [](Program& p) {
+         p.nm.SetCurSel(0);
+         p.nm.OnNMEditCopy();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    LfSample(p);
+    p.frame.clears = 0;
+    c.run(p);
+    if (c.clears) {
+      EXPECT_GE(p.frame.clears, 1);
+    } else {
+      EXPECT_EQ(p.frame.clears, 0);
+    }
+  }
+}
+
+// Real ladder edits keep the window's position in their records: undone,
+// the scroll goes back and the cursor stands on the cell it stood on, with
+// the band collapsed onto it.
+TEST(LadderUndoCursor, LadderEditsUndoneGiveTheirPositionBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Program&)> edit;
+  };
+  const Case cases[] = {
+      {"Insert Line", [](Program& p) { ASSERT_TRUE(p.ladder->OnCommand(kIdLadderAddLine)); }},
+      {"a contact entered at the cursor",
+       [](Program& p) {
+         kv::testing::ScopedPropertyDialogFactory dialogs;
+         const auto contact = []() {
+           auto* c = new CVRKLadderEntityOpen;
+           c->SetColCnt(1);
+           c->SetLineCnt(1);
+           c->SetFirstCellFlag(1);
+           return c;
+         };
+         dialogs->whileOpen = [&dialogs, &contact](PropertyDialog*) {
+           dialogs->dialogs.back()->cells->Add(contact());
+         };
+         p.ladder->StartDrawingLadderObject(contact(), 80);
+         QTest::keyClick(p.ladder.get(), Qt::Key_Return);
+         ASSERT_EQ(dialogs->dialogs.size(), 1U);
+       }},
+      {"replace in a rung comment",
+       [](Program& p) {
+         p.ladder->OnEditReplace();
+         CVRKReplaceDialog* d = p.Replace();
+         d->m_nSearchKind = kv::find::ReplaceForm::kComment;
+         d->m_strFindText = L("T");
+         d->m_strReplaceText = L("x");
+         d->SetFindPosition(5, 39, 0);
+         ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+         ASSERT_EQ(p.box.GetCmtLine(5)->GetRungComment(), L("Moxor start"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    LcTallProgram(p, true);
+    const QStringList rows = p.Rows();
+    const QStringList cells = p.Cells();
+    p.ladder->SetStartScrollPos(0, 3);
+    int h = -1;
+    int v = -1;
+    p.ladder->GetStartScrollPos(h, v);
+    ASSERT_EQ(v, 3);
+    kv::LadderSelection& s = p.ladder->Selection();
+    s.m_curLine = s.m_anchorLine = 7;
+    s.m_curCol = s.m_anchorCol = 2;
+    p.ladder->SetCursorCell(QPoint(2, 4));
+    c.edit(p);
+    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    ASSERT_NE(p.Cells(), cells);
+    // Elsewhere before the undo.
+    p.ladder->SetStartScrollPos(0, 0);
+    s.m_curLine = s.m_anchorLine = 0;
+    s.m_curCol = s.m_anchorCol = 0;
+    p.ladder->SetCursorCell(QPoint(0, 0));
+    p.ladder->OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(p.Rows(), rows);
+    EXPECT_EQ(p.Cells(), cells);
+    p.ladder->GetStartScrollPos(h, v);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(s.m_curLine, 7);
+    EXPECT_EQ(s.m_curCol, 2);
+    EXPECT_EQ(p.ladder->GetCursorCell(), QPoint(2, 4));
+    EXPECT_EQ(s.m_anchorLine, 7);
+    EXPECT_EQ(s.m_anchorCol, 2);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,11 @@
 #include "VRKUndoManager.h"
 #include "VRKUsedDeviceEntity.h"
 #include "VRKLadderLabelManager.h"
+#include "VRKCommData.h"
+#include "VRKCommManager.h"
+#include "comm/link.h"
+#include "comm/sim_controller.h"
+#include "platform/window_messages.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/settings.h"
@@ -944,4 +949,159 @@ TEST(OnlineBracket, ClosingWithCompareSendsOnlyAChangedText) {
   EXPECT_TRUE(p.Downloaded());
   EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
 }
+
+// ---------------------------------------------------------------- user-function blocks
+
+// Delete Line over rows at, inside and around a user-function block on lines
+// 2..4 (opening 2, body 3, closing 4): whatever part of the block the rows
+// touch, the question comes and Yes takes the whole block with the rows'
+// other lines; No leaves everything, no line marked for deletion.
+TEST(DeleteLine, UserFunctionBlockGoesWholeWhereverTheRowsTouchIt) {
+  struct Case {
+    const char* name;
+    int from, to;                             // the rows' lines
+    int first, last;                          // the lines deleted
+    std::vector<std::pair<int, int>> blocks;  // the blocks' lines afterwards
+  } cases[] = {
+      {"at the opening line", 2, 2, 2, 4, {{0, 0}, {2, 2}, {4, 4}}},
+      {"on the body line only", 3, 3, 2, 4, {{0, 0}, {2, 2}, {4, 4}}},
+      {"at the closing line", 4, 4, 2, 4, {{0, 0}, {2, 2}, {4, 4}}},
+      {"from the line above into the body", 1, 3, 1, 4, {{0, 0}, {1, 1}, {3, 3}}},
+      {"from the body past the block", 3, 5, 2, 5, {{0, 0}, {3, 3}}},
+  };
+  for (const bool yes : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (yes ? " yes" : " no"));
+      Program p;
+      DrawBase(p);
+      p.grid()->GetCmtLine(2)->SetUserFuncKind(1);
+      p.grid()->GetCmtLine(3)->SetUserFuncKind(2);
+      p.grid()->GetCmtLine(4)->SetUserFuncKind(3);
+      p.host.answer = yes;
+      const std::vector<BlockView> before = ViewOf(p.nm());
+      QRect range;
+      EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, c.from), 0, RowOf(p, c.to), 0), 1), yes ? 1 : 0);
+      EXPECT_EQ(p.host.questions, std::vector<int>{7300});
+      for (int l = 0; l < 10; ++l) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetDelFlag(), 0) << l;
+      if (!yes) {
+        EXPECT_EQ(ViewOf(p.nm()), before);
+        EXPECT_EQ(p.grid()->GetEndLadderLineNo(), 7);
+        EXPECT_EQ(UndoCount(p), 0);
+        continue;
+      }
+      EXPECT_EQ(range.top(), c.first);
+      EXPECT_EQ(range.bottom(), c.last);
+      EXPECT_EQ(BlockLines(p), c.blocks);
+      EXPECT_EQ(p.grid()->GetEndLadderLineNo(), 7 - (c.last - c.first + 1));
+      for (int l = 0; l < 8; ++l) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetUserFuncKind(), 0) << l;
+      ASSERT_EQ(UndoCount(p), 1);
+      EXPECT_EQ(LastUndo(p)->m_nType, CVRKUndoData::kDelete);
+      ExpectConsistent(p);
+    }
+  }
+}
+
+// A user-function block refused for cutting a box of several lines leaves
+// no line marked for deletion.
+TEST(DeleteLine, UserFunctionRangeCuttingABoxIsRefusedWithoutMarks) {
+  Program p;
+  p.Draw(0, {"C:X0001 ~ B3x3R:t = =", "C:X0002^", "C:X0003^"});
+  p.Draw(4, {"C:X0005 ~ O:Y0005"});
+  p.Build();
+  // The block closes on line 1, inside the box: the range starts there.
+  p.grid()->GetCmtLine(1)->SetUserFuncKind(1);
+  p.grid()->GetCmtLine(2)->SetUserFuncKind(3);
+  const std::vector<BlockView> before = ViewOf(p.nm());
+  QRect range;
+  EXPECT_EQ(p.edit.DeleteKey(range, Band(RowOf(p, 2), 0, RowOf(p, 4), 0), 1), 0);
+  EXPECT_EQ(p.host.questions, std::vector<int>{7300});
+  EXPECT_EQ(p.host.messages, std::vector<int>{7303});
+  for (int l = 0; l < 6; ++l) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetDelFlag(), 0) << l;
+  EXPECT_EQ(ViewOf(p.nm()), before);
+  EXPECT_EQ(UndoCount(p), 0);
+  EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+}
+
+// ---------------------------------------------------------------- controller checksum
+
+// The main frame's window for the connection: keeps the chains delivered.
+class LineEditFrameWindow : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
+    auto* m = static_cast<kv::WindowMessageEvent*>(e);
+    if (m->message() != kv::UM_COMM_REPLY && m->message() != kv::UM_COMM_ERROR) return true;
+    messages.push_back(m->message());
+    chains.emplace_back(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+    m->accept();
+    return true;
+  }
+  std::vector<int> messages;
+  std::vector<std::unique_ptr<CVRKMakeCommEx>> chains;
+};
+
+// Delete Line in online-edit mode against the in-process simulated
+// controller: the patch of the old range leaves the controller's program
+// with the checksum of the editor's own image, the line comment after it
+// moved with its step.
+TEST(OnlineDelete, DeleteLineLeavesTheControllerWithTheProgramChecksum) {
+  kv::testing::ScopedClock clock(OnlineProgram::FreshTick());
+  kv::testing::ScopedMainWindow main;
+  kv::testing::ScopedMessageBoxes boxes;
+  boxes->defaultAnswer = kv::Answer::Yes;
+  kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
+  Program p;
+  CVRKLadderLabelManager labels;
+  p.box.SetLadderLabelManager(&labels);
+  p.box.SetMaxSteps(8000);
+  QWidget window;
+  p.host.window = &window;
+  DrawCells(p);
+  p.Build();
+
+  auto sim = std::make_shared<kv::comm::SimController>();
+  CVRKCommManager real(1, nullptr, &p.cat.c.map, &p.cat.cmd);
+  LineEditFrameWindow frame;
+  real.SetManualMode(true);
+  real.SetReplyTimeout(30000);
+  real.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
+  ASSERT_EQ(real.Create(&frame), 1);
+  ASSERT_EQ(real.Connect(), 1);
+  real.MonitorStart(1);
+  real.SetPLCMode(31);
+  p.box.SetCommManager(&real);
+  ASSERT_EQ(p.box.IsOnlineEditMode(), 1);
+
+  // The controller starts with the project's program and line comment.
+  std::vector<kv::comm::SimController::Instruction> image;
+  for (int b = 0; b < p.nm().GetBlockCount(); ++b) {
+    const CVRKBlockNmemonicData* block = p.nm().GetBlockNmemonicDataFromIndex(b);
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      image.emplace_back(data->GetRealStepNo(), data->GetStepCount(), data->GetDownloadCode().toLatin1());
+    }
+  }
+  sim->setProgram(image);
+  const int lamp = p.box.GetStepNo(5, 39);
+  ASSERT_GE(lamp, 0);
+  sim->setLineComment(lamp, QByteArrayLiteral("lamp\r"));
+  ASSERT_EQ(sim->checksum(), p.nm().GetProgramCRC());
+  const int oldSteps = p.nm().GetBlockNmemonicData(5)->GetBlockStartStepNo();
+
+  // Delete Line on X0007, the parallel line of rung B: the rung loses steps.
+  QRect range;
+  ASSERT_EQ(p.edit.DeleteKey(range, At(RowOf(p, 4), 0), 1), 1);
+  for (int i = 0; i < 100 && frame.messages.empty(); ++i) real.pump();
+  ASSERT_EQ(frame.messages, std::vector<int>{kv::UM_COMM_REPLY});
+  ASSERT_NE(frame.chains[0], nullptr);
+  EXPECT_EQ(frame.chains[0]->IsSendedPackitOK(), 1);
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 1);
+  const int newSteps = p.nm().GetBlockNmemonicData(4)->GetBlockStartStepNo();
+  ASSERT_LT(newSteps, oldSteps);
+  EXPECT_EQ(sim->checksum(), p.nm().GetProgramCRC());
+  const auto comments = sim->lineComments();
+  EXPECT_EQ(comments.count(lamp - (oldSteps - newSteps)), 1u);
+  ExpectConsistent(p);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "DiagramEditor.h"
@@ -152,6 +153,35 @@ TEST(LineEditWindow, LinkToolDrawsOverTheCursorCell) {
   EXPECT_EQ(f.Code(2, 2), 32);
   EXPECT_EQ(f.box.GetAtCmt(2, 2)->GetHLadderFlag(), 1);
   EXPECT_EQ(f.box.GetCurEditor(), f.editor.get());
+}
+
+// Insert Line and Delete Line keep the cursor's row on the page: the
+// line-scroll count grows by the rows from the cursor's row to the page's
+// end and is at least the page; a program no taller than the page has no
+// range.
+TEST(LineEditWindow, InsertAndDeleteLineSetTheScrollRangeFromTheCursorRow) {
+  for (const int row : {0, 1, 3}) {
+    SCOPED_TRACE(row);
+    Fixture f;
+    f.Click(Fixture::Cell(row, 0));
+    const kv::ScrollRange before = f.editor->VScrollRange();
+    ASSERT_GT(before.page, row + 1);
+    const int scroll = f.editor->Geometry().vScroll;
+    ASSERT_TRUE(f.editor->OnCommand(kIdLadderAddLine));
+    const int grown = std::max(before.max + before.page - row - 1, before.page);
+    EXPECT_EQ(f.editor->VScrollRange(), (kv::ScrollRange{0, grown, before.page}));
+    EXPECT_EQ(f.editor->Geometry().vScroll, scroll);
+    f.Click(Fixture::Cell(row, 0));
+    ASSERT_TRUE(f.editor->OnCommand(kIdLadderDelLine));
+    EXPECT_EQ(f.editor->VScrollRange(),
+              (kv::ScrollRange{0, std::max(grown + before.page - row - 1, before.page), before.page}));
+    EXPECT_EQ(f.editor->Geometry().vScroll, scroll);
+  }
+  Fixture f;
+  f.editor->SetVirtualSize(QSize(12, 2));
+  f.Click(Fixture::Cell(1, 0));
+  ASSERT_TRUE(f.editor->OnCommand(kIdLadderAddLine));
+  EXPECT_EQ(f.editor->VScrollRange(), kv::ScrollRange{});
 }
 
 }  // namespace

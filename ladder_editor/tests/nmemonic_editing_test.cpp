@@ -1084,4 +1084,194 @@ TEST(NmemonicUndo, ARecordOfAnUnknownTypeIsDroppedWhole) {
   EXPECT_EQ(ViewOf(p.nm()), before.list);
 }
 
+
+// ---------------------------------------------------------------- paste without a target
+
+// Before the window has set its cursor (never painted, no row clicked),
+// Up leaves the cursor at -1 and the block with it: there is no row to
+// paste at. The box is catalogue message 7020 under message 100, with OK
+// only, and nothing else happens.
+TEST(NmemonicClipboard, PasteWithoutATargetRowShows7020AndChangesNothing) {
+  Program a;
+  DrawThree(a);
+  a.Select(0);
+  ASSERT_EQ(a.editor.OnNMEditCopy(), 1);
+  for (const bool sameProgram : {true, false}) {
+    SCOPED_TRACE(sameProgram ? "clipboard of this program" : "clipboard of another program");
+    Program b(a.cat);
+    // DrawThree without binding: the window's cursor stays unset.
+    b.Draw(0, {"C:X0001 ~ O:Y0001"});
+    b.Draw(1, {"C:X0002 ~ O:Y0002", "C:X0003^"});
+    b.Draw(3, {"C:X0004 C:X0005 ~ O:Y0003"});
+    b.box.AllRefreshRealNmemonic();
+    b.editor.SetLadderEntityContainer(&b.box);
+    b.editor.SetClipboardPtr(&a.clipboard);
+    if (sameProgram) SetNmemonicClipboardSource(&a.clipboard, &b.box);
+    b.editor.KeyDown(Qt::Key_Up);
+    ASSERT_EQ(b.editor.GetBlockBegin(), -1);
+    ASSERT_EQ(b.editor.GetBlockEnd(), -1);
+    const Snapshot before(b);
+    const int modified = b.box.IsModified();
+    b.editor.OnNMEditPaste();
+    ASSERT_EQ(b.boxes.shown().size(), 1U);
+    EXPECT_EQ(b.boxes.shown()[0].text, b.Message(VRKTovicLadderEditorMessages::kPasteWithoutTarget));
+    EXPECT_FALSE(b.boxes.shown()[0].text.isEmpty());
+    EXPECT_EQ(b.boxes.shown()[0].caption, b.Message(100));
+    EXPECT_EQ(b.boxes.shown()[0].buttons, kv::Buttons::Ok);
+    EXPECT_EQ(ViewOf(b.nm()), before.list);
+    EXPECT_EQ(GridText(b.grid()), before.lines);
+    EXPECT_EQ(b.box.IsUndoEmpty(), 1);
+    EXPECT_TRUE(b.redraws.empty());
+    EXPECT_EQ(b.box.IsModified(), modified);
+    EXPECT_EQ(a.clipboard.GetSize(), 1);
+    b.editor.SetClipboardPtr(nullptr);
+  }
+  SetNmemonicClipboardSource(&a.clipboard, &a.box);
+}
+
+// ---------------------------------------------------------------- more checks
+
+// An extended block refuses the instruction with 7010 and hands the focus
+// to the form view (the instruction box's window).
+TEST(NmemonicEnter, AnExtendedBlockGivesTheFocusToTheFormView) {
+  Program p;
+  DrawThree(p);
+  p.view->setFocusPolicy(Qt::StrongFocus);
+  p.editor.setParent(&p.frame);
+  p.editor.setFocus();
+  ASSERT_EQ(p.frame.focusWidget(), &p.editor);
+  p.editor.OnEditSelectAll();
+  EXPECT_EQ(p.Enter("LOAD X0001"), 0);
+  ASSERT_EQ(p.boxes.shown().size(), 1U);
+  EXPECT_EQ(p.boxes.shown()[0].text, p.Message(VRKTovicLadderEditorMessages::kEnterWithExtendedBlock));
+  EXPECT_EQ(p.boxes.shown()[0].caption, p.Message(100));
+  EXPECT_EQ(p.frame.focusWidget(), p.view);
+  p.editor.setParent(nullptr);
+}
+
+// Undo is refused in PAUSE and DEBUG, and runs in H/W STOP, where editing
+// is allowed.
+TEST(NmemonicUndo, ControllerModesThatRefuseIt) {
+  const struct {
+    int mode;
+    bool refused;
+  } cases[] = {{33, true}, {34, true}, {35, false}, {32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    RecordingCommManager comm(0, nullptr, &p.cat->c.map, &p.cat->cmd);
+    p.Select(1);
+    p.editor.OnNMEditDelline();
+    p.box.SetCommManager(&comm);
+    comm.SetPLCMode(c.mode);
+    p.editor.OnNMEditUndo();
+    if (c.refused) {
+      EXPECT_EQ(p.output, QStringList{L("It is unable to undo in DEBUG/PAUSE mode.")});
+      EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    } else {
+      EXPECT_TRUE(p.output.isEmpty());
+      EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+      EXPECT_EQ(ViewOf(p.nm()), before.list);
+    }
+    p.box.SetCommManager(nullptr);
+  }
+}
+
+// An instruction the rebuilder cannot draw: the paste stays, the rung is
+// marked as not converted, and message 7561 names the instruction once.
+TEST(NmemonicClipboard, AnInstructionThatCannotBeDrawnIsKeptAndReportedOnce) {
+  Program p;
+  DrawThree(p);
+  Snapshot before(p);
+  auto block = std::make_unique<Block>();
+  block->SetBlockKind(Block::kKindRung);
+  for (const char* name : {"ODD", "ODDER"}) {
+    auto* odd = new CVRKRealNmemonicData;
+    odd->SetCommandID(0x7770);
+    odd->SetCommandName(L(name));
+    odd->SetNmemonicCode(L(name));
+    odd->SetStepCount(1);
+    block->AddNew(0, odd);
+  }
+  block->Rebuild();
+  p.clipboard.Add(block.release());
+  SetNmemonicClipboardSource(&p.clipboard, &p.box);
+  p.Select(p.nm().GetiItemCount());
+  p.editor.OnNMEditPaste();
+  ASSERT_EQ(p.boxes.shown().size(), 1U);
+  QString text = p.Message(VRKTovicLadderEditorMessages::kInstructionNotDrawable);
+  EXPECT_EQ(p.boxes.shown()[0].text, text.replace(L("%s"), L("ODD")));
+  // Both stay in the list, in rungs marked as not converted.
+  QStringList kept;
+  for (int i = 0; i < p.nm().GetBlockCount(); ++i) {
+    const Block* b = p.nm().GetBlockNmemonicDataFromIndex(i);
+    for (int k = 0; k < b->GetDataCount(); ++k) {
+      const QString code = b->GetAtData(k)->GetNmemonicCode();
+      if (!code.startsWith(L("ODD"))) continue;
+      kept.append(code);
+      EXPECT_EQ(b->IsRungOK(), 0) << code.toStdString();
+    }
+  }
+  EXPECT_EQ(kept, (QStringList{L("ODD"), L("ODDER")}));
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(ViewOf(p.nm()), before.list);
+  EXPECT_EQ(GridText(p.grid()), before.lines);
+}
+
+// A rung comment tells the ladder views its one model line, new or
+// changed.
+TEST(NmemonicRungComment, TheViewsGetTheCommentsLine) {
+  Program p;
+  DrawThree(p);
+  p.redraws.clear();
+  EXPECT_EQ(p.editor.AddRungComment(2, L("note")), 1);
+  ASSERT_EQ(p.redraws.size(), 1U);
+  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 1, 1}));
+  p.redraws.clear();
+  EXPECT_EQ(p.editor.AddRungComment(2, L("other")), 1);
+  ASSERT_EQ(p.redraws.size(), 1U);
+  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 1, 1}));
+  EXPECT_EQ(p.grid().GetCmtLine(1)->GetRungComment(), L("other"));
+}
+
+// Online, a program that fails its check sends no comment and leaves the
+// next online edit to a full download.
+TEST(NmemonicOnline, ARungCommentOfAProgramFailingItsCheckIsNotSent) {
+  kv::testing::ScopedClock clock(600'000'000);
+  OnlineProgram p;
+  kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 1);
+  p.Draw(0, {"C:X0001 ~ O:Y0001"});
+  p.Draw(1, {"C:X0002 ~ O:Y0001"});
+  p.Bind();
+  p.box.m_nOnlineEditPatch = 1;
+  EXPECT_EQ(p.editor.AddRungComment(2, L("note")), 1);
+  EXPECT_TRUE(p.Calls().isEmpty()) << p.Calls().join(L(" ")).toStdString();
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 0);
+  EXPECT_EQ(p.grid().GetCmtLine(1)->GetRungComment(), L("note"));
+  kv::Profile::application().writeInt(QStringLiteral("EXAM_OPTION"), QStringLiteral("DUAL_COIL"), 0);
+}
+
+// Online, a paste sends the patch of the steps its range held before: whole
+// rung A pasted at the first row of rung C goes in before C, a range that
+// held no step (5 to 5), and the patch carries the new rung.
+TEST(NmemonicOnline, PasteSendsThePatchOfItsRange) {
+  OnlineProgram p;
+  DrawThree(p);
+  p.box.m_nOnlineEditPatch = 1;
+  p.Select(0, 1);  // rung A
+  ASSERT_EQ(p.editor.OnNMEditCopy(), 1);
+  p.Select(5);  // LOAD X0004, first row of rung C (steps 5 to 8)
+  p.editor.OnNMEditPaste();
+  const std::vector<BlockView> list = ViewOf(p.nm());
+  ASSERT_EQ(list.size(), 4U);
+  EXPECT_EQ(list[2].text, L("LOAD X0001,OUT Y0001"));
+  EXPECT_EQ(list[2].startStep, 5);
+  EXPECT_EQ(list[3].startStep, 7);
+  EXPECT_TRUE(p.Patched(5, 5)) << p.Calls().join(L(" ")).toStdString();
+  EXPECT_EQ(p.editor.GetRebuiltBlocks().size(), 1U);
+  EXPECT_EQ(p.box.m_nOnlineEditPatch, 1);
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The block list and the instruction-list manager.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "VRKBlockNmemonicData.h"
@@ -1038,6 +1040,95 @@ TEST(NmemonicManager, GridLinkReachesTheList) {
   manager.SetVRKLadderCmtManager(grid);
   EXPECT_EQ(manager.GetVRKLadderCmtManager(), grid);
   EXPECT_EQ(manager.GetBlockNmemonicDataList()->GetCmtManager(), grid);
+}
+
+// What a walk in list order answers for a line: the first block with lines
+// that holds it or starts after it, and its index.
+std::pair<Block*, int> WalkedBlockOfLine(const CVRKBlockNmemonicDataList& list, int line) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    Block* b = list.GetBlockNmemonicDataFromIndex(i);
+    if (b->GetBlockKind() == Block::kKindPlain) continue;
+    if (b->GetBlockStartLineNo() > line) return {nullptr, i};
+    if (b->GetBlockEndLineNo() >= line) return {b, i};
+  }
+  return {nullptr, -1};
+}
+
+// Lookups by line search by halves only while the blocks stand in line
+// order; a block whose lines change, or one put in out of order, sends them
+// back to the walk, and the list finds its order again once it is restored.
+TEST(BlockNmemonicDataList, LookupsByLineAgreeWithTheWalkInAndOutOfLineOrder) {
+  SmallProgram p;
+  p.Plain(2);
+  Block* far = p.Rung(8, 9, {{}});
+  p.Renumber();
+  CVRKBlockNmemonicDataList* list = p.manager.GetBlockNmemonicDataList();
+  auto expectWalk = [&](const char* state) {
+    for (int line = -1; line <= 11; ++line) {
+      const auto [holder, at] = WalkedBlockOfLine(*list, line);
+      int index = 99;
+      EXPECT_EQ(list->BX_GetBlockNmemonicData(line, index), holder) << state << " line " << line;
+      EXPECT_EQ(index, at) << state << " line " << line;
+      EXPECT_EQ(list->GetBlockIndex(line), at) << state << " line " << line;
+      CObArray found;
+      const int first = p.manager.GetBlockArrayWithIndex(found, line, line);
+      int walkedFirst = list->GetSize();
+      for (int i = 0; i < list->GetSize(); ++i) {
+        if (list->GetBlockNmemonicDataFromIndex(i)->GetBlockEndLineNo() >= line) {
+          walkedFirst = i;
+          break;
+        }
+      }
+      EXPECT_EQ(first, walkedFirst) << state << " line " << line;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool ordered;
+  } cases[] = {
+      {"as built", [] {}, true},
+      {"the first rung moved below the others by its setters",
+       [&] {
+         p.first->SetBlockStartLineNo(6);
+         p.first->SetBlockEndLineNo(7);
+       },
+       false},
+      {"moved back", [&] {
+         p.first->SetBlockStartLineNo(0);
+         p.first->SetBlockEndLineNo(1);
+       },
+       true},
+      {"a rung ending before it starts", [&] { far->SetBlockEndLineNo(7); }, false},
+      {"mended", [&] { far->SetBlockEndLineNo(9); }, true},
+      {"a plain block given lines", [&] { list->GetBlockNmemonicDataFromIndex(4)->SetBlockStartLineNo(5); }, false},
+      {"its lines taken again", [&] { list->GetBlockNmemonicDataFromIndex(4)->SetBlockStartLineNo(-1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(list->IsInLineOrder(), c.ordered);
+    expectWalk(c.name);
+  }
+  // A block put in at a place that breaks the order, then taken out.
+  auto* stray = new Block;
+  stray->SetBlockStartLineNo(3);
+  stray->SetBlockEndLineNo(3);
+  list->InsertAt(0, stray);
+  EXPECT_FALSE(list->IsInLineOrder());
+  expectWalk("stray block first");
+  list->RemoveAt(0);
+  EXPECT_TRUE(list->IsInLineOrder());
+  // Set up before it went in, a block that fits keeps the order known.
+  stray->SetBlockStartLineNo(10);
+  stray->SetBlockEndLineNo(10);
+  list->Add(stray);
+  EXPECT_TRUE(list->IsInLineOrder());
+  expectWalk("fitting block last");
+  // Changed while in the list, it is looked at again.
+  stray->SetBlockStartLineNo(9);
+  EXPECT_FALSE(list->IsInLineOrder());
+  expectWalk("last block overlapping");
 }
 
 }  // namespace

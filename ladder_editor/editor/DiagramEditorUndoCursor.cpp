@@ -1,0 +1,33 @@
+// The ladder editor's cursor put back where an undo record left it. The
+// instruction-list editor replays the shared undo stack and hands the
+// record's position to the ladder editor bound to it.
+
+#include <algorithm>
+
+#include "DiagramEditor.h"
+#include "LadderSelection.h"
+
+void CDiagramEditor::RestoreUndoCursor(int col, int line, int vScroll, int hScroll, int withBlock) {
+  if (col < 0 || line < 0) return;
+  const int v = std::max(vScroll, 0);
+  const int h = std::max(hScroll, 0);
+  // The cell of the program the cursor stood on: where the scroll range
+  // stops short of the old origin, the cursor keeps the cell, not the
+  // place in the window.
+  const int absLine = v + line;
+  const int absCol = h + col;
+  SetStartScrollPos(h, v);
+  kv::LadderSelection& s = Selection();
+  s.m_curLine = absLine;
+  s.m_curCol = absCol;
+  s.m_cursorOnVLink = 0;
+  s.m_downOnVLink = 0;
+  if (withBlock != 0) {
+    s.m_anchorLine = s.m_curLine;
+    s.m_anchorCol = s.m_curCol;
+    s.m_anchorOnVLink = 0;
+  }
+  m_cursorCell = QPoint(absCol - m_geo.hScroll, absLine - m_geo.vScroll);
+  SetSelectionPoint();
+  viewport()->update();
+}
