@@ -2,7 +2,13 @@
 // For tests: a stand-in for the main frame's window that keeps every reply
 // and error chain the communication library delivers (UM_COMM_REPLY,
 // UM_COMM_ERROR) in arrival order; other numbered messages (the monitoring
-// queries) are accepted and dropped.
+// queries) are accepted and dropped. ManualSimConnection connects it to the
+// in-process simulated controller in manual mode (the test pumps replies).
+//
+//   kv::testing::ManualSimConnection c(&devices, &catalogue);
+//   ASSERT_TRUE(c.ConnectEditingWhileRunning());
+//   c.sim->setProgram(image); ... edit ...
+//   for (int i = 0; i < 100 && c.frame.messages.empty(); ++i) c.manager.pump();
 
 #include <QEvent>
 #include <QObject>
@@ -11,6 +17,9 @@
 #include <vector>
 
 #include "VRKCommData.h"
+#include "VRKCommManager.h"
+#include "comm/link.h"
+#include "comm/sim_controller.h"
 #include "platform/window_messages.h"
 
 namespace kv::testing {
@@ -28,6 +37,27 @@ class ChainKeeper : public QObject {
   }
   std::vector<int> messages;
   std::vector<std::unique_ptr<CVRKMakeCommEx>> chains;
+};
+
+struct ManualSimConnection {
+  ManualSimConnection(CVRKDeviceContainer* devices, CVRKAppCommand* catalogue)
+      : manager(1, nullptr, devices, catalogue) {}
+
+  // Connects, starts monitoring and puts the controller in mode 31, where a
+  // program bound to the manager edits online.
+  bool ConnectEditingWhileRunning() {
+    manager.SetManualMode(true);
+    manager.SetReplyTimeout(30000);
+    manager.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
+    if (manager.Create(&frame) != 1 || manager.Connect() != 1) return false;
+    manager.MonitorStart(1);
+    manager.SetPLCMode(31);
+    return true;
+  }
+
+  std::shared_ptr<kv::comm::SimController> sim = std::make_shared<kv::comm::SimController>();
+  ChainKeeper frame;  // outlives the connection
+  CVRKCommManager manager;
 };
 
 }  // namespace kv::testing

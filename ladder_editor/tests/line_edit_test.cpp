@@ -1034,16 +1034,11 @@ TEST(OnlineDelete, DeleteLineLeavesTheControllerWithTheProgramChecksum) {
   DrawCells(p);
   p.Build();
 
-  auto sim = std::make_shared<kv::comm::SimController>();
-  CVRKCommManager real(1, nullptr, &p.cat.c.map, &p.cat.cmd);
-  kv::testing::ChainKeeper frame;
-  real.SetManualMode(true);
-  real.SetReplyTimeout(30000);
-  real.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
-  ASSERT_EQ(real.Create(&frame), 1);
-  ASSERT_EQ(real.Connect(), 1);
-  real.MonitorStart(1);
-  real.SetPLCMode(31);
+  kv::testing::ManualSimConnection connection(&p.cat.c.map, &p.cat.cmd);
+  ASSERT_TRUE(connection.ConnectEditingWhileRunning());
+  const auto& sim = connection.sim;
+  const auto& frame = connection.frame;
+  CVRKCommManager& real = connection.manager;
   p.box.SetCommManager(&real);
   ASSERT_EQ(p.box.IsOnlineEditMode(), 1);
 

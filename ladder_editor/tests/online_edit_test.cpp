@@ -620,16 +620,11 @@ TEST(OnlineEditQueues, LastChangeOfADeviceWins) {
 // from 3 to 5 steps and the patch of its old range is sent for real.
 TEST(OnlineEditEndToEnd, PatchMakesTheControllerMatchTheProject) {
   Online o;
-  auto sim = std::make_shared<kv::comm::SimController>();
-  CVRKCommManager real(1, nullptr, &o.cat.c.map, &o.cat.cmd);
-  kv::testing::ChainKeeper frame;
-  real.SetManualMode(true);
-  real.SetReplyTimeout(30000);
-  real.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));
-  ASSERT_EQ(real.Create(&frame), 1);
-  ASSERT_EQ(real.Connect(), 1);
-  real.MonitorStart(1);
-  real.SetPLCMode(31);
+  kv::testing::ManualSimConnection connection(&o.cat.c.map, &o.cat.cmd);
+  ASSERT_TRUE(connection.ConnectEditingWhileRunning());
+  const auto& sim = connection.sim;
+  const auto& frame = connection.frame;
+  CVRKCommManager& real = connection.manager;
   o.box.SetCommManager(&real);
 
   o.Rung({"LOAD X0001", "OUT Y0001"});
