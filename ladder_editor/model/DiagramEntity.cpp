@@ -71,7 +71,8 @@ void* CDiagramEntity::operator new(std::size_t size) {
 
 void CDiagramEntity::operator delete(void* cell, std::size_t size) noexcept {
 #if defined(KV_CELLS_FROM_HEAP)
-  ::operator delete(cell, size);
+  (void)size;  // not every compiler has the sized global delete on by default
+  ::operator delete(cell);
 #else
   kv::CellPool::Cells().Release(cell, size);
 #endif
