@@ -73,10 +73,7 @@ set(KV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch
 set(KV_UNITY_SKIP
   # Being changed elsewhere at the moment; each shares helper names with
   # another ladder editor source (named on its line) until they are renamed.
-  ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp  # IsPlain: VRKBlockNmemonicDataList
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp  # OperandCount, kId*: VRKLadderCmtNMManagerCheck
   ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp   # Hex4, HexBytes...: VRKDownloadImage; kModeHwStop: ContainerOnline
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerRange.cpp    # IsPlain: VRKBlockNmemonicDataList
   ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp   # Reader: VRKUserFuncEntity
 )
 
