@@ -74,7 +74,6 @@ set(KV_UNITY_SKIP
   # Being changed elsewhere at the moment; each shares helper names with
   # another ladder editor source (named on its line) until they are renamed.
   ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp   # Hex4, HexBytes...: VRKDownloadImage; kModeHwStop: ContainerOnline
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp   # Reader: VRKUserFuncEntity
 )
 
 # Compiles a target's sources together in batches (a unity build: most of
