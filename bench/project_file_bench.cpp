@@ -95,6 +95,20 @@ CVRKDocEntity& Program(int lines) {
 void BM_SaveOpen(benchmark::State& state) {
   CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
   const QString path = Scratch().filePath(QStringLiteral("save_%1.kvp").arg(state.range(0)));
+  // One untimed round first: a long round runs only once, and without it the
+  // large program's figure would hold the process's first touch of the cell
+  // memory while the small one's comes from repeated rounds.
+  {
+    if (p.SaveProjectData(path) != 1) {
+      state.SkipWithError("save failed");
+      return;
+    }
+    CVRKDocEntity warm(nullptr, 2);
+    if (warm.BuildProject(Info(path)) != 1) {
+      state.SkipWithError("open failed");
+      return;
+    }
+  }
   for (auto _ : state) {
     if (p.SaveProjectData(path) != 1) {
       state.SkipWithError("save failed");

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,11 @@ class CDiagramEntity : public kv::LayoutCell {
   ~CDiagramEntity() override;
   CDiagramEntity(const CDiagramEntity&) = delete;
   CDiagramEntity& operator=(const CDiagramEntity&) = delete;
+
+  // Cells of every kind come from kv::CellPool (CellPool.h); owners delete
+  // them as usual.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* cell, std::size_t size) noexcept;
 
   // Rectangle 0,0,0,0, marker size 4 x 4, minimum 1 x 1, no maximum, not
   // selected, no parent, empty name.

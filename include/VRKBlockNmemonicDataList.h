@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ObArray.h"
@@ -109,6 +110,13 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // start line + offset line) at the column; the block when asked.
   CVRKRealNmemonicData* GetRealNmemonicData(int line, int column) const;
   CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column) const;
+  // What GetRealNmemonicData (line, column) finds, for every position it
+  // finds something at, from one walk of the list; keyed by PositionKey.
+  std::unordered_map<qint64, CVRKRealNmemonicData*> MapRealNmemonicDataByPosition() const;
+  static qint64 PositionKey(int line, int column) {
+    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(line)) << 32) |
+                               static_cast<quint32>(column));
+  }
   // The step of the instruction at the grid position; -1 when none.
   int GetStepNo(int line, int column) const;
   // Both positions' steps and 1; -1, -1 and 0 unless both have one.

@@ -67,6 +67,14 @@ QByteArray MultiByteFromWide(const QString& text) {
   // QString holds host-order UTF-16; iconv is told little-endian, which is
   // the byte order of every platform we build for.
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16LE input assumed");
+  // Plain ASCII is the same in the code page.
+  const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    QByteArray bytes = text.toLatin1();
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0) bytes.truncate(zero);
+    return bytes;
+  }
   const auto* data = reinterpret_cast<const char*>(text.utf16());
   const std::vector<char> out = encoder().run(data, static_cast<size_t>(text.size()) * 2);
   const size_t end = std::find(out.begin(), out.end(), '\0') - out.begin();
@@ -77,6 +85,9 @@ QString WideFromMultiByte(const QByteArray& bytes) {
   const qsizetype zero = bytes.indexOf('\0');
   const qsizetype length = zero < 0 ? bytes.size() : zero;
   if (length == 0) return QString();
+  const bool ascii =
+      std::all_of(bytes.cbegin(), bytes.cbegin() + length, [](char c) { return static_cast<quint8>(c) < 0x80; });
+  if (ascii) return QString::fromLatin1(bytes.constData(), length);
   const std::vector<char> out = decoder().run(bytes.constData(), static_cast<size_t>(length));
   QString text(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
   const qsizetype nul = text.indexOf(QChar(0));

@@ -1,6 +1,7 @@
 #include "VRKBlockNmemonicDataList.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "DiagramEntity.h"
@@ -340,6 +341,33 @@ CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNm
     }
   }
   return nullptr;
+}
+
+std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::MapRealNmemonicDataByPosition()
+    const {
+  std::unordered_map<qint64, CVRKRealNmemonicData*> found;
+  // The lookup for a line walks the blocks in order and stops at the first
+  // one starting after the line: a block is reached for a line only when no
+  // block before it starts after that line, and the first match wins.
+  bool anyBefore = false;
+  int latestStartBefore = 0;
+  for (int i = 0; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || IsPlain(block)) continue;
+    const int start = block->GetBlockStartLineNo();
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data == nullptr) continue;
+      const qint64 line = static_cast<qint64>(start) + data->GetOffsetLineNo();
+      if (line < start || line > std::numeric_limits<int>::max()) continue;
+      if (anyBefore && line < latestStartBefore) continue;
+      if (!HoldsLine(block, static_cast<int>(line))) continue;
+      found.emplace(PositionKey(static_cast<int>(line), data->GetColNo()), data);
+    }
+    latestStartBefore = anyBefore ? std::max(latestStartBefore, start) : start;
+    anyBefore = true;
+  }
+  return found;
 }
 
 int CVRKBlockNmemonicDataList::GetStepNo(int line, int column) const {

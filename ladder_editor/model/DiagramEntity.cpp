@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellPool.h"
 #include "DiagramEntityContainer.h"
 #include "PropertyDialog.h"
 #include "Tokenizer.h"
@@ -49,6 +50,32 @@ CDiagramEntity::CDiagramEntity()
 }
 
 CDiagramEntity::~CDiagramEntity() = default;
+
+// The address sanitizer sees each cell as its own heap block only when the
+// cells come from the general heap: its builds leave the pool out.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_CELLS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_CELLS_FROM_HEAP 1
+#endif
+#endif
+
+void* CDiagramEntity::operator new(std::size_t size) {
+#if defined(KV_CELLS_FROM_HEAP)
+  return ::operator new(size);
+#else
+  return kv::CellPool::Cells().Allocate(size);
+#endif
+}
+
+void CDiagramEntity::operator delete(void* cell, std::size_t size) noexcept {
+#if defined(KV_CELLS_FROM_HEAP)
+  ::operator delete(cell, size);
+#else
+  kv::CellPool::Cells().Release(cell, size);
+#endif
+}
 
 void CDiagramEntity::Clear() {
   SetRect(0, 0, 0, 0);

@@ -66,7 +66,19 @@ void EncodeEntityText(QString& text) { text = Encode(text, kEntityEscapes); }
 
 void DecodeEntityText(QString& text) { text = Decode(text, kEntityEscapes); }
 
-QString NextEntityName() { return QString::number(g_nextEntityName++); }
+QString NextEntityName() {
+  // Every cell draws a name: the digits are written straight into the text.
+  const int number = g_nextEntityName++;
+  if (number < 0) return QString::number(number);
+  char16_t digits[12];
+  int at = 12;
+  auto rest = static_cast<unsigned>(number);
+  do {
+    digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  return QString(reinterpret_cast<const QChar*>(digits + at), 12 - at);
+}
 
 QString ColorToHexText(quint32 colour) {
   return QString::asprintf("%x%x%x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);

@@ -1145,6 +1145,23 @@ struct SmallFunction {
   CVRKUserFuncEntity function;
 };
 
+// Answers the next property dialog with one cell bound to a device.
+template <typename Make>
+void AnswerWithDevice(Bench& b, Make make, const char* device) {
+  b.Answer([&b, make, device] {
+    CDiagramEntity* cell = make();
+    cell->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L(device)));
+    return std::vector<CDiagramEntity*>{cell};
+  });
+}
+
+// Enters the armed tool at a program line and column; the entry must succeed.
+void EnterArmed(Bench& b, int line, int column) {
+  int ok = 0;
+  ASSERT_EQ(b.Enter(line, column, ok), 1);
+  ASSERT_EQ(ok, 1);
+}
+
 // Every kind of entry or replacement leaves one undo record, and replaying
 // it gives back exactly the cells and the instruction list it started from.
 TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
@@ -1160,14 +1177,8 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        0,
        [](Bench& b, SmallFunction&) {
          b.Arm(NewContact(), 80);
-         b.Answer([&b] {
-           CDiagramEntity* c = NewContact(96);
-           c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("X0002")));
-           return std::vector<CDiagramEntity*>{c};
-         });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 1, ok), 1);
-         ASSERT_EQ(ok, 1);
+         AnswerWithDevice(b, [] { return NewContact(96); }, "X0002");
+         EnterArmed(b, 0, 1);
        },
        CVRKUndoData::kEdit},
       {"coil ending a rung's open line",
@@ -1175,14 +1186,8 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        0,
        [](Bench& b, SmallFunction&) {
          b.Arm(NewCoil(), 112);
-         b.Answer([&b] {
-           CDiagramEntity* c = NewCoil();
-           c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("Y0001")));
-           return std::vector<CDiagramEntity*>{c};
-         });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 3, ok), 1);
-         ASSERT_EQ(ok, 1);
+         AnswerWithDevice(b, [] { return NewCoil(); }, "Y0001");
+         EnterArmed(b, 0, 3);
        },
        CVRKUndoData::kEdit},
       {"NOT onto a link",
@@ -1190,9 +1195,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        0,
        [](Bench& b, SmallFunction&) {
          b.Arm(new CVRKLadderEntityReverse, 97);
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 1, ok), 1);
-         ASSERT_EQ(ok, 1);
+         EnterArmed(b, 0, 1);
        },
        CVRKUndoData::kEdit},
       {"one-line instruction box ending a rung",
@@ -1201,9 +1204,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        [](Bench& b, SmallFunction&) {
          b.Arm(new CVRKLadderEntityAppCmd, 128);
          b.Answer([] { return NewBox(3, 1, 2); });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 2, ok), 1);
-         ASSERT_EQ(ok, 1);
+         EnterArmed(b, 0, 2);
        },
        CVRKUndoData::kEdit},
       {"left-anchored box on an empty line",
@@ -1212,9 +1213,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        [](Bench& b, SmallFunction&) {
          b.Arm(new CVRKLadderEntityAppCmd, 128);
          b.Answer([] { return NewBox(3, 1, 1); });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(1, 2, ok), 1);
-         ASSERT_EQ(ok, 1);
+         EnterArmed(b, 1, 2);
        },
        CVRKUndoData::kEdit},
       {"three-line box over free lines",
@@ -1223,9 +1222,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        [](Bench& b, SmallFunction&) {
          b.Arm(new CVRKLadderEntityAppCmd, 128);
          b.Answer([] { return NewBox(3, 3, 2); });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 2, ok), 1);
-         ASSERT_EQ(ok, 1);
+         EnterArmed(b, 0, 2);
        },
        CVRKUndoData::kExpanded},
       {"user-function call",
@@ -1234,9 +1231,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        [](Bench& b, SmallFunction& f) {
          b.Arm(new CVRKLadderEntityUserFunction, 2432);
          f.Answer(b);
-         int ok = 0;
-         ASSERT_EQ(b.Enter(1, 1, ok), 1);
-         ASSERT_EQ(ok, 1);
+         EnterArmed(b, 1, 1);
        },
        CVRKUndoData::kUserFunc},
       {"contact replaced by Enter",
@@ -1251,11 +1246,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        {"C:X0001 ~ O:Y0001", "C:X0002^ ~ O:Y0002"},
        0,
        [](Bench& b, SmallFunction&) {
-         b.Answer([&b] {
-           CDiagramEntity* c = NewContact(96);
-           c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("X0003")));
-           return std::vector<CDiagramEntity*>{c};
-         });
+         AnswerWithDevice(b, [] { return NewContact(96); }, "X0003");
          ASSERT_EQ(b.in.OnModifyLadderObject(b.views->GetAt(b.Row(1)), QPoint(100, 5), b.Row(1), 0), 1);
        },
        CVRKUndoData::kEdit},
@@ -1276,14 +1267,8 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        1,
        [](Bench& b, SmallFunction&) {
          b.Arm(NewContact(), 80);
-         b.Answer([&b] {
-           CDiagramEntity* c = NewContact();
-           c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("X0003")));
-           return std::vector<CDiagramEntity*>{c};
-         });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 1, ok), 1);
-         ASSERT_EQ(ok, 1);
+         AnswerWithDevice(b, [] { return NewContact(); }, "X0003");
+         EnterArmed(b, 0, 1);
        },
        CVRKUndoData::kEdit},
       {"coil entered in insert mode",
@@ -1291,14 +1276,8 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
        1,
        [](Bench& b, SmallFunction&) {
          b.Arm(NewCoil(), 112);
-         b.Answer([&b] {
-           CDiagramEntity* c = NewCoil();
-           c->GetUsedDeviceEntity()->SetDeviceEntity(b.Device(L("Y0001")));
-           return std::vector<CDiagramEntity*>{c};
-         });
-         int ok = 0;
-         ASSERT_EQ(b.Enter(0, 3, ok), 1);
-         ASSERT_EQ(ok, 1);
+         AnswerWithDevice(b, [] { return NewCoil(); }, "Y0001");
+         EnterArmed(b, 0, 3);
        },
        CVRKUndoData::kEdit},
   };

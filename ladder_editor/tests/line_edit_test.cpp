@@ -31,6 +31,7 @@
 #include "VRKCommManager.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
+#include "comm/testing/chain_keeper.h"
 #include "platform/window_messages.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
@@ -1014,22 +1015,6 @@ TEST(DeleteLine, UserFunctionRangeCuttingABoxIsRefusedWithoutMarks) {
 
 // ---------------------------------------------------------------- controller checksum
 
-// The main frame's window for the connection: keeps the chains delivered.
-class LineEditFrameWindow : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
-    auto* m = static_cast<kv::WindowMessageEvent*>(e);
-    if (m->message() != kv::UM_COMM_REPLY && m->message() != kv::UM_COMM_ERROR) return true;
-    messages.push_back(m->message());
-    chains.emplace_back(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
-    m->accept();
-    return true;
-  }
-  std::vector<int> messages;
-  std::vector<std::unique_ptr<CVRKMakeCommEx>> chains;
-};
-
 // Delete Line in online-edit mode against the in-process simulated
 // controller: the patch of the old range leaves the controller's program
 // with the checksum of the editor's own image, the line comment after it
@@ -1051,7 +1036,7 @@ TEST(OnlineDelete, DeleteLineLeavesTheControllerWithTheProgramChecksum) {
 
   auto sim = std::make_shared<kv::comm::SimController>();
   CVRKCommManager real(1, nullptr, &p.cat.c.map, &p.cat.cmd);
-  LineEditFrameWindow frame;
+  kv::testing::ChainKeeper frame;
   real.SetManualMode(true);
   real.SetReplyTimeout(30000);
   real.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));

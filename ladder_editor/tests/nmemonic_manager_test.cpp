@@ -1132,3 +1132,47 @@ TEST(BlockNmemonicDataList, LookupsByLineAgreeWithTheWalkInAndOutOfLineOrder) {
 }
 
 }  // namespace
+
+// The map of instructions by place agrees with the lookup by place at every
+// place, for lists in order and out of order, with overlapping rungs, rung
+// comments and plain blocks.
+TEST(BlockNmemonicDataList, MapByPositionAgreesWithLookup) {
+  const auto build = [](Program& p, int variant) {
+    switch (variant) {
+      case 0:
+        p.Rung(0, 1, {{1, 0, 0, "LOAD M0"}, {2, 1, 3, "OUT T0"}});
+        p.Comment(2, QStringLiteral("c"));
+        p.Rung(3, 5, {{1, 0, 0, "LOAD M1"}, {1, 2, 1, "OUT M2"}, {1, 2, 1, "OUT M3"}});
+        p.Plain(2);
+        break;
+      case 1:
+        // Out of order: the later rung starts before the earlier one.
+        p.Rung(6, 7, {{1, 0, 0, "LOAD M0"}, {1, 1, 2, "OUT M1"}});
+        p.Rung(2, 8, {{1, 0, 0, "LOAD M2"}, {1, 5, 2, "OUT M3"}, {1, 4, 1, "OUT M4"}});
+        break;
+      default:
+        // Overlapping rungs, an offset past the rung's end and one before it.
+        p.Rung(0, 4, {{1, 0, 0, "LOAD M0"}, {1, 2, 1, "OUT M1"}, {1, 9, 0, "OUT M2"}});
+        p.Rung(1, 3, {{1, 1, 1, "LOAD M3"}, {1, 2, 2, "OUT M4"}, {1, -1, 0, "OUT M5"}});
+        break;
+    }
+  };
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    Program p;
+    build(p, variant);
+    const CVRKBlockNmemonicDataList& list = *p.manager.GetBlockNmemonicDataList();
+    const auto map = list.MapRealNmemonicDataByPosition();
+    size_t hits = 0;
+    for (int line = -1; line <= 12; ++line) {
+      for (int column = 0; column <= 4; ++column) {
+        const auto at = map.find(CVRKBlockNmemonicDataList::PositionKey(line, column));
+        CVRKRealNmemonicData* mapped = at != map.end() ? at->second : nullptr;
+        EXPECT_EQ(mapped, list.GetRealNmemonicData(line, column)) << line << "," << column;
+        if (mapped != nullptr) ++hits;
+      }
+    }
+    EXPECT_EQ(hits, map.size());
+    EXPECT_GT(hits, 0u);
+  }
+}

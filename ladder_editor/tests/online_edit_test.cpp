@@ -27,6 +27,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
+#include "comm/testing/chain_keeper.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/settings.h"
@@ -615,29 +616,13 @@ TEST(OnlineEditQueues, LastChangeOfADeviceWins) {
 
 // ---------------------------------------------------------------- end to end
 
-// The main frame's window: takes every chain the library delivers.
-class FrameWindow : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
-    auto* m = static_cast<kv::WindowMessageEvent*>(e);
-    if (m->message() != kv::UM_COMM_REPLY && m->message() != kv::UM_COMM_ERROR) return true;  // monitor queries
-    messages.push_back(m->message());
-    chains.emplace_back(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
-    m->accept();
-    return true;
-  }
-  std::vector<int> messages;
-  std::vector<std::unique_ptr<CVRKMakeCommEx>> chains;
-};
-
 // The simulated controller holds the project's program; an edit grows a rung
 // from 3 to 5 steps and the patch of its old range is sent for real.
 TEST(OnlineEditEndToEnd, PatchMakesTheControllerMatchTheProject) {
   Online o;
   auto sim = std::make_shared<kv::comm::SimController>();
   CVRKCommManager real(1, nullptr, &o.cat.c.map, &o.cat.cmd);
-  FrameWindow frame;
+  kv::testing::ChainKeeper frame;
   real.SetManualMode(true);
   real.SetReplyTimeout(30000);
   real.SetLink(std::make_unique<kv::comm::InProcessLink>(sim));

@@ -6,8 +6,13 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "VRKFileDialog.h"
 #include "VRKKelvarionMessages.h"
@@ -25,6 +30,34 @@ namespace pf = kv::projfile;
 namespace {
 
 void ShowMessage(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
+
+// The whole file, as readAll gives it. A large file's buffer is offered huge
+// pages first: faulting in a program's file page by page costs more than
+// reading it.
+bool ReadProjectFileBytes(QFile& file, QByteArray& bytes) {
+  const qint64 size = file.size();
+  constexpr qint64 kHugePageFrom = qint64{4} << 20;
+  if (size < kHugePageFrom || size > std::numeric_limits<qsizetype>::max() / 2) {
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+  }
+  bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + static_cast<std::uintptr_t>(size)) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
+  const qint64 read = file.read(bytes.data(), size);
+  if (read < 0) return false;
+  bytes.truncate(static_cast<qsizetype>(read));
+  // A file that grew since its size was taken is read to its end.
+  if (!file.atEnd()) bytes += file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
 
 }  // namespace
 
@@ -132,8 +165,8 @@ int CVRKDocEntity::LoadProjectData() {
     ShowMessage(VRKKelvarionMessages::kProjectFileOpenFailed);
     return 0;
   }
-  const QByteArray bytes = file.readAll();
-  const bool complete = file.error() == QFileDevice::NoError;
+  QByteArray bytes;
+  const bool complete = ReadProjectFileBytes(file, bytes);
   file.close();
   if (!complete) {
     ShowMessage(VRKKelvarionMessages::kProjectFileDamaged);

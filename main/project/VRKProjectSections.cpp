@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "DiagramEntity.h"
+#include "VRKBlockNmemonicDataList.h"
 #include "VRKBreakPointInfo.h"
 #include "VRKCommentData.h"
 #include "VRKDeviceContainer.h"
@@ -465,6 +467,11 @@ int CVRKDocEntity::ReadSections(const pf::Sections& s) {
     for (CObject* record : *lineCommentList) delete record;
     lineCommentList->RemoveAll();
     kv::RecordReader r(s[pf::kLineComments]);
+    // The instructions by place, looked up once for all the comments.
+    std::unordered_map<qint64, CVRKRealNmemonicData*> entries;
+    if (list != nullptr && r.remaining() >= pf::kLineCommentRecordSize) {
+      entries = list->GetBlockNmemonicDataList()->MapRealNmemonicDataByPosition();
+    }
     while (r.remaining() >= pf::kLineCommentRecordSize) {
       const int line = r.takeI32();
       const int column = r.takeI32();
@@ -472,9 +479,8 @@ int CVRKDocEntity::ReadSections(const pf::Sections& s) {
       CDiagramEntity* cell = program.GetAtCmt(line, column);
       if (cell == nullptr) continue;
       cell->SetLineComment(text);
-      if (list != nullptr) {
-        if (CVRKRealNmemonicData* entry = list->GetRealNmemonicData(line, column)) entry->SetLineComment(text);
-      }
+      const auto entry = entries.find(CVRKBlockNmemonicDataList::PositionKey(line, column));
+      if (entry != entries.end()) entry->second->SetLineComment(text);
     }
   }
 

@@ -54,6 +54,20 @@ TEST(Codepage, InvalidSequenceEndsDecodedText) {
             QStringLiteral("AB"));
 }
 
+TEST(Codepage, AsciiIsItsOwnCode) {
+  QByteArray bytes;
+  QString text;
+  for (int c = 1; c < 0x80; ++c) {
+    bytes.append(static_cast<char>(c));
+    text.append(QChar(c));
+  }
+  EXPECT_EQ(MultiByteFromWide(text), bytes);
+  EXPECT_EQ(WideFromMultiByte(bytes), text);
+  // Past the first character above ASCII the code page takes over.
+  EXPECT_EQ(MultiByteFromWide(text + QStringLiteral("가")), bytes + QByteArray("\xB0\xA1"));
+  EXPECT_EQ(WideFromMultiByte(bytes + QByteArray("\xB0\xA1")), text + QStringLiteral("가"));
+}
+
 TEST(Codepage, EmptyTexts) {
   EXPECT_TRUE(MultiByteFromWide(QString()).isEmpty());
   EXPECT_TRUE(WideFromMultiByte(QByteArray()).isEmpty());
