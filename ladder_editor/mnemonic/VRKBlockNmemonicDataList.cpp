@@ -353,7 +353,7 @@ std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::Map
   int latestStartBefore = 0;
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     const int start = block->GetBlockStartLineNo();
     for (int k = 0; k < block->GetDataCount(); ++k) {
       CVRKRealNmemonicData* data = block->GetAtData(k);
