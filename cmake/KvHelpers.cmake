@@ -69,19 +69,8 @@ set(KV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch
 
 # Sources compiled on their own in a unity build: each defines a helper
 # under the same name as another source of its target. Give new helpers
-# names of their own instead of adding to this list.
+# names of their own instead of adding to this list (empty at present).
 set(KV_UNITY_SKIP
-  # Being changed elsewhere at the moment; each shares helper names with
-  # another ladder editor source (named on its line) until they are renamed.
-  ladder_editor/editor/DiagramEditorCellInput.cpp        # kEraseTool, kLinkCell: DiagramEditorSelect, ContainerLinks
-  ladder_editor/editor/DiagramEditorGestures.cpp         # kEraseTool, kShift: DiagramEditorSelect
-  ladder_editor/editor/LadderLineEdit.cpp                # kAnchorLeft, kAnchorRight: LadderCellInput
-  ladder_editor/editor/LadderMoves.cpp                   # kAnchor*, Widen, kLinkCode: LadderCellInput, LadderSelection, LadderFind
-  ladder_editor/mnemonic/VRKBlockNmemonicDataListSync.cpp  # IsPlain: VRKBlockNmemonicDataList
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerDisplay.cpp  # OperandCount, kId*: VRKLadderCmtNMManagerCheck
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerOnline.cpp   # Hex4, HexBytes...: VRKDownloadImage; kModeHwStop: ContainerOnline
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerRange.cpp    # IsPlain: VRKBlockNmemonicDataList
-  ladder_editor/mnemonic/VRKLadderCmtNMManagerUpload.cpp   # Reader: VRKUserFuncEntity
 )
 
 # Compiles a target's sources together in batches (a unity build: most of

@@ -14,15 +14,12 @@
 #include "VRKMessageEventInfo.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/window_messages.h"
 
-namespace {
-
-constexpr int kEraseTool = 16;
-constexpr int kLinkCell = 32;
-constexpr int kAppBoxTool = 128;
-
-}  // namespace
+using kv::diagram_tools::kAppBoxTool;
+using kv::diagram_tools::kEraseTool;
 
 // What cell input asks of the window.
 class CDiagramEditor::CellInputWindow : public kv::LadderCellInputHost {
@@ -262,7 +259,8 @@ void CDiagramEditor::OnEnterKeyDown() {
     int cellCol = -1;
     GetWACurLineColIndex(cellLine, cellCol, viewLine, m_geo.hScroll + col);
     const CDiagramEntity* cell = cellLine >= 0 && cellCol >= 0 ? m_pContainer->GetAtCmt(cellLine, cellCol) : nullptr;
-    if (cell != nullptr && cell->GetLadderCode() != kLinkCell) OnEnterModifyLadderObject(row, col);
+    if (cell != nullptr && cell->GetLadderCode() != kv::ladder_cells::kLinkCode)
+      OnEnterModifyLadderObject(row, col);
   }
   // The view lines around the cursor are rebuilt and the other windows told.
   m_views.RefreshUpdateViewLineInfo(m_geo.workAreaWidth, viewLine - 1, viewLine + 1, -1, -1);

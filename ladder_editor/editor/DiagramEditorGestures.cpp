@@ -8,14 +8,11 @@
 #include "DiagramEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
 
-namespace {
-
-constexpr int kEraseTool = 16;
-constexpr int kLinkTool = 32;
-constexpr int kShift = 0x0004;  // MK_SHIFT
-
-}  // namespace
+using kv::diagram_tools::kEraseTool;
+using kv::diagram_tools::kLinkTool;
+using kv::diagram_tools::kShiftKeyFlag;
 
 int CDiagramEditor::IsDragStartPoint(CDiagramEntity* cell, const QPoint& workArea) {
   if (cell == nullptr) return 0;
@@ -93,7 +90,7 @@ int CDiagramEditor::PlaceArmedCellInBand() {
 bool CDiagramEditor::GestureLButtonUp(int flags, const QPoint& point) {
   kv::LadderSelection& s = Selection();
   if (m_nLadderDrawMode == 0 && s.m_moveArmed == 0) return false;
-  const bool shift = (flags & kShift) != 0;
+  const bool shift = (flags & kShiftKeyFlag) != 0;
   const QPoint wa = m_geo.ToWorkArea(point);
   const int line = std::max(m_geo.WALineIndex(wa.y()), 0);
   const int col = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);

@@ -15,12 +15,14 @@
 #include "VRKMessageStr.h"
 #include "VRKSelectObj.h"
 #include "VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
+
+using kv::diagram_tools::kEraseTool;
+using kv::diagram_tools::kShiftKeyFlag;
 
 namespace {
 
-constexpr int kEraseTool = 16;
 constexpr int kOutlineMs = 200;
-constexpr int kShift = 0x0004;  // MK_SHIFT
 
 }  // namespace
 
@@ -85,7 +87,7 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
   }
   setFocus();
   m_nLButton = 1;
-  const bool shift = (flags & kShift) != 0;
+  const bool shift = (flags & kShiftKeyFlag) != 0;
   // Absolute view line and column (the geometry adds the scroll).
   const int viewLine = m_geo.WALineIndex(wa.y());
   const int viewCol = m_geo.WAColIndex(wa.y(), wa.x());

@@ -24,15 +24,13 @@
 #include "VRKSelectObj.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUndoData.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace kv {
 
 const char* const LadderLineEdit::kOutputLocationText = "It is unable to input in output location.";
 
 namespace {
-
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorRight = 2;
 
 bool IsLink(const CDiagramEntity* cell) { return cell != nullptr && cell->GetLadderCode() == LadderLineEdit::kLinkCode; }
 
@@ -233,9 +231,10 @@ int LadderLineEdit::DeleteBlock(int line, int col) {
     for (int c = firstCol; c < firstCol + cols && c < kColumns; ++c) {
       CDiagramEntity* piece = m_container->GetAtCmt(l, c);
       if (piece == nullptr) continue;
-      if (piece->GetStartPosFlag() == kAnchorRight || piece->GetStartPosFlag() == kAnchorLeft) {
+      if (piece->GetStartPosFlag() == ladder_cells::kAnchorOutput ||
+          piece->GetStartPosFlag() == ladder_cells::kAnchorLeft) {
         CObArray removed;
-        if (piece->GetStartPosFlag() == kAnchorRight)
+        if (piece->GetStartPosFlag() == ladder_cells::kAnchorOutput)
           grid->ReSetOriginOutLadder(removed, l);
         else
           grid->ReSetOriginLeftLadder(removed, l);
@@ -329,7 +328,7 @@ int LadderLineEdit::ClearOutputComment(int line, int& step) {
   step = -1;
   const CVRKLadderCmtLine* l = m_container->GetCmtLine(line);
   CDiagramEntity* last = l != nullptr ? l->GetCell(kColumns - 1) : nullptr;
-  if (last == nullptr || last->GetStartPosFlag() != kAnchorRight) return 0;
+  if (last == nullptr || last->GetStartPosFlag() != ladder_cells::kAnchorOutput) return 0;
   const int originCol = kColumns - 1 - std::max(last->GetColOffsetNo(), 0);
   const int originLine = line - std::max(last->GetLineOffsetNo(), 0);
   CDiagramEntity* origin = m_container->GetAtCmt(originLine, originCol);
@@ -714,7 +713,7 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
       const int col = LadderColumn(wa, waCol);
       if (col < 0 || col >= kColumns - 1) continue;
       const CDiagramEntity* zero = m_container->GetAtCmt(L, 0);
-      if ((zero != nullptr && zero->GetStartPosFlag() == kAnchorLeft) || waCol != m_width - 1) {
+      if ((zero != nullptr && zero->GetStartPosFlag() == ladder_cells::kAnchorLeft) || waCol != m_width - 1) {
         if (AddLinkCell(L, col, tool) == 1) drawn = true;
       }
     }

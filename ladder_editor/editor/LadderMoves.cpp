@@ -11,8 +11,8 @@
 #include "DiagramEntity.h"
 #include "LadderCellInput.h"
 #include "LadderSelection.h"
-#include "LadderViewRows.h"
 #include "LadderViewGeometry.h"
+#include "LadderViewRows.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtViewManager.h"
@@ -23,6 +23,7 @@
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUndoData.h"
 #include "VRKUpdateLineInfo.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {
@@ -33,10 +34,6 @@ const char* const LadderMoves::kUnableToMove = "It is unable to move.";
 
 namespace {
 
-constexpr int kLinkCode = 32;
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorRight = 2;
-
 bool IsKind(const CVRKSelectObj* r, int kind) { return r != nullptr && r->m_kind == kind; }
 
 bool IsCellRecord(const CVRKSelectObj* r) {
@@ -46,7 +43,9 @@ bool IsCellRecord(const CVRKSelectObj* r) {
 
 bool LinkOnly(const CDiagramEntity* c) { return c->GetSelLadder() == 0 && c->GetSelVLadder() == 1; }
 
-bool BareLink(const CDiagramEntity* c) { return c->GetLadderCode() == kLinkCode && c->GetHLadderFlag() != 1; }
+bool BareLink(const CDiagramEntity* c) {
+  return c->GetLadderCode() == ladder_cells::kLinkCode && c->GetHLadderFlag() != 1;
+}
 
 // The first record with the smallest line `lineOf` gives (records it
 // gives no line for are passed over); nullptr when none has one.
@@ -65,7 +64,7 @@ const CVRKSelectObj* TopmostPastedRecord(const CVRKSelectObjArrayEx& array, int&
   return best;
 }
 
-void Widen(int& lo, int& hi, int value) {
+void StretchSpan(int& lo, int& hi, int value) {
   if (value < 0) return;
   if (lo < 0 || value < lo) lo = value;
   if (hi < 0 || value > hi) hi = value;
@@ -112,11 +111,11 @@ int LadderMoves::ModelColumnOfView(int viewLine, int viewCol) const {
 }
 
 int LadderMoves::TargetColumn(CDiagramEntity* c, int mode) const {
-  if (c->GetStartPosFlag() == kAnchorRight) {
+  if (c->GetStartPosFlag() == ladder_cells::kAnchorOutput) {
     if (mode == kMove) return c->GetOrgColNo();
     return Columns() - std::max(c->GetColCnt(), 1) + c->GetColOffsetNo();
   }
-  if (c->GetStartPosFlag() == kAnchorLeft) return c->GetColOffsetNo();
+  if (c->GetStartPosFlag() == ladder_cells::kAnchorLeft) return c->GetColOffsetNo();
   return ModelColumnOfView(c->GetWALineNo(), c->GetWAColNo());
 }
 
@@ -219,7 +218,7 @@ void LadderMoves::RestoreOrigins() {
 
 CDiagramEntity* LadderMoves::NewLinkCell() const {
   auto* link = new CVRKLadderEntityVHLine;
-  link->SetLadderCode(kLinkCode);
+  link->SetLadderCode(ladder_cells::kLinkCode);
   link->SetHLadderFlag(0);
   link->SetVLadderFlag(1);
   link->SetColCnt(1);
@@ -704,10 +703,12 @@ void LadderMoves::ClearOrgLadderPosition(int lineForm) {
     const int tLine = ModelLineOfView(c->GetWALineNo());
     const int tCol = TargetColumn(c, kMove);
     if (tLine == sLine && tCol == sCol) continue;
-    if (c->GetStartPosFlag() == kAnchorRight && c->GetColOffsetNo() == std::max(c->GetColCnt(), 1) - 1) {
+    if (c->GetStartPosFlag() == ladder_cells::kAnchorOutput &&
+        c->GetColOffsetNo() == std::max(c->GetColCnt(), 1) - 1) {
       CObArray scratch;
       grid->ReSetOriginOutLadderEx(sel, scratch, sLine);
-    } else if (c->GetStartPosFlag() == kAnchorLeft && c->GetColOffsetNo() == std::max(c->GetColCnt(), 1) - 1) {
+    } else if (c->GetStartPosFlag() == ladder_cells::kAnchorLeft &&
+               c->GetColOffsetNo() == std::max(c->GetColCnt(), 1) - 1) {
       CObArray scratch;
       grid->ReSetOriginLeftLadderEx(sel, scratch, sLine);
     }
@@ -860,9 +861,9 @@ void LadderMoves::PlaceCell(CDiagramEntity* cell, int mode, int copied, std::vec
   m_changed = 1;
   m_lineMoved = 1;
   const int cols = std::max(cell->GetColCnt(), 1);
-  if (cell->GetStartPosFlag() == kAnchorRight && cell->GetColOffsetNo() == cols - 1)
+  if (cell->GetStartPosFlag() == ladder_cells::kAnchorOutput && cell->GetColOffsetNo() == cols - 1)
     grid->ReSetNewLineOutLadderEx(m_container->GetSelectArray(), tLine, cell->GetWALineNo(), cell->GetWAColNo());
-  else if (cell->GetStartPosFlag() == kAnchorLeft && cell->GetColOffsetNo() == cols - 1)
+  else if (cell->GetStartPosFlag() == ladder_cells::kAnchorLeft && cell->GetColOffsetNo() == cols - 1)
     grid->ReSetNewLineLeftLadderEx(m_container->GetSelectArray(), tLine, cell->GetWALineNo(), cell->GetWAColNo());
 }
 
@@ -878,7 +879,7 @@ int LadderMoves::PlaceLineComment(CDiagramEntity* owner, int mode, int copied) {
   if (wa == nullptr || wa->m_nOutStartCol < 0) return 0;
   const int tLine = wa->m_nLineNo;
   CDiagramEntity* last = m_container->GetAtCmt(tLine, Columns() - 1);
-  if (last == nullptr || last->GetStartPosFlag() != kAnchorRight) return 0;
+  if (last == nullptr || last->GetStartPosFlag() != ladder_cells::kAnchorOutput) return 0;
   CDiagramEntity* target = m_container->GetAtCmt(tLine, wa->m_nOutStartCol);
   if (target == nullptr) return 0;
   const QString text = owner->GetLineComment();
@@ -949,12 +950,12 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
     if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr && view >= 0) {
       const int t = ModelLineOfView(r->m_cmtLine->GetWARungCommentLineNo(view));
       if (grid->IsEndLine(t) == 1) addsLine = true;
-      Widen(first, last, t);
+      StretchSpan(first, last, t);
     } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      Widen(first, last, ModelLineOfView(r->m_entity->GetWALineCommentLineNo()));
-      Widen(orgMin, orgMax, r->m_entity->GetLineNo());
+      StretchSpan(first, last, ModelLineOfView(r->m_entity->GetWALineCommentLineNo()));
+      StretchSpan(orgMin, orgMax, r->m_entity->GetLineNo());
     } else if (IsCellRecord(r)) {
-      Widen(first, last, ModelLineOfView(r->m_entity->GetWALineNo()));
+      StretchSpan(first, last, ModelLineOfView(r->m_entity->GetWALineNo()));
     }
   }
   const bool moving = mode == kMove && copied == 0;
@@ -970,7 +971,7 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
     int count = last - first + 1 + (addsLine ? 1 : 0);
     // END moves shift the lines between.
     if (endMoves && endLine >= 0) {
-      Widen(first, last, endLine);
+      StretchSpan(first, last, endLine);
       count = last - first + 1 + (addsLine ? 1 : 0);
     }
     const int h = m_geo != nullptr ? m_geo->hScroll : 0;
@@ -1043,7 +1044,7 @@ void LadderMoves::OverwriteLines(int mode, int copied) {
   CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
   for (int i = 0; i < lines.GetSize(); ++i) {
     const CVRKLineSelectObj* r = lines.GetRecord(i);
-    if (r != nullptr) Widen(first, last, r->m_lineNo);
+    if (r != nullptr) StretchSpan(first, last, r->m_lineNo);
   }
   const bool moving = mode == kMove && copied == 0;
   if (first >= 0) {
@@ -1317,7 +1318,7 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
       c->SetOrgColNo(c->GetColNo());
       record->m_cells.Add(c);
       record->m_kind = r->m_kind;
-      Widen(minLine, maxLine, record->m_viewLine);
+      StretchSpan(minLine, maxLine, record->m_viewLine);
     }
   }
   for (int i = 0; i < array->GetSize(); ++i) {
@@ -1345,8 +1346,8 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
           c->SetColNo(mc);
           c->SetOrgColNo(mc);
         }
-        Widen(minLine, maxLine, v);
-        Widen(minCol, maxCol, vc);
+        StretchSpan(minLine, maxLine, v);
+        StretchSpan(minCol, maxCol, vc);
       }
     } else if (r->m_kind == CVRKSelectObj::kLineComment) {
       CDiagramEntity* c = r->m_entity;
@@ -1363,8 +1364,8 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
         c->SetLineCommentColNo(Columns());
         c->SetOrgLineCommentColNo(Columns());
       }
-      Widen(minLine, maxLine, v);
-      Widen(minCol, maxCol, W);
+      StretchSpan(minLine, maxLine, v);
+      StretchSpan(minCol, maxCol, W);
     } else if (r->m_kind == CVRKSelectObj::kRungComment) {
       CVRKLadderCmtLine* l = r->m_cmtLine;
       l->SetSelect(1);
@@ -1383,8 +1384,8 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
       l->SetRungCommentOrgLineNo(ml);
       l->SetRungCommentColNo(0);
       l->SetRungCommentOrgColNo(0);
-      Widen(minLine, maxLine, v);
-      Widen(minCol, maxCol, 0);
+      StretchSpan(minLine, maxLine, v);
+      StretchSpan(minCol, maxCol, 0);
     }
     sel.Add(r);
   }

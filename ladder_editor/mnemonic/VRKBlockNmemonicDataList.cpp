@@ -7,12 +7,13 @@
 #include "DiagramEntity.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+
+using kv::nmemonic_records::IsPlainBlock;
 
 namespace {
 
 using Block = CVRKBlockNmemonicData;
-
-bool IsPlain(const Block* block) { return block->GetBlockKind() == Block::kKindPlain; }
 
 }  // namespace
 
@@ -99,21 +100,21 @@ void CVRKBlockNmemonicDataList::KeepLineOrder(bool wasOrdered, int index) const 
 bool CVRKBlockNmemonicDataList::FitsInLineOrder(int index) const {
   const Block* block = GetBlockNmemonicDataFromIndex(index);
   if (block == nullptr) return false;
-  if (IsPlain(block)) return block->GetBlockStartLineNo() < 0 && block->GetBlockEndLineNo() < 0;
+  if (IsPlainBlock(block)) return block->GetBlockStartLineNo() < 0 && block->GetBlockEndLineNo() < 0;
   const int start = block->GetBlockStartLineNo();
   const int end = block->GetBlockEndLineNo();
   if (start < 0 || end < start) return false;
   for (int i = index - 1; i >= 0; --i) {
     const Block* before = GetBlockNmemonicDataFromIndex(i);
     if (before == nullptr) return false;
-    if (IsPlain(before)) continue;
+    if (IsPlainBlock(before)) continue;
     if (before->GetBlockEndLineNo() >= start) return false;
     break;
   }
   for (int i = index + 1; i < GetSize(); ++i) {
     const Block* after = GetBlockNmemonicDataFromIndex(i);
     if (after == nullptr) return false;
-    if (IsPlain(after)) continue;
+    if (IsPlainBlock(after)) continue;
     return end < after->GetBlockStartLineNo();
   }
   return true;
@@ -128,7 +129,7 @@ bool CVRKBlockNmemonicDataList::IsInLineOrder() const {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) {
       ordered = false;
-    } else if (IsPlain(block)) {
+    } else if (IsPlainBlock(block)) {
       ordered = block->GetBlockStartLineNo() < 0 && block->GetBlockEndLineNo() < 0;
     } else {
       const int start = block->GetBlockStartLineNo();
@@ -150,7 +151,7 @@ int CVRKBlockNmemonicDataList::SearchEndingFrom(int line) const {
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     int j = mid;
-    while (j < hi && IsPlain(GetBlockNmemonicDataFromIndex(j))) ++j;
+    while (j < hi && IsPlainBlock(GetBlockNmemonicDataFromIndex(j))) ++j;
     if (j == hi) {
       hi = mid;
     } else if (GetBlockNmemonicDataFromIndex(j)->GetBlockEndLineNo() >= line) {
@@ -180,7 +181,7 @@ CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::GetBlockNmemonicDataFromIndex(
 }
 
 bool CVRKBlockNmemonicDataList::HoldsLine(const CVRKBlockNmemonicData* block, int line) {
-  return block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() <= line &&
+  return block != nullptr && !IsPlainBlock(block) && block->GetBlockStartLineNo() <= line &&
          line <= block->GetBlockEndLineNo();
 }
 
@@ -272,7 +273,7 @@ CVRKBlockNmemonicData* CVRKBlockNmemonicDataList::BX_GetBlockNmemonicData(int li
   }
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     if (block->GetBlockStartLineNo() > line) {
       index = i;
       return nullptr;
@@ -297,7 +298,7 @@ int CVRKBlockNmemonicDataList::GetBlockIndex(int line) const {
   }
   for (int i = 0; i < GetSize(); ++i) {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     if (block->GetBlockStartLineNo() > line || HoldsLine(block, line)) return i;
   }
   return -1;
@@ -327,7 +328,7 @@ CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNm
   const int from = IsInLineOrder() ? SearchEndingFrom(line) : 0;
   for (int i = from; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     if (block->GetBlockStartLineNo() > line) break;
     if (!HoldsLine(block, line)) continue;
     for (int k = 0; k < block->GetDataCount(); ++k) {
@@ -352,7 +353,7 @@ std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::Map
   int latestStartBefore = 0;
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     const int start = block->GetBlockStartLineNo();
     for (int k = 0; k < block->GetDataCount(); ++k) {
       CVRKRealNmemonicData* data = block->GetAtData(k);

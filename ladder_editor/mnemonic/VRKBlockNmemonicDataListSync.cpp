@@ -10,13 +10,14 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+
+using kv::nmemonic_records::IsPlainBlock;
 
 namespace {
 
 using Block = CVRKBlockNmemonicData;
 using Instr = CVRKRealNmemonicData;
-
-bool IsPlain(const Block* block) { return block->GetBlockKind() == Block::kKindPlain; }
 
 // Deletes what the array holds and empties it.
 void DeleteInstructions(CObArray& instructions) {
@@ -222,8 +223,8 @@ int CVRKBlockNmemonicDataList::DeleteBlocksInLines(int firstLine, int lastLine, 
   const bool ordered = IsInLineOrder();
   for (int i = GetFirstIndexEndingFrom(firstLine); i < GetSize();) {
     const Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (ordered && block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() > lastLine) break;
-    const bool inRange = block != nullptr && !IsPlain(block) && block->GetBlockStartLineNo() <= lastLine &&
+    if (ordered && block != nullptr && !IsPlainBlock(block) && block->GetBlockStartLineNo() > lastLine) break;
+    const bool inRange = block != nullptr && !IsPlainBlock(block) && block->GetBlockStartLineNo() <= lastLine &&
                          block->GetBlockEndLineNo() >= firstLine;
     if (!inRange || (keep && i == index)) {
       ++i;
@@ -242,7 +243,7 @@ int CVRKBlockNmemonicDataList::ShiftLines(int line, int count, int mode, bool sk
   const bool ordered = skipPlain && LineOrderKnown();
   for (int i = ordered ? SearchEndingFrom(line) : 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || (skipPlain && IsPlain(block))) continue;
+    if (block == nullptr || (skipPlain && IsPlainBlock(block))) continue;
     if (block->GetBlockEndLineNo() < line) continue;
     const int start = block->GetBlockStartLineNo();
     const int end = block->GetBlockEndLineNo();
@@ -283,7 +284,7 @@ void CVRKBlockNmemonicDataList::BX_UpdateStartLineNo(int index, int count, int m
   const int delta = mode == 1 ? count : -count;
   for (int i = std::max(index, 0); i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlain(block)) continue;
+    if (block == nullptr || IsPlainBlock(block)) continue;
     block->SetBlockStartLineNo(block->GetBlockStartLineNo() + delta);
     block->SetBlockEndLineNo(block->GetBlockEndLineNo() + delta);
   }

@@ -20,7 +20,13 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/NmemonicHexText.h"
 #include "platform/codepage.h"
+
+using kv::nmemonic_hex::CutMultiByte;
+using kv::nmemonic_hex::Hex4;
+using kv::nmemonic_hex::HexBytes;
+using kv::nmemonic_hex::kMaxLineCommentBytes;
 
 namespace {
 
@@ -39,39 +45,7 @@ constexpr int kMaxCellIndexes = 16;
 constexpr int kMaxInstructionSteps = 0xFFFF;
 constexpr int kMaxRungCommentChars = 128;
 constexpr qsizetype kMaxCommentField = 2 * kMaxRungCommentChars;
-constexpr qsizetype kMaxLineCommentBytes = 1024;
 constexpr qsizetype kMaxTextField = 0xFFFF;
-
-// The multibyte form cut to at most `limit` bytes without splitting a
-// two-byte character (a lead byte of the Korean code page is 0x81 or above).
-QByteArray CutMultiByte(const QString& text, qsizetype limit) {
-  QByteArray bytes = MultiByteFromWide(text);
-  if (bytes.size() <= limit) return bytes;
-  qsizetype at = 0;
-  while (at < bytes.size()) {
-    const qsizetype width = static_cast<quint8>(bytes.at(at)) >= 0x81 ? 2 : 1;
-    if (at + width > limit) break;
-    at += width;
-  }
-  bytes.truncate(at);
-  return bytes;
-}
-
-// "%02X" of each byte.
-QString HexBytes(const QByteArray& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  QString text(bytes.size() * 2, Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const char byte : bytes) {
-    const auto b = static_cast<quint8>(byte);
-    *out++ = QLatin1Char(kDigits[b >> 4]);
-    *out++ = QLatin1Char(kDigits[b & 0xF]);
-  }
-  return text;
-}
-
-// A four-digit hex field of the low 16 bits.
-QString Hex4(int value) { return QString::asprintf("%04X", static_cast<unsigned>(value) & 0xFFFFu); }
 
 // The reference forms: "%04XFF00%04X" of the id and the reference number.
 QString ReferenceText(int id, int reference) { return Hex4(id) + QStringLiteral("FF00") + Hex4(reference); }

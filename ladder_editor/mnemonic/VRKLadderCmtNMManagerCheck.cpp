@@ -23,8 +23,11 @@
 #include "VRKLadderLabelManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 #include "platform/settings.h"
 #include "platform/window_messages.h"
+
+using kv::nmemonic_records::OperandCount;
 
 namespace {
 
@@ -61,13 +64,6 @@ bool IsMcsContact(int id) {
   if ((id >= 0x10 && id <= 0x13) || (id >= 0x30 && id <= 0x33)) return true;
   const int group = id & ~0xF;
   return group == 0x1030 || group == 0x1040 || group == 0x1230 || group == 0x1240;
-}
-
-// The operand count the catalogue gave; a record read from a program image
-// carries only its operand texts.
-int OperandCount(Instr* data) {
-  const int count = data->GetOperandCount();
-  return count > 0 ? count : static_cast<int>(data->GetOperandNames().size());
 }
 
 // Routine-state texts, by instruction; state 1 (subroutine or function)

@@ -10,18 +10,14 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+
+using kv::nmemonic_records::OperandCount;
 
 namespace {
 
 using Block = CVRKBlockNmemonicData;
 using Instr = CVRKRealNmemonicData;
-
-// The operand count the catalogue gave; a record read from a program image
-// carries only its operand texts.
-int OperandCount(Instr* data) {
-  const int count = data->GetOperandCount();
-  return count > 0 ? count : static_cast<int>(data->GetOperandNames().size());
-}
 
 // Every instruction the display changes rewrite: those with an operand, in
 // blocks that are neither rung comments nor NOPs only.

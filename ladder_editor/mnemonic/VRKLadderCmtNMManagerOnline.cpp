@@ -20,10 +20,16 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "WordArray.h"
+#include "ladder_editor/mnemonic/NmemonicHexText.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
+
+using kv::nmemonic_hex::CutMultiByte;
+using kv::nmemonic_hex::Hex4;
+using kv::nmemonic_hex::HexBytes;
+using kv::nmemonic_hex::kMaxLineCommentBytes;
 
 namespace {
 
@@ -31,18 +37,16 @@ using Block = CVRKBlockNmemonicData;
 using Instr = CVRKRealNmemonicData;
 
 constexpr unsigned kReplyId = kv::UM_REPLY_ONLINE_EDIT;
-constexpr int kModePause = 33;
-constexpr int kModeDebug = 34;
-constexpr int kModeHwStop = 35;
+constexpr int kControllerPause = 33;
+constexpr int kControllerDebug = 34;
+constexpr int kControllerHwStop = 35;
 constexpr int kQueueFlag = 99;
 constexpr qint64 kRepeatMs = 100;
-// The longest line comment the controller keeps, as in the download text.
-constexpr qsizetype kMaxLineCommentBytes = 1024;
 
 // Instructions that define a label of the label table.
-constexpr int kIdLabel = 0x901;
-constexpr int kIdSubrt = 0x903;
-constexpr int kIdFunc = 0x905;
+constexpr int kLabelInstrLabel = 0x901;
+constexpr int kLabelInstrSubrt = 0x903;
+constexpr int kLabelInstrFunc = 0x905;
 
 // The last accepted single comment edits, for every project of the process.
 qint64 g_lastLineCommentTick = std::numeric_limits<qint64>::min();
@@ -52,28 +56,6 @@ qint64 g_lastRungCommentTick = std::numeric_limits<qint64>::min();
 bool IsRepeat(qint64 last, qint64 now) {
   return last != std::numeric_limits<qint64>::min() && now - last >= 0 && now - last < kRepeatMs;
 }
-
-QString HexBytes(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size() * 2);
-  for (const char byte : bytes) text += QString::asprintf("%02X", static_cast<unsigned>(static_cast<quint8>(byte)));
-  return text;
-}
-
-// The multibyte form, cut before a character that would pass the limit.
-QByteArray CutMultiByte(const QString& text, qsizetype limit) {
-  QByteArray bytes = MultiByteFromWide(text);
-  qsizetype at = 0;
-  while (at < bytes.size()) {
-    const qsizetype width = static_cast<quint8>(bytes.at(at)) >= 0x81 ? 2 : 1;
-    if (at + width > limit) break;
-    at += width;
-  }
-  bytes.truncate(at);
-  return bytes;
-}
-
-QString Hex4(int value) { return QString::asprintf("%04X", static_cast<unsigned>(value) & 0xFFFFu); }
 
 QString LineCommentText(int step, const QString& comment) {
   return Hex4(step) + HexBytes(CutMultiByte(comment, kMaxLineCommentBytes)) + QChar(13);
@@ -94,7 +76,7 @@ bool Confirmed(QWidget* window) {
 
 bool DefinesLabel(const Instr* data) {
   const int id = data->GetCommandID();
-  return id == kIdLabel || id == kIdSubrt || id == kIdFunc;
+  return id == kLabelInstrLabel || id == kLabelInstrSubrt || id == kLabelInstrFunc;
 }
 
 }  // namespace
@@ -102,7 +84,7 @@ bool DefinesLabel(const Instr* data) {
 int CVRKLadderCmtNMManager::IsPossibleOnlineEdit() const {
   if (m_pComm == nullptr || m_pComm->GetMonitorMode() == 0) return 0;
   const int mode = m_pComm->GetPLCMode();
-  return mode == kModePause || mode == kModeDebug || mode == kModeHwStop ? 0 : 1;
+  return mode == kControllerPause || mode == kControllerDebug || mode == kControllerHwStop ? 0 : 1;
 }
 
 void CVRKLadderCmtNMManager::DeleteDeviceEntityQueue(CVRKDeviceEntity* device) {

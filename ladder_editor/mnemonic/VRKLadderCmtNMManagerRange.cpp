@@ -10,13 +10,15 @@
 #include "VRKMessageStr.h"
 #include "VRKRealNmemonicData.h"
 #include "VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+
+using kv::nmemonic_records::IsPlainBlock;
 
 namespace {
 
 using Block = CVRKBlockNmemonicData;
 using Data = CVRKRealNmemonicData;
 
-bool IsPlain(const Block* b) { return b != nullptr && b->GetBlockKind() == Block::kKindPlain; }
 bool IsComment(const Block* b) { return b != nullptr && b->IsRungCommentBlock() != 0; }
 bool IsRung(const Block* b) { return b != nullptr && b->GetBlockKind() == Block::kKindRung; }
 // A rung without any instruction but NOP: always incomplete, never begins
@@ -26,7 +28,7 @@ bool IsIncomplete(const Block* b) { return IsRung(b) && (b->IsRungOK() == 0 || I
 bool IsComplete(const Block* b) { return IsRung(b) && !IsIncomplete(b); }
 bool IsLoadHeaded(const Block* b) { return IsRung(b) && b->IsFirstLoadCommand() != 0; }
 // Plain blocks and incomplete rungs: what runs of blocks are made of.
-bool IsPassable(const Block* b) { return IsPlain(b) || IsIncomplete(b); }
+bool IsPassable(const Block* b) { return IsPlainBlock(b) || IsIncomplete(b); }
 
 // A rung whose condition an edit may take over: its last instruction other
 // than NOP is no only-this instruction and has at most one input cell.
@@ -151,7 +153,7 @@ void CVRKLadderCmtNMManager::StoreEditRangeLinesAndSteps() {
   int endLine = -1;
   for (int i = start; i <= last; ++i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (b == nullptr || IsPlain(b)) continue;
+    if (b == nullptr || IsPlainBlock(b)) continue;
     if (startLine < 0 && b->GetBlockStartLineNo() >= 0) startLine = b->GetBlockStartLineNo();
     endLine = std::max(endLine, b->GetBlockEndLineNo());
   }
@@ -160,7 +162,7 @@ void CVRKLadderCmtNMManager::StoreEditRangeLinesAndSteps() {
     startLine = 0;
     for (int i = std::min(start, m_list.GetSize()) - 1; i >= 0; --i) {
       const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-      if (b == nullptr || IsPlain(b) || b->GetBlockEndLineNo() < 0) continue;
+      if (b == nullptr || IsPlainBlock(b) || b->GetBlockEndLineNo() < 0) continue;
       startLine = b->GetBlockEndLineNo() + 1;
       break;
     }
@@ -189,7 +191,7 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeByiItem(int row, const CVRKRealNmem
     if (holder == nullptr) {
       if (data->IsNop() == 0) {
         GetLastAddCommandIndexRange(data);
-      } else if (IsPlain(m_list.GetBlockNmemonicDataFromIndex(n - 1))) {
+      } else if (IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(n - 1))) {
         SetEditRange(n - 1, n - 1);
       } else {
         SetEditRange(n, -1);
@@ -238,7 +240,7 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
 
   int p = -1;
   for (int i = b - 1; i >= 0; --i) {
-    if (!IsPlain(m_list.GetBlockNmemonicDataFromIndex(i))) {
+    if (!IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(i))) {
       p = i;
       break;
     }
@@ -329,7 +331,7 @@ int CVRKLadderCmtNMManager::GetLastAddCommandIndexRange(const CVRKRealNmemonicDa
 int CVRKLadderCmtNMManager::GetConditionAnd(int n) {
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     bool newRung = IsComment(b);
     if (IsComplete(b)) {
       const Data* last = b->GetLastData();
@@ -347,7 +349,7 @@ int CVRKLadderCmtNMManager::GetConditionAnd(int n) {
 int CVRKLadderCmtNMManager::GetConditionOr(int n) {
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     const bool join = IsIncomplete(b) && IsLoadHeaded(b);
     SetEditRange(join ? i : n, join ? n : -1);
     return 0;
@@ -359,7 +361,7 @@ int CVRKLadderCmtNMManager::GetConditionOr(int n) {
 int CVRKLadderCmtNMManager::GetConditionMLoad(int n) {
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     const bool join = IsIncomplete(b) && IsLoadHeaded(b) && CountOf(b, &Data::IsMPush) > CountOf(b, &Data::IsMPop);
     SetEditRange(join ? i : n, join ? n : -1);
     return 0;
@@ -372,7 +374,7 @@ int CVRKLadderCmtNMManager::GetConditionAndLoad(int n) {
   int counted = 0;
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     if (IsComment(b) || (IsIncomplete(b) && !IsLoadHeaded(b))) {
       SetEditRange(n, -1);
       return 0;
@@ -391,7 +393,7 @@ int CVRKLadderCmtNMManager::GetConditionOrLoad(int n) {
   int counted = 0;
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     if (!IsIncomplete(b) || !IsLoadHeaded(b)) break;
     if (++counted == 2) {
       SetEditRange(i, n);
@@ -406,7 +408,7 @@ int CVRKLadderCmtNMManager::GetConditionMultiOutput(int n, int inputs) {
   int counted = 0;
   for (int i = std::min(n, m_list.GetSize()) - 1; i >= 0; --i) {
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     if (!IsIncomplete(b) || !IsLoadHeaded(b)) {
       SetEditRange(n, -1);
       return 0;
@@ -446,7 +448,7 @@ int CVRKLadderCmtNMManager::GetInsertIndexRangeByiItem(int row, const CObArray& 
 
   int p = -1;
   for (int i = start - 1; i >= 0; --i) {
-    if (!IsPlain(m_list.GetBlockNmemonicDataFromIndex(i))) {
+    if (!IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(i))) {
       p = i;
       break;
     }
@@ -473,7 +475,7 @@ int CVRKLadderCmtNMManager::GetInsertIndexRangeByiItem(int row, const CObArray& 
     const int count = pasted.GetSize();
     for (int i = 0; i < count && !joined && !stretchEnded; ++i) {
       const Block* b = dynamic_cast<const Block*>(pasted.GetAt(i));
-      if (b == nullptr || IsPlain(b)) continue;
+      if (b == nullptr || IsPlainBlock(b)) continue;
       if (IsComment(b)) break;
       const bool edge = i == 0 || i == count - 1;
       if (!edge && IsComplete(b)) break;
@@ -547,7 +549,7 @@ int CVRKLadderCmtNMManager::GetDeleteIndexRangeByiItem(int firstRow, int lastRow
 
   int p = -1;
   for (int i = start - 1; i >= 0; --i) {
-    if (!IsPlain(m_list.GetBlockNmemonicDataFromIndex(i))) {
+    if (!IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(i))) {
       p = i;
       break;
     }
@@ -717,7 +719,7 @@ void CVRKLadderCmtNMManager::FillNOP(int rows) {
   const int missing = rows - m_list.GetiItemCount();
   if (missing <= 0) return;
   Block* target = m_list.GetBlockNmemonicDataFromIndex(m_list.GetSize() - 1);
-  if (!IsPlain(target)) {
+  if (!IsPlainBlock(target)) {
     auto plain = NewBlock(Block::kKindPlain);
     target = plain.get();
     m_list.Add(plain.release());
@@ -840,7 +842,7 @@ int CVRKLadderCmtNMManager::ChangeCalcLineNo(int index, int delta) {
   int changed = 0;
   for (int i = std::max(index, 0); i < m_list.GetSize(); ++i) {
     Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     ShiftBlockLines(b, delta);
     ++changed;
   }
@@ -920,7 +922,7 @@ void CVRKLadderCmtNMManager::AddRungCommentByiItem(int row, std::unique_ptr<CVRK
 void CVRKLadderCmtNMManager::AddRungCommentAfterLineNoRecalc(int index, int delta) {
   for (int i = std::max(index, 0); i < m_list.GetSize(); ++i) {
     Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (IsPlain(b)) continue;
+    if (IsPlainBlock(b)) continue;
     const bool placed = b->GetBlockStartLineNo() != -1;
     ShiftBlockLines(b, delta);
     if (IsRung(b) && placed) ShiftInstructionLines(b, delta);

@@ -45,9 +45,9 @@ void ShowMessage(int id) {
 }
 
 // A cursor over a text that reads a field only when it is wholly there.
-class Reader {
+class FieldTextReader {
  public:
-  explicit Reader(const QByteArray& text) : m_text(text) {}
+  explicit FieldTextReader(const QByteArray& text) : m_text(text) {}
   bool AtEnd() const { return m_pos >= m_text.size(); }
   // n hex digits as a number; false (nothing consumed) when the text ends
   // before them or one is no hex digit.
@@ -290,7 +290,7 @@ int CVRKLadderCmtNMManager::BuildUploadData(CObArray* instructions) {
 
 int CVRKLadderCmtNMManager::ParsingLineComment(QObject* /*progress*/, const QString& text) {
   const QByteArray bytes = text.toLatin1();
-  Reader r(bytes);
+  FieldTextReader r(bytes);
   while (!r.AtEnd()) {
     int step = 0;
     if (!r.Hex(4, step)) return 1;
@@ -313,7 +313,7 @@ int CVRKLadderCmtNMManager::ParsingLineComment(QObject* /*progress*/, const QStr
 
 int CVRKLadderCmtNMManager::ParsingRungComment(QObject* /*progress*/, const QString& text) {
   const QByteArray bytes = text.toLatin1();
-  Reader r(bytes);
+  FieldTextReader r(bytes);
   while (!r.AtEnd()) {
     int step = 0;
     if (!r.Hex(4, step) || !r.Skip(1)) return 1;
@@ -389,7 +389,7 @@ int CVRKLadderCmtNMManager::ParsingRungComment(QObject* /*progress*/, const QStr
 
 int CVRKLadderCmtNMManager::ParsingVariable(QObject* /*progress*/, const QString& text, CVRKDataArray* variables) {
   const QByteArray bytes = text.toLatin1();
-  Reader r(bytes);
+  FieldTextReader r(bytes);
   while (!r.AtEnd()) {
     int code = 0;
     int address = 0;
@@ -410,7 +410,7 @@ int CVRKLadderCmtNMManager::ParsingVariable(QObject* /*progress*/, const QString
 int CVRKLadderCmtNMManager::ParsingLabel(QObject* /*progress*/, const QString& text) {
   CVRKLadderLabelManager* labels = m_pAppCommand != nullptr ? m_pAppCommand->GetLabelManager() : nullptr;
   const QByteArray bytes = text.toLatin1();
-  Reader r(bytes);
+  FieldTextReader r(bytes);
   while (!r.AtEnd()) {
     int number = 0;
     int count = 0;
