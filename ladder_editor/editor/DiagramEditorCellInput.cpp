@@ -68,7 +68,9 @@ kv::LadderCellInput& CDiagramEditor::CellInput() {
                    this);
   m_cellInput.m_nInsertMode = m_nInsertMode;
   m_cellInput.m_nLineSelection = m_nLineSelection;
-  m_cellInput.m_nOnVLinkStrip = m_nOnVLink;
+  // On a vertical-link strip: the press landed on a link's strip, or the
+  // keyboard cursor or the band's end stands on one.
+  m_cellInput.m_nOnVLinkStrip = m_sel.m_downOnVLink == 1 || m_sel.m_cursorOnVLink == 1 ? 1 : 0;
   m_cellInput.m_pVLine = m_pTempVLine;
   return m_cellInput;
 }

@@ -98,6 +98,33 @@ TEST(CellInputWindow, DoubleClickOnAContactOpensItsDialog) {
   EXPECT_EQ(w.box.GetUndoManager()->GetPending(), nullptr);
 }
 
+// A contact with a vertical link: a double click on the link's strip at its
+// right edge leaves the contact alone, one in its middle opens it.
+TEST(CellInputWindow, DoubleClickOnAVerticalLinkStripDoesNotOpenTheCell) {
+  Window w;
+  const kv::testing::LadderDrawing d =
+      kv::testing::DrawLadder(*w.box.GetDataCmt(), 1, {QStringLiteral("C:d^ ~ O:e")});
+  ASSERT_TRUE(d.ok);
+  w.box.GetDataCmt()->RefreshLineColNumber();
+  w.editor->SetupScrollbars();
+  w.editor->viewport()->repaint();
+  ASSERT_EQ(w.box.GetDataCmt()->GetEntity(1, 0)->GetVLadderFlag(), 1);
+  w.dialogs->exitCode = 2;
+  const QPoint strip(60 + 80 - 2, 35 + 17);
+  w.Send(QEvent::MouseButtonPress, strip, Qt::LeftButton);
+  w.Send(QEvent::MouseButtonRelease, strip, Qt::NoButton);
+  w.Send(QEvent::MouseButtonDblClick, strip, Qt::LeftButton);
+  w.Send(QEvent::MouseButtonRelease, strip, Qt::NoButton);
+  EXPECT_TRUE(w.dialogs->dialogs.empty());
+  const QPoint middle = Window::Cell(1, 0);
+  w.Send(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+  w.Send(QEvent::MouseButtonRelease, middle, Qt::NoButton);
+  w.Send(QEvent::MouseButtonDblClick, middle, Qt::LeftButton);
+  w.Send(QEvent::MouseButtonRelease, middle, Qt::NoButton);
+  ASSERT_EQ(w.dialogs->dialogs.size(), 1u);
+  EXPECT_EQ(w.dialogs->dialogs[0]->cell, w.box.GetDataCmt()->GetEntity(1, 0));
+}
+
 TEST(CellInputWindow, DoubleClickInTheStepNumberStripSetsUpARungComment) {
   Window w;
   w.Send(QEvent::MouseButtonDblClick, QPoint(10, 17), Qt::LeftButton);
