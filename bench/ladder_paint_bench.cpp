@@ -24,21 +24,12 @@
 #include "WordArray.h"
 #include "foundation/device_map/testing/operand_fixture.h"
 #include "ladder_program.h"
+#include "offscreen_app.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ladder_paint_bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Kept to the end of the process: the windows' platform parts go with it.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
-
 void BM_PaintLastScreen(benchmark::State& state) {
-  App();
+  kv::bench::OffscreenApp("ladder_paint_bench");
   QTemporaryDir dir;
   devmap_test::OperandController devices;
   CVRKAppCommand catalogue;

@@ -28,23 +28,14 @@
 #include "foundation/device_map/testing/operand_fixture.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
 #include "ladder_program.h"
+#include "offscreen_app.h"
 
 namespace {
-
-QApplication& PasteMoveApp() {
-  static int argc = 1;
-  static char name[] = "ladder_paste_move_bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Kept to the end of the process: the windows' platform parts go with it.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
 
 // The rung program of `used` lines with devices bound, converted, in a grid
 // of 8,000 lines, shown in a ladder editor window of work-area width 8.
 struct PasteMoveProgram {
-  QApplication& app = PasteMoveApp();
+  QApplication& app = kv::bench::OffscreenApp("ladder_paste_move_bench");
   QTemporaryDir dir;
   devmap_test::OperandController devices;
   CVRKAppCommand catalogue;

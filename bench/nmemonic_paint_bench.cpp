@@ -17,16 +17,9 @@
 #include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
 
-namespace {
+#include "offscreen_app.h"
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "nmemonic_paint_bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argc, argv);
-  return instance;
-}
+namespace {
 
 // Draws nothing; measures text as a fixed-width font would.
 class NullPainter : public kv::Painter {
@@ -85,7 +78,7 @@ void Fill(CVRKLadderCmtNMManager* manager, int rows) {
 }
 
 void BM_PaintScreenAtEnd(benchmark::State& state) {
-  App();
+  kv::bench::OffscreenApp("nmemonic_paint_bench");
   CVRKLadderEntityContainer program;
   Fill(program.GetLadderCmtNMManager(), static_cast<int>(state.range(0)));
   CVRKNmemonicEditor editor;
