@@ -39,6 +39,7 @@
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
 
 namespace {
@@ -88,45 +89,12 @@ struct Program : kv::testing::LadderProgram {
   kv::LadderLineEdit edit;
 };
 
-// What a block shows of itself: kind, lines, steps and texts.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  bool operator==(const BlockView&) const = default;
-};
+using kv::testing::BlockView;
 
-std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
-            << "+" << b.steps << ", \"" << b.text.toStdString() << "\"}";
-}
-
+// What a block shows of itself: kind, lines, steps, instruction names and
+// their line comments.
 std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
-    BlockView v;
-    v.kind = block->GetBlockKind();
-    v.startLine = block->GetBlockStartLineNo();
-    v.endLine = block->GetBlockEndLineNo();
-    v.startStep = block->GetBlockStartStepNo();
-    v.steps = block->GetBlockStepCount();
-    if (block->IsRungCommentBlock() != 0) {
-      v.text = block->GetRungComment();
-    } else {
-      QStringList names;
-      for (int k = 0; k < block->GetDataCount(); ++k) {
-        const CVRKRealNmemonicData* data = block->GetAtData(k);
-        names.append(data != nullptr ? data->GetNMemonicName() + L("/") + data->GetLineComment() : L("null"));
-      }
-      v.text = names.join(QLatin1Char(','));
-    }
-    out.push_back(v);
-  }
-  return out;
+  return kv::testing::ViewOf(nm, {.lineComments = true});
 }
 
 // One view row as the rows compare.
