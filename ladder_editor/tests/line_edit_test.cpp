@@ -41,6 +41,7 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "ladder_editor/testing/ladder_view_rows.h"
 
 namespace {
 
@@ -97,23 +98,6 @@ std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
   return kv::testing::ViewOf(nm, {.lineComments = true});
 }
 
-// One view row as the rows compare.
-struct RowView {
-  int line, first, last, out, outCols, prev, next, lead;
-  bool operator==(const RowView&) const = default;
-};
-
-std::vector<RowView> RowsOf(const CVRKLadderCmtViewManager& views) {
-  std::vector<RowView> out;
-  for (int r = 0; r < views.GetLineSize(); ++r) {
-    const CVRKCurrentWorkArea* wa = views.GetAt(r);
-    if (wa == nullptr) continue;
-    out.push_back({wa->m_nLineNo, wa->m_nFirstCol, wa->m_nLastCol, wa->m_nOutStartCol, wa->m_nOutColCount,
-                   wa->m_nPrevRow, wa->m_nNextRow, wa->m_nLeadingMarker});
-  }
-  return out;
-}
-
 // The code of the cell at a slot: 0 for none, with 1000 added for a
 // vertical link and 2000 for a horizontal link flag.
 int Slot(Program& p, int line, int col) {
@@ -138,11 +122,8 @@ void ExpectConsistent(Program& p) {
     EXPECT_EQ(b.startStep, step) << b;
     step = b.startStep + b.steps;
   }
-  const std::vector<RowView> rows = RowsOf(*p.views);
-  CVRKLadderCmtViewManager rebuilt(&p.box, nullptr);
-  rebuilt.CreateWAInfoAllLines(kW, 1);
-  EXPECT_TRUE(rows == RowsOf(rebuilt)) << "rows differ from a full rebuild";
-  p.views->CreateWAInfoAllLines(kW, 0);  // the lines' first rows are this view's again
+  const std::vector<kv::testing::ViewRow> rows = kv::testing::ViewRowsOf(*p.views);
+  EXPECT_EQ(rows, kv::testing::FullRebuildRows(&p.box, *p.views, kW)) << "rows differ from a full rebuild";
   for (int l = 0; l < p.grid()->GetSize(); l += 97) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetSize(), 40) << l;
   EXPECT_EQ(p.grid()->GetSize(), 8000);
 }
