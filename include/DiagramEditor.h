@@ -466,7 +466,6 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   int m_nDragSelection = 0;
   int m_nLineSelection = 0;
   int m_nMoveFlag = 0;
-  int m_nOnVLink = 0;
   std::array<int, 4> m_vLinkFlags{0, 0, 0, 0};
   int m_nSelectionClick = 0;
   int m_nViewLineSizeDrag = 0;

@@ -415,7 +415,6 @@ void CDiagramEditor::ClearEditorFlag(int clearSelection) {
   m_nDragSelection = 0;
   m_nLineSelection = 0;
   m_nMoveFlag = 0;
-  m_nOnVLink = 0;
   m_vLinkFlags.fill(0);
   if (m_nViewLineSizeDrag != 0) {
     m_geo.workAreaWidth = m_geo.savedWorkAreaWidth;

@@ -27,6 +27,7 @@
 #include "VRKUpdateLineInfo.h"
 #include "VRKUsedDeviceEntity.h"
 #include "VRKUserFuncEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {
@@ -35,8 +36,8 @@ namespace {
 
 namespace msg = VRKTovicLadderEditorMessages;
 
-constexpr int kAnchorLeft = 1;
-constexpr int kAnchorRight = 2;
+using ladder_cells::kAnchorLeft;
+using ladder_cells::kAnchorOutput;
 constexpr int kDefaultFontSize = 12;
 
 int Cols(const CDiagramEntity* c) { return std::max(1, c->GetColCnt()); }
@@ -520,7 +521,7 @@ int LadderCellInput::IsModifyLadder(int lineOffset, int colOffset, CDiagramEntit
   }
   if (high - low <= Cols(old)) return 1;
   const CDiagramEntity* first = CellOf(cells, 0);
-  if (first->GetStartPosFlag() == kAnchorRight && first->GetColNo() + Cols(first) - 1 >= 40) return 0;
+  if (first->GetStartPosFlag() == kAnchorOutput && first->GetColNo() + Cols(first) - 1 >= 40) return 0;
   return 1;
 }
 
@@ -542,7 +543,7 @@ void LadderCellInput::SetCurrentPositionIndex(int lineOffset, int colOffset, CDi
     const CVRKCurrentWorkArea* wa = RowRecord(viewRow);
     const int line = wa != nullptr ? wa->m_nLineNo : -1;
     int col = -1;
-    if (c->GetStartPosFlag() == kAnchorRight)
+    if (c->GetStartPosFlag() == kAnchorOutput)
       col = columns + c->GetColOffsetNo() - Cols(c);
     else if (wa != nullptr)
       col = PlainColumn(wa, viewCol);
@@ -614,13 +615,13 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
   const int boxLines = Lines(first);
   const int baseLine = wa->m_nLineNo - (old != nullptr ? old->GetLineOffsetNo() : 0);
   int inserted = 0;
-  if (kind == kAnchorRight && boxLines > (old != nullptr ? Lines(old) : 1)) {
+  if (kind == kAnchorOutput && boxLines > (old != nullptr ? Lines(old) : 1)) {
     int need = 0;
     for (int f = 1; f < boxLines; ++f) {
       const int l = baseLine + f;
       const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(l);
       const CDiagramEntity* last = lineObj != nullptr ? lineObj->GetCell(lineObj->GetSize() - 1) : nullptr;
-      if (grid->IsRungComment(l) || (last != nullptr && last->GetStartPosFlag() == kAnchorRight &&
+      if (grid->IsRungComment(l) || (last != nullptr && last->GetStartPosFlag() == kAnchorOutput &&
                                      last->GetLineOffsetNo() == 0)) {
         need = boxLines - f;
         break;
@@ -643,7 +644,8 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
   if (lineObj == nullptr || lineObj->GetSize() == 0) return 0;
   const int size = lineObj->GetSize();
   const CDiagramEntity* lastCell = lineObj->GetCell(size - 1);
-  const int limit = lastCell != nullptr && lastCell->GetStartPosFlag() == kAnchorRight ? size - Cols(lastCell) : size - 1;
+  const int limit =
+      lastCell != nullptr && lastCell->GetStartPosFlag() == kAnchorOutput ? size - Cols(lastCell) : size - 1;
   if (column + Cols(first) - 1 > limit) {
     Message(msg::kCannotPlace);
     m_nPlacementMessage = msg::kCannotPlace;
@@ -651,7 +653,7 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
   }
 
   // 5. Anchored boxes.
-  if (kind == kAnchorRight) column = columns - Cols(first);
+  if (kind == kAnchorOutput) column = columns - Cols(first);
   if (kind == kAnchorLeft) column = 0;
 
   // 6. What stands in the box's slots goes; a vertical link crossing it stays.
@@ -678,7 +680,7 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
 
   // 7. The cells go in; the rails are wired to anchored boxes.
   AddLadder(viewRow, viewCol, line, kind == kAnchorLeft ? 0 : column, cells);
-  if (kind == kAnchorRight) {
+  if (kind == kAnchorOutput) {
     for (int l = line; l < line + boxLines; ++l) FillOutputGap(*this, grid, l, column);
   } else if (kind == kAnchorLeft) {
     for (int l = line; l < line + boxLines; ++l) {
@@ -824,7 +826,7 @@ void LadderCellInput::DelLadder(CObArray* cells, int keepLayout) {
     auto* c = static_cast<CDiagramEntity*>(o);
     if (c == nullptr) continue;
     if (grid != nullptr && grid->GetEntity(c->GetLineNo(), c->GetColNo()) == c) continue;  // the grid's
-    if (keepLayout == 0 && grid != nullptr && c->GetStartPosFlag() == kAnchorRight) {
+    if (keepLayout == 0 && grid != nullptr && c->GetStartPosFlag() == kAnchorOutput) {
       CObArray removed;
       grid->ReSetOriginOutLadder(removed, c->GetLineNo());
       for (CObject* r : removed) delete r;
@@ -881,9 +883,9 @@ int LadderCellInput::DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int
     for (int c = firstColumn; c < firstColumn + cols; ++c) {
       const CDiagramEntity* x = grid->GetEntity(l, c);
       if (x == nullptr) continue;
-      if (x->GetStartPosFlag() == kAnchorRight || x->GetStartPosFlag() == kAnchorLeft) {
+      if (x->GetStartPosFlag() == kAnchorOutput || x->GetStartPosFlag() == kAnchorLeft) {
         CObArray removed;
-        if (x->GetStartPosFlag() == kAnchorRight)
+        if (x->GetStartPosFlag() == kAnchorOutput)
           grid->ReSetOriginOutLadder(removed, l);
         else
           grid->ReSetOriginLeftLadder(removed, l);
@@ -946,7 +948,7 @@ int LadderCellInput::CheckDoubleLadder(int line) const { return CheckNotInpuut(n
 int LadderCellInput::CheckSingleLadder(CDiagramEntity* cell, int line) const {
   const CVRKLadderCmtLine* lineObj = m_container->GetCmtLine(line);
   if (lineObj == nullptr || cell == nullptr) return 1;
-  if (cell->GetStartPosFlag() == kAnchorRight) {
+  if (cell->GetStartPosFlag() == kAnchorOutput) {
     const CVRKCurrentWorkArea* wa = RowRecord(cell->GetWALineNo());
     if (wa != nullptr && (wa->m_nOutStartCol >= 0 || wa->m_nLeadingMarker != 0)) return 0;
     int after = 0;
@@ -1039,7 +1041,7 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
       const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
       if (wa == nullptr) return 0;
       const int tLine = wa->m_nLineNo;
-      const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo() : LadderColumnOf(wa, c->GetWAColNo());
+      const int tCol = c->GetStartPosFlag() == kAnchorOutput ? c->GetOrgColNo() : LadderColumnOf(wa, c->GetWAColNo());
       if (grid->IsEndLine(tLine) == 1) return 0;
       if (mode == 1 && grid->IsRungComment(tLine)) {
         const bool inArea = m_sel != nullptr && m_sel->m_selStartLine >= 0 && tLine >= m_sel->m_selStartLine &&
@@ -1053,7 +1055,7 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
       // A user-function call stands at the end of its line like an output.
       if (IsOutputCode(c->GetLadderCode()) || c->GetLadderCode() == kUserFunction) {
         if (mode == 0 && c->GetNotInputFlag() == 1 && CheckNotInpuut(c, tLine, tCol, missingLine) != 1) return 0;
-        if (c->GetStartPosFlag() == kAnchorRight) {
+        if (c->GetStartPosFlag() == kAnchorOutput) {
           if (mode != 2 && (tCol < columns - Cols(c) || tCol > columns - 1)) return 0;
         } else if (c->GetStartPosFlag() == kAnchorLeft && c->GetNotOutputFlag() == 1) {
           if (tCol != c->GetColOffsetNo()) return 0;
@@ -1102,7 +1104,7 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     firstRecord = false;
     const CVRKCurrentWorkArea* wa = RowRecord(c->GetWALineNo());
     const int tLine = wa != nullptr ? wa->m_nLineNo : -1;
-    const int tCol = c->GetStartPosFlag() == kAnchorRight ? c->GetOrgColNo()
+    const int tCol = c->GetStartPosFlag() == kAnchorOutput ? c->GetOrgColNo()
                      : wa != nullptr                       ? LadderColumnOf(wa, c->GetWAColNo())
                                                            : -1;
     if (c->GetWAOrgLineNo() < 0 || tLine < 0 || tCol < 0) return 0;
@@ -1110,7 +1112,7 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
     if (lineObj == nullptr || lineObj->GetSize() == 0) return 0;
     const CDiagramEntity* at = lineObj->GetCell(tCol);
     const CDiagramEntity* last = lineObj->GetCell(lineObj->GetSize() - 1);
-    if (c->GetStartPosFlag() == kAnchorRight && lineBlock != 1) {
+    if (c->GetStartPosFlag() == kAnchorOutput && lineBlock != 1) {
       // A tall item at the target may only be the record's own item. In
       // insert mode a record that lands on its own item's first line is
       // accepted at once: the item goes back where it stood, so its first
@@ -1142,7 +1144,7 @@ int LadderCellInput::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode
       const int uf = from->GetUserFuncKind();
       if (uf == 1 || uf == 3) return 0;
     }
-    if ((tLine >= maxLines || tCol >= columns) && c->GetStartPosFlag() != kAnchorRight) answer = 0;
+    if ((tLine >= maxLines || tCol >= columns) && c->GetStartPosFlag() != kAnchorOutput) answer = 0;
     const int code = c->GetLadderCode();
     if (IsOutputCode(code) || code == kUserFunction) {
       if (c->GetStartPosFlag() == kAnchorLeft) leftOutputSeen = true;
@@ -1219,7 +1221,7 @@ int LadderCellInput::IsLineCommentPositionOK(CDiagramEntity* owner) const {
   const CVRKCurrentWorkArea* wa = RowRecord(owner->GetWALineCommentLineNo());
   if (wa == nullptr || wa->m_nOutStartCol < 0) return 0;
   const CDiagramEntity* out = m_container->GetDataCmt()->GetEntity(wa->m_nLineNo, wa->m_nOutStartCol);
-  if (out == nullptr || out->GetStartPosFlag() != kAnchorRight || out->GetLineOffsetNo() != 0) return 0;
+  if (out == nullptr || out->GetStartPosFlag() != kAnchorOutput || out->GetLineOffsetNo() != 0) return 0;
   return out->GetLineComment().isEmpty() || m_nInsertMode == 0 ? 1 : 0;
 }
 
@@ -1321,7 +1323,7 @@ int LadderCellInput::OnEnterModifyLadderObject(int row, int col) {
   if (m_views->GetAtCmt(absRow, absCol) == nullptr && grid->GetEntity(line, c) == nullptr) return 0;
   CDiagramEntity* cell = grid->GetEntity(line, c);
   if (cell == nullptr) return 0;
-  if (cell->GetStartPosFlag() == kAnchorRight && cell->GetColOffsetNo() != 0) {
+  if (cell->GetStartPosFlag() == kAnchorOutput && cell->GetColOffsetNo() != 0) {
     const CDiagramEntity* boxFirst =
         grid->GetEntity(line - cell->GetLineOffsetNo(), c - cell->GetColOffsetNo());
     if (boxFirst != nullptr && !boxFirst->GetLineComment().isEmpty()) {

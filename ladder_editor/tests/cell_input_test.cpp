@@ -37,6 +37,7 @@
 #include "VRKUserFuncEntity.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
@@ -88,42 +89,10 @@ class RecordingHost : public kv::LadderCellInputHost {
   int width = -1;
 };
 
+using kv::testing::BlockView;
+
 // What a block of the instruction list shows of itself.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  bool operator==(const BlockView&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{" << b.kind << " " << b.startLine << ".." << b.endLine << " @" << b.startStep << "+" << b.steps
-            << " " << b.text.toStdString() << "}";
-}
-
-std::vector<BlockView> ListOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
-    BlockView v;
-    v.kind = block->GetBlockKind();
-    v.startLine = block->GetBlockStartLineNo();
-    v.endLine = block->GetBlockEndLineNo();
-    v.startStep = block->GetBlockStartStepNo();
-    v.steps = block->GetBlockStepCount();
-    QStringList names;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      const CVRKRealNmemonicData* data = block->GetAtData(k);
-      names << (data != nullptr ? data->GetNMemonicName() : L("null"));
-    }
-    v.text = block->IsRungCommentBlock() != 0 ? block->GetRungComment() : names.join(QLatin1Char(','));
-    out.push_back(v);
-  }
-  return out;
-}
+std::vector<BlockView> ListOf(CVRKLadderCmtNMManager& nm) { return kv::testing::ViewOf(nm); }
 
 // A line of the grid as text: one token a column (code, flags).
 QString Print(const CVRKLadderCmtLine* line) {

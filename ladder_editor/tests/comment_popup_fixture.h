@@ -27,6 +27,7 @@
 #include "VRKUndoManager.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
@@ -41,39 +42,10 @@ using Block = CVRKBlockNmemonicData;
 inline QString L(const char* s) { return QString::fromUtf8(s); }
 inline const QString kCr(QChar(13));
 
-// What a block shows of itself.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  bool operator==(const BlockView&) const = default;
-};
+using kv::testing::BlockView;
 
-inline std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
-            << "+" << b.steps << ", \"" << b.text.toStdString() << "\"}";
-}
-
-inline std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const Block* block = nm.GetBlockNmemonicDataFromIndex(i);
-    BlockView v{block->GetBlockKind(), block->GetBlockStartLineNo(), block->GetBlockEndLineNo(),
-                block->GetBlockStartStepNo(), block->GetBlockStepCount(), QString()};
-    if (block->IsRungCommentBlock() != 0) {
-      v.text = block->GetRungComment();
-    } else {
-      QStringList names;
-      for (int k = 0; k < block->GetDataCount(); ++k) names << block->GetAtData(k)->GetNMemonicName();
-      v.text = names.join(QLatin1Char(','));
-    }
-    out.push_back(v);
-  }
-  return out;
-}
+// What a block shows of itself: kind, lines, steps and instruction names.
+inline std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) { return kv::testing::ViewOf(nm); }
 
 // The editor as the popup sees it: a window that records the numbered
 // messages it is sent.

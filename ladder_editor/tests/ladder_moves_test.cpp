@@ -35,6 +35,7 @@
 #include "VRKUndoData.h"
 #include "VRKUndoManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
@@ -91,38 +92,12 @@ class MovesRecordingHost : public kv::LadderMovesHost {
   int width = 8;
 };
 
-struct MovesBlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  QString text;
-  bool operator==(const MovesBlockView&) const = default;
-};
+using kv::testing::BlockView;
 
-std::ostream& operator<<(std::ostream& os, const MovesBlockView& b) {
-  return os << "{" << b.kind << " " << b.startLine << ".." << b.endLine << " @" << b.startStep << " "
-            << b.text.toStdString() << "}";
-}
-
-std::vector<MovesBlockView> MovesListOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<MovesBlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
-    MovesBlockView v;
-    v.kind = block->GetBlockKind();
-    v.startLine = block->GetBlockStartLineNo();
-    v.endLine = block->GetBlockEndLineNo();
-    v.startStep = block->GetBlockStartStepNo();
-    QStringList names;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      const CVRKRealNmemonicData* data = block->GetAtData(k);
-      names << (data != nullptr ? data->GetNMemonicName() + QLatin1Char(' ') + data->GetLineComment() : Ml("null"));
-    }
-    v.text = block->IsRungCommentBlock() != 0 ? block->GetRungComment() : names.join(QLatin1Char(','));
-    out.push_back(v);
-  }
-  return out;
+// What a block shows of itself: kind, lines, start step, instruction names
+// and their line comments.
+std::vector<BlockView> MovesListOf(CVRKLadderCmtNMManager& nm) {
+  return kv::testing::ViewOf(nm, {.steps = false, .lineComments = true});
 }
 
 // A line as text: one token a column (code, h, v, comment).
@@ -181,7 +156,7 @@ struct MovesBench : kv::testing::LadderProgram {
       if (views->GetAt(r)->m_nLineNo == line) return r;
     return -1;
   }
-  std::vector<MovesBlockView> Rebuilt() {
+  std::vector<BlockView> Rebuilt() {
     CVRKLadderCmtNMManager fresh;
     ConvertAll(fresh);
     return MovesListOf(fresh);
@@ -288,7 +263,7 @@ TEST(LadderMovesOverwrite, ContactOneColumnRightLeavesItsSlotEmptyWithOneMoveRec
   MovesBench b;
   DrawRungs(b);
   const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   b.Select(2, 0, 2, 0);
   CDiagramEntity* contact = b.grid().GetEntity(2, 0);
   ASSERT_NE(contact, nullptr);
@@ -313,7 +288,7 @@ TEST(LadderMovesOverwrite, CtrlDragKeepsTheOriginalAndAddsACloneWithOneEditRecor
   MovesBench b;
   DrawRungs(b);
   const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   CDiagramEntity* contact = b.grid().GetEntity(3, 0);
   b.Select(3, 0, 3, 0);
   b.host.ctrl = true;
@@ -534,7 +509,7 @@ TEST(LadderMovesComments, LineCommentOntoAnOutputReplacesItsCommentOntoALineWith
     b.grid().GetEntity(3, 39)->SetLineComment(Ml("old"));
     b.Build();
     const std::vector<QString> before = b.Snapshot();
-    const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+    const std::vector<BlockView> listBefore = MovesListOf(b.nm());
     const int W = b.geo.workAreaWidth;
     b.sel.m_anchorLine = b.sel.m_curLine = b.Row(2);
     b.sel.m_anchorCol = b.sel.m_curCol = W;
@@ -649,7 +624,7 @@ TEST(LadderMovesInsert, DropsPushCellsOrLinesAside) {
     b.Build();
     b.moves.m_nInsertMode = 1;
     const std::vector<QString> before = b.Snapshot();
-    const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+    const std::vector<BlockView> listBefore = MovesListOf(b.nm());
     CDiagramEntity* first = b.grid().GetEntity(c.aLine, c.aCol);
     CDiagramEntity* second = b.grid().GetEntity(c.bLine, c.bCol);
     ASSERT_NE(first, nullptr);
@@ -700,7 +675,7 @@ TEST(LadderMovesClipboard, PastedCellsLandAtTheCursorOffsetFromTheirCopiedPlace)
   b.moves.CopyLadder();
   ASSERT_EQ(b.moves.m_copied, 1);
   const std::vector<QString> before = b.Snapshot(0, 14);
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(9);
   b.sel.m_anchorCol = b.sel.m_curCol = 2;
   b.moves.PasteLadder(QPoint(0, 0));
@@ -768,7 +743,7 @@ TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOn
   b.sel.ClearSelectObjArray();
   b.sel.m_lineSelection = 0;
   const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
   b.sel.m_anchorCol = b.sel.m_curCol = 0;
   b.moves.PasteLadder(QPoint(0, 0));
@@ -952,7 +927,7 @@ TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
   DrawRungsAroundATallBox(b);
   b.moves.m_nInsertMode = 1;
   const std::vector<QString> before = b.Snapshot();
-  const std::vector<MovesBlockView> listBefore = MovesListOf(b.nm());
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   CDiagramEntity* moved = b.grid().GetEntity(1, 0);
   CDiagramEntity* boxTop = b.grid().GetEntity(4, 39);
   ASSERT_NE(boxTop, nullptr);

@@ -39,7 +39,9 @@
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "ladder_editor/testing/ladder_view_rows.h"
 
 namespace {
 
@@ -88,62 +90,12 @@ struct Program : kv::testing::LadderProgram {
   kv::LadderLineEdit edit;
 };
 
-// What a block shows of itself: kind, lines, steps and texts.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  bool operator==(const BlockView&) const = default;
-};
+using kv::testing::BlockView;
 
-std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
-            << "+" << b.steps << ", \"" << b.text.toStdString() << "\"}";
-}
-
+// What a block shows of itself: kind, lines, steps, instruction names and
+// their line comments.
 std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(i);
-    BlockView v;
-    v.kind = block->GetBlockKind();
-    v.startLine = block->GetBlockStartLineNo();
-    v.endLine = block->GetBlockEndLineNo();
-    v.startStep = block->GetBlockStartStepNo();
-    v.steps = block->GetBlockStepCount();
-    if (block->IsRungCommentBlock() != 0) {
-      v.text = block->GetRungComment();
-    } else {
-      QStringList names;
-      for (int k = 0; k < block->GetDataCount(); ++k) {
-        const CVRKRealNmemonicData* data = block->GetAtData(k);
-        names.append(data != nullptr ? data->GetNMemonicName() + L("/") + data->GetLineComment() : L("null"));
-      }
-      v.text = names.join(QLatin1Char(','));
-    }
-    out.push_back(v);
-  }
-  return out;
-}
-
-// One view row as the rows compare.
-struct RowView {
-  int line, first, last, out, outCols, prev, next, lead;
-  bool operator==(const RowView&) const = default;
-};
-
-std::vector<RowView> RowsOf(const CVRKLadderCmtViewManager& views) {
-  std::vector<RowView> out;
-  for (int r = 0; r < views.GetLineSize(); ++r) {
-    const CVRKCurrentWorkArea* wa = views.GetAt(r);
-    if (wa == nullptr) continue;
-    out.push_back({wa->m_nLineNo, wa->m_nFirstCol, wa->m_nLastCol, wa->m_nOutStartCol, wa->m_nOutColCount,
-                   wa->m_nPrevRow, wa->m_nNextRow, wa->m_nLeadingMarker});
-  }
-  return out;
+  return kv::testing::ViewOf(nm, {.lineComments = true});
 }
 
 // The code of the cell at a slot: 0 for none, with 1000 added for a
@@ -170,11 +122,8 @@ void ExpectConsistent(Program& p) {
     EXPECT_EQ(b.startStep, step) << b;
     step = b.startStep + b.steps;
   }
-  const std::vector<RowView> rows = RowsOf(*p.views);
-  CVRKLadderCmtViewManager rebuilt(&p.box, nullptr);
-  rebuilt.CreateWAInfoAllLines(kW, 1);
-  EXPECT_TRUE(rows == RowsOf(rebuilt)) << "rows differ from a full rebuild";
-  p.views->CreateWAInfoAllLines(kW, 0);  // the lines' first rows are this view's again
+  const std::vector<kv::testing::ViewRow> rows = kv::testing::ViewRowsOf(*p.views);
+  EXPECT_EQ(rows, kv::testing::FullRebuildRows(&p.box, *p.views, kW)) << "rows differ from a full rebuild";
   for (int l = 0; l < p.grid()->GetSize(); l += 97) EXPECT_EQ(p.grid()->GetCmtLine(l)->GetSize(), 40) << l;
   EXPECT_EQ(p.grid()->GetSize(), 8000);
 }

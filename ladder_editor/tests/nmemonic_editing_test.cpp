@@ -35,6 +35,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
@@ -51,44 +52,11 @@ using kv::testing::MakeProgramGrid;
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
+using kv::testing::BlockView;
+
 // What a block shows of itself: kind, lines, steps, instruction texts, rung OK.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  int rungOK = 0;
-  bool operator==(const BlockView&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
-            << "+" << b.steps << ", \"" << b.text.toStdString() << "\", ok " << b.rungOK << "}";
-}
-
 std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) {
-    const Block* block = nm.GetBlockNmemonicDataFromIndex(i);
-    BlockView v;
-    v.kind = block->GetBlockKind();
-    v.startLine = block->GetBlockStartLineNo();
-    v.endLine = block->GetBlockEndLineNo();
-    v.startStep = block->GetBlockStartStepNo();
-    v.steps = block->GetBlockStepCount();
-    v.rungOK = block->IsRungOK();
-    if (block->IsRungCommentBlock() != 0) {
-      v.text = block->GetRungComment();
-    } else {
-      QStringList names;
-      for (int k = 0; k < block->GetDataCount(); ++k) names.append(block->GetAtData(k)->GetNmemonicCode());
-      v.text = names.join(QLatin1Char(','));
-    }
-    out.push_back(v);
-  }
-  return out;
+  return kv::testing::ViewOf(nm, {.rungOK = true, .codes = true});
 }
 
 // The grid lines 0..n-1 as text: per line its kind (and comment), then per

@@ -21,6 +21,7 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/fake_ladder_array_dialog.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"
 #include "ladder_editor/testing/ladder_drawing.h"
@@ -37,49 +38,13 @@ using Block = CVRKBlockNmemonicData;
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// What a block shows of itself: kind, lines, steps, texts and rung OK.
-struct BlockView {
-  int kind = 0;
-  int startLine = -1;
-  int endLine = -1;
-  int startStep = -1;
-  int steps = 0;
-  QString text;
-  int rungOK = 0;
-  bool operator==(const BlockView&) const = default;
-};
+using kv::testing::BlockView;
 
-std::ostream& operator<<(std::ostream& os, const BlockView& b) {
-  return os << "{kind " << b.kind << ", lines " << b.startLine << ".." << b.endLine << ", step " << b.startStep
-            << "+" << b.steps << ", \"" << b.text.toStdString() << "\", ok " << b.rungOK << "}";
-}
-
-BlockView ViewOf(const Block* block) {
-  BlockView v;
-  v.kind = block->GetBlockKind();
-  v.startLine = block->GetBlockStartLineNo();
-  v.endLine = block->GetBlockEndLineNo();
-  v.startStep = block->GetBlockStartStepNo();
-  v.steps = block->GetBlockStepCount();
-  v.rungOK = block->IsRungOK();
-  if (block->IsRungCommentBlock() != 0) {
-    v.text = block->GetRungComment();
-  } else {
-    QStringList names;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      const CVRKRealNmemonicData* data = block->GetAtData(k);
-      names.append(data != nullptr ? data->GetNMemonicName() : L("null"));
-    }
-    v.text = names.join(QLatin1Char(','));
-  }
-  return v;
-}
-
-std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) {
-  std::vector<BlockView> out;
-  for (int i = 0; i < nm.GetBlockCount(); ++i) out.push_back(ViewOf(nm.GetBlockNmemonicDataFromIndex(i)));
-  return out;
-}
+// What a block shows of itself: kind, lines, steps, instruction names and
+// rung OK.
+constexpr kv::testing::BlockViewParts kParts{.rungOK = true};
+BlockView ViewOf(const Block* block) { return kv::testing::ViewOf(block, kParts); }
+std::vector<BlockView> ViewOf(CVRKLadderCmtNMManager& nm) { return kv::testing::ViewOf(nm, kParts); }
 
 // Every block starts where the one before it ends, the first at step 0.
 void ExpectContiguousSteps(CVRKLadderCmtNMManager& nm) {
