@@ -124,6 +124,19 @@ void BM_SaveOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveOpen)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
 
+// The save alone, the part of BM_SaveOpen that writes the file.
+void BM_Save(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  const QString path = Scratch().filePath(QStringLiteral("save_only_%1.kvp").arg(state.range(0)));
+  for (auto _ : state) {
+    if (p.SaveProjectData(path) != 1) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Save)->Arg(7999)->Unit(benchmark::kMillisecond);
+
 // Copying a saved file of the same program.
 void BM_Copy(benchmark::State& state) {
   CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));

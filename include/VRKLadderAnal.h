@@ -96,6 +96,9 @@ class CVRKLadderAnal : public CObject {
   // Writes the cell's record at the start of the buffer, growing a shorter
   // buffer to the record length; returns the record length.
   int CreateEntityBin(const CDiagramEntity* cell, QByteArray& buffer) const;
+  // The same record written to `record`, which holds kCellRecordSize bytes;
+  // for a writer that fills its records in place. 0 without a cell.
+  int CreateEntityBin(const CDiagramEntity* cell, char* record) const;
   // Reads a record into the cell; 0 and nothing changed when the data is
   // shorter than a record or there is no cell.
   int FromEntityBin(CDiagramEntity* cell, QByteArrayView data) const;

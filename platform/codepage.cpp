@@ -67,12 +67,16 @@ QByteArray MultiByteFromWide(const QString& text) {
   // QString holds host-order UTF-16; iconv is told little-endian, which is
   // the byte order of every platform we build for.
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16LE input assumed");
-  // Plain ASCII is the same in the code page.
-  const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) {
-    QByteArray bytes = text.toLatin1();
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0) bytes.truncate(zero);
+  // Plain ASCII is the same in the code page: up to the text's end or a zero
+  // character, whichever comes first, it is copied as it stands.
+  if (text.isNull()) return QByteArray();
+  const QChar* chars = text.constData();
+  qsizetype ascii = 0;
+  while (ascii < text.size() && chars[ascii].unicode() - 1u < 0x7Fu) ++ascii;
+  if (ascii == text.size() || chars[ascii].unicode() == 0) {
+    QByteArray bytes(ascii, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < ascii; ++i) out[i] = static_cast<char>(chars[i].unicode());
     return bytes;
   }
   const auto* data = reinterpret_cast<const char*>(text.utf16());

@@ -2,7 +2,39 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kv {
+
+void PutTextField(char* field, qsizetype width, const QString& text) {
+  if (width <= 0) return;
+  // ASCII characters are their own bytes: up to the width, the text's end or
+  // a zero character, whichever comes first, the field is the text itself.
+  const QChar* chars = text.constData();
+  const qsizetype limit = std::min(text.size(), width);
+  qsizetype n = 0;
+  while (n < limit) {
+    const char16_t c = chars[n].unicode();
+    if (c == 0 || c >= 0x80) break;
+    field[n] = static_cast<char>(c);
+    ++n;
+  }
+  if (n < limit && chars[n].unicode() != 0) {
+    const QByteArray bytes = MultiByteFromWide(text);
+    // Keep whole characters only: a byte of 0x81 or more at a character
+    // boundary leads a two-byte character, and a text cut between its two
+    // bytes would not read back as it was written.
+    n = 0;
+    while (n < bytes.size()) {
+      const qsizetype length = static_cast<quint8>(bytes[n]) >= 0x81 ? 2 : 1;
+      if (length > width - n || length > bytes.size() - n) break;
+      n += length;
+    }
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
+  }
+  std::memset(field + n, 0, static_cast<size_t>(width - n));
+}
 
 RecordWriter::RecordWriter(qsizetype size) : data_(size > 0 ? size : 0, '\0') {}
 
@@ -16,9 +48,10 @@ bool RecordWriter::fits(qsizetype offset, qsizetype length) {
 
 void RecordWriter::put(qsizetype offset, quint64 value, int width, bool bigEndian) {
   if (!fits(offset, width)) return;
+  char* at = data_.data() + offset;
   for (int i = 0; i < width; ++i) {
     const int shift = 8 * (bigEndian ? width - 1 - i : i);
-    data_[offset + i] = static_cast<char>((value >> shift) & 0xFF);
+    at[i] = static_cast<char>((value >> shift) & 0xFF);
   }
 }
 
@@ -31,17 +64,7 @@ void RecordWriter::setU32BE(qsizetype offset, quint32 value) { put(offset, value
 
 void RecordWriter::setText(qsizetype offset, qsizetype width, const QString& text) {
   if (!fits(offset, width)) return;
-  const QByteArray bytes = MultiByteFromWide(text);
-  // Keep whole characters only: a byte of 0x81 or more at a character
-  // boundary leads a two-byte character, and a text cut between its two bytes
-  // would not read back as it was written.
-  qsizetype n = 0;
-  while (n < bytes.size()) {
-    const qsizetype length = static_cast<quint8>(bytes[n]) >= 0x81 ? 2 : 1;
-    if (length > width - n || length > bytes.size() - n) break;
-    n += length;
-  }
-  for (qsizetype i = 0; i < width; ++i) data_[offset + i] = i < n ? bytes[i] : '\0';
+  PutTextField(data_.data() + offset, width, text);
 }
 
 void RecordWriter::setBytes(qsizetype offset, QByteArrayView bytes) {

@@ -14,6 +14,11 @@
 
 namespace kv {
 
+// Korean multibyte text of `text` in the `width` bytes at `field`, as
+// RecordWriter::setText writes it; for a writer that fills its records in
+// place. Plain ASCII text is copied without a conversion.
+void PutTextField(char* field, qsizetype width, const QString& text);
+
 class RecordWriter {
  public:
   // A record of the given size, all zero bytes. Writes outside it are dropped

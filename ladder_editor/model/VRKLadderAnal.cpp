@@ -1,11 +1,13 @@
 #include "VRKLadderAnal.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "DiagramEntity.h"
@@ -121,50 +123,58 @@ std::optional<QXmlStreamAttributes> FirstEntityAttributes(const QString& text) {
 
 int CVRKLadderAnal::CreateEntityBin(const CDiagramEntity* cell, QByteArray& buffer) const {
   if (cell == nullptr) return 0;
-  kv::RecordWriter w(kCellRecordSize);
-  const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
-  w.setI32(kOffLadderCode, cell->GetLadderCode());
-  w.setI32(kOffCmdCode, cell->GetCmdCode());
-  w.setI32(kOffLine, cell->GetSaveLineNo());
-  w.setI32(kOffColumn, cell->GetSaveColNo());
-  w.setI16(kOffSelLadder, Flag16(cell->GetSelLadder()));
-  w.setI16(kOffSelVLadder, Flag16(cell->GetSelVLadder()));
-  w.setI16(kOffVLadderFlag, Flag16(cell->GetVLadderFlag()));
-  w.setI16(kOffHLadderFlag, Flag16(cell->GetHLadderFlag()));
-  w.setI16(kOffFirstCellFlag, Flag16(cell->GetFirstCellFlag()));
-  w.setText(kOffCmdString, kCmdStringWidth, cell->GetCmdString());
-  w.setI16(kOffInputFlag, Flag16(cell->GetInputFlag()));
-  w.setI16(kOffOutputFlag, Flag16(cell->GetOutputFlag()));
-  w.setI16(kOffNotInputFlag, Flag16(cell->GetNotInputFlag()));
-  w.setI32(kOffStartPosFlag, cell->GetStartPosFlag());
-  w.setI16(kOffNotOutputFlag, Flag16(cell->GetNotOutputFlag()));
-  w.setI32(kOffDrawKind, cell->GetDrawKind());
-  w.setU32(kOffDrawFormat, cell->GetDrawFormat());
-  w.setI32(kOffLineCnt, cell->GetLineCnt());
-  w.setI32(kOffColCnt, cell->GetColCnt());
-  w.setI32(kOffLineOffset, cell->GetLineOffsetNo());
-  w.setI32(kOffColOffset, cell->GetColOffsetNo());
-  w.setText(kOffSymbol, kSymbolWidth, cell->GetSymbolString());
-  w.setI32(kOffCommandId, cell->GetCommandID());
-  w.setText(kOffCommandName, kCommandNameWidth, cell->GetCommandName());
-  w.setI32(kOffLabelIndex, cell->GetLabelIndex());
-  w.setI32(kOffEditInfo, cell->GetEditInfo());
-  w.setI32(kOffOperandType, operand->GetType());
-  const bool hasDevice = operand->GetDeviceCode() >= 0 || operand->GetDeviceEntity() != nullptr;
-  w.setI32(kOffDeviceCode, hasDevice ? operand->GetDeviceCode() : -1);
-  w.setI32(kOffDeviceAddr, hasDevice ? operand->GetDeviceAddr() : -1);
-  w.setI32(kOffPointer, operand->GetPointerDevice());
-  const bool hasIndex = operand->GetIndexDeviceCode() >= 0 || operand->GetIndexRegister() != nullptr;
-  w.setI32(kOffIndexCode, hasIndex ? operand->GetIndexDeviceCode() : -1);
-  w.setI32(kOffIndexAddr, hasIndex ? operand->GetIndexDeviceAddr() : -1);
-  w.setI32(kOffValuePresent, operand->GetValueText().isEmpty() ? 0 : 1);
-  w.setI32(kOffValue, static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(operand->GetValue()))));
-  w.setI16(kOffInDevice, 0);
-  const quint8 repeat = cell->GetRepeatCnt();
-  w.setU8(kOffRepeatCnt, repeat == 0 ? 1 : repeat);
+  if (buffer.size() < kCellRecordSize) buffer.resize(kCellRecordSize);
+  return CreateEntityBin(cell, buffer.data());
+}
 
-  if (buffer.size() < kCellRecordSize) buffer.resize(kCellRecordSize, '\0');
-  buffer.replace(0, kCellRecordSize, w.bytes());
+int CVRKLadderAnal::CreateEntityBin(const CDiagramEntity* cell, char* record) const {
+  if (cell == nullptr || record == nullptr) return 0;
+  const CVRKUsedDeviceEntity* operand = cell->GetUsedDeviceEntity();
+  // The operand's device is read last; its memory is asked for first.
+  __builtin_prefetch(operand->GetDeviceEntity());
+  // Every byte of the record is written: the fields below, zeros between them.
+  std::memset(record, 0, kCellRecordSize);
+  const auto put32 = [record](int offset, quint32 value) { qToLittleEndian(value, record + offset); };
+  const auto put16 = [record](int offset, qint16 value) { qToLittleEndian(value, record + offset); };
+  put32(kOffLadderCode, static_cast<quint32>(cell->GetLadderCode()));
+  put32(kOffCmdCode, static_cast<quint32>(cell->GetCmdCode()));
+  put32(kOffLine, static_cast<quint32>(cell->GetSaveLineNo()));
+  put32(kOffColumn, static_cast<quint32>(cell->GetSaveColNo()));
+  put16(kOffSelLadder, Flag16(cell->GetSelLadder()));
+  put16(kOffSelVLadder, Flag16(cell->GetSelVLadder()));
+  put16(kOffVLadderFlag, Flag16(cell->GetVLadderFlag()));
+  put16(kOffHLadderFlag, Flag16(cell->GetHLadderFlag()));
+  put16(kOffFirstCellFlag, Flag16(cell->GetFirstCellFlag()));
+  kv::PutTextField(record + kOffCmdString, kCmdStringWidth, cell->GetCmdString());
+  put16(kOffInputFlag, Flag16(cell->GetInputFlag()));
+  put16(kOffOutputFlag, Flag16(cell->GetOutputFlag()));
+  put16(kOffNotInputFlag, Flag16(cell->GetNotInputFlag()));
+  put32(kOffStartPosFlag, static_cast<quint32>(cell->GetStartPosFlag()));
+  put16(kOffNotOutputFlag, Flag16(cell->GetNotOutputFlag()));
+  put32(kOffDrawKind, static_cast<quint32>(cell->GetDrawKind()));
+  put32(kOffDrawFormat, cell->GetDrawFormat());
+  put32(kOffLineCnt, static_cast<quint32>(cell->GetLineCnt()));
+  put32(kOffColCnt, static_cast<quint32>(cell->GetColCnt()));
+  put32(kOffLineOffset, static_cast<quint32>(cell->GetLineOffsetNo()));
+  put32(kOffColOffset, static_cast<quint32>(cell->GetColOffsetNo()));
+  kv::PutTextField(record + kOffSymbol, kSymbolWidth, cell->GetSymbolString());
+  put32(kOffCommandId, static_cast<quint32>(cell->GetCommandID()));
+  kv::PutTextField(record + kOffCommandName, kCommandNameWidth, cell->GetCommandName());
+  put32(kOffLabelIndex, static_cast<quint32>(cell->GetLabelIndex()));
+  put32(kOffEditInfo, static_cast<quint32>(cell->GetEditInfo()));
+  put32(kOffOperandType, static_cast<quint32>(operand->GetType()));
+  const bool hasDevice = operand->GetDeviceCode() >= 0 || operand->GetDeviceEntity() != nullptr;
+  put32(kOffDeviceCode, static_cast<quint32>(hasDevice ? operand->GetDeviceCode() : -1));
+  put32(kOffDeviceAddr, static_cast<quint32>(hasDevice ? operand->GetDeviceAddr() : -1));
+  put32(kOffPointer, static_cast<quint32>(operand->GetPointerDevice()));
+  const bool hasIndex = operand->GetIndexDeviceCode() >= 0 || operand->GetIndexRegister() != nullptr;
+  put32(kOffIndexCode, static_cast<quint32>(hasIndex ? operand->GetIndexDeviceCode() : -1));
+  put32(kOffIndexAddr, static_cast<quint32>(hasIndex ? operand->GetIndexDeviceAddr() : -1));
+  put32(kOffValuePresent, operand->GetValueText().isEmpty() ? 0 : 1);
+  put32(kOffValue, static_cast<quint32>(static_cast<quint64>(operand->GetValue())));
+  // kOffInDevice stays 0.
+  const quint8 repeat = cell->GetRepeatCnt();
+  record[kOffRepeatCnt] = static_cast<char>(repeat == 0 ? 1 : repeat);
   return kCellRecordSize;
 }
 

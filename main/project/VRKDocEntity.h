@@ -227,13 +227,20 @@ class CVRKDocEntity : public CObject {
   void EmptyLists();
   // The twelve sections from the project; line comments of the cells are
   // gathered on the way.
-  // With `withCells` 0 the cell section is left empty and only its number of
-  // records is answered, for a writer that streams the records itself.
+  // With `withCells` 0 the cell and line-comment sections are left empty,
+  // for a writer that streams the cell records itself (MakeCellRecords);
+  // answers the number of cell records made.
   qsizetype MakeSections(kv::projfile::Sections& sections, int withCells = 1);
   QByteArray MakeCellSection(QByteArray& lineComments);
-  // Hands each cell record, a folded run as one, to `sink` (none: only the
-  // line comments are gathered); answers the number of records.
-  qsizetype MakeCellRecords(QByteArray& lineComments, const std::function<void(const QByteArray&)>& sink);
+  // Appends each cell record, a folded run as one, to `records` and gathers
+  // the line-comment records. With `flush`, a full chunk of records is handed
+  // to it before the next record is made, and the rest at the end; it empties
+  // the chunk and answers 0 when it could not take it. Answers the number of
+  // records, or -1 when a flush failed.
+  qsizetype MakeCellRecords(QByteArray& lineComments, QByteArray& records,
+                            const std::function<int(QByteArray&)>& flush);
+  // The numbers of cell records and line-comment records a save would make.
+  void CountCellRecords(qsizetype& records, qsizetype& lineComments) const;
   QByteArray MakeLabelSection() const;
   // Builds the project's program and lists from checked sections; 0 when
   // the program image is refused (nothing else can fail after the checks).
@@ -241,9 +248,12 @@ class CVRKDocEntity : public CObject {
   void ReadCells(const QByteArray& section);
   void ReadLabels(const QByteArray& section);
   int WriteProjectFile(const QString& target, int version, int headerId);
-  // Writes the cell records in chunks; 0 when a write fails or the records
-  // are not the `expected` number the header was made for.
-  int WriteCellRecords(QIODevice& out, qsizetype expected);
+  // 1 when the file with these sections and the cells' sections stays
+  // within what its table can address.
+  int CellsFitFile(const kv::projfile::Sections& sections) const;
+  // Writes the cell records to `out` in chunks and gathers the line-comment
+  // records; answers the number of cell records, or -1 when a write failed.
+  qsizetype WriteCellRecords(QIODevice& out, QByteArray& lineComments);
   // Every list whose modified flag the project's own flag follows.
   std::vector<CVRKDataArray*> TrackedLists() const;
 

@@ -16,6 +16,8 @@
 
 #include "VRKFileDialog.h"
 #include "VRKKelvarionMessages.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageMessages.h"
@@ -81,34 +83,32 @@ int CVRKDocEntity::WriteProjectFile(const QString& target, int version, int head
   // before it is written.
   ReleaseParamWindowData();
   // The cell records, most of a program's file, go to the file in chunks as
-  // they are made; the other sections are made first, since the header
-  // holds every section's place.
+  // they are made, and the line comments are gathered on that walk; the
+  // other sections are made and checked first.
   pf::Sections sections;
-  const qsizetype cellRecords = projectInfo && programContainer ? MakeSections(sections, 0) : 0;
-  if (!projectInfo || !programContainer || !pf::SectionsWritable(sections)) {
+  if (projectInfo && programContainer) MakeSections(sections, 0);
+  if (!projectInfo || !programContainer || !pf::SectionsWritable(sections) || !CellsFitFile(sections)) {
     // A project over a limit is not written: no section is ever cut.
     ShowMessage(VRKKelvarionMessages::kProjectFileWriteFailed);
     return 0;
   }
-  pf::SectionSizes sizes{};
-  for (int i = 0; i < pf::kSectionCount; ++i) sizes[static_cast<size_t>(i)] = sections[static_cast<size_t>(i)].size();
-  sizes[pf::kCells] = static_cast<qint64>(cellRecords) * pf::kCellRecordSize;
-  qint64 total = pf::kSectionsStart;
-  for (const qint64 size : sizes) total += size;
-  if (total > std::numeric_limits<qint32>::max()) {
-    // The table's offsets are 32-bit: a larger file could not be read back.
-    ShowMessage(VRKKelvarionMessages::kProjectFileWriteFailed);
-    return 0;
-  }
-  const QByteArray head =
-      pf::BuildHead(version, headerId, CVRKFileDialog::MakeProjectPart(projectInfo.get()).mid(pf::kHeaderSize), sizes);
+  const QByteArray projectPart = CVRKFileDialog::MakeProjectPart(projectInfo.get()).mid(pf::kHeaderSize);
   const int message = pf::WriteWhole(kv::resolvePath(target), [&](QIODevice& out) {
-    if (out.write(head) != head.size()) return 0;
-    if (!WriteCellRecords(out, cellRecords)) return 0;
-    for (int i = pf::kCells + 1; i < pf::kSectionCount; ++i) {
+    // The header holds every section's place: its bytes are held free and
+    // written once the cell and line-comment sections are made.
+    const QByteArray place(pf::kSectionsStart, '\0');
+    if (out.write(place) != place.size()) return 0;
+    const qsizetype cellRecords = WriteCellRecords(out, sections[pf::kLineComments]);
+    if (cellRecords < 0) return 0;
+    pf::SectionSizes sizes{};
+    for (int i = 0; i < pf::kSectionCount; ++i) {
       const QByteArray& section = sections[static_cast<size_t>(i)];
-      if (out.write(section) != section.size()) return 0;
+      sizes[static_cast<size_t>(i)] = section.size();
+      if (i != pf::kCells && out.write(section) != section.size()) return 0;
     }
+    sizes[pf::kCells] = static_cast<qint64>(cellRecords) * pf::kCellRecordSize;
+    const QByteArray head = pf::BuildHead(version, headerId, projectPart, sizes);
+    if (!out.seek(0) || out.write(head) != head.size()) return 0;
     return 1;
   });
   if (message != 0) {
@@ -118,22 +118,35 @@ int CVRKDocEntity::WriteProjectFile(const QString& target, int version, int head
   return 1;
 }
 
-int CVRKDocEntity::WriteCellRecords(QIODevice& out, qsizetype expected) {
-  constexpr qsizetype kChunk = qsizetype{1} << 20;
+int CVRKDocEntity::CellsFitFile(const pf::Sections& sections) const {
+  // The table's offsets are 32-bit: a larger file could not be read back.
+  constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
+  qint64 total = pf::kSectionsStart;
+  for (const QByteArray& section : sections) total += section.size();
+  // Each cell makes at most one record and one line comment: as long as
+  // that many fit, the walk that counts them is spared.
+  qint64 columns = 0;
+  if (const CVRKLadderCmtManager* grid = programContainer->GetDataCmt()) {
+    for (int line = 0; line < grid->GetSize(); ++line) {
+      if (const CVRKLadderCmtLine* cells = grid->GetCmtLine(line)) columns += cells->GetSize();
+    }
+  }
+  if (total + columns * (pf::kCellRecordSize + pf::kLineCommentRecordSize) <= kLargest) return 1;
+  qsizetype records = 0;
+  qsizetype lineComments = 0;
+  CountCellRecords(records, lineComments);
+  total += static_cast<qint64>(records) * pf::kCellRecordSize +
+           static_cast<qint64>(lineComments) * pf::kLineCommentRecordSize;
+  return total <= kLargest ? 1 : 0;
+}
+
+qsizetype CVRKDocEntity::WriteCellRecords(QIODevice& out, QByteArray& lineComments) {
   QByteArray chunk;
-  chunk.reserve(kChunk + pf::kCellRecordSize);
-  QByteArray lineComments;
-  int ok = 1;
-  const qsizetype written = MakeCellRecords(lineComments, [&](const QByteArray& record) {
-    chunk += record;
-    if (chunk.size() < kChunk) return;
-    if (out.write(chunk) != chunk.size()) ok = 0;
-    chunk.truncate(0);
+  return MakeCellRecords(lineComments, chunk, [&out](QByteArray& records) {
+    const bool written = out.write(records) == records.size();
+    records.truncate(0);
+    return written ? 1 : 0;
   });
-  if (!chunk.isEmpty() && out.write(chunk) != chunk.size()) ok = 0;
-  // The header already holds the counted size: a different number of
-  // records would leave a broken file.
-  return ok != 0 && written == expected ? 1 : 0;
 }
 
 int CVRKDocEntity::SaveProjectData(const QString& path) { return SaveProjectDataWithId(path, projectId); }

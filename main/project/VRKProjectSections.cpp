@@ -4,6 +4,7 @@
 // passed those checks (whole records, within their limits).
 
 #include <QByteArrayView>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -105,62 +106,33 @@ std::unique_ptr<CDiagramEntity> CellForStoredCode(int code) {
 // ---------------------------------------------------------------------------
 // Writing
 
-QByteArray CVRKDocEntity::MakeCellSection(QByteArray& lineComments) {
-  QByteArray out;
-  // A counting pass first, so that the section grows in one allocation.
-  out.reserve(MakeCellRecords(lineComments, nullptr) * pf::kCellRecordSize);
-  MakeCellRecords(lineComments, [&out](const QByteArray& record) { out += record; });
-  return out;
-}
+namespace {
 
-qsizetype CVRKDocEntity::MakeCellRecords(QByteArray& lineComments,
-                                         const std::function<void(const QByteArray&)>& sink) {
-  qsizetype records = 0;
-  lineComments.clear();
-  CVRKLadderCmtManager* grid = programContainer->GetDataCmt();
-  if (grid == nullptr) return records;
-
-  // The open run of horizontal links: its first cell's record, where it
-  // stands and how many cells it holds.
-  QByteArray runRecord;
+// Walks the grid's cells in file order. `record(cell, line, column, run)` is
+// called for each cell record: `run` is 0 for a cell of its own and the
+// number of cells of a folded run of horizontal links, which is written as
+// its first cell's record. `comment(text, line, column)` is called for each
+// cell's line comment.
+template <typename Record, typename Comment>
+void WalkCells(const CVRKLadderCmtManager& grid, Record&& record, Comment&& comment) {
+  // The open run: its first cell, where it stands and how many cells it holds.
+  const CDiagramEntity* runCell = nullptr;
   int runLine = -1;
+  int runColumn = -1;
   int runLastColumn = -1;
   int runCount = 0;
-  const auto emitRecord = [&](const QByteArray& record) {
-    ++records;
-    if (sink) sink(record);
-  };
   const auto closeRun = [&]() {
     if (runCount == 0) return;
-    if (sink) runRecord[kCellRepeatOffset] = static_cast<char>(runCount);
-    emitRecord(runRecord);
+    record(runCell, runLine, runColumn, runCount);
     runCount = 0;
   };
-  QByteArray record;
-  const auto recordOf = [&](const CDiagramEntity* cell, int line, int column) {
-    record.clear();
-    // Without a sink only the records are counted.
-    if (!sink) return record;
-    cell->CreateBinFromEntity(record);
-    pf::PutInt32(record, kCellLineOffset, line);
-    pf::PutInt32(record, kCellColumnOffset, column);
-    return record;
-  };
-
-  for (int line = 0; line < grid->GetSize(); ++line) {
-    const CVRKLadderCmtLine* cells = grid->GetCmtLine(line);
+  for (int line = 0; line < grid.GetSize(); ++line) {
+    const CVRKLadderCmtLine* cells = grid.GetCmtLine(line);
     if (cells == nullptr) continue;
     for (int column = 0; column < cells->GetSize(); ++column) {
       const CDiagramEntity* cell = cells->GetCell(column);
       if (cell == nullptr) continue;
-      const QString comment = cell->GetLineComment();
-      if (!comment.isEmpty()) {
-        kv::RecordWriter w(pf::kLineCommentRecordSize);
-        w.setI32(0, line);
-        w.setI32(4, column);
-        w.setText(8, kLineCommentWidth, comment);
-        lineComments += w.bytes();
-      }
+      if (const QString text = cell->GetLineComment(); !text.isEmpty()) comment(text, line, column);
       if (IsFoldable(cell)) {
         // The run's count is a byte in the record; a line has 40 columns.
         if (runCount > 0 && runLine == line && runLastColumn + 1 == column && runCount < 255) {
@@ -169,19 +141,77 @@ qsizetype CVRKDocEntity::MakeCellRecords(QByteArray& lineComments,
           continue;
         }
         closeRun();
-        runRecord = recordOf(cell, line, column);
+        runCell = cell;
         runLine = line;
+        runColumn = column;
         runLastColumn = column;
         runCount = 1;
         continue;
       }
       closeRun();
-      emitRecord(recordOf(cell, line, column));
+      record(cell, line, column, 0);
     }
     closeRun();
   }
   closeRun();
-  return records;
+}
+
+}  // namespace
+
+QByteArray CVRKDocEntity::MakeCellSection(QByteArray& lineComments) {
+  QByteArray out;
+  MakeCellRecords(lineComments, out, nullptr);
+  return out;
+}
+
+qsizetype CVRKDocEntity::MakeCellRecords(QByteArray& lineComments, QByteArray& records,
+                                         const std::function<int(QByteArray&)>& flush) {
+  constexpr qsizetype kChunk = qsizetype{1} << 20;
+  qsizetype count = 0;
+  lineComments.clear();
+  const CVRKLadderCmtManager* grid = programContainer->GetDataCmt();
+  if (grid == nullptr) return count;
+  const CVRKLadderAnal analyser;
+  if (flush) records.reserve(kChunk + pf::kCellRecordSize);
+  bool failed = false;
+  WalkCells(
+      *grid,
+      [&](const CDiagramEntity* cell, int line, int column, int run) {
+        if (failed) return;
+        if (flush && records.size() >= kChunk && !flush(records)) {
+          failed = true;
+          return;
+        }
+        const qsizetype at = records.size();
+        records.resize(at + pf::kCellRecordSize);
+        char* record = records.data() + at;
+        // The record CreateBinFromEntity gives, made in place.
+        analyser.CreateEntityBin(cell, record);
+        qToLittleEndian(static_cast<quint32>(line), record + kCellLineOffset);
+        qToLittleEndian(static_cast<quint32>(column), record + kCellColumnOffset);
+        if (run > 0) record[kCellRepeatOffset] = static_cast<char>(run);
+        ++count;
+      },
+      [&](const QString& text, int line, int column) {
+        const qsizetype at = lineComments.size();
+        lineComments.resize(at + pf::kLineCommentRecordSize);
+        char* record = lineComments.data() + at;
+        qToLittleEndian(static_cast<quint32>(line), record);
+        qToLittleEndian(static_cast<quint32>(column), record + 4);
+        kv::PutTextField(record + 8, kLineCommentWidth, text);
+      });
+  if (failed || (flush && !records.isEmpty() && !flush(records))) return -1;
+  return count;
+}
+
+void CVRKDocEntity::CountCellRecords(qsizetype& records, qsizetype& lineComments) const {
+  records = 0;
+  lineComments = 0;
+  const CVRKLadderCmtManager* grid = programContainer->GetDataCmt();
+  if (grid == nullptr) return;
+  WalkCells(
+      *grid, [&records](const CDiagramEntity*, int, int, int) { ++records; },
+      [&lineComments](const QString&, int, int) { ++lineComments; });
 }
 
 QByteArray CVRKDocEntity::MakeLabelSection() const {
@@ -215,8 +245,6 @@ qsizetype CVRKDocEntity::MakeSections(pf::Sections& s, int withCells) {
   if (withCells != 0) {
     s[pf::kCells] = MakeCellSection(s[pf::kLineComments]);
     cellRecords = s[pf::kCells].size() / pf::kCellRecordSize;
-  } else {
-    cellRecords = MakeCellRecords(s[pf::kLineComments], nullptr);
   }
 
   if (const CVRKLadderCmtManager* grid = program.GetDataCmt()) {

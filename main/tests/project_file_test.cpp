@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -216,6 +217,27 @@ TEST_F(ProjectFile, AProgramOfManyCellRecordsIsSavedAsItsImage) {
     EXPECT_GE(Entry(file, pf::kCells, 1) - Entry(file, pf::kCells, 0), c.lines * 40 * 576);
     EXPECT_TRUE(file == image);
   }
+}
+
+// A grid whose slots could hold more records than the table's 32-bit
+// offsets address has its records counted before the save; what it holds
+// fits and is written whole.
+TEST_F(ProjectFile, AGridOfMoreRoomThanAFileAddressesIsSavedWhenItsCellsFit) {
+  Project p;
+  project_fixture::MakeRoom(p.project, 1);
+  CVRKLadderCmtManager& grid = *p.project.GetProgramContainer()->GetDataCmt();
+  // 500 slots a line: room for millions of records of 576 bytes.
+  for (int line = 0; line < grid.GetSize(); ++line) grid.GetCmtLine(line)->SetSize(500);
+  ASSERT_GT(qint64{grid.GetSize()} * 500 * 576, qint64{std::numeric_limits<qint32>::max()});
+  QByteArray image;
+  ASSERT_EQ(p.project.MakeProjectFileImage(pf::kVersionSave, p.project.GetProjectID(), image), 1);
+  kv::testing::ScopedMessageBoxes boxes;
+  ASSERT_EQ(p.project.SaveProjectData(path("wide.kvp")), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+  const QByteArray file = ReadAll(path("wide.kvp"));
+  EXPECT_TRUE(file == image);
+  // The END line: its links as one run and its box.
+  EXPECT_EQ(Entry(file, pf::kCells, 1) - Entry(file, pf::kCells, 0), 2 * 576);
 }
 
 // ---- Folding runs of horizontal links ----

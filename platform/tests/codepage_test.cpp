@@ -40,6 +40,10 @@ TEST(Codepage, EmbeddedZeroEndsText) {
   text.append(QStringLiteral("CD"));
   EXPECT_EQ(MultiByteFromWide(text), QByteArray("AB"));
   EXPECT_EQ(WideFromMultiByte(QByteArray("AB\0CD", 5)), QStringLiteral("AB"));
+  // Whatever stands before or after the zero.
+  EXPECT_EQ(MultiByteFromWide(text + QStringLiteral("가")), QByteArray("AB"));
+  EXPECT_EQ(MultiByteFromWide(QStringLiteral("가") + text), QByteArray("\xB0\xA1" "AB"));
+  EXPECT_EQ(MultiByteFromWide(QString(QChar(0)) + QStringLiteral("가")), QByteArray());
 }
 
 TEST(Codepage, CutOffLeadByteEndsDecodedText) {

@@ -61,6 +61,47 @@ TEST(RecordWriter, TextIsCutAfterTheLastWholeCharacter) {
   }
 }
 
+// The field written in place: the text's bytes, zero-filled, never a byte
+// outside the field.
+TEST(PutTextField, WritesTheFieldAndNothingAround) {
+  QString zeroInside = QStringLiteral("AB");
+  zeroInside.append(QChar(0));
+  zeroInside.append(QStringLiteral("CD"));
+  QString zeroBeforeKorean = QStringLiteral("A");
+  zeroBeforeKorean.append(QChar(0));
+  zeroBeforeKorean.append(QStringLiteral("가"));
+  struct Case {
+    const char* name;
+    QString text;
+    qsizetype width;
+    QByteArray field;
+  };
+  const Case cases[] = {
+      {"empty", QString(), 4, QByteArray(4, '\0')},
+      {"ASCII shorter", QStringLiteral("M001"), 6, QByteArray("M001\0\0", 6)},
+      {"ASCII exactly", QStringLiteral("M001"), 4, QByteArray("M001", 4)},
+      {"ASCII longer", QStringLiteral("Kelvarion"), 4, QByteArray("Kelv", 4)},
+      {"ASCII before Korean past the width", QStringLiteral("ABCD가"), 4, QByteArray("ABCD", 4)},
+      {"a zero character ends it", zeroInside, 6, QByteArray("AB\0\0\0\0", 6)},
+      {"a zero before Korean ends it", zeroBeforeKorean, 4, QByteArray("A\0\0\0", 4)},
+      {"Korean", QStringLiteral("가나"), 5, QByteArray("\xB0\xA1\xB3\xAA\0", 5)},
+      {"Korean cut after a whole character", QStringLiteral("A가나"), 4, QByteArray("A\xB0\xA1\0", 4)},
+      {"an unrepresentable character ends it", QStringLiteral("AB\u0E01CD"), 6, QByteArray("AB\0\0\0\0", 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray buffer(c.width + 4, 'x');
+    kv::PutTextField(buffer.data() + 2, c.width, c.text);
+    EXPECT_EQ(buffer, QByteArray("xx") + c.field + QByteArray("xx"));
+
+    // The record writer gives the same field.
+    kv::RecordWriter w(c.width);
+    w.setBytes(0, QByteArray(c.width, 'x'));
+    w.setText(0, c.width, c.text);
+    EXPECT_EQ(w.bytes(), c.field);
+  }
+}
+
 TEST(RecordReader, ReadsBackWhatWasWritten) {
   kv::RecordWriter w(32);
   w.setI32(0, -123456);
