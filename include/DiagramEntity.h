@@ -124,6 +124,11 @@ class CDiagramEntity : public kv::LayoutCell {
   virtual std::unique_ptr<CDiagramEntity> CloneCoilF();
   virtual std::unique_ptr<CDiagramEntity> CloneCoilUpPulse();    // a coil P
   virtual std::unique_ptr<CDiagramEntity> CloneCoilDownPulse();  // a coil F
+  // A copy of this cell of its kind but for the name, drawn as Clone draws
+  // names. For a cell made by Clone from a source that has not changed
+  // since, the same as cloning that source again and making the changes
+  // this cell has had. Null from this base (the ladder kinds make one).
+  virtual std::unique_ptr<CDiagramEntity> CloneTwin() const { return nullptr; }
 
   // Makes this cell a copy of the source. Not copied: edit info, move edit
   // info, vertical-link partner and width, line-comment positions and
@@ -393,6 +398,13 @@ class CDiagramEntity : public kv::LayoutCell {
   void DrawName() {
     m_nNameNumber = NextEntityNumber();
     m_bNamePending = true;
+  }
+  // DrawName after the name drawn by a new cell the result stands for; the
+  // old text goes at once.
+  void DrawCloneName() {
+    NextEntityNumber();
+    DrawName();
+    m_strName = QString();
   }
   QString GetType() const { return m_strType; }
   void SetType(const QString& type) { m_strType = type; }

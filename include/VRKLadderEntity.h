@@ -202,6 +202,11 @@ class CVRKLadderKindOf : public CVRKLadderKind {
     copy->FinishKindClone(*this, Model());
     return copy;
   }
+  std::unique_ptr<CDiagramEntity> CloneTwin() const override {
+    std::unique_ptr<Kind> twin(new Kind(*this, ModelKey()));
+    twin->DrawCloneName();
+    return twin;
+  }
   // A new cell of the kind read from the text; null when its header is not
   // the kind's type text.
   static std::unique_ptr<CDiagramEntity> CreateFromString(const QString& text) {

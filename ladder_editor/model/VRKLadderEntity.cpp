@@ -81,8 +81,7 @@ void CVRKLadderEntity::Copy(CDiagramEntity* source) {
 void CVRKLadderEntity::FinishMemberClone(const CVRKLadderEntity& source, const CVRKLadderEntity& model) {
   CDiagramEntity::FinishMemberClone(source, model);
   // A new cell draws a name and Copy draws the one it keeps.
-  NextEntityNumber();
-  DrawName();
+  DrawCloneName();
   m_strOldId = source.GetName();
   m_strFontName = FontNameOf(source);
   m_strStereotype = model.m_strStereotype;

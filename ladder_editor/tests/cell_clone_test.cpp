@@ -338,6 +338,17 @@ TEST(CellClone, CloneIsANewCellCopiedFromTheSource) {
         EXPECT_TRUE(names.insert(expected->GetName()).second);
         EXPECT_EQ(dynamic_cast<CVRKLadderEntity&>(*clone).GetOldId(), second->GetName());
         EXPECT_EQ(dynamic_cast<CVRKLadderEntity&>(*expected).GetOldId(), first->GetName());
+        // A clone's twin is the source cloned again, with the changes the clone had since.
+        clone->SetColNo(12);
+        clone->SetParent(nullptr);
+        const std::unique_ptr<CDiagramEntity> twin = clone->CloneTwin();
+        const std::unique_ptr<CDiagramEntity> cloneAgain = second->Clone();
+        ASSERT_NE(twin, nullptr);
+        cloneAgain->SetColNo(12);
+        EXPECT_EQ(Fields(*twin), Fields(*cloneAgain));
+        EXPECT_EQ(twin->GetName().toInt(), clone->GetName().toInt() + 2);
+        EXPECT_EQ(dynamic_cast<CVRKLadderEntity&>(*twin).GetOldId(), second->GetName());
+        EXPECT_TRUE(names.insert(twin->GetName()).second);
         // A clone of the clone is the same cell again.
         const std::unique_ptr<CDiagramEntity> again = clone->Clone();
         const std::unique_ptr<CDiagramEntity> expectedAgain = kind.construct();
@@ -346,6 +357,11 @@ TEST(CellClone, CloneIsANewCellCopiedFromTheSource) {
       }
     }
   }
+}
+
+TEST(CellClone, APlainCellHasNoTwin) {
+  CDiagramEntity plain;
+  EXPECT_EQ(plain.CloneTwin(), nullptr);
 }
 
 TEST(CellClone, NamesAreMadeWhenReadAndKept) {
