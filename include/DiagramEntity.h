@@ -399,6 +399,12 @@ class CDiagramEntity : public kv::LayoutCell {
     m_nNameNumber = NextEntityNumber();
     m_bNamePending = true;
   }
+  // True while the name is a drawn number whose text is not made yet; the
+  // number is then given.
+  bool GetPendingName(int& number) const {
+    number = m_nNameNumber;
+    return m_bNamePending;
+  }
   // DrawName after the name drawn by a new cell the result stands for; the
   // old text goes at once.
   void DrawCloneName() {

@@ -77,8 +77,18 @@ class CVRKLadderEntity : public CDiagramEntity {
   void SetPackage(const QString& v) { m_strPackage = v; }
   QString GetStereotype() const { return m_strStereotype; }
   void SetStereotype(const QString& v) { m_strStereotype = v; }
-  QString GetOldId() const { return m_strOldId; }
-  void SetOldId(const QString& v) { m_strOldId = v; }
+  // The name of the cell this one was copied from.
+  QString GetOldId() const {
+    if (m_bOldIdPending) {
+      m_strOldId = EntityNameText(m_nOldIdNumber);
+      m_bOldIdPending = false;
+    }
+    return m_strOldId;
+  }
+  void SetOldId(const QString& v) {
+    m_strOldId = v;
+    m_bOldIdPending = false;
+  }
   int GetDisplayOptions() const { return m_nDisplayOptions; }
   void SetDisplayOptions(int v) {
     m_nDisplayOptions = v;
@@ -104,7 +114,14 @@ class CVRKLadderEntity : public CDiagramEntity {
   quint32 m_bkColor = 0;
   int m_nDisplayOptions = 0;
   QString m_strStereotype;
-  QString m_strOldId;
+  // While m_bOldIdPending, the source's name number stands for the old id
+  // (a source whose name text was never made).
+  mutable QString m_strOldId;
+  int m_nOldIdNumber = 0;
+  mutable bool m_bOldIdPending = false;
+
+  // The old id from the source's name as it is now.
+  void TakeOldId(const CDiagramEntity& source);
 };
 
 // What the eighteen kinds share: identity set by the constructor, point size

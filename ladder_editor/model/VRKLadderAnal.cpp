@@ -14,6 +14,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
 #include "ladder_editor/model/LadderRecordFields.h"
+#include "platform/codepage.h"
 #include "platform/record.h"
 
 namespace {
@@ -115,6 +116,18 @@ std::optional<QXmlStreamAttributes> FirstEntityAttributes(const QString& text) {
   return std::nullopt;
 }
 
+// A text field of a record the caller checked to be whole: what
+// RecordReader::text gives, without copying the field first when it is
+// empty or plain ASCII (as most are).
+QString RecordText(QByteArrayView record, int offset, int width) {
+  const char* field = record.data() + offset;
+  const qsizetype length = qstrnlen(field, static_cast<std::size_t>(width));
+  if (length == 0) return QString();
+  if (std::all_of(field, field + length, [](char c) { return static_cast<quint8>(c) < 0x80; }))
+    return QString::fromLatin1(field, length);
+  return WideFromMultiByte(QByteArray(field, width));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- record
@@ -184,7 +197,7 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   cell->SetVLadderFlag(FlagOf(r.i16(kOffVLadderFlag)));
   cell->SetHLadderFlag(FlagOf(r.i16(kOffHLadderFlag)));
   cell->SetFirstCellFlag(FlagOf(r.i16(kOffFirstCellFlag)));
-  cell->SetCmdString(r.text(kOffCmdString, kCmdStringWidth));
+  cell->SetCmdString(RecordText(data, kOffCmdString, kCmdStringWidth));
   cell->SetInputFlag(FlagOf(r.i16(kOffInputFlag)));
   cell->SetOutputFlag(FlagOf(r.i16(kOffOutputFlag)));
   cell->SetNotInputFlag(FlagOf(r.i16(kOffNotInputFlag)));
@@ -196,11 +209,13 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   cell->SetColCnt(r.i32(kOffColCnt));
   cell->SetLineOffsetNo(r.i32(kOffLineOffset));
   cell->SetColOffsetNo(r.i32(kOffColOffset));
-  const QString symbol = r.text(kOffSymbol, kSymbolWidth);
-  cell->SetSymbolString(symbol);
+  const QString symbol = RecordText(data, kOffSymbol, kSymbolWidth);
+  // A cell whose symbol is already the stored one keeps its own text, which
+  // for a new cell's default symbol is shared with every other cell.
+  if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
-  cell->SetCommandName(r.text(kOffCommandName, kCommandNameWidth));
+  cell->SetCommandName(RecordText(data, kOffCommandName, kCommandNameWidth));
   cell->SetLabelIndex(r.i32(kOffLabelIndex));
   cell->SetEditInfo(r.i32(kOffEditInfo));
 

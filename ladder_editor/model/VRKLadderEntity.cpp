@@ -53,7 +53,9 @@ CVRKLadderEntity::CVRKLadderEntity(const CVRKLadderEntity& other, MemberCopy cop
       m_bkColor(other.m_bkColor),
       m_nDisplayOptions(other.m_nDisplayOptions),
       m_strStereotype(other.m_strStereotype),
-      m_strOldId(other.m_strOldId) {}
+      m_strOldId(other.m_strOldId),
+      m_nOldIdNumber(other.m_nOldIdNumber),
+      m_bOldIdPending(other.m_bOldIdPending) {}
 
 CVRKLadderEntity::~CVRKLadderEntity() = default;
 
@@ -68,7 +70,7 @@ void CVRKLadderEntity::Copy(CDiagramEntity* source) {
   CDiagramEntity::Copy(source);
   DrawName();
   if (source == nullptr) return;
-  m_strOldId = source->GetName();
+  TakeOldId(*source);
   const auto* ladder = dynamic_cast<const CVRKLadderEntity*>(source);
   if (ladder == nullptr) return;
   m_strPackage = ladder->m_strPackage;
@@ -82,10 +84,17 @@ void CVRKLadderEntity::FinishMemberClone(const CVRKLadderEntity& source, const C
   CDiagramEntity::FinishMemberClone(source, model);
   // A new cell draws a name and Copy draws the one it keeps.
   DrawCloneName();
-  m_strOldId = source.GetName();
+  TakeOldId(source);
   m_strFontName = FontNameOf(source);
   m_strStereotype = model.m_strStereotype;
   CalcRestraints();
+}
+
+void CVRKLadderEntity::TakeOldId(const CDiagramEntity& source) {
+  int number = 0;
+  m_bOldIdPending = source.GetPendingName(number);
+  m_nOldIdNumber = number;
+  m_strOldId = m_bOldIdPending ? QString() : source.GetName();
 }
 
 void CVRKLadderEntity::SetRect(double left, double top, double right, double bottom) {

@@ -383,6 +383,22 @@ TEST(CellClone, NamesAreMadeWhenReadAndKept) {
   EXPECT_TRUE(cell.GetString().contains(u',' + cell.GetName() + u','));
   EXPECT_NE(cell.GetName(), name);
   for (const int n : {0, 7, 10, 2147483647}) EXPECT_EQ(EntityNameText(n), QString::number(n));
+
+  // The old id is the source's name when copied, whether its text was made then or not.
+  for (const bool readFirst : {false, true}) {
+    CVRKLadderEntityCoil source;
+    const QString sourceName = readFirst ? source.GetName() : EntityNameText(NextEntityNumber() - 1);
+    const std::unique_ptr<CDiagramEntity> clone = source.Clone();
+    CVRKLadderEntityCoil copied;
+    copied.Copy(&source);
+    source.SetName(QStringLiteral("renamed"));
+    const std::unique_ptr<CDiagramEntity> twin = clone->CloneTwin();
+    EXPECT_EQ(dynamic_cast<CVRKLadderEntity&>(*clone).GetOldId(), sourceName);
+    EXPECT_EQ(dynamic_cast<CVRKLadderEntity&>(*twin).GetOldId(), sourceName);
+    EXPECT_EQ(copied.GetOldId(), sourceName);
+    copied.SetOldId(QStringLiteral("set"));
+    EXPECT_EQ(copied.GetOldId(), QStringLiteral("set"));
+  }
   EXPECT_EQ(EntityNameText(-5), QStringLiteral("-5"));
 }
 
