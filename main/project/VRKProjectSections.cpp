@@ -326,6 +326,14 @@ void CVRKDocEntity::ReadCells(const QByteArray& section) {
   };
   // Reads the codes of each record before its cell is made.
   const CVRKLadderAnal analyser;
+  // The cells placed tell the main window once that the program changed.
+  struct Batch {
+    CVRKLadderEntityContainer& target;
+    explicit Batch(CVRKLadderEntityContainer& p) : target(p) { target.BeginChanges(); }
+    ~Batch() { target.EndChanges(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  } batch(program);
 
   for (qsizetype at = 0; at + pf::kCellRecordSize <= section.size(); at += pf::kCellRecordSize) {
     const QByteArrayView record(section.constData() + at, pf::kCellRecordSize);
