@@ -192,9 +192,11 @@ class CVRKLadderKind : public CVRKLadderEntity {
 // Clone, New and the text-form factory of one kind.
 //
 // A new cell of a kind is the same as every other new cell of the kind but
-// for its name. New and Clone therefore copy one cell of the kind made once
-// (member for member, which costs far less than the constructor's setters)
-// and draw the name the constructor would have drawn.
+// for its name. New therefore copies, member for member, a model cell of the
+// kind made once (which draws a name of its own then), and draws the name the
+// constructor would have drawn; this costs far less than the constructor's
+// setters. Clone copies the source member for member and takes from the
+// model what Copy leaves to a new cell; CloneTwin copies a clone.
 template <class Kind>
 class CVRKLadderKindOf : public CVRKLadderKind {
  public:
