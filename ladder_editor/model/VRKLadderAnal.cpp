@@ -1,6 +1,7 @@
 #include "VRKLadderAnal.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
@@ -128,6 +129,16 @@ QString RecordText(QByteArrayView record, int offset, int width) {
   return WideFromMultiByte(QByteArray(field, width));
 }
 
+// The number fields of a record the caller checked to be whole, read in
+// place (little-endian, as RecordReader reads them).
+struct RecordNumbers {
+  const uchar* at;
+  qint16 i16(int offset) const { return qFromLittleEndian<qint16>(at + offset); }
+  qint32 i32(int offset) const { return qFromLittleEndian<qint32>(at + offset); }
+  quint32 u32(int offset) const { return qFromLittleEndian<quint32>(at + offset); }
+  quint8 u8(int offset) const { return at[offset]; }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- record
@@ -183,7 +194,7 @@ int CVRKLadderAnal::CreateEntityBin(const CDiagramEntity* cell, QByteArray& buff
 
 int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) const {
   if (cell == nullptr || data.size() < kCellRecordSize) return 0;
-  kv::RecordReader r(data);
+  const RecordNumbers r{reinterpret_cast<const uchar*>(data.data())};
   cell->SetLadderCode(r.i32(kOffLadderCode));
   cell->SetCmdCode(r.i32(kOffCmdCode));
   const int line = r.i32(kOffLine);
