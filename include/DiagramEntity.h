@@ -46,6 +46,10 @@ class PropertyDialog;
 class QMenu;
 class QWidget;
 
+// The next number of the process-wide counter behind the cells' unique names
+// (NextEntityName, below).
+int NextEntityNumber();
+
 // Ladder codes of the cell kinds.
 enum LadderCode : int {
   kLadderVHLine = 32,
@@ -88,7 +92,7 @@ class CDiagramEntity : public kv::LayoutCell {
  public:
   CDiagramEntity();
   ~CDiagramEntity() override;
-  CDiagramEntity(const CDiagramEntity&) = delete;
+  // Cells are not copied as values: Clone and Copy make copies.
   CDiagramEntity& operator=(const CDiagramEntity&) = delete;
 
   // Cells of every kind come from kv::CellPool (CellPool.h); owners delete
@@ -120,6 +124,11 @@ class CDiagramEntity : public kv::LayoutCell {
   virtual std::unique_ptr<CDiagramEntity> CloneCoilF();
   virtual std::unique_ptr<CDiagramEntity> CloneCoilUpPulse();    // a coil P
   virtual std::unique_ptr<CDiagramEntity> CloneCoilDownPulse();  // a coil F
+  // A copy of this cell of its kind but for the name, drawn as Clone draws
+  // names. For a cell made by Clone from a source that has not changed
+  // since, the same as cloning that source again and making the changes
+  // this cell has had. Null from this base (the ladder kinds make one).
+  virtual std::unique_ptr<CDiagramEntity> CloneTwin() const { return nullptr; }
 
   // Makes this cell a copy of the source. Not copied: edit info, move edit
   // info, vertical-link partner and width, line-comment positions and
@@ -376,8 +385,33 @@ class CDiagramEntity : public kv::LayoutCell {
   // Diagram object fields.
   QString GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const QString& title) { m_strTitle = title; }
-  QString GetName() const { return m_strName; }
-  void SetName(const QString& name) { m_strName = name; }
+  QString GetName() const {
+    if (m_bNamePending) WriteDrawnName();
+    return m_strName;
+  }
+  void SetName(const QString& name) {
+    m_strName = name;
+    m_bNamePending = false;
+  }
+  // Gives the cell the next unique name (NextEntityName); its text is made
+  // when the name is first read, so that a cell nobody asks holds none.
+  void DrawName() {
+    m_nNameNumber = NextEntityNumber();
+    m_bNamePending = true;
+  }
+  // True while the name is a drawn number whose text is not made yet; the
+  // number is then given.
+  bool GetPendingName(int& number) const {
+    number = m_nNameNumber;
+    return m_bNamePending;
+  }
+  // DrawName after the name drawn by a new cell the result stands for; the
+  // old text goes at once.
+  void DrawCloneName() {
+    NextEntityNumber();
+    DrawName();
+    m_strName = QString();
+  }
   QString GetType() const { return m_strType; }
   void SetType(const QString& type) { m_strType = type; }
   int GetLabel() const { return m_nLabel; }
@@ -461,6 +495,22 @@ class CDiagramEntity : public kv::LayoutCell {
   void Dump(const QString& fileName) const;
 
  protected:
+  // A member-for-member copy, name included. The kinds make their new cells
+  // this way from a cell made once (CVRKLadderKindOf): the copy of a fresh
+  // cell is a fresh cell.
+  struct MemberCopy {};
+  CDiagramEntity(const CDiagramEntity& other, MemberCopy) : CDiagramEntity(other) {}
+
+  // The fast clone of a kind, in two halves around a member copy of the
+  // source: the source's operand texts are refreshed first, as Copy has its
+  // getters do; then the copy takes from the model (a new cell of its kind)
+  // every member Copy leaves to a new cell, redoes Copy's steps that depend
+  // on the order (rectangle, constraints, title, vertical link, selection),
+  // and keeps the name the source had. The result is what a new cell of the
+  // kind becomes with Copy(source).
+  void PrepareCloneSource();
+  void FinishMemberClone(const CDiagramEntity& source, const CDiagramEntity& model);
+
   // The clones the instruction-box layout asks for through its base.
   std::unique_ptr<kv::LayoutCell> CloneForLayout(CloneKind kind) override;
 
@@ -468,6 +518,10 @@ class CDiagramEntity : public kv::LayoutCell {
   int GetLineWidth() const { return m_nLineWidth; }
 
  private:
+  CDiagramEntity(const CDiagramEntity&) = default;
+  // Writes the text of a drawn name into m_strName.
+  void WriteDrawnName() const;
+
   double m_left = 0;
   double m_right = 0;
   double m_top = 0;
@@ -479,7 +533,10 @@ class CDiagramEntity : public kv::LayoutCell {
   int m_nSelected = 0;
   QString m_strType;
   QString m_strTitle;
-  QString m_strName;
+  // The name; while m_bNamePending, the drawn number stands for it.
+  mutable QString m_strName;
+  int m_nNameNumber = 0;
+  mutable bool m_bNamePending = false;
   int m_nLabel = 0;
   int m_nGroup = 0;
   unsigned int m_nPropertyTemplate = 0;
@@ -580,5 +637,7 @@ QString DecodeBaseEntityText(const QString& text);
 // The next unique cell name: the decimal text of a process-wide counter
 // that starts at 0.
 QString NextEntityName();
+// The name text of one of the counter's numbers (NextEntityNumber).
+QString EntityNameText(int number);
 // "%x%x%x" of the red, green and blue bytes of a 0x00BBGGRR colour.
 QString ColorToHexText(quint32 colour);

@@ -77,8 +77,18 @@ class CVRKLadderEntity : public CDiagramEntity {
   void SetPackage(const QString& v) { m_strPackage = v; }
   QString GetStereotype() const { return m_strStereotype; }
   void SetStereotype(const QString& v) { m_strStereotype = v; }
-  QString GetOldId() const { return m_strOldId; }
-  void SetOldId(const QString& v) { m_strOldId = v; }
+  // The name of the cell this one was copied from.
+  QString GetOldId() const {
+    if (m_bOldIdPending) {
+      m_strOldId = EntityNameText(m_nOldIdNumber);
+      m_bOldIdPending = false;
+    }
+    return m_strOldId;
+  }
+  void SetOldId(const QString& v) {
+    m_strOldId = v;
+    m_bOldIdPending = false;
+  }
   int GetDisplayOptions() const { return m_nDisplayOptions; }
   void SetDisplayOptions(int v) {
     m_nDisplayOptions = v;
@@ -88,6 +98,11 @@ class CVRKLadderEntity : public CDiagramEntity {
   QString GetStoredFontName() const { return m_strFontName; }
 
  protected:
+  CVRKLadderEntity(const CVRKLadderEntity& other, MemberCopy copy);
+  // The ladder half of the fast clone (CDiagramEntity::FinishMemberClone):
+  // the names drawn as by a new cell and Copy, and Copy's ladder fields.
+  void FinishMemberClone(const CVRKLadderEntity& source, const CVRKLadderEntity& model);
+
   // The tail of the text form after the base line; FromString's reading of
   // the fields after the group.
   virtual QString GetTail() const;
@@ -99,7 +114,14 @@ class CVRKLadderEntity : public CDiagramEntity {
   quint32 m_bkColor = 0;
   int m_nDisplayOptions = 0;
   QString m_strStereotype;
-  QString m_strOldId;
+  // While m_bOldIdPending, the source's name number stands for the old id
+  // (a source whose name text was never made).
+  mutable QString m_strOldId;
+  int m_nOldIdNumber = 0;
+  mutable bool m_bOldIdPending = false;
+
+  // The old id from the source's name as it is now.
+  void TakeOldId(const CDiagramEntity& source);
 };
 
 // What the eighteen kinds share: identity set by the constructor, point size
@@ -142,6 +164,20 @@ class CVRKLadderKind : public CVRKLadderEntity {
                int print);
 
   CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId);
+  CVRKLadderKind(const CVRKLadderKind& other, MemberCopy copy)
+      : CVRKLadderEntity(other, copy),
+        m_nPointSize(other.m_nPointSize),
+        m_nBold(other.m_nBold),
+        m_nItalic(other.m_nItalic),
+        m_nUnderline(other.m_nUnderline) {}
+  // The whole fast clone after the member copy of the source.
+  void FinishKindClone(const CVRKLadderKind& source, const CVRKLadderKind& model) {
+    FinishMemberClone(source, model);
+    m_nPointSize = model.m_nPointSize;
+    m_nBold = model.m_nBold;
+    m_nItalic = model.m_nItalic;
+    m_nUnderline = model.m_nUnderline;
+  }
 
   QString GetTail() const override;
   void ReadTail(const Tokenizer& fields) override;
@@ -153,14 +189,42 @@ class CVRKLadderKind : public CVRKLadderEntity {
   int m_nUnderline = 0;
 };
 
-// Clone and the text-form factory of one kind.
+// Clone, New and the text-form factory of one kind.
+//
+// A new cell of a kind is the same as every other new cell of the kind but
+// for its name. New therefore copies, member for member, a model cell of the
+// kind made once (which draws a name of its own then), and draws the name the
+// constructor would have drawn; this costs far less than the constructor's
+// setters. Clone copies the source member for member and takes from the
+// model what Copy leaves to a new cell; CloneTwin copies a clone.
 template <class Kind>
 class CVRKLadderKindOf : public CVRKLadderKind {
  public:
+  // What a model copy needs; only this class makes one.
+  class ModelKey {
+    friend class CVRKLadderKindOf;
+    ModelKey() = default;
+  };
+  CVRKLadderKindOf(const CVRKLadderKindOf& model, ModelKey) : CVRKLadderKind(model, MemberCopy{}) {}
+
+  // The same as std::make_unique<Kind>().
+  static std::unique_ptr<Kind> New() {
+    std::unique_ptr<Kind> cell(new Kind(Model(), ModelKey()));
+    cell->DrawName();
+    return cell;
+  }
+  // The same as New() followed by Copy(this), made from a member copy of
+  // this cell.
   std::unique_ptr<CDiagramEntity> Clone() override {
-    auto copy = std::make_unique<Kind>();
-    copy->Copy(this);
+    PrepareCloneSource();
+    std::unique_ptr<Kind> copy(new Kind(*this, ModelKey()));
+    copy->FinishKindClone(*this, Model());
     return copy;
+  }
+  std::unique_ptr<CDiagramEntity> CloneTwin() const override {
+    std::unique_ptr<Kind> twin(new Kind(*this, ModelKey()));
+    twin->DrawCloneName();
+    return twin;
   }
   // A new cell of the kind read from the text; null when its header is not
   // the kind's type text.
@@ -172,34 +236,46 @@ class CVRKLadderKindOf : public CVRKLadderKind {
 
  protected:
   using CVRKLadderKind::CVRKLadderKind;
+
+ private:
+  // The new cell of the kind that the others copy; made on first use.
+  static const Kind& Model() {
+    static const Kind model;
+    return model;
+  }
 };
 
 class CVRKLadderEntityVHLine : public CVRKLadderKindOf<CVRKLadderEntityVHLine> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityVHLine();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityHLine : public CVRKLadderKindOf<CVRKLadderEntityHLine> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityHLine();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityHArrowLine : public CVRKLadderKindOf<CVRKLadderEntityHArrowLine> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityHArrowLine();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityVLine : public CVRKLadderKindOf<CVRKLadderEntityVLine> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityVLine();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityOpen : public CVRKLadderKindOf<CVRKLadderEntityOpen> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityOpen();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
@@ -208,42 +284,49 @@ class CVRKLadderEntityOpen : public CVRKLadderKindOf<CVRKLadderEntityOpen> {
 };
 class CVRKLadderEntityNOpen : public CVRKLadderKindOf<CVRKLadderEntityNOpen> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityNOpen();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityReverse : public CVRKLadderKindOf<CVRKLadderEntityReverse> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityReverse();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityCoil : public CVRKLadderKindOf<CVRKLadderEntityCoil> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityCoil();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityCoilP : public CVRKLadderKindOf<CVRKLadderEntityCoilP> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityCoilP();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityCoilF : public CVRKLadderKindOf<CVRKLadderEntityCoilF> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityCoilF();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityAppCmd : public CVRKLadderKindOf<CVRKLadderEntityAppCmd> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityAppCmd();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityAppCmdInput : public CVRKLadderKindOf<CVRKLadderEntityAppCmdInput> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityAppCmdInput();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
@@ -257,36 +340,42 @@ class CVRKLadderEntityAppCmdInput : public CVRKLadderKindOf<CVRKLadderEntityAppC
 };
 class CVRKLadderEntityAppCmdLabel : public CVRKLadderKindOf<CVRKLadderEntityAppCmdLabel> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityAppCmdLabel();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityUpPulse : public CVRKLadderKindOf<CVRKLadderEntityUpPulse> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityUpPulse();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityDownPulse : public CVRKLadderKindOf<CVRKLadderEntityDownPulse> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityDownPulse();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntitySet : public CVRKLadderKindOf<CVRKLadderEntitySet> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntitySet();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityReset : public CVRKLadderKindOf<CVRKLadderEntityReset> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityReset();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;
 };
 class CVRKLadderEntityUserFunction : public CVRKLadderKindOf<CVRKLadderEntityUserFunction> {
  public:
+  using CVRKLadderKindOf::CVRKLadderKindOf;
   CVRKLadderEntityUserFunction();
   void Draw(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
             int print) override;

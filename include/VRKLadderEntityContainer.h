@@ -248,6 +248,12 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void SetAtCmt(CDiagramEntity* cell, int line, int col);
   // The grid takes the cell.
   void AddCmt(CDiagramEntity* cell, int line, int col);
+  // Changes made between BeginChanges and its EndChanges mark the program
+  // modified at once but send one UM_PROGRAM_CHANGED, from EndChanges, and
+  // only when something changed; the pairs nest. For work on many cells at
+  // once, such as reading a program.
+  void BeginChanges() { ++m_nChangeBatch; }
+  void EndChanges();
   void DelCmt(int line, int col);
   void RemoveAtCmt(int line, int col);
   void PostEventCmtIndex(int line, int col);
@@ -468,6 +474,8 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int m_nVirtualHeight = 0;
   std::vector<CVRKLadderCmtViewManager*> m_views;
   int m_nModified = 0;
+  int m_nChangeBatch = 0;
+  bool m_bChangeWaiting = false;
   int m_nRunBlockFlag = 0;
   int m_nDebugMode = 0;
   int m_nMonMode = 0;

@@ -85,6 +85,12 @@ void CDiagramEntity::Clear() {
   Select(0);
   m_pParent = nullptr;
   m_strName.clear();
+  m_bNamePending = false;
+}
+
+void CDiagramEntity::WriteDrawnName() const {
+  m_strName = EntityNameText(m_nNameNumber);
+  m_bNamePending = false;
 }
 
 // ---------------------------------------------------------------- copies
@@ -197,11 +203,75 @@ void CDiagramEntity::Copy(CDiagramEntity* source) {
   m_strType = s.m_strType;
   SetTitle(s.m_strTitle);
   m_strName = s.m_strName;
+  m_nNameNumber = s.m_nNameNumber;
+  m_bNamePending = s.m_bNamePending;
   SetRect(s.m_left, s.m_top, s.m_right, s.m_bottom);
   SetCommandID(s.m_nCommandID);
   m_nLabelIndex = s.m_nLabelIndex;
   SetUsedDeviceEntity(&source->m_operand);
   SetCommandName(s.m_strCommandName);
+}
+
+void CDiagramEntity::PrepareCloneSource() {
+  m_operand.GetTextDevice();
+  m_operand.GetTextVariable();
+  m_operand.GetTextComment();
+}
+
+void CDiagramEntity::FinishMemberClone(const CDiagramEntity& s, const CDiagramEntity& m) {
+  // What Copy leaves to a new cell.
+  m_zoom = m.m_zoom;
+  m_nLabel = m.m_nLabel;
+  m_nGroup = m.m_nGroup;
+  m_nPropertyTemplate = m.m_nPropertyTemplate;
+  m_pOpenDialog = m.m_pOpenDialog;
+  m_nRepeatCnt = m.m_nRepeatCnt;
+  m_pToolOption = m.m_pToolOption;
+  m_nLineWidth = m.m_nLineWidth;
+  m_defaultSize = m.m_defaultSize;
+  m_nEditInfo = m.m_nEditInfo;
+  m_nMoveEditInfo = m.m_nMoveEditInfo;
+  m_pVLine = m.m_pVLine;
+  m_nVWidth = m.m_nVWidth;
+  m_nLineCommentSelected = m.m_nLineCommentSelected;
+  m_nLineCommentLineNo = m.m_nLineCommentLineNo;
+  m_nOrgLineCommentLineNo = m.m_nOrgLineCommentLineNo;
+  m_nLineCommentColNo = m.m_nLineCommentColNo;
+  m_nOrgLineCommentColNo = m.m_nOrgLineCommentColNo;
+  m_lineCommentRect = m.m_lineCommentRect;
+  m_orgLineCommentRect = m.m_orgLineCommentRect;
+  m_nWALineCommentLineNo = m.m_nWALineCommentLineNo;
+  m_nWAOrgLineCommentLineNo = m.m_nWAOrgLineCommentLineNo;
+  m_nWALineCommentColNo = m.m_nWALineCommentColNo;
+  m_nWAOrgLineCommentColNo = m.m_nWAOrgLineCommentColNo;
+  m_nPushLoadPop = m.m_nPushLoadPop;
+  m_nSubPushLoadPop = m.m_nSubPushLoadPop;
+  m_nCvtTool = m.m_nCvtTool;
+  m_nBreakPoint = m.m_nBreakPoint;
+  m_nCurBreak = m.m_nCurBreak;
+  m_nTypeDisplayDeviceValue = m.m_nTypeDisplayDeviceValue;
+  m_nVLadderFlagForMove = m.m_nVLadderFlagForMove;
+  m_nMFlag = m.m_nMFlag;
+  m_nSelAddFlag = m.m_nSelAddFlag;
+  m_nSelVAddFlag = m.m_nSelVAddFlag;
+  m_nSaveLineNo = m.m_nSaveLineNo;
+  m_nSaveColNo = m.m_nSaveColNo;
+
+  // Copy's steps in its order, from the new cell's geometry and title.
+  m_left = m.m_left;
+  m_top = m.m_top;
+  m_right = m.m_right;
+  m_bottom = m.m_bottom;
+  m_minimumSize = m.m_minimumSize;
+  m_maximumSize = m.m_maximumSize;
+  m_strTitle = m.m_strTitle;
+  SetRect(0, 0, 0, 0);
+  SetVLadderFlag(s.m_nVLadderFlag);
+  SetConstraints(s.m_minimumSize, s.m_maximumSize);
+  m_nSelected = 0;
+  Select(s.m_nSelected);
+  SetTitle(s.m_strTitle);
+  SetRect(s.m_left, s.m_top, s.m_right, s.m_bottom);
 }
 
 // ---------------------------------------------------------------- flags
@@ -420,7 +490,7 @@ int CDiagramEntity::ShowPopup(const QPoint& point, QWidget* window) {
 
 QString CDiagramEntity::GetDefaultGetString() const {
   return m_strType + u':' + QString::asprintf("%f,%f,%f,%f,", m_left, m_top, m_right, m_bottom) +
-         EncodeBaseEntityText(m_strTitle) + u',' + EncodeBaseEntityText(m_strName) + u',' +
+         EncodeBaseEntityText(m_strTitle) + u',' + EncodeBaseEntityText(GetName()) + u',' +
          QString::number(m_nGroup);
 }
 

@@ -66,10 +66,11 @@ void EncodeEntityText(QString& text) { text = Encode(text, kEntityEscapes); }
 
 void DecodeEntityText(QString& text) { text = Decode(text, kEntityEscapes); }
 
-QString NextEntityName() {
-  // Every cell draws a name: the digits are written straight into the text.
-  const int number = g_nextEntityName++;
+int NextEntityNumber() { return g_nextEntityName++; }
+
+QString EntityNameText(int number) {
   if (number < 0) return QString::number(number);
+  // Every cell may be asked its name: the digits are written straight into the text.
   char16_t digits[12];
   int at = 12;
   auto rest = static_cast<unsigned>(number);
@@ -79,6 +80,8 @@ QString NextEntityName() {
   } while (rest != 0);
   return QString(reinterpret_cast<const QChar*>(digits + at), 12 - at);
 }
+
+QString NextEntityName() { return EntityNameText(NextEntityNumber()); }
 
 QString ColorToHexText(quint32 colour) {
   return QString::asprintf("%x%x%x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);

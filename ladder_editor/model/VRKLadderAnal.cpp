@@ -16,6 +16,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
 #include "ladder_editor/model/LadderRecordFields.h"
+#include "platform/codepage.h"
 #include "platform/record.h"
 
 namespace {
@@ -117,6 +118,28 @@ std::optional<QXmlStreamAttributes> FirstEntityAttributes(const QString& text) {
   return std::nullopt;
 }
 
+// A text field of a record the caller checked to be whole: what
+// RecordReader::text gives, without copying the field first when it is
+// empty or plain ASCII (as most are).
+QString RecordText(QByteArrayView record, int offset, int width) {
+  const char* field = record.data() + offset;
+  const qsizetype length = qstrnlen(field, static_cast<std::size_t>(width));
+  if (length == 0) return QString();
+  if (std::all_of(field, field + length, [](char c) { return static_cast<quint8>(c) < 0x80; }))
+    return QString::fromLatin1(field, length);
+  return WideFromMultiByte(QByteArray(field, width));
+}
+
+// The number fields of a record the caller checked to be whole, read in
+// place (little-endian, as RecordReader reads them).
+struct RecordNumbers {
+  const uchar* at;
+  qint16 i16(int offset) const { return qFromLittleEndian<qint16>(at + offset); }
+  qint32 i32(int offset) const { return qFromLittleEndian<qint32>(at + offset); }
+  quint32 u32(int offset) const { return qFromLittleEndian<quint32>(at + offset); }
+  quint8 u8(int offset) const { return at[offset]; }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- record
@@ -180,7 +203,7 @@ int CVRKLadderAnal::CreateEntityBin(const CDiagramEntity* cell, char* record) co
 
 int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) const {
   if (cell == nullptr || data.size() < kCellRecordSize) return 0;
-  kv::RecordReader r(data);
+  const RecordNumbers r{reinterpret_cast<const uchar*>(data.data())};
   cell->SetLadderCode(r.i32(kOffLadderCode));
   cell->SetCmdCode(r.i32(kOffCmdCode));
   const int line = r.i32(kOffLine);
@@ -194,7 +217,7 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   cell->SetVLadderFlag(FlagOf(r.i16(kOffVLadderFlag)));
   cell->SetHLadderFlag(FlagOf(r.i16(kOffHLadderFlag)));
   cell->SetFirstCellFlag(FlagOf(r.i16(kOffFirstCellFlag)));
-  cell->SetCmdString(r.text(kOffCmdString, kCmdStringWidth));
+  cell->SetCmdString(RecordText(data, kOffCmdString, kCmdStringWidth));
   cell->SetInputFlag(FlagOf(r.i16(kOffInputFlag)));
   cell->SetOutputFlag(FlagOf(r.i16(kOffOutputFlag)));
   cell->SetNotInputFlag(FlagOf(r.i16(kOffNotInputFlag)));
@@ -206,11 +229,13 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   cell->SetColCnt(r.i32(kOffColCnt));
   cell->SetLineOffsetNo(r.i32(kOffLineOffset));
   cell->SetColOffsetNo(r.i32(kOffColOffset));
-  const QString symbol = r.text(kOffSymbol, kSymbolWidth);
-  cell->SetSymbolString(symbol);
+  const QString symbol = RecordText(data, kOffSymbol, kSymbolWidth);
+  // A cell whose symbol is already the stored one keeps its own text, which
+  // for a new cell's default symbol is shared with every other cell.
+  if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
-  cell->SetCommandName(r.text(kOffCommandName, kCommandNameWidth));
+  cell->SetCommandName(RecordText(data, kOffCommandName, kCommandNameWidth));
   cell->SetLabelIndex(r.i32(kOffLabelIndex));
   cell->SetEditInfo(r.i32(kOffEditInfo));
 

@@ -41,10 +41,21 @@ CVRKLadderEntity::CVRKLadderEntity() : m_strFontName(QStringLiteral("Arial")), m
   SetConstraints(QSize(0, 0), QSize(0, 0));
   SetDefaultSize(QSize(0, 0));
   SetType(QStringLiteral("Ladder_entity"));
-  SetName(NextEntityName());
+  DrawName();
   CVRKLadderEntity::SetRect(0, 0, 0, 0);
   SetZoom(1.0);
 }
+
+CVRKLadderEntity::CVRKLadderEntity(const CVRKLadderEntity& other, MemberCopy copy)
+    : CDiagramEntity(other, copy),
+      m_strPackage(other.m_strPackage),
+      m_strFontName(other.m_strFontName),
+      m_bkColor(other.m_bkColor),
+      m_nDisplayOptions(other.m_nDisplayOptions),
+      m_strStereotype(other.m_strStereotype),
+      m_strOldId(other.m_strOldId),
+      m_nOldIdNumber(other.m_nOldIdNumber),
+      m_bOldIdPending(other.m_bOldIdPending) {}
 
 CVRKLadderEntity::~CVRKLadderEntity() = default;
 
@@ -57,9 +68,9 @@ std::unique_ptr<CDiagramEntity> CVRKLadderEntity::Clone() {
 void CVRKLadderEntity::Copy(CDiagramEntity* source) {
   if (source == this) return;
   CDiagramEntity::Copy(source);
-  SetName(NextEntityName());
+  DrawName();
   if (source == nullptr) return;
-  m_strOldId = source->GetName();
+  TakeOldId(*source);
   const auto* ladder = dynamic_cast<const CVRKLadderEntity*>(source);
   if (ladder == nullptr) return;
   m_strPackage = ladder->m_strPackage;
@@ -67,6 +78,23 @@ void CVRKLadderEntity::Copy(CDiagramEntity* source) {
   m_strFontName = FontNameOf(*ladder);
   m_nDisplayOptions = ladder->m_nDisplayOptions;
   CalcRestraints();
+}
+
+void CVRKLadderEntity::FinishMemberClone(const CVRKLadderEntity& source, const CVRKLadderEntity& model) {
+  CDiagramEntity::FinishMemberClone(source, model);
+  // A new cell draws a name and Copy draws the one it keeps.
+  DrawCloneName();
+  TakeOldId(source);
+  m_strFontName = FontNameOf(source);
+  m_strStereotype = model.m_strStereotype;
+  CalcRestraints();
+}
+
+void CVRKLadderEntity::TakeOldId(const CDiagramEntity& source) {
+  int number = 0;
+  m_bOldIdPending = source.GetPendingName(number);
+  m_nOldIdNumber = number;
+  m_strOldId = m_bOldIdPending ? QString() : source.GetName();
 }
 
 void CVRKLadderEntity::SetRect(double left, double top, double right, double bottom) {
@@ -314,24 +342,24 @@ QString CVRKLadderEntityAppCmdInput::MakeOR() const {
 
 std::unique_ptr<CDiagramEntity> CreateLadderEntity(int ladderCode) {
   switch (ladderCode) {
-    case kLadderVHLine: return std::make_unique<CVRKLadderEntityVHLine>();
-    case kLadderHLine: return std::make_unique<CVRKLadderEntityHLine>();
-    case kLadderHArrowLine: return std::make_unique<CVRKLadderEntityHArrowLine>();
-    case kLadderVLine: return std::make_unique<CVRKLadderEntityVLine>();
-    case kLadderOpen: return std::make_unique<CVRKLadderEntityOpen>();
-    case kLadderNotOpen: return std::make_unique<CVRKLadderEntityNOpen>();
-    case kLadderReverse: return std::make_unique<CVRKLadderEntityReverse>();
-    case kLadderCoil: return std::make_unique<CVRKLadderEntityCoil>();
-    case kLadderCoilP: return std::make_unique<CVRKLadderEntityCoilP>();
-    case kLadderCoilF: return std::make_unique<CVRKLadderEntityCoilF>();
-    case kLadderAppCmd: return std::make_unique<CVRKLadderEntityAppCmd>();
-    case kLadderAppCmdInput: return std::make_unique<CVRKLadderEntityAppCmdInput>();
-    case kLadderAppCmdLabel: return std::make_unique<CVRKLadderEntityAppCmdLabel>();
-    case kLadderUpPulse: return std::make_unique<CVRKLadderEntityUpPulse>();
-    case kLadderDownPulse: return std::make_unique<CVRKLadderEntityDownPulse>();
-    case kLadderSet: return std::make_unique<CVRKLadderEntitySet>();
-    case kLadderReset: return std::make_unique<CVRKLadderEntityReset>();
-    case kLadderUserFunction: return std::make_unique<CVRKLadderEntityUserFunction>();
+    case kLadderVHLine: return CVRKLadderEntityVHLine::New();
+    case kLadderHLine: return CVRKLadderEntityHLine::New();
+    case kLadderHArrowLine: return CVRKLadderEntityHArrowLine::New();
+    case kLadderVLine: return CVRKLadderEntityVLine::New();
+    case kLadderOpen: return CVRKLadderEntityOpen::New();
+    case kLadderNotOpen: return CVRKLadderEntityNOpen::New();
+    case kLadderReverse: return CVRKLadderEntityReverse::New();
+    case kLadderCoil: return CVRKLadderEntityCoil::New();
+    case kLadderCoilP: return CVRKLadderEntityCoilP::New();
+    case kLadderCoilF: return CVRKLadderEntityCoilF::New();
+    case kLadderAppCmd: return CVRKLadderEntityAppCmd::New();
+    case kLadderAppCmdInput: return CVRKLadderEntityAppCmdInput::New();
+    case kLadderAppCmdLabel: return CVRKLadderEntityAppCmdLabel::New();
+    case kLadderUpPulse: return CVRKLadderEntityUpPulse::New();
+    case kLadderDownPulse: return CVRKLadderEntityDownPulse::New();
+    case kLadderSet: return CVRKLadderEntitySet::New();
+    case kLadderReset: return CVRKLadderEntityReset::New();
+    case kLadderUserFunction: return CVRKLadderEntityUserFunction::New();
     default: return nullptr;
   }
 }

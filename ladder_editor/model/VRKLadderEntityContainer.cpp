@@ -163,6 +163,16 @@ QPoint CVRKLadderEntityContainer::GetSelectionPoint(int index) const {
 
 void CVRKLadderEntityContainer::Changed() {
   m_nModified = 1;
+  if (m_nChangeBatch > 0) {
+    m_bChangeWaiting = true;
+    return;
+  }
+  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+}
+
+void CVRKLadderEntityContainer::EndChanges() {
+  if (m_nChangeBatch == 0 || --m_nChangeBatch > 0 || !m_bChangeWaiting) return;
+  m_bChangeWaiting = false;
   kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
 }
 

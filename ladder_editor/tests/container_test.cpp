@@ -131,6 +131,29 @@ TEST(ContainerTest, EveryChangeOperationSetsModifiedAndSends) {
   }
 }
 
+TEST(ContainerTest, ChangesInABatchSendOnceAtItsEnd) {
+  Fixture f;
+  f.box.SetModified(0);
+  f.reset();
+  f.box.BeginChanges();
+  f.box.BeginChanges();
+  f.box.AddCmt(Contact(), 0, 0);
+  f.box.AddCmt(Contact(), 0, 1);
+  EXPECT_EQ(f.box.IsModified(), 1);  // marked at once
+  f.box.EndChanges();
+  EXPECT_EQ(f.changes(), 0);  // the outer batch is still open
+  f.box.EndChanges();
+  EXPECT_EQ(f.changes(), 1);
+  // A batch without changes sends nothing; an end without a begin is ignored.
+  f.reset();
+  f.box.BeginChanges();
+  f.box.EndChanges();
+  f.box.EndChanges();
+  EXPECT_EQ(f.changes(), 0);
+  f.box.AddCmt(Contact(), 0, 2);
+  EXPECT_EQ(f.changes(), 1);
+}
+
 TEST(ContainerTest, SetModifiedSendsAlsoForZero) {
   Fixture f;
   f.reset();

@@ -354,6 +354,14 @@ void CVRKDocEntity::ReadCells(const QByteArray& section) {
   };
   // Reads the codes of each record before its cell is made.
   const CVRKLadderAnal analyser;
+  // The cells placed tell the main window once that the program changed.
+  struct Batch {
+    CVRKLadderEntityContainer& target;
+    explicit Batch(CVRKLadderEntityContainer& p) : target(p) { target.BeginChanges(); }
+    ~Batch() { target.EndChanges(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  } batch(program);
 
   for (qsizetype at = 0; at + pf::kCellRecordSize <= section.size(); at += pf::kCellRecordSize) {
     const QByteArrayView record(section.constData() + at, pf::kCellRecordSize);
@@ -371,10 +379,16 @@ void CVRKDocEntity::ReadCells(const QByteArray& section) {
     cell->SetRepeatCnt(1);
     if (count > 1 && IsFoldable(cell.get())) {
       const int last = std::min(column + count - 1, kLastColumn);
+      // The run's cells are clones of the read cell, which stays as it is
+      // meanwhile: each clone after the first is the previous one's twin,
+      // placed anew.
+      const CDiagramEntity* previous = nullptr;
       for (int c = column + 1; c <= last; ++c) {
-        std::unique_ptr<CDiagramEntity> copy = cell->Clone();
+        std::unique_ptr<CDiagramEntity> copy = previous != nullptr ? previous->CloneTwin() : nullptr;
+        if (!copy) copy = cell->Clone();
         if (!copy) break;
         copy->SetRepeatCnt(1);
+        previous = copy.get();
         place(std::move(copy), line, c);
       }
     }
