@@ -821,33 +821,58 @@ void CVRKLadderCmtNMManager::BuildDiagramEntityBeforeFileLoad() {
   if (m_pGrid == nullptr) return;
   const int lines = m_pGrid->GetSize();
   const int columns = m_pGrid->GetColumnCount();
-  std::vector<CDiagramEntity*> cells;
+  // The instructions with their first cells, then the binding, which reads
+  // the cells' operands and their devices a few instructions ahead.
+  struct Job {
+    Instr* data;
+    CDiagramEntity* first;
+  };
+  std::vector<Job> jobs;
+  std::size_t count = 0;
+  for (int i = 0; i < m_list.GetSize(); ++i) {
+    if (const Block* block = m_list.GetBlockNmemonicDataFromIndex(i)) {
+      count += static_cast<std::size_t>(block->GetDataCount());
+    }
+  }
+  jobs.reserve(count);
   for (int i = 0; i < m_list.GetSize(); ++i) {
     Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
     for (int k = 0; k < block->GetDataCount(); ++k) {
       Instr* data = block->GetAtData(k);
       if (data == nullptr || data->GetLineNo() == -1 || data->GetColNo() == -1) continue;
-      const int line = data->GetLineNo();
-      const int column = data->GetColNo();
-      CDiagramEntity* first = m_pGrid->GetEntity(line, column);
-      if (first == nullptr) continue;
-      // The rectangle, line by line, kept inside the grid; empty slots are
-      // skipped.
-      const qint64 lastLine = std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), lines);
-      const qint64 lastColumn =
-          std::min<qint64>(static_cast<qint64>(column) + std::max(first->GetColCnt(), 1), columns);
-      cells.clear();
-      if (lastLine == line + 1 && lastColumn == column + 1) {
-        cells.push_back(first);
-      } else {
-        for (int l = line; l < lastLine; ++l) {
-          for (int c = column; c < lastColumn; ++c) {
-            if (CDiagramEntity* cell = m_pGrid->GetEntity(l, c)) cells.push_back(cell);
-          }
+      if (CDiagramEntity* first = m_pGrid->GetEntity(data->GetLineNo(), data->GetColNo())) {
+        jobs.push_back(Job{data, first});
+      }
+    }
+  }
+  constexpr std::size_t kAhead = 8;
+  std::vector<CDiagramEntity*> cells;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (j + kAhead < jobs.size()) __builtin_prefetch(jobs[j + kAhead].first->GetUsedDeviceEntity());
+    if (j + kAhead / 2 < jobs.size()) {
+      if (const CVRKDeviceEntity* device = jobs[j + kAhead / 2].first->GetUsedDeviceEntity()->GetDeviceEntity()) {
+        __builtin_prefetch(device);
+      }
+    }
+    Instr* data = jobs[j].data;
+    CDiagramEntity* first = jobs[j].first;
+    const int line = data->GetLineNo();
+    const int column = data->GetColNo();
+    // The rectangle, line by line, kept inside the grid; empty slots are
+    // skipped.
+    const qint64 lastLine = std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), lines);
+    const qint64 lastColumn = std::min<qint64>(static_cast<qint64>(column) + std::max(first->GetColCnt(), 1), columns);
+    cells.clear();
+    if (lastLine == line + 1 && lastColumn == column + 1) {
+      cells.push_back(first);
+    } else {
+      for (int l = line; l < lastLine; ++l) {
+        for (int c = column; c < lastColumn; ++c) {
+          if (CDiagramEntity* cell = m_pGrid->GetEntity(l, c)) cells.push_back(cell);
         }
       }
-      data->RelinkCells(cells);
     }
+    data->RelinkCells(cells);
   }
 }
