@@ -765,20 +765,16 @@ int CVRKBlockNmemonicDataList::ParsingBin(QByteArrayView image, CVRKDeviceContai
     const int used = block->ReadImage(in.Rest(), devices, texts);
     if (used == 0) return 0;
     in.Skip(used);
+    // The image keeps the rung judgement per block only.
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      if (Instr* data = block->GetAtData(k)) data->SetRungOK(block->IsRungOK());
+    }
     read.push_back(std::move(block));
   }
   m_niItemCount = rows;
   m_nStepCount = steps;
   for (auto& block : read) Add(block.release());
   RebuildDataList();
-  // The image keeps the rung judgement per block only.
-  for (int i = 0; i < GetSize(); ++i) {
-    Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr) continue;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      if (Instr* data = block->GetAtData(k)) data->SetRungOK(block->IsRungOK());
-    }
-  }
   return static_cast<int>(in.pos());
 }
 
