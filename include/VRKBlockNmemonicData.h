@@ -162,7 +162,8 @@ class CVRKBlockNmemonicData : public CObject {
   // Reads one record with its instructions from the start of the bytes into
   // an empty block; the bytes read, 0 for a damaged record.
   int ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices);
-  // The same with the texts of the records read before.
+  // The same into a new block, with the texts of the records read before;
+  // after a damaged record (0) the block is to be dropped.
   int ReadImage(QByteArrayView bytes, CVRKDeviceContainer* devices, kv::nmemonic_image::Texts& texts);
 
   // Recount of step offsets and parents; the block's step count.

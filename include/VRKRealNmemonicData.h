@@ -124,6 +124,7 @@ class CVRKRealNmemonicData : public CObject {
   // texts become the cells' own. Otherwise the operands stay as they were.
   // Returns 1 when the operands were taken from the cells.
   int RelinkCells(const CObArray& cells);
+  // The same for cells already known as cells.
   int RelinkCells(std::span<CDiagramEntity* const> cells);
   // Operand records the instruction made itself (read from an image).
   int GetOwnedOperandCount() const { return static_cast<int>(m_ownedOperands.size()); }
