@@ -23,6 +23,10 @@
 
 class CVRKDeviceContainer;
 class CVRKRealNmemonicData;
+namespace kv::nmemonic_image {
+class Texts;
+class Writer;
+}
 
 class CVRKBlockNmemonicData : public CObject {
  public:
@@ -153,9 +157,14 @@ class CVRKBlockNmemonicData : public CObject {
   // The block's record of the program image with its instruction records,
   // appended; its length. A rung comment is written cut to 128 characters.
   int MakeBin(QByteArray& out) const;
+  // The same record through the writer of a whole image.
+  void WriteImage(kv::nmemonic_image::Writer& out) const;
   // Reads one record with its instructions from the start of the bytes into
   // an empty block; the bytes read, 0 for a damaged record.
   int ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices);
+  // The same into a new block, with the texts of the records read before;
+  // after a damaged record (0) the block is to be dropped.
+  int ReadImage(QByteArrayView bytes, CVRKDeviceContainer* devices, kv::nmemonic_image::Texts& texts);
 
   // Recount of step offsets and parents; the block's step count.
   void Rebuild();

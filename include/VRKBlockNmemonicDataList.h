@@ -32,8 +32,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ObArray.h"
@@ -110,9 +112,28 @@ class CVRKBlockNmemonicDataList : public CObArray {
   // start line + offset line) at the column; the block when asked.
   CVRKRealNmemonicData* GetRealNmemonicData(int line, int column) const;
   CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column) const;
+  // Instructions by grid position (PositionKey), in one sorted array.
+  class PositionMap {
+   public:
+    using value_type = std::pair<qint64, CVRKRealNmemonicData*>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    // The entry of the key, or end().
+    const_iterator find(qint64 key) const {
+      const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                       [](const value_type& e, qint64 k) { return e.first < k; });
+      return it != entries_.end() && it->first == key ? it : entries_.end();
+    }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+
+   private:
+    friend class CVRKBlockNmemonicDataList;
+    std::vector<value_type> entries_;
+  };
   // What GetRealNmemonicData (line, column) finds, for every position it
-  // finds something at, from one walk of the list; keyed by PositionKey.
-  std::unordered_map<qint64, CVRKRealNmemonicData*> MapRealNmemonicDataByPosition() const;
+  // finds something at, from one walk of the list.
+  PositionMap MapRealNmemonicDataByPosition() const;
   static qint64 PositionKey(int line, int column) {
     return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(line)) << 32) |
                                static_cast<quint32>(column));

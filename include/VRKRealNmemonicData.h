@@ -19,9 +19,11 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ObArray.h"
@@ -32,6 +34,10 @@ class CVRKBlockNmemonicData;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKUsedDeviceEntity;
+namespace kv::nmemonic_image {
+class Texts;
+class Writer;
+}
 
 class CVRKRealNmemonicData : public CObject {
  public:
@@ -104,15 +110,22 @@ class CVRKRealNmemonicData : public CObject {
 
   // The instruction's record of the program image, appended; its length.
   int MakeBin(QByteArray& out) const;
+  // The same record through the writer of a whole image.
+  void WriteImage(kv::nmemonic_image::Writer& out) const;
   // Reads one record from the start of the bytes, binding operand devices in
   // the map (none without one); the bytes read, 0 for a damaged record (the
   // instruction is then as it was).
   int ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices);
+  // The same into a new instruction, with the texts of the records read
+  // before; after a damaged record (0) the instruction is to be dropped.
+  int ReadImage(QByteArrayView bytes, CVRKDeviceContainer* devices, kv::nmemonic_image::Texts& texts);
   // Binds the instruction to its cells: the cell list becomes the cells and,
   // when every operand cell index names one of them, the operand records and
   // texts become the cells' own. Otherwise the operands stay as they were.
   // Returns 1 when the operands were taken from the cells.
   int RelinkCells(const CObArray& cells);
+  // The same for cells already known as cells.
+  int RelinkCells(std::span<CDiagramEntity* const> cells);
   // Operand records the instruction made itself (read from an image).
   int GetOwnedOperandCount() const { return static_cast<int>(m_ownedOperands.size()); }
 
@@ -265,7 +278,8 @@ class CVRKRealNmemonicData : public CObject {
   int m_nOperandCount = 0;
   CWordArray m_arrOperandCellIndex;
   QStringList m_arrOperandName;
-  std::vector<CVRKUsedDeviceEntity*> m_arrUsedDevice;
+  // Most instructions have one or two operands: they are kept in place.
+  QVarLengthArray<CVRKUsedDeviceEntity*, 2> m_arrUsedDevice;
   CObArray m_arrCells;
   QString m_strLineComment;
   int m_nLineNo = -1;
@@ -286,5 +300,5 @@ class CVRKRealNmemonicData : public CObject {
   int m_nUserFuncKind = 0;
   int m_nChangeMCRCode = 0;
   int m_nDeleteDiagramEntity = 0;
-  std::vector<std::unique_ptr<CVRKUsedDeviceEntity>> m_ownedOperands;
+  QVarLengthArray<std::unique_ptr<CVRKUsedDeviceEntity>, 2> m_ownedOperands;
 };

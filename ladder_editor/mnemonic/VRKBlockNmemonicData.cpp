@@ -1,13 +1,27 @@
 #include "VRKBlockNmemonicData.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "DiagramEntity.h"
 #include "VRKRealNmemonicData.h"
 
 unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
 
-CVRKBlockNmemonicData::~CVRKBlockNmemonicData() = default;  // the array deletes the instructions
+CVRKBlockNmemonicData::~CVRKBlockNmemonicData() {
+  // The array deletes a long list itself (each instruction once, found by
+  // sorting a copy); a short one is checked for repeats in place.
+  constexpr int kShortList = 16;
+  const int n = m_arrData.GetSize();
+  if (n > kShortList) return;
+  for (int i = 0; i < n; ++i) {
+    CObject* data = m_arrData.GetAt(i);
+    bool listedBefore = false;
+    for (int j = 0; j < i && !listedBefore; ++j) listedBefore = m_arrData.GetAt(j) == data;
+    if (!listedBefore) delete data;
+  }
+  m_arrData.RemoveAll();
+}
 
 int CVRKBlockNmemonicData::GetiItemCount() {
   m_niItemCount = std::max(m_arrData.GetSize(), 1);
@@ -15,7 +29,13 @@ int CVRKBlockNmemonicData::GetiItemCount() {
 }
 
 CVRKRealNmemonicData* CVRKBlockNmemonicData::GetAtData(int i) const {
-  return dynamic_cast<CVRKRealNmemonicData*>(m_arrData.GetAt(i));
+  CObject* object = m_arrData.GetAt(i);
+  // Almost every entry is a plain instruction: its exact type spares the
+  // walk of the checked cast.
+  if (object != nullptr && typeid(*object) == typeid(CVRKRealNmemonicData)) {
+    return static_cast<CVRKRealNmemonicData*>(object);
+  }
+  return dynamic_cast<CVRKRealNmemonicData*>(object);
 }
 
 void CVRKBlockNmemonicData::SetAtData(int i, CVRKRealNmemonicData* data) { m_arrData.SetAt(i, data); }

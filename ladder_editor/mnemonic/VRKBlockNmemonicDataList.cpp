@@ -343,9 +343,14 @@ CVRKRealNmemonicData* CVRKBlockNmemonicDataList::GetRealNmemonicData(CVRKBlockNm
   return nullptr;
 }
 
-std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::MapRealNmemonicDataByPosition()
-    const {
-  std::unordered_map<qint64, CVRKRealNmemonicData*> found;
+CVRKBlockNmemonicDataList::PositionMap CVRKBlockNmemonicDataList::MapRealNmemonicDataByPosition() const {
+  PositionMap found;
+  std::vector<PositionMap::value_type>& entries = found.entries_;
+  std::size_t count = 0;
+  for (int i = 0; i < GetSize(); ++i) {
+    if (const Block* block = GetBlockNmemonicDataFromIndex(i)) count += static_cast<std::size_t>(block->GetDataCount());
+  }
+  entries.reserve(count);
   // The lookup for a line walks the blocks in order and stops at the first
   // one starting after the line: a block is reached for a line only when no
   // block before it starts after that line, and the first match wins.
@@ -362,11 +367,23 @@ std::unordered_map<qint64, CVRKRealNmemonicData*> CVRKBlockNmemonicDataList::Map
       if (line < start || line > std::numeric_limits<int>::max()) continue;
       if (anyBefore && line < latestStartBefore) continue;
       if (!HoldsLine(block, static_cast<int>(line))) continue;
-      found.emplace(PositionKey(static_cast<int>(line), data->GetColNo()), data);
+      entries.emplace_back(PositionKey(static_cast<int>(line), data->GetColNo()), data);
     }
     latestStartBefore = anyBefore ? std::max(latestStartBefore, start) : start;
     anyBefore = true;
   }
+  // In walking order; the first entry of a position is the one found.
+  const auto byKey = [](const PositionMap::value_type& a, const PositionMap::value_type& b) {
+    return a.first < b.first;
+  };
+  if (!std::is_sorted(entries.begin(), entries.end(), byKey)) {
+    std::stable_sort(entries.begin(), entries.end(), byKey);
+  }
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const PositionMap::value_type& a, const PositionMap::value_type& b) {
+                              return a.first == b.first;
+                            }),
+                entries.end());
   return found;
 }
 

@@ -8,6 +8,8 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -59,31 +61,21 @@ int McsId(int id) {
   return 0;
 }
 
-// ---- Image writing ----
-
-void PutU16(QByteArray& out, quint16 v) {
-  out.append(static_cast<char>(v & 0xFF));
-  out.append(static_cast<char>(v >> 8));
-}
-
-void PutI32(QByteArray& out, qint32 v) {
-  const auto u = static_cast<quint32>(v);
-  for (int i = 0; i < 4; ++i) out.append(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void PutI64(QByteArray& out, qint64 v) {
-  const auto u = static_cast<quint64>(v);
-  for (int i = 0; i < 8; ++i) out.append(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-// A text field: u16 byte count, then the multibyte form.
-void PutText(QByteArray& out, const QString& text) {
-  const QByteArray bytes = CutMultiByte(text, kMaxTextField);
-  PutU16(out, static_cast<quint16>(bytes.size()));
-  out += bytes;
-}
-
 // ---- Image reading ----
+
+// The text of a field's bytes: they end at their first zero; plain ASCII
+// is its own wide form.
+QString DecodeText(QByteArrayView field) {
+  if (field.isEmpty()) return QString();
+  const auto* zero = static_cast<const char*>(std::memchr(field.data(), 0, static_cast<size_t>(field.size())));
+  const qsizetype length = zero == nullptr ? field.size() : zero - field.data();
+  if (length == 0) return QString();
+  const char* p = field.data();
+  char any = 0;
+  for (qsizetype i = 0; i < length; ++i) any |= p[i];
+  if ((static_cast<quint8>(any) & 0x80) == 0) return QString::fromLatin1(p, length);
+  return WideFromMultiByte(QByteArray(p, length));
+}
 
 // Sequential little-endian reads that never pass the end of the view: a read
 // that would clears ok() and yields zero, and every later read fails too.
@@ -114,17 +106,16 @@ class Cursor {
   quint16 U16() { return static_cast<quint16>(Unsigned(2)); }
   qint32 I32() { return static_cast<qint32>(static_cast<quint32>(Unsigned(4))); }
   qint64 I64() { return static_cast<qint64>(Unsigned(8)); }
-  QByteArray Bytes(qsizetype n) {
-    if (!Need(n)) return QByteArray();
-    QByteArray out = bytes_.sliced(pos_, n).toByteArray();
+  // The next n bytes, in place; empty after a failure.
+  QByteArrayView Bytes(qsizetype n) {
+    if (!Need(n)) return QByteArrayView();
+    const QByteArrayView out = bytes_.sliced(pos_, n);
     pos_ += n;
     return out;
   }
-  // A text field; the text ends at its first zero byte.
-  QString Text() {
-    const quint16 n = U16();
-    return WideFromMultiByte(Bytes(n));
-  }
+  // A text field (u16 byte count, then the bytes).
+  QByteArrayView TextField() { return Bytes(U16()); }
+  QString Text() { return DecodeText(TextField()); }
   // A count that must not be negative and whose records, each at least
   // `smallest` bytes, must fit in the bytes left.
   int Count(qsizetype smallest) {
@@ -138,6 +129,128 @@ class Cursor {
   qsizetype pos_ = 0;
   bool ok_ = true;
 };
+
+}  // namespace
+
+namespace kv::nmemonic_image {
+
+// Writes little-endian fields and text fields straight into the image: the
+// buffer grows ahead of the writing and is cut to what was written when the
+// writer ends.
+class Writer {
+ public:
+  // Appends to `out`; `expected` bytes are made room for at once.
+  Writer(QByteArray& out, qsizetype expected) : out_(out), at_(out.size()) {
+    if (expected > 0) Grow(expected);
+  }
+  ~Writer() { out_.resize(at_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  qsizetype Size() const { return at_; }
+
+  void U16(quint16 v) {
+    char* p = Room(2);
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+  }
+  void I32(qint32 v) { Put(static_cast<quint32>(v), 4); }
+  void I64(qint64 v) { Put(static_cast<quint64>(v), 8); }
+  void Byte(char c) { *Room(1) = c; }
+  void Bytes(const char* data, qsizetype n) {
+    if (n > 0) std::memcpy(Room(n), data, static_cast<size_t>(n));
+  }
+  void Zeros(qsizetype n) {
+    if (n > 0) std::memset(Room(n), 0, static_cast<size_t>(n));
+  }
+  // A text field: the byte count (u16, or i32 with wideCount), then the
+  // multibyte form cut to `limit` bytes.
+  void Text(const QString& text, qsizetype limit, bool wideCount = false) {
+    const qsizetype n = text.size();
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i) any |= chars[i];
+    if (any < 0x80) {
+      // Plain ASCII is its own multibyte form, up to its first zero.
+      const qsizetype length = std::min<qsizetype>(std::find(chars, chars + n, u'\0') - chars, limit);
+      Count(length, wideCount);
+      char* p = Room(length);
+      for (qsizetype i = 0; i < length; ++i) p[i] = static_cast<char>(chars[i]);
+      return;
+    }
+    const QByteArray bytes = CutMultiByte(text, limit);
+    Count(bytes.size(), wideCount);
+    Bytes(bytes.constData(), bytes.size());
+  }
+
+ private:
+  void Count(qsizetype n, bool wide) {
+    if (wide) {
+      I32(static_cast<qint32>(n));
+    } else {
+      U16(static_cast<quint16>(n));
+    }
+  }
+  void Put(quint64 v, int width) {
+    char* p = Room(width);
+    for (int i = 0; i < width; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  char* Room(qsizetype n) {
+    if (n > room_ - at_) Grow(n);
+    char* p = data_ + at_;
+    at_ += n;
+    return p;
+  }
+  void Grow(qsizetype n) {
+    room_ = std::max(at_ + n, 2 * room_);
+    out_.resize(room_);
+    data_ = out_.data();
+  }
+
+  QByteArray& out_;
+  qsizetype at_;
+  qsizetype room_ = 0;
+  char* data_ = nullptr;
+};
+
+// The texts of the records read from one image. The few short texts that
+// recur from record to record (instruction names, empty operand values) are
+// read once and shared by the records that hold them.
+class Texts {
+ public:
+  QString Shared(QByteArrayView field) {
+    if (field.isEmpty() || field.size() > kLongest) return DecodeText(field);
+    unsigned hash = 2166136261u;
+    for (const char c : field) hash = (hash ^ static_cast<quint8>(c)) * 16777619u;
+    Slot& slot = slots_[hash % kSlots];
+    if (slot.bytes == field) return slot.text;
+    slot.bytes = field;
+    slot.text = DecodeText(field);
+    return slot.text;
+  }
+
+ private:
+  static constexpr qsizetype kLongest = 16;
+  static constexpr unsigned kSlots = 61;
+  // The bytes stay in the image the records are read from.
+  struct Slot {
+    QByteArrayView bytes;
+    QString text;
+  };
+  std::array<Slot, kSlots> slots_{};
+};
+
+}  // namespace kv::nmemonic_image
+
+using kv::nmemonic_image::Texts;
+using kv::nmemonic_image::Writer;
+
+namespace {
+
+// A rough size of an image, so that it is made room for once.
+constexpr qsizetype kImageHeader = 12;
+constexpr qsizetype kBlockRecordGuess = 64;
+constexpr qsizetype kInstrRecordGuess = 192;
 
 }  // namespace
 
@@ -239,66 +352,121 @@ QString CVRKRealNmemonicData::GetDownloadLineComment() const {
 
 int CVRKRealNmemonicData::MakeBin(QByteArray& out) const {
   const qsizetype start = out.size();
-  PutI32(out, m_nBreakPoint);
-  PutI32(out, m_nSpareNo);
-  PutI32(out, m_nStepCount);
-  PutI32(out, m_nStepAZ);
-  PutI32(out, m_nCommandID);
-  PutText(out, m_strCommandName);
-  PutText(out, m_strNmemonicCode);
-  PutText(out, m_strNMemonicName);
-  PutText(out, m_strSpare);
-  PutText(out, GetDownloadCode());
-  PutI32(out, GetUsedDeviceEntityCount());
-  for (int i = 0; i < GetUsedDeviceEntityCount(); ++i) {
-    const CVRKUsedDeviceEntity* device = GetUsedDeviceEntity(i);
-    const CVRKUsedDeviceEntity none;
-    const CVRKUsedDeviceEntity& d = device != nullptr ? *device : none;
-    PutText(out, GetOpName(i));
-    PutI32(out, d.GetType());
-    PutI32(out, d.GetDeviceCode());
-    PutI32(out, d.GetDeviceAddr());
-    PutI32(out, d.GetPointerDevice());
-    PutI32(out, d.GetIndexDeviceCode());
-    PutI32(out, d.GetIndexDeviceAddr());
-    PutI64(out, d.GetValue());
-    const QByteArray value = CutMultiByte(d.GetValueText(), 0x7FFFFFFF);
-    PutI32(out, static_cast<qint32>(value.size()));
-    out += value;
+  Writer w(out, kInstrRecordGuess);
+  WriteImage(w);
+  return static_cast<int>(w.Size() - start);
+}
+
+void CVRKRealNmemonicData::WriteImage(Writer& out) const {
+  out.I32(m_nBreakPoint);
+  out.I32(m_nSpareNo);
+  out.I32(m_nStepCount);
+  out.I32(m_nStepAZ);
+  out.I32(m_nCommandID);
+  out.Text(m_strCommandName, kMaxTextField);
+  out.Text(m_strNmemonicCode, kMaxTextField);
+  out.Text(m_strNMemonicName, kMaxTextField);
+  out.Text(m_strSpare, kMaxTextField);
+  // Jumps, labels, calls and FOR build their text from the reference number;
+  // the others keep it.
+  const int id = m_nCommandID;
+  if ((id >= 0x900 && id <= 0x905) || id == 0x920) {
+    out.Text(GetDownloadCode(), kMaxTextField);
+  } else {
+    out.Text(m_strDownloadCode, kMaxTextField);
   }
-  PutText(out, m_strLineComment);
+  const int count = GetUsedDeviceEntityCount();
+  out.I32(count);
+  const auto operand = [&out](const QString& name, const CVRKUsedDeviceEntity& d) {
+    out.Text(name, kMaxTextField);
+    out.I32(d.GetType());
+    out.I32(d.GetDeviceCode());
+    out.I32(d.GetDeviceAddr());
+    out.I32(d.GetPointerDevice());
+    out.I32(d.GetIndexDeviceCode());
+    out.I32(d.GetIndexDeviceAddr());
+    out.I64(d.GetValue());
+    out.Text(d.GetValueText(), 0x7FFFFFFF, true);
+  };
+  const QString noName;
+  for (int i = 0; i < count; ++i) {
+    const QString& name = i < m_arrOperandName.size() ? m_arrOperandName.at(i) : noName;
+    if (const CVRKUsedDeviceEntity* device = m_arrUsedDevice[i]) {
+      operand(name, *device);
+    } else {
+      operand(name, CVRKUsedDeviceEntity());
+    }
+  }
+  out.Text(m_strLineComment, kMaxTextField);
   for (const int v : {m_nLineNo, m_nColNo, m_nOffsetLineNo, GetSizeOfDiagramEntity(), m_nFillHLineStartColNo,
                       m_nOnlyThis, m_nOutput, m_nLeftSide, m_nLadderLineNo, m_nLadderColNo, m_nLadderHeight,
                       m_nLadderWidth, m_nLinkLineNo, m_nLinkColNo, m_nReferenceNo}) {
-    PutI32(out, v);
+    out.I32(v);
   }
   const int k = std::min(m_arrOperandCellIndex.GetSize(), kMaxCellIndexes);
-  PutU16(out, static_cast<quint16>(k));
-  for (int i = 0; i < kMaxCellIndexes; ++i) {
-    out.append(i < k ? static_cast<char>(static_cast<qint8>(m_arrOperandCellIndex.GetAt(i))) : '\0');
-  }
-  return static_cast<int>(out.size() - start);
+  out.U16(static_cast<quint16>(k));
+  for (int i = 0; i < k; ++i) out.Byte(static_cast<char>(static_cast<qint8>(m_arrOperandCellIndex.GetAt(i))));
+  out.Zeros(kMaxCellIndexes - k);
 }
 
 int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices) {
-  Cursor in(bytes);
   // Everything is read into a fresh record first, so a damaged record
   // leaves this one as it was.
   Instr r;
-  r.m_nBreakPoint = in.I32();
-  r.m_nSpareNo = in.I32();
-  r.m_nStepCount = in.I32();
-  if (r.m_nStepCount < -1 || r.m_nStepCount > kMaxInstructionSteps) in.Fail();
-  r.m_nStepAZ = in.I32();
-  r.m_nCommandID = static_cast<quint16>(in.I32() & 0xFFFF);
-  r.m_strCommandName = in.Text();
-  r.m_strNmemonicCode = in.Text();
-  r.m_strNMemonicName = in.Text();
-  r.m_strSpare = in.Text();
-  r.m_strDownloadCode = in.Text();
+  Texts texts;
+  const int used = r.ReadImage(bytes, devices, texts);
+  if (used == 0) return 0;
+  m_nBreakPoint = r.m_nBreakPoint;
+  m_nSpareNo = r.m_nSpareNo;
+  m_nStepCount = r.m_nStepCount;
+  m_nStepAZ = r.m_nStepAZ;
+  m_nCommandID = r.m_nCommandID;
+  m_strCommandName = std::move(r.m_strCommandName);
+  m_strNmemonicCode = std::move(r.m_strNmemonicCode);
+  m_strNMemonicName = std::move(r.m_strNMemonicName);
+  m_strSpare = std::move(r.m_strSpare);
+  m_strDownloadCode = std::move(r.m_strDownloadCode);
+  m_arrOperandName = std::move(r.m_arrOperandName);
+  m_arrUsedDevice = std::move(r.m_arrUsedDevice);
+  for (auto& owned : r.m_ownedOperands) m_ownedOperands.push_back(std::move(owned));
+  m_strLineComment = std::move(r.m_strLineComment);
+  m_nLineNo = r.m_nLineNo;
+  m_nColNo = r.m_nColNo;
+  m_nOffsetLineNo = r.m_nOffsetLineNo;
+  m_nFillHLineStartColNo = r.m_nFillHLineStartColNo;
+  m_nOnlyThis = r.m_nOnlyThis;
+  m_nOutput = r.m_nOutput;
+  m_nLeftSide = r.m_nLeftSide;
+  m_nLadderLineNo = r.m_nLadderLineNo;
+  m_nLadderColNo = r.m_nLadderColNo;
+  m_nLadderHeight = r.m_nLadderHeight;
+  m_nLadderWidth = r.m_nLadderWidth;
+  m_nLinkLineNo = r.m_nLinkLineNo;
+  m_nLinkColNo = r.m_nLinkColNo;
+  m_nReferenceNo = r.m_nReferenceNo;
+  m_arrOperandCellIndex = r.m_arrOperandCellIndex;
+  return used;
+}
+
+int CVRKRealNmemonicData::ReadImage(QByteArrayView bytes, CVRKDeviceContainer* devices, Texts& texts) {
+  Cursor in(bytes);
+  m_nBreakPoint = in.I32();
+  m_nSpareNo = in.I32();
+  m_nStepCount = in.I32();
+  if (m_nStepCount < -1 || m_nStepCount > kMaxInstructionSteps) in.Fail();
+  m_nStepAZ = in.I32();
+  m_nCommandID = static_cast<quint16>(in.I32() & 0xFFFF);
+  m_strCommandName = texts.Shared(in.TextField());
+  const QByteArrayView codeField = in.TextField();
+  m_strNmemonicCode = texts.Shared(codeField);
+  const QByteArrayView nameField = in.TextField();
+  // The name usually repeats the code.
+  m_strNMemonicName = nameField == codeField ? m_strNmemonicCode : DecodeText(nameField);
+  m_strSpare = texts.Shared(in.TextField());
+  m_strDownloadCode = in.Text();
   const int m = in.Count(kMinOperandEntry);
   for (int i = 0; i < m && in.ok(); ++i) {
-    const QString name = in.Text();
+    const QByteArrayView operandName = in.TextField();
     const int type = in.I32();
     const int code = in.I32();
     const int addr = in.I32();
@@ -307,9 +475,10 @@ int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* 
     const int indexAddr = in.I32();
     const qint64 value = in.I64();
     const int v = in.I32();
-    const QString valueText = WideFromMultiByte(in.Bytes(v));  // a negative length fails
+    const QByteArrayView valueText = in.Bytes(v);  // a negative length fails
     if (!in.ok()) break;
-    if (!name.isEmpty()) r.m_arrOperandName.append(name);
+    // A name that reads as no text is left out.
+    if (QString text = DecodeText(operandName); !text.isEmpty()) m_arrOperandName.append(std::move(text));
 
     auto device = std::make_unique<CVRKUsedDeviceEntity>();
     device->SetType(type);
@@ -331,84 +500,62 @@ int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* 
       }
     }
     device->SetValue(value);
-    if (!valueText.isEmpty()) device->SetValue(valueText, value);
-    device->MakeText();
-    r.m_arrUsedDevice.push_back(device.get());
-    r.m_ownedOperands.push_back(std::move(device));
+    if (const QString text = texts.Shared(valueText); !text.isEmpty()) device->SetValue(text, value);
+    m_arrUsedDevice.push_back(device.get());
+    m_ownedOperands.push_back(std::move(device));
   }
-  r.m_strLineComment = in.Text();
-  r.m_nLineNo = in.I32();
-  r.m_nColNo = in.I32();
-  r.m_nOffsetLineNo = in.I32();
+  m_strLineComment = texts.Shared(in.TextField());
+  m_nLineNo = in.I32();
+  m_nColNo = in.I32();
+  m_nOffsetLineNo = in.I32();
   in.I32();  // number of cells: taken again from the ladder
-  r.m_nFillHLineStartColNo = in.I32();
-  r.m_nOnlyThis = in.I32();
-  r.m_nOutput = in.I32();
-  r.m_nLeftSide = in.I32();
-  r.m_nLadderLineNo = in.I32();
-  r.m_nLadderColNo = in.I32();
-  r.m_nLadderHeight = in.I32();
-  r.m_nLadderWidth = in.I32();
-  r.m_nLinkLineNo = in.I32();
-  r.m_nLinkColNo = in.I32();
-  r.m_nReferenceNo = in.I32();
+  m_nFillHLineStartColNo = in.I32();
+  m_nOnlyThis = in.I32();
+  m_nOutput = in.I32();
+  m_nLeftSide = in.I32();
+  m_nLadderLineNo = in.I32();
+  m_nLadderColNo = in.I32();
+  m_nLadderHeight = in.I32();
+  m_nLadderWidth = in.I32();
+  m_nLinkLineNo = in.I32();
+  m_nLinkColNo = in.I32();
+  m_nReferenceNo = in.I32();
   const int k = in.U16();
   if (k > kMaxCellIndexes) in.Fail();
-  const QByteArray indexes = in.Bytes(kMaxCellIndexes);
+  const QByteArrayView indexes = in.Bytes(kMaxCellIndexes);
   if (!in.ok()) return 0;
+  m_arrOperandCellIndex.SetSize(k);
   for (int i = 0; i < k; ++i) {
-    const auto index = static_cast<qint16>(static_cast<qint8>(indexes.at(i)));  // -1 stays -1
-    r.m_arrOperandCellIndex.Add(static_cast<quint16>(index));
+    const auto index = static_cast<qint16>(static_cast<qint8>(indexes[i]));  // -1 stays -1
+    m_arrOperandCellIndex.SetAt(i, static_cast<quint16>(index));
   }
   // The stack instructions have no cell of their own.
-  if (r.m_strCommandName == QLatin1String("MPOP") || r.m_strCommandName == QLatin1String("MPUSH") ||
-      r.m_strCommandName == QLatin1String("MLOAD")) {
-    r.m_nLineNo = -1;
-    r.m_nColNo = -1;
+  if (m_strCommandName == QLatin1String("MPOP") || m_strCommandName == QLatin1String("MPUSH") ||
+      m_strCommandName == QLatin1String("MLOAD")) {
+    m_nLineNo = -1;
+    m_nColNo = -1;
   }
-
-  m_nBreakPoint = r.m_nBreakPoint;
-  m_nSpareNo = r.m_nSpareNo;
-  m_nStepCount = r.m_nStepCount;
-  m_nStepAZ = r.m_nStepAZ;
-  m_nCommandID = r.m_nCommandID;
-  m_strCommandName = r.m_strCommandName;
-  m_strNmemonicCode = r.m_strNmemonicCode;
-  m_strNMemonicName = r.m_strNMemonicName;
-  m_strSpare = r.m_strSpare;
-  m_strDownloadCode = r.m_strDownloadCode;
-  m_arrOperandName = r.m_arrOperandName;
-  m_arrUsedDevice = r.m_arrUsedDevice;
-  for (auto& owned : r.m_ownedOperands) m_ownedOperands.push_back(std::move(owned));
-  m_strLineComment = r.m_strLineComment;
-  m_nLineNo = r.m_nLineNo;
-  m_nColNo = r.m_nColNo;
-  m_nOffsetLineNo = r.m_nOffsetLineNo;
-  m_nFillHLineStartColNo = r.m_nFillHLineStartColNo;
-  m_nOnlyThis = r.m_nOnlyThis;
-  m_nOutput = r.m_nOutput;
-  m_nLeftSide = r.m_nLeftSide;
-  m_nLadderLineNo = r.m_nLadderLineNo;
-  m_nLadderColNo = r.m_nLadderColNo;
-  m_nLadderHeight = r.m_nLadderHeight;
-  m_nLadderWidth = r.m_nLadderWidth;
-  m_nLinkLineNo = r.m_nLinkLineNo;
-  m_nLinkColNo = r.m_nLinkColNo;
-  m_nReferenceNo = r.m_nReferenceNo;
-  m_arrOperandCellIndex = r.m_arrOperandCellIndex;
   return static_cast<int>(in.pos());
 }
 
 int CVRKRealNmemonicData::RelinkCells(const CObArray& cells) {
+  std::vector<CDiagramEntity*> typed;
+  typed.reserve(static_cast<std::size_t>(cells.GetSize()));
+  for (CObject* object : cells) typed.push_back(dynamic_cast<CDiagramEntity*>(object));
+  return RelinkCells(typed);
+}
+
+int CVRKRealNmemonicData::RelinkCells(std::span<CDiagramEntity* const> cells) {
   m_arrCells.RemoveAll();
-  for (CObject* object : cells) m_arrCells.Add(dynamic_cast<CDiagramEntity*>(object));
+  m_arrCells.SetSize(static_cast<int>(cells.size()));
+  for (std::size_t i = 0; i < cells.size(); ++i) m_arrCells.SetAt(static_cast<int>(i), cells[i]);
   for (const quint16 k : m_arrOperandCellIndex) {
-    if (GetAtDiagramEntity(k) == nullptr) return 0;
+    if (k >= cells.size() || cells[k] == nullptr) return 0;
   }
   m_arrUsedDevice.clear();
   m_arrOperandName.clear();
   for (const quint16 k : m_arrOperandCellIndex) {
-    CVRKUsedDeviceEntity* device = GetAtDiagramEntity(k)->GetUsedDeviceEntity();
+    CVRKUsedDeviceEntity* device = cells[k]->GetUsedDeviceEntity();
     m_arrUsedDevice.push_back(device);
     m_arrOperandName.append(device->GetTextDevice());
   }
@@ -429,70 +576,92 @@ quint32 CVRKBlockNmemonicData::GetProgramCRC() const {
 
 int CVRKBlockNmemonicData::MakeBin(QByteArray& out) const {
   const qsizetype start = out.size();
-  PutI32(out, m_nRungOK);
-  PutI32(out, m_nBlockKind);
+  Writer w(out, kBlockRecordGuess + kInstrRecordGuess * m_arrData.GetSize());
+  WriteImage(w);
+  return static_cast<int>(w.Size() - start);
+}
+
+void CVRKBlockNmemonicData::WriteImage(Writer& out) const {
+  out.I32(m_nRungOK);
+  out.I32(m_nBlockKind);
   // The field holds two bytes per character of the comment cut to 128
   // characters; the multibyte form is never longer.
-  const QString comment = m_strRungComment.left(kMaxRungCommentChars);
-  const qsizetype n = 2 * comment.size();
-  QByteArray field = CutMultiByte(comment, n);
-  field.append(QByteArray(n - field.size(), '\0'));
-  PutU16(out, static_cast<quint16>(n));
-  out += field;
-  std::vector<const Instr*> present;
+  if (m_strRungComment.isEmpty()) {
+    out.U16(0);
+  } else {
+    const QString comment = m_strRungComment.left(kMaxRungCommentChars);
+    const qsizetype n = 2 * comment.size();
+    const QByteArray field = CutMultiByte(comment, n);
+    out.U16(static_cast<quint16>(n));
+    out.Bytes(field.constData(), field.size());
+    out.Zeros(n - field.size());
+  }
+  int present = 0;
   for (int i = 0; i < m_arrData.GetSize(); ++i) {
-    if (const Instr* data = GetAtData(i)) present.push_back(data);
+    if (GetAtData(i) != nullptr) ++present;
   }
   const bool comment1 = m_nBlockKind == kKindRungComment;
   for (const int v : {m_nStartStepNo, m_nStepCount, m_nStartLineNo, m_nEndLineNo, m_nBlockError, m_niItemBegin,
-                      comment1 ? m_niItemCount : static_cast<int>(present.size())}) {
-    PutI32(out, v);
+                      comment1 ? m_niItemCount : present}) {
+    out.I32(v);
   }
-  if (!comment1) {
-    for (const Instr* data : present) data->MakeBin(out);
+  if (comment1) return;
+  for (int i = 0; i < m_arrData.GetSize(); ++i) {
+    if (const Instr* data = GetAtData(i)) data->WriteImage(out);
   }
-  return static_cast<int>(out.size() - start);
 }
 
 int CVRKBlockNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* devices) {
+  // Read into a fresh block first, so a damaged record leaves this one as
+  // it was.
+  Block r;
+  Texts texts;
+  const int used = r.ReadImage(bytes, devices, texts);
+  if (used == 0) return 0;
+  m_nRungOK = r.m_nRungOK;
+  m_nBlockKind = r.m_nBlockKind;
+  m_strRungComment = std::move(r.m_strRungComment);
+  m_nStartStepNo = r.m_nStartStepNo;
+  m_nStepCount = r.m_nStepCount;
+  m_nStartLineNo = r.m_nStartLineNo;
+  m_nEndLineNo = r.m_nEndLineNo;
+  m_nBlockError = r.m_nBlockError;
+  m_niItemBegin = r.m_niItemBegin;
+  m_niItemCount = r.m_niItemCount;
+  for (CObject* data : r.m_arrData) m_arrData.Add(data);
+  r.m_arrData.RemoveAll();
+  return used;
+}
+
+int CVRKBlockNmemonicData::ReadImage(QByteArrayView bytes, CVRKDeviceContainer* devices, Texts& texts) {
   Cursor in(bytes);
-  const int rungOK = in.I32();
-  const int kind = in.I32();
+  m_nRungOK = in.I32();
+  m_nBlockKind = in.I32();
+  const int kind = m_nBlockKind;
   if (kind != kKindRung && kind != kKindRungComment && kind != kKindPlain) in.Fail();
   const quint16 n = in.U16();
   if (n > kMaxCommentField) in.Fail();
-  const QString comment = WideFromMultiByte(in.Bytes(n));
-  const int startStep = in.I32();
-  const int stepCount = in.I32();
-  const int startLine = in.I32();
-  const int endLine = in.I32();
-  const int error = in.I32();
-  const int firstRow = in.I32();
+  m_strRungComment = DecodeText(in.Bytes(n));
+  m_nStartStepNo = in.I32();
+  m_nStepCount = in.I32();
+  m_nStartLineNo = in.I32();
+  m_nEndLineNo = in.I32();
+  m_nBlockError = in.I32();
+  m_niItemBegin = in.I32();
   const int rows = kind == kKindRungComment ? in.I32() : in.Count(kMinInstrRecord);
   if (rows < 0) in.Fail();
   if (!in.ok()) return 0;
-  std::vector<std::unique_ptr<Instr>> read;
-  if (kind != kKindRungComment) {
-    read.reserve(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-      auto data = std::make_unique<Instr>();
-      const int used = data->ParsingBin(in.Rest(), devices);
-      if (used == 0) return 0;
-      in.Skip(used);
-      read.push_back(std::move(data));
-    }
-  }
-  m_nRungOK = rungOK;
-  m_nBlockKind = kind;
-  m_strRungComment = comment;
-  m_nStartStepNo = startStep;
-  m_nStepCount = stepCount;
-  m_nStartLineNo = startLine;
-  m_nEndLineNo = endLine;
-  m_nBlockError = error;
-  m_niItemBegin = firstRow;
   m_niItemCount = rows;
-  for (auto& data : read) m_arrData.Add(data.release());
+  if (kind == kKindRungComment) return static_cast<int>(in.pos());
+  // The count was checked against the bytes left.
+  m_arrData.SetSize(rows);
+  for (int i = 0; i < rows; ++i) {
+    auto* data = new Instr;
+    m_arrData.SetAt(i, data);
+    const int used = data->ReadImage(in.Rest(), devices, texts);
+    if (used == 0) return 0;
+    in.Skip(used);
+  }
   return static_cast<int>(in.pos());
 }
 
@@ -563,16 +732,22 @@ quint32 CVRKBlockNmemonicDataList::GetProgramCRC() const {
 
 int CVRKBlockNmemonicDataList::MakeBin(QByteArray& out) const {
   out.clear();
-  const qsizetype start = 0;
-  std::vector<const Block*> blocks;
+  int blocks = 0;
+  qsizetype expected = kImageHeader;
   for (int i = 0; i < GetSize(); ++i) {
-    if (const Block* block = GetBlockNmemonicDataFromIndex(i)) blocks.push_back(block);
+    if (const Block* block = GetBlockNmemonicDataFromIndex(i)) {
+      ++blocks;
+      expected += kBlockRecordGuess + kInstrRecordGuess * block->GetDataCount();
+    }
   }
-  PutI32(out, m_niItemCount);
-  PutI32(out, m_nStepCount);
-  PutI32(out, static_cast<qint32>(blocks.size()));
-  for (const Block* block : blocks) block->MakeBin(out);
-  return static_cast<int>(out.size() - start);
+  Writer w(out, expected);
+  w.I32(m_niItemCount);
+  w.I32(m_nStepCount);
+  w.I32(blocks);
+  for (int i = 0; i < GetSize(); ++i) {
+    if (const Block* block = GetBlockNmemonicDataFromIndex(i)) block->WriteImage(w);
+  }
+  return static_cast<int>(w.Size());
 }
 
 int CVRKBlockNmemonicDataList::ParsingBin(QByteArrayView image, CVRKDeviceContainer* devices) {
@@ -584,25 +759,22 @@ int CVRKBlockNmemonicDataList::ParsingBin(QByteArrayView image, CVRKDeviceContai
   if (!in.ok()) return 0;
   std::vector<std::unique_ptr<Block>> read;
   read.reserve(static_cast<std::size_t>(n));
+  Texts texts;
   for (int i = 0; i < n; ++i) {
     auto block = std::make_unique<Block>();
-    const int used = block->ParsingBin(in.Rest(), devices);
+    const int used = block->ReadImage(in.Rest(), devices, texts);
     if (used == 0) return 0;
     in.Skip(used);
+    // The image keeps the rung judgement per block only.
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      if (Instr* data = block->GetAtData(k)) data->SetRungOK(block->IsRungOK());
+    }
     read.push_back(std::move(block));
   }
   m_niItemCount = rows;
   m_nStepCount = steps;
   for (auto& block : read) Add(block.release());
   RebuildDataList();
-  // The image keeps the rung judgement per block only.
-  for (int i = 0; i < GetSize(); ++i) {
-    Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr) continue;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      if (Instr* data = block->GetAtData(k)) data->SetRungOK(block->IsRungOK());
-    }
-  }
   return static_cast<int>(in.pos());
 }
 
@@ -645,28 +817,58 @@ void CVRKLadderCmtNMManager::BuildDiagramEntityBeforeFileLoad() {
   if (m_pGrid == nullptr) return;
   const int lines = m_pGrid->GetSize();
   const int columns = m_pGrid->GetColumnCount();
+  // The instructions with their first cells, then the binding, which reads
+  // the cells' operands and their devices a few instructions ahead.
+  struct Job {
+    Instr* data;
+    CDiagramEntity* first;
+  };
+  std::vector<Job> jobs;
+  std::size_t count = 0;
+  for (int i = 0; i < m_list.GetSize(); ++i) {
+    if (const Block* block = m_list.GetBlockNmemonicDataFromIndex(i)) {
+      count += static_cast<std::size_t>(block->GetDataCount());
+    }
+  }
+  jobs.reserve(count);
   for (int i = 0; i < m_list.GetSize(); ++i) {
     Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
     for (int k = 0; k < block->GetDataCount(); ++k) {
       Instr* data = block->GetAtData(k);
       if (data == nullptr || data->GetLineNo() == -1 || data->GetColNo() == -1) continue;
-      const int line = data->GetLineNo();
-      const int column = data->GetColNo();
-      const CDiagramEntity* first = m_pGrid->GetEntity(line, column);
-      if (first == nullptr) continue;
-      // The rectangle, line by line, kept inside the grid; empty slots are
-      // skipped.
-      const qint64 lastLine = std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), lines);
-      const qint64 lastColumn =
-          std::min<qint64>(static_cast<qint64>(column) + std::max(first->GetColCnt(), 1), columns);
-      CObArray cells;
+      if (CDiagramEntity* first = m_pGrid->GetEntity(data->GetLineNo(), data->GetColNo())) {
+        jobs.push_back(Job{data, first});
+      }
+    }
+  }
+  constexpr std::size_t kAhead = 8;
+  std::vector<CDiagramEntity*> cells;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (j + kAhead < jobs.size()) __builtin_prefetch(jobs[j + kAhead].first->GetUsedDeviceEntity());
+    if (j + kAhead / 2 < jobs.size()) {
+      if (const CVRKDeviceEntity* device = jobs[j + kAhead / 2].first->GetUsedDeviceEntity()->GetDeviceEntity()) {
+        __builtin_prefetch(device);
+      }
+    }
+    Instr* data = jobs[j].data;
+    CDiagramEntity* first = jobs[j].first;
+    const int line = data->GetLineNo();
+    const int column = data->GetColNo();
+    // The rectangle, line by line, kept inside the grid; empty slots are
+    // skipped.
+    const qint64 lastLine = std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), lines);
+    const qint64 lastColumn = std::min<qint64>(static_cast<qint64>(column) + std::max(first->GetColCnt(), 1), columns);
+    cells.clear();
+    if (lastLine == line + 1 && lastColumn == column + 1) {
+      cells.push_back(first);
+    } else {
       for (int l = line; l < lastLine; ++l) {
         for (int c = column; c < lastColumn; ++c) {
-          if (CDiagramEntity* cell = m_pGrid->GetEntity(l, c)) cells.Add(cell);
+          if (CDiagramEntity* cell = m_pGrid->GetEntity(l, c)) cells.push_back(cell);
         }
       }
-      data->RelinkCells(cells);
     }
+    data->RelinkCells(cells);
   }
 }

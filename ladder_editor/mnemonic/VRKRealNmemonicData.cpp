@@ -47,13 +47,13 @@ void CVRKRealNmemonicData::DeleteAllOperandInfo() {
 
 CVRKUsedDeviceEntity* CVRKRealNmemonicData::GetUsedDeviceEntity(int i) const {
   if (i < 0 || i >= GetUsedDeviceEntityCount()) return nullptr;
-  return m_arrUsedDevice[static_cast<std::size_t>(i)];
+  return m_arrUsedDevice[i];
 }
 
 void CVRKRealNmemonicData::SetUsedDeviceEntity(int i, CVRKUsedDeviceEntity* device) {
   if (i < 0) return;
   if (i < GetUsedDeviceEntityCount()) {
-    m_arrUsedDevice[static_cast<std::size_t>(i)] = device;
+    m_arrUsedDevice[i] = device;
   } else {
     m_arrUsedDevice.push_back(device);
   }

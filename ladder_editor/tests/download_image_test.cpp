@@ -21,6 +21,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -450,6 +451,70 @@ TEST(ProgramImage, InstructionRecordFields) {
   EXPECT_EQ(read->GetOperandCellIndex()->GetAt(1), 0xFFFF);  // -1, sign-extended
   EXPECT_EQ(read->GetUserFuncKind(), 0);
   EXPECT_EQ(read->GetRungOK(), 1);  // from its block
+}
+
+// A text field holds the multibyte form up to the text's first zero, cut to
+// 0xFFFF bytes without splitting a two-byte character; an operand's value
+// text has a 32-bit count and is not cut.
+TEST(ProgramImage, TextFieldsTakeTheMultiByteFormCut) {
+  const QString han = QStringLiteral("한");  // C7 D1
+  const auto hanBytes = [](qsizetype n) {
+    QByteArray b;
+    for (qsizetype i = 0; i < n; ++i) b += QByteArray("\xC7\xD1");
+    return b;
+  };
+  struct Case {
+    QString text;
+    QByteArray field;
+  };
+  const std::vector<Case> cases{
+      {QStringLiteral("LD"), QByteArray("LD")},
+      {QString(), QByteArray()},
+      {QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QByteArray("ab")},
+      {QStringLiteral("a") + QChar(0) + han, QByteArray("a")},
+      {QStringLiteral("x") + han, QByteArray("x") + hanBytes(1)},
+      {QString(0x10000 + 5, QLatin1Char('y')), QByteArray(0xFFFF, 'y')},
+      {QStringLiteral("x") + han.repeated(0x8000), QByteArray("x") + hanBytes(0x7FFF)},
+      {QStringLiteral("xx") + han.repeated(0x8000), QByteArray("xx") + hanBytes(0x7FFE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field.left(8).toStdString());
+    ImageProgram p;
+    RealInstr* data = ImageProgram::I(0x40);
+    data->SetCommandName(c.text);
+    CVRKUsedDeviceEntity* operand = p.Constant(1);
+    operand->SetValue(c.text + c.text);
+    ImageProgram::Operands(data, {operand});
+    data->SetOpName(0, QStringLiteral("K1"));
+    p.Rung({data});
+    p.Renumber();
+
+    // The instruction's own record appended to what the array holds.
+    QByteArray record("xy");
+    const int length = data->MakeBin(record);
+    ASSERT_EQ(record.size(), 2 + length);
+    ASSERT_TRUE(record.startsWith("xy"));
+    record.remove(0, 2);
+    const QByteArray image = Image(p.manager);
+    EXPECT_EQ(image.mid(12 + 38), record);
+
+    qsizetype at = 20;
+    ASSERT_EQ(U16At(record, at), c.field.size());
+    EXPECT_EQ(record.mid(at + 2, c.field.size()), c.field);
+    at += 2 + c.field.size() + 4 * 2 + 4 + 4;  // empty texts, M
+    ASSERT_EQ(U16At(record, at), 2);
+    EXPECT_EQ(record.mid(at + 2, 2), QByteArray("K1"));
+    at += 2 + 2 + 24 + 8;
+    // A zero ends the value text as it ends every text.
+    const QByteArray value = c.text.contains(QChar(0)) ? c.field : MultiByteFromWide(c.text + c.text);
+    ASSERT_EQ(I32At(record, at), value.size());
+    EXPECT_EQ(record.mid(at + 4, value.size()), value);
+
+    CVRKLadderCmtNMManager back;
+    ASSERT_EQ(back.ParsingBin(image, nullptr), image.size());
+    EXPECT_EQ(back.GetBlockNmemonicDataFromIndex(0)->GetAtData(0)->GetCommandName(), WideFromMultiByte(c.field));
+    EXPECT_EQ(Image(back), image);
+  }
 }
 
 TEST(ProgramImage, StackInstructionsLoseTheirPlace) {

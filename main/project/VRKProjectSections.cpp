@@ -510,7 +510,7 @@ int CVRKDocEntity::ReadSections(const pf::Sections& s) {
     lineCommentList->RemoveAll();
     kv::RecordReader r(s[pf::kLineComments]);
     // The instructions by place, looked up once for all the comments.
-    std::unordered_map<qint64, CVRKRealNmemonicData*> entries;
+    CVRKBlockNmemonicDataList::PositionMap entries;
     if (list != nullptr && r.remaining() >= pf::kLineCommentRecordSize) {
       entries = list->GetBlockNmemonicDataList()->MapRealNmemonicDataByPosition();
     }

@@ -1,0 +1,119 @@
+// The instruction list's part of saving and opening a project: writing the
+// program image, and reading it back into a new instruction list bound to the
+// ladder's cells (then dropping that list), for programs of 999 and 7,999
+// full-width ladder lines plus END (two contacts, a wire of links and a
+// coil a line). The time should grow with the program, not faster
+// (bounds.txt).
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKFileManager.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKProjectInfo.h"
+#include "VRKProjectProperty.h"
+#include "VRKToolOption.h"
+#include "ladder_program.h"
+#include "main/project/VRKDocEntity.h"
+#include "platform/settings.h"
+
+namespace {
+
+void Setup() {
+  static int argc = 1;
+  static char name[] = "program_image_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  static QTemporaryDir dir;
+  static const bool ready = [] {
+    kv::setSettingsDirectory(dir.path());
+    static CVRKToolOption options;
+    CVRKDocEntity::SetSharedToolOption(&options);
+    return true;
+  }();
+  (void)ready;
+}
+
+// A project of `lines` lines plus END with its instruction list, made once
+// per size.
+CVRKDocEntity& Program(int lines) {
+  static std::map<int, std::unique_ptr<CVRKDocEntity>> made;
+  auto& slot = made[lines];
+  if (slot) return *slot;
+  Setup();
+  slot = std::make_unique<CVRKDocEntity>(nullptr, 1);
+  CVRKDocEntity& p = *slot;
+  auto info = std::make_unique<CVRKProjectInfo>();
+  FileMGR_ProjectCreate(info.get(), 130, 0x41);
+  info->property->fileName = QStringLiteral("bench.kvp");
+  p.BuildProject(std::move(info));
+  CVRKDeviceContainer& map = *p.GetDeviceContainer();
+  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
+  for (int col = 0; col < grid.GetColumnCount(); ++col) {
+    delete grid.GetEntity(0, col);
+    grid.SetEntity(nullptr, 0, col);
+  }
+  const auto bitName = [](int n) { return QStringLiteral("M%1").arg(n % 8000, 4, 10, QLatin1Char('0')); };
+  kv::bench::FillFullWidthLines(grid, lines, bitName);
+  grid.AddEndAppCmd(lines);
+  for (int line = 0; line < lines; ++line) {
+    for (int col : {0, 1, 39}) {
+      CDiagramEntity* cell = grid.GetEntity(line, col);
+      if (CVRKDeviceEntity* device = map.GetDeviceEntity(cell->GetName(), 1))
+        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
+      cell->SetParent(p.GetProgramContainer());
+    }
+  }
+  CVRKLadderCmtNMManager& list = *p.GetProgramContainer()->GetLadderCmtNMManager();
+  list.AllRefreshRealNmemonic();
+  list.RebuildDataList();
+  return p;
+}
+
+CVRKLadderCmtNMManager& List(CVRKDocEntity& p) { return *p.GetProgramContainer()->GetLadderCmtNMManager(); }
+
+void BM_MakeImage(benchmark::State& state) {
+  const CVRKLadderCmtNMManager& list = List(Program(static_cast<int>(state.range(0))));
+  QByteArray image;
+  for (auto _ : state) {
+    image = QByteArray();
+    if (list.MakeBin(image) <= 0) {
+      state.SkipWithError("no image");
+      return;
+    }
+    benchmark::DoNotOptimize(image.constData());
+  }
+  state.counters["bytes"] = static_cast<double>(image.size());
+}
+BENCHMARK(BM_MakeImage)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+// Reading the image into a new list, binding it to the program's cells and
+// dropping the list again, as opening a project does.
+void BM_OpenImage(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  QByteArray image;
+  List(p).MakeBin(image);
+  for (auto _ : state) {
+    CVRKLadderCmtNMManager opened;
+    opened.SetVRKLadderCmtManager(p.GetProgramContainer()->GetDataCmt());
+    if (opened.ParsingBin(image, p.GetDeviceContainer()) != image.size()) {
+      state.SkipWithError("image refused");
+      return;
+    }
+    opened.BuildDiagramEntityBeforeFileLoad();
+    benchmark::DoNotOptimize(opened.GetiItemCount());
+  }
+}
+BENCHMARK(BM_OpenImage)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+}  // namespace
