@@ -93,8 +93,9 @@ class CVRKUsedDeviceEntity : public CObject {
 
   // Binds the stored device and index-register codes and addresses to the
   // map's entities (the map's unknown word or bit device at the same address
-  // when the map has no such device), then rebuilds the device text. Stored
-  // codes that are negative leave the binding as it is. Nothing without a map.
+  // when the map has no such device). Stored codes that are negative leave
+  // the binding as it is. Nothing without a map. The device text is made
+  // when it is asked for (MakeText, GetTextDevice), not here.
   void MakeDeviceEntity(CVRKDeviceContainer* deviceMap);
 
   // Device-name form: "*" for a pointer, the device name (or the value text

@@ -71,12 +71,24 @@ qint64 CVRKHexaConv::AsciiToInt64(const QString& text, int start, int count) con
 
 QString CVRKHexaConv::DecimalToString(int value, int radix, int width) const {
   if (width == 0) return QString();
+  // As printf's "%0*X" (unsigned) and "%0*d" with widths 1..9, unpadded
+  // otherwise; written by hand since a new device map names every device it
+  // makes through here.
   const bool hex = radix == 16;
-  if (width >= 1 && width <= 9) {
-    return hex ? QString::asprintf("%0*X", width, static_cast<unsigned>(value))
-               : QString::asprintf("%0*d", width, value);
-  }
-  return hex ? QString::asprintf("%X", static_cast<unsigned>(value)) : QString::asprintf("%d", value);
+  const bool negative = !hex && value < 0;
+  const unsigned base = hex ? 16U : 10U;
+  unsigned rest = negative ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  char16_t text[24];
+  int at = 24;
+  do {
+    const unsigned digit = rest % base;
+    text[--at] = static_cast<char16_t>(digit < 10 ? u'0' + digit : u'A' + (digit - 10));
+    rest /= base;
+  } while (rest != 0);
+  const int padded = width >= 1 && width <= 9 ? width : 0;
+  for (int fill = padded - (24 - at) - (negative ? 1 : 0); fill > 0; --fill) text[--at] = u'0';
+  if (negative) text[--at] = u'-';
+  return QString(reinterpret_cast<const QChar*>(text + at), 24 - at);
 }
 
 namespace {

@@ -165,7 +165,6 @@ void CVRKUsedDeviceEntity::MakeDeviceEntity(CVRKDeviceContainer* deviceMap) {
   if (m_nDeviceCode >= 0 && m_nDeviceAddr >= 0) m_pDevice = bind(m_nDeviceCode, m_nDeviceAddr);
   if (m_nIndexDeviceCode >= 0 && m_nIndexDeviceAddr >= 0)
     m_pIndexRegister = bind(m_nIndexDeviceCode, m_nIndexDeviceAddr);
-  MakeText();
 }
 
 // ---- Texts ----

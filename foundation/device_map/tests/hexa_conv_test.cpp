@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "VRKHexaConv.h"
 
@@ -69,6 +70,25 @@ TEST(HexaConv, WritesTexts) {
       {"DecimalToString(5,8,2)", conv.DecimalToString(5, 8, 2), QStringLiteral("05")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.call;
+}
+
+// The device names are built from these digits: every width and sign must
+// come out as printf's zero-padded forms would (widths 1..9 pad, others not).
+TEST(HexaConv, DecimalToStringMatchesPrintf) {
+  const int values[] = {0, 1, 7, 9, 10, 15, 16, 255, 4095, 65535, 123456789, 2147483647,
+                        -1, -5, -10, -255, -123456789, std::numeric_limits<int>::min()};
+  const int widths[] = {-3, -1, 1, 2, 3, 4, 5, 8, 9, 10, 12};
+  for (const int value : values) {
+    for (const int width : widths) {
+      const bool padded = width >= 1 && width <= 9;
+      const QString hex = padded ? QString::asprintf("%0*X", width, static_cast<unsigned>(value))
+                                 : QString::asprintf("%X", static_cast<unsigned>(value));
+      const QString dec = padded ? QString::asprintf("%0*d", width, value) : QString::asprintf("%d", value);
+      EXPECT_EQ(conv.DecimalToString(value, 16, width), hex) << value << " width " << width;
+      EXPECT_EQ(conv.DecimalToString(value, 10, width), dec) << value << " width " << width;
+      EXPECT_EQ(conv.DecimalToString(value, 8, width), dec) << value << " width " << width;
+    }
+  }
 }
 
 struct CheckCase {
