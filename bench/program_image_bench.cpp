@@ -23,7 +23,7 @@
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "VRKToolOption.h"
-#include "ladder_program.h"
+#include "project_program.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
 
@@ -57,26 +57,8 @@ CVRKDocEntity& Program(int lines) {
   FileMGR_ProjectCreate(info.get(), 130, 0x41);
   info->property->fileName = QStringLiteral("bench.kvp");
   p.BuildProject(std::move(info));
-  CVRKDeviceContainer& map = *p.GetDeviceContainer();
-  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
-  for (int col = 0; col < grid.GetColumnCount(); ++col) {
-    delete grid.GetEntity(0, col);
-    grid.SetEntity(nullptr, 0, col);
-  }
-  const auto bitName = [](int n) { return QStringLiteral("M%1").arg(n % 8000, 4, 10, QLatin1Char('0')); };
-  kv::bench::FillFullWidthLines(grid, lines, bitName);
-  grid.AddEndAppCmd(lines);
-  for (int line = 0; line < lines; ++line) {
-    for (int col : {0, 1, 39}) {
-      CDiagramEntity* cell = grid.GetEntity(line, col);
-      if (CVRKDeviceEntity* device = map.GetDeviceEntity(cell->GetName(), 1))
-        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
-      cell->SetParent(p.GetProgramContainer());
-    }
-  }
-  CVRKLadderCmtNMManager& list = *p.GetProgramContainer()->GetLadderCmtNMManager();
-  list.AllRefreshRealNmemonic();
-  list.RebuildDataList();
+  kv::bench::FillProjectProgram(p, lines);
+  kv::bench::RebuildProjectList(p);
   return p;
 }
 

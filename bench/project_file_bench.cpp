@@ -23,7 +23,7 @@
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "VRKToolOption.h"
-#include "ladder_program.h"
+#include "project_program.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
 
@@ -62,23 +62,8 @@ CVRKDocEntity& Program(int lines) {
   slot = std::make_unique<CVRKDocEntity>(nullptr, 1);
   CVRKDocEntity& p = *slot;
   p.BuildProject(Info(QString()));
+  kv::bench::FillProjectProgram(p, lines);
   CVRKDeviceContainer& map = *p.GetDeviceContainer();
-  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
-  for (int col = 0; col < grid.GetColumnCount(); ++col) {
-    delete grid.GetEntity(0, col);
-    grid.SetEntity(nullptr, 0, col);
-  }
-  const auto bitName = [](int n) { return QStringLiteral("M%1").arg(n % 8000, 4, 10, QLatin1Char('0')); };
-  kv::bench::FillFullWidthLines(grid, lines, bitName);
-  grid.AddEndAppCmd(lines);
-  for (int line = 0; line < lines; ++line) {
-    for (int col : {0, 1, 39}) {
-      CDiagramEntity* cell = grid.GetEntity(line, col);
-      if (CVRKDeviceEntity* device = map.GetDeviceEntity(cell->GetName(), 1))
-        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
-      cell->SetParent(p.GetProgramContainer());
-    }
-  }
   for (int i = 0; i < 500; ++i) {
     CVRKDeviceEntity* device = map.GetDeviceEntity(QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0')), 0);
     if (device == nullptr) continue;
@@ -86,9 +71,7 @@ CVRKDocEntity& Program(int lines) {
     device->SetComment(QStringLiteral("변수 %1").arg(i));
     p.AddVariableDevice(device);
   }
-  CVRKLadderCmtNMManager& list = *p.GetProgramContainer()->GetLadderCmtNMManager();
-  list.AllRefreshRealNmemonic();
-  list.RebuildDataList();
+  kv::bench::RebuildProjectList(p);
   return p;
 }
 

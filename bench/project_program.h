@@ -1,0 +1,46 @@
+#pragma once
+// The program of the project-file benchmarks: `lines` full-width ladder lines
+// plus END in a built project (contacts in columns 0 and 1 and a coil in 39
+// bound to their bit devices, links in 2..38), with its instruction list.
+
+#include <QLatin1Char>
+#include <QString>
+
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "ladder_program.h"
+#include "main/project/VRKDocEntity.h"
+
+namespace kv::bench {
+
+inline void FillProjectProgram(CVRKDocEntity& p, int lines) {
+  CVRKDeviceContainer& map = *p.GetDeviceContainer();
+  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
+  for (int col = 0; col < grid.GetColumnCount(); ++col) {
+    delete grid.GetEntity(0, col);
+    grid.SetEntity(nullptr, 0, col);
+  }
+  const auto bitName = [](int n) { return QStringLiteral("M%1").arg(n % 8000, 4, 10, QLatin1Char('0')); };
+  FillFullWidthLines(grid, lines, bitName);
+  grid.AddEndAppCmd(lines);
+  for (int line = 0; line < lines; ++line) {
+    for (int col : {0, 1, 39}) {
+      CDiagramEntity* cell = grid.GetEntity(line, col);
+      if (CVRKDeviceEntity* device = map.GetDeviceEntity(cell->GetName(), 1))
+        cell->GetUsedDeviceEntity()->SetDeviceEntity(device);
+      cell->SetParent(p.GetProgramContainer());
+    }
+  }
+}
+
+// The instruction list made from the cells.
+inline void RebuildProjectList(CVRKDocEntity& p) {
+  CVRKLadderCmtNMManager& list = *p.GetProgramContainer()->GetLadderCmtNMManager();
+  list.AllRefreshRealNmemonic();
+  list.RebuildDataList();
+}
+
+}  // namespace kv::bench
