@@ -3,24 +3,15 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "DeleteEachOnce.h"
 #include "DiagramEntity.h"
 #include "VRKRealNmemonicData.h"
 
 unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
 
 CVRKBlockNmemonicData::~CVRKBlockNmemonicData() {
-  // The array deletes a long list itself (each instruction once, found by
-  // sorting a copy); a short one is checked for repeats in place.
-  constexpr int kShortList = 16;
-  const int n = m_arrData.GetSize();
-  if (n > kShortList) return;
-  for (int i = 0; i < n; ++i) {
-    CObject* data = m_arrData.GetAt(i);
-    bool listedBefore = false;
-    for (int j = 0; j < i && !listedBefore; ++j) listedBefore = m_arrData.GetAt(j) == data;
-    if (!listedBefore) delete data;
-  }
-  m_arrData.RemoveAll();
+  // Each instruction once, while the block is still whole.
+  kv::DeleteEachOnce(m_arrData);
 }
 
 int CVRKBlockNmemonicData::GetiItemCount() {

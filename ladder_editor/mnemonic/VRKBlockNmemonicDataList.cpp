@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "DeleteEachOnce.h"
 #include "DiagramEntity.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKRealNmemonicData.h"
@@ -635,10 +636,4 @@ int CVRKBlockNmemonicDataList::DeleteBlock(int line, int mode, int withLines) {
   return -1;
 }
 
-void CVRKBlockNmemonicDataList::ClearAll() {
-  std::vector<CObject*> owned(begin(), end());
-  RemoveAll();
-  std::sort(owned.begin(), owned.end());
-  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
-  for (CObject* block : owned) delete block;
-}
+void CVRKBlockNmemonicDataList::ClearAll() { kv::DeleteEachOnce(*this); }

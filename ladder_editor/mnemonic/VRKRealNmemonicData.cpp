@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DeleteEachOnce.h"
 #include "DiagramEntity.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
@@ -12,11 +13,7 @@ CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
 CVRKRealNmemonicData::~CVRKRealNmemonicData() {
   if (m_nDeleteDiagramEntity == 0) return;
   // Each cell once, even when listed twice.
-  std::vector<CObject*> owned(m_arrCells.begin(), m_arrCells.end());
-  m_arrCells.RemoveAll();
-  std::sort(owned.begin(), owned.end());
-  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
-  for (CObject* cell : owned) delete cell;
+  kv::DeleteEachOnce(m_arrCells);
 }
 
 void CVRKRealNmemonicData::SetBreakPoint(int flag) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DeleteEachOnce.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKLadderEntity.h"
 #include "VRKRealNmemonicData.h"
@@ -688,6 +689,68 @@ TEST(RealNmemonicData, CellsBelongToTheInstructionOnlyWithTheFlag) {
     data.SetDiagramEntity(1, &grid2);
   }
   EXPECT_EQ(deaths, 2);  // the grid's cells are left alone
+}
+
+// Counts its deaths and notes when the array it was listed in still held
+// something as it died.
+class ListedObject : public CObject {
+ public:
+  ListedObject(int* deaths, const CObArray* list, bool* sawFilledList)
+      : deaths_(deaths), list_(list), sawFilledList_(sawFilledList) {}
+  ~ListedObject() override {
+    ++*deaths_;
+    if (!list_->IsEmpty()) *sawFilledList_ = true;
+  }
+
+ private:
+  int* deaths_;
+  const CObArray* list_;
+  bool* sawFilledList_;
+};
+
+TEST(DeleteEachOnce, EveryObjectOnceAndTheArrayEmptyFirstOnBothSidesOfTheShortLimit) {
+  struct Case {
+    int distinct;
+    int repeats;  // further entries of objects already listed
+    int nulls;
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{0, 0, 3}, Case{1, 0, 0}, Case{1, 2, 1}, Case{8, 8, 0}, Case{16, 0, 0},
+                       Case{15, 1, 0}, Case{17, 0, 0}, Case{10, 7, 0}, Case{16, 4, 3}, Case{200, 150, 9}}) {
+    SCOPED_TRACE(testing::Message() << c.distinct << " objects, " << c.repeats << " repeats, " << c.nulls
+                                    << " nulls");
+    CObArray list;
+    int deaths = 0;
+    bool sawFilledList = false;
+    std::vector<CObject*> objects;
+    for (int i = 0; i < c.distinct; ++i) objects.push_back(new ListedObject(&deaths, &list, &sawFilledList));
+    // Objects first, then repeats (the last object first, so that a repeat
+    // sits far from its first entry), nulls spread in between.
+    for (CObject* o : objects) list.Add(o);
+    for (int r = 0; r < c.repeats; ++r)
+      list.Add(objects[static_cast<std::size_t>(c.distinct - 1 - (r * 7) % c.distinct)]);
+    for (int k = 0; k < c.nulls; ++k) list.InsertAt(k * 3, static_cast<CObject*>(nullptr));
+    ASSERT_EQ(list.GetSize(), c.distinct + c.repeats + c.nulls);
+
+    kv::DeleteEachOnce(list);
+    EXPECT_EQ(deaths, c.distinct);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FALSE(sawFilledList);
+  }
+}
+
+TEST(BlockNmemonicData, DeletesEachOfItsInstructionsOnce) {
+  for (const int n : {1, 16, 17, 40}) {
+    SCOPED_TRACE(n);
+    int deaths = 0;
+    {
+      CVRKBlockNmemonicData block;
+      std::vector<CObject*> instructions;
+      for (int i = 0; i < n; ++i) instructions.push_back(new CountedInstruction(&deaths));
+      for (CObject* o : instructions) block.GetRealNmemonicDataList()->Add(o);
+      block.GetRealNmemonicDataList()->Add(instructions.front());  // listed twice
+    }
+    EXPECT_EQ(deaths, n);
+  }
 }
 
 TEST(RealNmemonicData, CellIndexesAndReplacement) {
