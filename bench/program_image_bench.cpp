@@ -29,20 +29,7 @@
 
 namespace {
 
-void Setup() {
-  static int argc = 1;
-  static char name[] = "program_image_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  static QTemporaryDir dir;
-  static const bool ready = [] {
-    kv::setSettingsDirectory(dir.path());
-    static CVRKToolOption options;
-    CVRKDocEntity::SetSharedToolOption(&options);
-    return true;
-  }();
-  (void)ready;
-}
+void Setup() { kv::bench::ProjectBenchScratch(); }
 
 // A project of `lines` lines plus END with its instruction list, made once
 // per size.

@@ -29,21 +29,7 @@
 
 namespace {
 
-QTemporaryDir& Scratch() {
-  static int argc = 1;
-  static char name[] = "project_file_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  static QTemporaryDir dir;
-  static const bool ready = [] {
-    kv::setSettingsDirectory(dir.path());
-    static CVRKToolOption options;
-    CVRKDocEntity::SetSharedToolOption(&options);
-    return true;
-  }();
-  (void)ready;
-  return dir;
-}
+QTemporaryDir& Scratch() { return kv::bench::ProjectBenchScratch(); }
 
 std::unique_ptr<CVRKProjectInfo> Info(const QString& path) {
   auto info = std::make_unique<CVRKProjectInfo>();
@@ -75,33 +61,30 @@ CVRKDocEntity& Program(int lines) {
   return p;
 }
 
+// One round: the save, then the file opened into a new project, which is
+// destroyed again. False (the benchmark told why) when either fails.
+bool SaveAndOpen(CVRKDocEntity& p, const QString& path, benchmark::State& state) {
+  if (p.SaveProjectData(path) != 1) {
+    state.SkipWithError("save failed");
+    return false;
+  }
+  CVRKDocEntity opened(nullptr, 2);
+  if (opened.BuildProject(Info(path)) != 1) {
+    state.SkipWithError("open failed");
+    return false;
+  }
+  return true;
+}
+
 void BM_SaveOpen(benchmark::State& state) {
   CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
   const QString path = Scratch().filePath(QStringLiteral("save_%1.kvp").arg(state.range(0)));
   // One untimed round first: a long round runs only once, and without it the
   // large program's figure would hold the process's first touch of the cell
   // memory while the small one's comes from repeated rounds.
-  {
-    if (p.SaveProjectData(path) != 1) {
-      state.SkipWithError("save failed");
-      return;
-    }
-    CVRKDocEntity warm(nullptr, 2);
-    if (warm.BuildProject(Info(path)) != 1) {
-      state.SkipWithError("open failed");
-      return;
-    }
-  }
+  if (!SaveAndOpen(p, path, state)) return;
   for (auto _ : state) {
-    if (p.SaveProjectData(path) != 1) {
-      state.SkipWithError("save failed");
-      return;
-    }
-    CVRKDocEntity opened(nullptr, 2);
-    if (opened.BuildProject(Info(path)) != 1) {
-      state.SkipWithError("open failed");
-      return;
-    }
+    if (!SaveAndOpen(p, path, state)) return;
   }
   state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }

@@ -3,18 +3,41 @@
 // plus END in a built project (contacts in columns 0 and 1 and a coil in 39
 // bound to their bit devices, links in 2..38), with its instruction list.
 
+#include <QCoreApplication>
 #include <QLatin1Char>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKToolOption.h"
 #include "ladder_program.h"
 #include "main/project/VRKDocEntity.h"
+#include "platform/settings.h"
 
 namespace kv::bench {
+
+// The process's application, settings kept in a scratch folder and the tool
+// options every project shares; made on the first call. The folder is the
+// benchmark's scratch space for files.
+inline QTemporaryDir& ProjectBenchScratch() {
+  static int argc = 1;
+  static char name[] = "project_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  static QTemporaryDir dir;
+  static const bool ready = [] {
+    kv::setSettingsDirectory(dir.path());
+    static CVRKToolOption options;
+    CVRKDocEntity::SetSharedToolOption(&options);
+    return true;
+  }();
+  (void)ready;
+  return dir;
+}
 
 inline void FillProjectProgram(CVRKDocEntity& p, int lines) {
   CVRKDeviceContainer& map = *p.GetDeviceContainer();
