@@ -10,8 +10,8 @@
 // RemoveAll, or SetAt over it) hands it back to the caller undeleted.
 
 #include <algorithm>
-#include <vector>
 
+#include "DeleteEachOnce.h"
 #include "ObArray.h"
 
 class CObjArray : public CObArray {
@@ -27,11 +27,5 @@ class CObjArray : public CObArray {
   }
 
   // Deletes every element and empties the array.
-  void DeleteAll() {
-    std::vector<CObject*> owned(begin(), end());
-    RemoveAll();
-    std::sort(owned.begin(), owned.end());
-    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
-    for (CObject* object : owned) delete object;
-  }
+  void DeleteAll() { kv::DeleteEachOnce(*this); }
 };
