@@ -68,18 +68,7 @@ void DecodeEntityText(QString& text) { text = Decode(text, kEntityEscapes); }
 
 int NextEntityNumber() { return g_nextEntityName++; }
 
-QString EntityNameText(int number) {
-  if (number < 0) return QString::number(number);
-  // Every cell may be asked its name: the digits are written straight into the text.
-  char16_t digits[12];
-  int at = 12;
-  auto rest = static_cast<unsigned>(number);
-  do {
-    digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  return QString(reinterpret_cast<const QChar*>(digits + at), 12 - at);
-}
+QString EntityNameText(int number) { return QString::number(number); }
 
 QString NextEntityName() { return EntityNameText(NextEntityNumber()); }
 
