@@ -85,14 +85,14 @@ QByteArray MultiByteFromWide(const QString& text) {
   return QByteArray(out.data(), static_cast<qsizetype>(end));
 }
 
-QString WideFromMultiByte(const QByteArray& bytes) {
+QString WideFromMultiByte(QByteArrayView bytes) {
   const qsizetype zero = bytes.indexOf('\0');
   const qsizetype length = zero < 0 ? bytes.size() : zero;
   if (length == 0) return QString();
   const bool ascii =
       std::all_of(bytes.cbegin(), bytes.cbegin() + length, [](char c) { return static_cast<quint8>(c) < 0x80; });
-  if (ascii) return QString::fromLatin1(bytes.constData(), length);
-  const std::vector<char> out = decoder().run(bytes.constData(), static_cast<size_t>(length));
+  if (ascii) return QString::fromLatin1(bytes.data(), length);
+  const std::vector<char> out = decoder().run(bytes.data(), static_cast<size_t>(length));
   QString text(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
   const qsizetype nul = text.indexOf(QChar(0));
   if (nul >= 0) text.truncate(nul);

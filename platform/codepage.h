@@ -6,6 +6,7 @@
 // locale is never touched, so it is safe to call from any thread.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // UTF-16 text to Korean multibyte text. Conversion stops at the first
@@ -15,5 +16,6 @@ QByteArray MultiByteFromWide(const QString& text);
 
 // Korean multibyte text to UTF-16. The input ends at its first zero byte;
 // conversion stops at the first invalid or incomplete multibyte sequence and
-// the text decoded before it is returned.
-QString WideFromMultiByte(const QByteArray& bytes);
+// the text decoded before it is returned. Plain ASCII is taken as it stands,
+// without a copy of the bytes.
+QString WideFromMultiByte(QByteArrayView bytes);

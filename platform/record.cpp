@@ -111,7 +111,7 @@ quint32 RecordReader::u32BE(qsizetype offset) { return static_cast<quint32>(get(
 
 QString RecordReader::text(qsizetype offset, qsizetype width) {
   if (!fits(offset, width)) return QString();
-  return WideFromMultiByte(data_.sliced(offset, width).toByteArray());
+  return WideFromMultiByte(data_.sliced(offset, width));
 }
 
 QByteArray RecordReader::bytes(qsizetype offset, qsizetype length) {

@@ -63,19 +63,8 @@ int McsId(int id) {
 
 // ---- Image reading ----
 
-// The text of a field's bytes: they end at their first zero; plain ASCII
-// is its own wide form.
-QString DecodeText(QByteArrayView field) {
-  if (field.isEmpty()) return QString();
-  const auto* zero = static_cast<const char*>(std::memchr(field.data(), 0, static_cast<size_t>(field.size())));
-  const qsizetype length = zero == nullptr ? field.size() : zero - field.data();
-  if (length == 0) return QString();
-  const char* p = field.data();
-  char any = 0;
-  for (qsizetype i = 0; i < length; ++i) any |= p[i];
-  if ((static_cast<quint8>(any) & 0x80) == 0) return QString::fromLatin1(p, length);
-  return WideFromMultiByte(QByteArray(p, length));
-}
+// The text of a field's bytes: they end at their first zero.
+QString DecodeText(QByteArrayView field) { return WideFromMultiByte(field); }
 
 // Sequential little-endian reads that never pass the end of the view: a read
 // that would clears ok() and yields zero, and every later read fails too.

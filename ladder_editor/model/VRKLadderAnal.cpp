@@ -119,15 +119,9 @@ std::optional<QXmlStreamAttributes> FirstEntityAttributes(const QString& text) {
 }
 
 // A text field of a record the caller checked to be whole: what
-// RecordReader::text gives, without copying the field first when it is
-// empty or plain ASCII (as most are).
+// RecordReader::text gives.
 QString RecordText(QByteArrayView record, int offset, int width) {
-  const char* field = record.data() + offset;
-  const qsizetype length = qstrnlen(field, static_cast<std::size_t>(width));
-  if (length == 0) return QString();
-  if (std::all_of(field, field + length, [](char c) { return static_cast<quint8>(c) < 0x80; }))
-    return QString::fromLatin1(field, length);
-  return WideFromMultiByte(QByteArray(field, width));
+  return WideFromMultiByte(record.sliced(offset, width));
 }
 
 // The number fields of a record the caller checked to be whole, read in
