@@ -314,6 +314,7 @@ TEST(CellClone, CloneIsANewCellCopiedFromTheSource) {
   CVRKLadderEntityVLine partner;
   std::set<QString> names;
   for (const Kind& kind : Kinds()) {
+    kind.fresh();  // the kind's model is made on first use and draws a name of its own
     for (const Shape& shape : kShapes) {
       for (const bool bound : {false, true}) {
         SCOPED_TRACE(testing::Message() << kind.code << " " << shape.title << " " << bound);
