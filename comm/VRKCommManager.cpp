@@ -92,7 +92,15 @@ int CVRKCommManager::Connect() {
   }
   if (!m_pLink) {
     std::shared_ptr<kv::comm::SimController> controller = kv::comm::SimController::processDefault();
-    if (m_pOrvane != nullptr) controller->adoptIdentity(m_pOrvane->m_nSeriesCode, m_pOrvane->m_nTypeCode);
+    int series = m_nControllerSeries;
+    int type = m_nControllerType;
+    if ((series == 0 || type == 0) && m_pOrvane != nullptr) {
+      series = m_pOrvane->m_nSeriesCode;
+      type = m_pOrvane->m_nTypeCode;
+    }
+    // The controller inside the program is always one of the connecting
+    // project's type; without a project it stays what it is.
+    if (series != 0 && type != 0) controller->plugIn(series, type);
     m_pLink = std::make_unique<kv::comm::InProcessLink>(controller);
   }
   kv::comm::DeliveryProxy* proxy = m_pProxy.get();

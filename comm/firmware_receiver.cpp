@@ -47,13 +47,9 @@ bool FirmwareReceiver::finished() const {
 
 void FirmwareReceiver::reset() {
   std::lock_guard lock(mutex_);
-  state_ = 0;
-  expectedCounter_ = 1;
-  frames_ = 0;
-  finished_ = false;
+  restart();
   silenced_ = false;
   pending_.clear();
-  firmware_.clear();
 }
 
 QByteArray FirmwareReceiver::acknowledgement(int command, bool accepted, int byte4, int counter) {
@@ -125,6 +121,11 @@ std::vector<FirmwareReceiver::Write> FirmwareReceiver::takeFrames() {
     const bool sumOk = (sum & 0xFF) == ByteAt(frame, frame.size() - 1);
     const int command = static_cast<int>(ByteAt(frame, 4));
     std::vector<Write> w;
+    if (state_ != 0 && command == 0x05 && sumOk) {
+      // A new handshake: the transfer before it stopped short (refused or
+      // cancelled), or has ended; a new one begins.
+      restart();
+    }
     if (state_ == 0 && command == 0x05) {
       if (!sumOk) continue;
       w = answer(information(identity_), 0);
@@ -181,8 +182,21 @@ std::vector<FirmwareReceiver::Write> FirmwareReceiver::takeRaw() {
   return answer(acknowledgement(0x07, !refused), 2);
 }
 
+void FirmwareReceiver::restart() {
+  state_ = 0;
+  expectedCounter_ = 1;
+  frames_ = 0;
+  finished_ = false;
+  firmware_.clear();
+}
+
 std::vector<FirmwareReceiver::Write> FirmwareReceiver::receive(const QByteArray& bytes) {
   std::lock_guard lock(mutex_);
+  if (state_ == 2 && raw_ && bytes.contains('\xFE')) {
+    // Raw firmware is text: a frame start is a new handshake after a
+    // transfer that stopped short.
+    restart();
+  }
   if (state_ == 2 && raw_) {
     firmware_ += bytes;
     return takeRaw();

@@ -62,7 +62,8 @@ class FirmwareReceiver {
   int framesReceived() const;
   // The last frame (framed) or the end record (raw) has come.
   bool finished() const;
-  // Starts again at the first handshake, keeping identity and faults.
+  // Starts again at the first handshake, keeping identity and faults. A
+  // handshake during or after a transfer does the same by itself.
   void reset();
 
   // The reply texts, for tests of the other side.
@@ -73,6 +74,8 @@ class FirmwareReceiver {
   std::vector<Write> answer(QByteArray reply, int state);
   std::vector<Write> takeFrames();
   std::vector<Write> takeRaw();
+  // Back to waiting for the first handshake (the lock held).
+  void restart();
 
   mutable std::mutex mutex_;
   Identity identity_;

@@ -198,7 +198,7 @@ bool isLatin(const QStringList& list) {
 // Reads one area chunk by chunk; 0 or the error.
 int readArea(Engine& engine, CVRKMakeCommEx& chain, unsigned replyId, int kind, int from, int to,
              std::vector<QByteArray>& out) {
-  for (int chunk = 0;; ++chunk) {
+  for (quint32 chunk = 0;; ++chunk) {
     auto it = item(kReadArea, replyId, payload::areaRead({kind, from, to, chunk}),
                    QStringLiteral("%1, %2").arg(kind).arg(chunk));
     CVRKCommData& data = *it;

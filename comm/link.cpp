@@ -46,7 +46,11 @@ void InProcessLink::close() {
     std::lock_guard lock(mutex_);
     open_ = false;
   }
-  if (controller_ && client_ != 0) controller_->setListener(client_, nullptr);
+  if (controller_ && client_ != 0) {
+    controller_->setListener(client_, nullptr);
+    // The connection ends: its download in progress goes with it.
+    controller_->clientClosed(client_);
+  }
 }
 
 void InProcessLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {

@@ -494,7 +494,7 @@ QByteArray areaRead(const AreaRead& a) {
       .hex(static_cast<quint32>(a.kind), 1)
       .hex(static_cast<quint32>(a.from), 4)
       .hex(static_cast<quint32>(a.to), 4)
-      .hex(static_cast<quint32>(a.chunk), 8)
+      .hex(a.chunk, 8)
       .data();
 }
 
@@ -503,7 +503,7 @@ bool readAreaRead(const QByteArray& data, AreaRead& a) {
   a.kind = static_cast<int>(r.hex(1));
   a.from = static_cast<int>(r.hex(4));
   a.to = static_cast<int>(r.hex(4));
-  a.chunk = static_cast<int>(r.hex(8));
+  a.chunk = static_cast<quint32>(r.hex(8));
   return r.done();
 }
 

@@ -219,7 +219,7 @@ struct AreaRead {
   int kind = 0;
   int from = 0;
   int to = 0;
-  int chunk = 0;
+  quint32 chunk = 0;  // eight digits: any value up to 0xFFFFFFFF
 };
 QByteArray areaRead(const AreaRead& r);
 bool readAreaRead(const QByteArray& data, AreaRead& r);

@@ -11,6 +11,11 @@
 // BCC is the exclusive or of the Korean-code-page bytes from index 5
 // through ETX, written as two upper-case hex digits. Frames travel as those
 // code-page bytes; the library hands them to its callers as text.
+// The free texts of the answers to ReadVersion2 and ReadVersion3 (the
+// version and the model name) are the payload's code-page bytes as they
+// stand, and the module texts of ReadModule length-prefixed byte strings:
+// no hex, no CR. An answer that no frame of the envelope can carry (over
+// 65,536 characters) is refused instead.
 
 #include <QByteArray>
 #include <QString>

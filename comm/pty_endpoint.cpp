@@ -37,12 +37,17 @@ bool PtyEndpoint::open() {
   // The user's alone, like any other device file we create.
   ::fchmod(slave_, S_IRUSR | S_IWUSR);
   slavePath_ = QString::fromLocal8Bit(name);
+  // The slave stays reachable by its path while the master is open; not
+  // holding it lets the master see each client's close.
+  ::close(slave_);
+  slave_ = -1;
   return true;
 }
 
-void PtyEndpoint::start(Handler handler) {
+void PtyEndpoint::start(Handler handler, CloseHandler onClose) {
   if (master_ < 0 || thread_.joinable()) return;
   handler_ = std::move(handler);
+  onClose_ = std::move(onClose);
   thread_ = std::thread([this] { loop(); });
 }
 
@@ -77,6 +82,11 @@ bool PtyEndpoint::write(const QByteArray& bytes) {
 
 void PtyEndpoint::loop() {
   char buffer[4096];
+  // While no client has the slave open the master reads as hung up (EIO);
+  // the first hang-up after a client wrote is its close. What a client
+  // wrote just before it closed may reach the master after the hang-up
+  // shows, so a hang-up is read through before it counts.
+  bool clientOpen = false;
   for (;;) {
     pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(p, 2, -1) < 0) {
@@ -84,11 +94,25 @@ void PtyEndpoint::loop() {
       return;
     }
     if (p[1].revents & POLLIN) return;
-    if (!(p[0].revents & POLLIN)) continue;
-    const ssize_t n = ::read(master_, buffer, sizeof(buffer));
-    if (n <= 0) continue;
-    const QByteArray answer = handler_ ? handler_(QByteArray(buffer, n)) : QByteArray();
-    if (!answer.isEmpty()) write(answer);
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    for (;;) {
+      const ssize_t n = ::read(master_, buffer, sizeof(buffer));
+      if (n > 0) {
+        clientOpen = true;
+        const QByteArray answer = handler_ ? handler_(QByteArray(buffer, n)) : QByteArray();
+        if (!answer.isEmpty()) write(answer);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      // Hung up: nobody has the slave open.
+      if (clientOpen && onClose_) onClose_();
+      clientOpen = false;
+      // Look again shortly, or stop when told.
+      pollfd wake{wake_[0], POLLIN, 0};
+      if (::poll(&wake, 1, 20) > 0) return;
+      break;
+    }
   }
 }
 

@@ -3,8 +3,9 @@
 // mode, the slave readable and writable by the user only. A program opens
 // the slave path as its serial port; a thread of the endpoint hands every
 // byte received on the master to the handler and writes its answer back.
-// The endpoint keeps the slave open itself, so it stays usable while
-// clients open and close the slave.
+// The slave path stays usable while clients open and close it (the master
+// keeps it); the endpoint holds no slave of its own, so it sees the last
+// client close (a hang-up on the master) and tells the close handler.
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,9 @@ class PtyEndpoint {
   // Called on the endpoint's thread with what came; returns what to send
   // back (may be empty).
   using Handler = std::function<QByteArray(const QByteArray&)>;
+  // Called on the endpoint's thread when the last client has closed the
+  // slave.
+  using CloseHandler = std::function<void()>;
 
   PtyEndpoint();
   ~PtyEndpoint();
@@ -31,7 +35,7 @@ class PtyEndpoint {
   QString slavePath() const { return slavePath_; }
   QString errorText() const { return errorText_; }
   // Starts handing bytes to the handler.
-  void start(Handler handler);
+  void start(Handler handler, CloseHandler onClose = {});
   // Sends bytes to the client; from any thread. False when they could not
   // all go out within a second.
   bool write(const QByteArray& bytes);
@@ -46,6 +50,7 @@ class PtyEndpoint {
   QString slavePath_;
   QString errorText_;
   Handler handler_;
+  CloseHandler onClose_;
   std::mutex writeMutex_;
   std::thread thread_;
 };

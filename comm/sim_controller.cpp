@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
+#include "comm/envelope.h"
 #include "comm/protocol.h"
 
 namespace kv::comm {
 
 namespace {
-
-constexpr std::size_t kLogLimit = 100000;
 
 bool isModeChange(int code) { return code >= kModeRun && code <= kModeDebug; }
 bool isBreakRequest(int code) { return code >= kSetStepBreak && code <= kClearDeviceBreaks; }
@@ -136,9 +136,15 @@ int SimController::newClient() {
 SimController::Answer SimController::handle(const QByteArray& request, int client) {
   std::lock_guard lock(mutex_);
   handlingClient_ = client;
-  // The log keeps the most recent frames; a long session drops the oldest.
-  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
-  log_.push_back(request);
+  if (logging_) {
+    // The log keeps the most recent frames; a long session drops the oldest.
+    log_.push_back(request);
+    logBytes_ += request.size();
+    while (log_.size() > 1 && (log_.size() > kLogFrames || logBytes_ > kLogBytes)) {
+      logBytes_ -= log_.front().size();
+      log_.pop_front();
+    }
+  }
   Frame f;
   if (parseFrame(request, f) != FrameStatus::Ok || f.kind != kEnq) return {};
 
@@ -162,6 +168,13 @@ SimController::Answer SimController::handle(const QByteArray& request, int clien
     }
   }
   a.frames = answer(f.code, f.seq, f.payload);
+  // An answer that no frame can carry is refused instead.
+  for (const QByteArray& frame : a.frames) {
+    if (frame.size() > envelope::kMaxFrame) {
+      a.frames = {makeRefusal(f.code, f.seq, kBadArgument)};
+      break;
+    }
+  }
   if (fault != nullptr && !a.frames.empty()) {
     QByteArray& first = a.frames.front();
     if (fault->fault == Fault::Truncated) first.chop(3);
@@ -261,7 +274,11 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     case kClearProgram: {
       if (data != "9" && data != "2" && data != "29") return refuse(kBadArgument);
       if (data.contains('9')) clearProgram();
-      if (data.contains('2')) parametersCleared_ = true;
+      if (data.contains('2')) {
+        parameters_.clear();
+        hasParameters_ = false;
+        parametersCleared_ = true;
+      }
       return ack();
     }
     case kClearDevice: {
@@ -337,6 +354,12 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         newSteps += t.steps;
       }
       const int shift = p.from + newSteps - p.to;
+      // The program after the patch may not pass the steps a program holds.
+      qint64 total = newSteps;
+      for (const Instruction& i : program_) {
+        if (i.step < p.from || i.step >= p.to) total += i.steps;
+      }
+      if (total > kMemoryWords) return refuse(kBadArgument);
       std::vector<Instruction> out;
       for (const Instruction& i : program_) {
         if (i.step < p.from) out.push_back(i);
@@ -649,11 +672,30 @@ std::vector<payload::DeviceBreak> SimController::wordBreaks() const {
 }
 std::vector<QByteArray> SimController::log() const {
   std::lock_guard lock(mutex_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 void SimController::clearLog() {
   std::lock_guard lock(mutex_);
   log_.clear();
+  logBytes_ = 0;
+}
+void SimController::setLogging(bool on) {
+  std::lock_guard lock(mutex_);
+  logging_ = on;
+  if (!on) {
+    log_.clear();
+    logBytes_ = 0;
+  }
+}
+void SimController::clientClosed(int client) {
+  std::lock_guard lock(mutex_);
+  downloads_.erase(client);
+}
+qsizetype SimController::heldBytes() const {
+  std::lock_guard lock(mutex_);
+  qsizetype bytes = logBytes_;
+  for (const auto& [client, d] : downloads_) bytes += d.bytes;
+  return bytes;
 }
 
 // ---------------------------------------------------------------------------
@@ -667,34 +709,43 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
   if (code == kDownloadBegin) {
     payload::DownloadBegin b;
     if (!payload::readDownloadBegin(data, b) || b.parts < 1 || b.parts > 3) return refuse(kBadArgument);
-    download_ = Download{};
-    download_.active = true;
-    download_.parts = b.parts;
-    download_.projectId = b.projectId;
+    // A download belongs to the connection that begins it.
+    Download& d = downloads_[handlingClient_];
+    d = Download{};
+    d.parts = b.parts;
+    d.projectId = b.projectId;
     return ack();
   }
+  const auto own = downloads_.find(handlingClient_);
   if (code >= kDownloadProgram && code <= kDownloadParameters) {
     std::vector<QByteArray> items;
-    if (!download_.active || !payload::readTexts(data, items)) return refuse(kBadArgument);
-    std::vector<QByteArray>* into[] = {&download_.program, &download_.rungs,  &download_.lines,
-                                       &download_.variables, &download_.labels, &download_.parameters};
+    if (own == downloads_.end() || !payload::readTexts(data, items)) return refuse(kBadArgument);
+    Download& d = own->second;
+    qsizetype bytes = 0;
+    for (const QByteArray& t : items) bytes += t.size();
+    if (bytes > kDownloadBytes - d.bytes) {
+      // More than any program needs: the download is dropped.
+      downloads_.erase(own);
+      return refuse(kTableFull);
+    }
+    d.bytes += bytes;
+    std::vector<QByteArray>* into[] = {&d.program, &d.rungs, &d.lines, &d.variables, &d.labels, &d.parameters};
     std::vector<QByteArray>& list = *into[code - kDownloadProgram];
     list.insert(list.end(), items.begin(), items.end());
     return ack();
   }
   if (code == kDownloadCommit) {
-    if (!data.isEmpty() || !download_.active) return refuse(kBadArgument);
-    const bool ok = commitDownload();
-    download_ = Download{};
-    return ok ? ack() : refuse(kBadArgument);
+    if (!data.isEmpty() || own == downloads_.end()) return refuse(kBadArgument);
+    const Download d = std::move(own->second);
+    downloads_.erase(own);
+    return commitDownload(d) ? ack() : refuse(kBadArgument);
   }
   if (code == kReadArea) {
     payload::AreaRead r;
     if (!payload::readAreaRead(data, r) || r.kind < 1 || r.kind > 9 || r.to < r.from) return refuse(kBadArgument);
     const auto groups = payload::chunks(area(r.kind, r.from, r.to), 16000);
-    if (r.chunk >= static_cast<int>(groups.size())) return reply(payload::areaAnswer(false, {}));
-    return reply(payload::areaAnswer(r.chunk + 1 < static_cast<int>(groups.size()),
-                                     groups[static_cast<std::size_t>(r.chunk)]));
+    if (r.chunk >= groups.size()) return reply(payload::areaAnswer(false, {}));
+    return reply(payload::areaAnswer(r.chunk + 1 < groups.size(), groups[r.chunk]));
   }
   // Upload header.
   if (!data.isEmpty()) return refuse(kBadArgument);
@@ -703,12 +754,12 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
       {identity_.series, identity_.type, projectId_, program ? 1 : 0, hasParameters_ ? 1 : 0}));
 }
 
-bool SimController::commitDownload() {
-  if (download_.parts & 1) {
+bool SimController::commitDownload(const Download& download) {
+  if (download.parts & 1) {
     // Everything is checked before anything changes.
     std::vector<Instruction> program;
     int steps = 0;
-    for (const QByteArray& t : download_.program) {
+    for (const QByteArray& t : download.program) {
       payload::ProgramEntry e;
       if (!payload::readProgramEntry(t, e) || e.steps <= 0 || e.text.isEmpty()) return false;
       program.push_back({steps, e.steps, e.text, e.form,
@@ -717,7 +768,7 @@ bool SimController::commitDownload() {
       if (steps > kMemoryWords) return false;  // steps travel as four hex digits
     }
     std::map<std::pair<int, int>, QByteArray> rungs;
-    for (const QByteArray& t : download_.rungs) {
+    for (const QByteArray& t : download.rungs) {
       PayloadReader r(t);
       const int step = static_cast<int>(r.hex(4));
       const int at = static_cast<int>(r.hex(1));
@@ -726,7 +777,7 @@ bool SimController::commitDownload() {
       rungs[{step, at}] = text;
     }
     std::map<int, QByteArray> lines;
-    for (const QByteArray& t : download_.lines) {
+    for (const QByteArray& t : download.lines) {
       PayloadReader r(t);
       const int step = static_cast<int>(r.hex(4));
       const QByteArray text = r.rest();
@@ -735,7 +786,7 @@ bool SimController::commitDownload() {
     }
     std::map<int, QByteArray> labels;
     std::map<int, QByteArray> labelTexts;
-    for (const QByteArray& t : download_.labels) {
+    for (const QByteArray& t : download.labels) {
       int number = 0;
       QByteArray name;
       if (!labelFromText(t, number, name)) return false;
@@ -743,7 +794,7 @@ bool SimController::commitDownload() {
       labelTexts[number] = t;
     }
     std::map<std::pair<int, quint32>, Variable> variables;
-    for (const QByteArray& t : download_.variables) {
+    for (const QByteArray& t : download.variables) {
       PayloadReader r(t);
       const int code = static_cast<int>(r.hex(2));
       const auto address = static_cast<quint32>(r.hex(8));
@@ -766,14 +817,14 @@ bool SimController::commitDownload() {
     variables_ = std::move(variables);
     stepBreaks_.clear();
   }
-  if (download_.parts & 2) {
+  if (download.parts & 2) {
     QByteArray image;
-    for (const QByteArray& p : download_.parameters) image += p;
+    for (const QByteArray& p : download.parameters) image += p;
     parameters_ = image;
     hasParameters_ = true;
     parametersCleared_ = false;
   }
-  projectId_ = download_.projectId;
+  projectId_ = download.projectId;
   return true;
 }
 
@@ -841,12 +892,29 @@ std::vector<QByteArray> SimController::area(int kind, int from, int to) const {
   return out;
 }
 
-void SimController::adoptIdentity(int series, int type) {
+void SimController::plugIn(int series, int type) {
   std::lock_guard lock(mutex_);
-  if (program_.size() != 1 || program_[0].text != "FFFF") return;
+  if (identity_.series == series && identity_.type == type) return;
   identity_.series = series;
   identity_.type = type;
+  identity_.name = QStringLiteral("VRK-%1%2").arg(series).arg(QChar(type));
   identity_.modules = defaultModules(series, type);
+  // Another controller: as delivered.
+  clearProgram();
+  mode_ = kModeStop;
+  hardwareStop_ = false;
+  password_ = kNoPassword;
+  std::fill(memory_.begin(), memory_.end(), quint16{0});
+  parameters_.clear();
+  hasParameters_ = false;
+  parametersCleared_ = false;
+  effectIO_.clear();
+  bitBreaks_.clear();
+  wordBreaks_.clear();
+  downloads_.clear();
+  async_ = DebugRun{};
+  armedScans_ = -1;
+  pc_ = 0;
 }
 
 QByteArray SimController::parameters() const {
@@ -983,7 +1051,9 @@ std::vector<QByteArray> SimController::answerDebug(int code, int seq, const QByt
   r.client = handlingClient_;
   switch (code) {
     case kScanGo:
-      if (!payload::readNumber(data, 8, a)) return refuse(kBadArgument);
+      if (!payload::readNumber(data, 8, a) || a > static_cast<quint64>(std::numeric_limits<int>::max())) {
+        return refuse(kBadArgument);
+      }
       armedScans_ = static_cast<int>(a);
       return {makeAck(code, seq)};
     case kStop:

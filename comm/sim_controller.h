@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -115,9 +116,6 @@ class SimController {
   void startClock(int periodMs = 10);
   void stopClock();
   void setScanPeriod(int periodMs);
-  // While the program is a lone END, takes the series and type of the
-  // project that connects, with the type's default modules.
-  void adoptIdentity(int series, int type);
   // The parameter image as hex text (empty when none was written).
   QByteArray parameters() const;
   bool hasParameters() const;
@@ -160,9 +158,31 @@ class SimController {
   std::vector<payload::DeviceBreak> bitBreaks() const;
   std::vector<payload::DeviceBreak> wordBreaks() const;
 
-  // Every request frame handled, in order.
+  // The most recent request frames handled, oldest first: at most
+  // kLogFrames frames and kLogBytes bytes; the oldest go first. Off, it
+  // keeps nothing (kvsim keeps no log).
+  static constexpr std::size_t kLogFrames = 4096;
+  static constexpr qsizetype kLogBytes = 4 * 1024 * 1024;
   std::vector<QByteArray> log() const;
   void clearLog();
+  void setLogging(bool on);
+
+  // A connection of the client ended: its download in progress is dropped.
+  void clientClosed(int client);
+  // The bytes held for requests: the log and every download not yet
+  // committed.
+  qsizetype heldBytes() const;
+  // The bytes one download may hold before its commit: the largest program
+  // (65,536 steps) with its forms, comments, labels, variables and
+  // parameters takes far less.
+  static constexpr qsizetype kDownloadBytes = 16 * 1024 * 1024;
+
+  // This controller becomes one of the series and type: when it is one
+  // already, nothing changes; otherwise it is a fresh controller of that
+  // type (as delivered: END only, no parameters, memory cleared, STOP),
+  // as if another controller had been plugged in. Faults, listeners and
+  // clients stay.
+  void plugIn(int series, int type);
 
  private:
   struct PendingFault {
@@ -173,15 +193,15 @@ class SimController {
   };
 
   struct Download {
-    bool active = false;
     int parts = 0;
+    qsizetype bytes = 0;
     quint32 projectId = 0;
     std::vector<QByteArray> program, rungs, lines, variables, labels, parameters;
   };
 
   std::vector<QByteArray> answer(int code, int seq, const QByteArray& payload);
   std::vector<QByteArray> answerDownload(int code, int seq, const QByteArray& payload);
-  bool commitDownload();
+  bool commitDownload(const Download& download);
   std::vector<QByteArray> area(int kind, int from, int to) const;
   void scan();
   void execute(std::size_t index, const payload::ExecForm& form);
@@ -234,9 +254,11 @@ class SimController {
   std::vector<payload::DeviceBreak> bitBreaks_;
   std::vector<payload::DeviceBreak> wordBreaks_;
   std::vector<PendingFault> faults_;
-  std::vector<QByteArray> log_;
+  std::deque<QByteArray> log_;
+  qsizetype logBytes_ = 0;
+  bool logging_ = true;
   std::map<int, QByteArray> labelTexts_;  // number -> the label's download text
-  Download download_;
+  std::map<int, Download> downloads_;  // client -> its download in progress
   QByteArray parameters_;
   bool hasParameters_ = false;
 

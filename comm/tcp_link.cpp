@@ -78,7 +78,7 @@ bool TcpLink::open(int timeoutMs) {
   std::lock_guard lock(mutex_);
   fd_ = fd;
   open_ = true;
-  aborted_ = lost_ = bad_ = badReported_ = false;
+  aborted_ = lost_ = bad_ = badReported_ = partial_ = false;
   answers_.clear();
   reader_ = std::thread([this, fd] { readerLoop(fd); });
   return true;
@@ -130,13 +130,16 @@ void TcpLink::readerLoop(int fd) {
                    cv_.notify_all();
                  },
                  [&](const QByteArray& frame) { unasked_(frame); }});
+    std::lock_guard lock(mutex_);
     if (!readable) {
-      std::lock_guard lock(mutex_);
       bad_ = true;
       ::shutdown(fd, SHUT_RDWR);
       cv_.notify_all();
       return;
     }
+    lastByte_ = std::chrono::steady_clock::now();
+    partial_ = reader.buffered() > 0;
+    cv_.notify_all();
   }
 }
 
@@ -153,17 +156,25 @@ Link::Result TcpLink::exchange(const QByteArray& request, std::vector<QByteArray
     lost_ = true;
     return Result::Lost;
   }
-  const bool ready = cv_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 1)),
-                                  [this] { return !answers_.empty() || lost_ || bad_ || aborted_ || !open_; });
-  if (bad_) {
-    badReported_ = true;
-    return Result::Bad;
+  const auto deadline = std::chrono::milliseconds(std::max(timeoutMs, 1));
+  const auto sentAt = std::chrono::steady_clock::now();
+  for (;;) {
+    if (bad_) {
+      badReported_ = true;
+      return Result::Bad;
+    }
+    if (!answers_.empty()) {
+      answers = std::move(answers_.front());
+      answers_.pop_front();
+      return Result::Ok;
+    }
+    if (aborted_ || lost_ || !open_) return Result::Lost;
+    // Once an answer has begun, each byte restarts the deadline.
+    const bool begun = partial_ && lastByte_ >= sentAt;
+    const auto until = (begun ? lastByte_ : sentAt) + deadline;
+    if (std::chrono::steady_clock::now() >= until) return begun ? Result::Unfinished : Result::Timeout;
+    cv_.wait_until(lock, until);
   }
-  if (aborted_ || lost_ || !open_) return Result::Lost;
-  if (!ready) return Result::Timeout;
-  answers = std::move(answers_.front());
-  answers_.pop_front();
-  return Result::Ok;
 }
 
 }  // namespace kv::comm

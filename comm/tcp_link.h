@@ -3,10 +3,13 @@
 // TCP connection, in the records of comm/envelope.h. A reader thread takes
 // every record: answers wake the waiting exchange, unsolicited stops go to
 // the receiver. A record that cannot be read closes the connection: the
-// exchange that waits for it fails as Bad and later ones as Lost.
+// exchange that waits for it fails as Bad and later ones as Lost. An
+// answer that began but stops short ends as Unfinished, as on a serial
+// line: each byte that comes restarts the deadline.
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,6 +49,9 @@ class TcpLink : public Link {
   bool bad_ = false;
   bool badReported_ = false;
   std::deque<std::vector<QByteArray>> answers_;
+  // Part of a record has come and waits for the rest, since lastByte_.
+  bool partial_ = false;
+  std::chrono::steady_clock::time_point lastByte_;
   UnaskedReceiver unasked_;
   std::thread reader_;
 };

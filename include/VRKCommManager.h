@@ -204,6 +204,14 @@ class CVRKCommManager : public CObject {
   // ETHERNET:ETHERNET_PORT (kvsim), anything else talks to the process-wide
   // simulated controller.
   void SetLink(std::unique_ptr<kv::comm::Link> link);
+  // The series and type of the project that connects. The controller
+  // inside the program becomes a controller of that type when Connect
+  // reaches it (a fresh one when it was of another type). Unset, the
+  // device map's codes are used when it has both.
+  void SetControllerType(int series, int type) {
+    m_nControllerSeries = series;
+    m_nControllerType = type;
+  }
   // Manual mode runs the same engine without a thread: chains are sent and
   // delivered only by pump().
   void SetManualMode(bool manual) { m_bManual = manual; }
@@ -257,6 +265,8 @@ class CVRKCommManager : public CObject {
   int m_bMonitorMode = 0;
   bool m_bManual = false;
   bool m_bLinkInjected = false;
+  int m_nControllerSeries = 0;
+  int m_nControllerType = 0;
   int m_nTimeoutMs = 3000;
 
   std::unique_ptr<CVRKOnline> m_pOnline;

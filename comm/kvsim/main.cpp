@@ -23,11 +23,8 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -38,8 +35,10 @@
 
 #include "comm/envelope.h"
 #include "comm/firmware_receiver.h"
+#include "comm/protocol.h"
 #include "comm/pty_endpoint.h"
 #include "comm/sim_controller.h"
+#include "comm/sim_server.h"
 
 namespace {
 
@@ -110,64 +109,6 @@ bool parse(const QStringList& args, Options& o) {
   return true;
 }
 
-// One client connection.
-class Client : public QObject {
- public:
-  Client(QTcpSocket* socket, std::shared_ptr<kv::comm::SimController> controller)
-      : socket_(socket), controller_(std::move(controller)), id_(controller_->newClient()) {
-    socket_->setParent(this);
-    connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
-    connect(socket_, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
-    QPointer<Client> self(this);
-    controller_->setListener(id_, [self](const QByteArray& frame) {
-      // From the controller's clock thread: hand it to this thread.
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [self, frame] {
-            if (self && self->socket_->state() == QAbstractSocket::ConnectedState) {
-              self->socket_->write(kv::comm::envelope::unsolicited(frame));
-            }
-          },
-          Qt::QueuedConnection);
-    });
-  }
-  ~Client() override { controller_->setListener(id_, nullptr); }
-
- private:
-  void read() {
-    reader_.append(socket_->readAll());
-    kv::comm::envelope::Record record;
-    for (;;) {
-      const auto status = reader_.next(record);
-      if (status == kv::comm::envelope::Reader::Status::NeedMore) return;
-      if (status == kv::comm::envelope::Reader::Status::Bad || record.kind != 'Q') {
-        socket_->abort();
-        return;
-      }
-      kv::comm::SimController::Answer a = controller_->handle(record.frames.front(), id_);
-      if (a.drop) {
-        socket_->abort();
-        return;
-      }
-      if (a.frames.empty()) continue;  // no answer
-      const QByteArray out = kv::comm::envelope::answers(a.frames);
-      if (a.delayMs > 0) {
-        QPointer<QTcpSocket> s(socket_);
-        QTimer::singleShot(a.delayMs, this, [s, out] {
-          if (s) s->write(out);
-        });
-      } else {
-        socket_->write(out);
-      }
-    }
-  }
-
-  QTcpSocket* socket_;
-  std::shared_ptr<kv::comm::SimController> controller_;
-  const int id_;
-  kv::comm::envelope::Reader reader_;
-};
-
 // The client on the pseudo-terminal. Bytes come on the endpoint's thread;
 // answers go back from there, or later from the main thread when the
 // controller delays them.
@@ -183,6 +124,23 @@ class SerialClient {
   SerialClient(const SerialClient&) = delete;
   SerialClient& operator=(const SerialClient&) = delete;
 
+  // A line has no connection to lose: the rest of a request that a client
+  // left unfinished comes before the next client's request. A frame that
+  // cannot be read starts again at its last ENQ.
+  static QByteArray resynced(const QByteArray& frame) {
+    kv::comm::Frame f;
+    if (kv::comm::parseFrame(frame, f) == kv::comm::FrameStatus::Ok) return frame;
+    const qsizetype last = frame.lastIndexOf(kv::comm::kEnq);
+    return last > 0 ? frame.mid(last) : frame;
+  }
+
+  // The program on the other end closed the port: a request it left
+  // unfinished is forgotten, and so is its download in progress.
+  void closed() {
+    reader_ = kv::comm::envelope::Reader();
+    controller_->clientClosed(id_);
+  }
+
   QByteArray received(const QByteArray& bytes) {
     reader_.append(bytes);
     QByteArray out;
@@ -195,7 +153,7 @@ class SerialClient {
         reader_ = kv::comm::envelope::Reader();
         return out;
       }
-      kv::comm::SimController::Answer a = controller_->handle(record.frames.front(), id_);
+      kv::comm::SimController::Answer a = controller_->handle(resynced(record.frames.front()), id_);
       if (a.drop || a.frames.empty()) continue;
       const QByteArray answer = kv::comm::envelope::answers(a.frames);
       if (a.delayMs > 0) {
@@ -274,15 +232,15 @@ int main(int argc, char** argv) {
   id.modules = kv::comm::SimController::defaultModules(o.series, o.type);
   controller->setIdentity(id);
 
-  QTcpServer server;
-  if (!server.listen(QHostAddress::LocalHost, static_cast<quint16>(o.port))) {
+  // No log: nothing reads it here, and a long session must not grow.
+  controller->setLogging(false);
+
+  kv::comm::SimServer server(controller);
+  if (!server.listen(static_cast<quint16>(o.port))) {
     std::fprintf(stderr, "kvsim: cannot listen on 127.0.0.1:%d: %s\n", o.port,
-                 server.errorString().toLocal8Bit().constData());
+                 server.errorText().toLocal8Bit().constData());
     return 1;
   }
-  QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, controller] {
-    while (QTcpSocket* socket = server.nextPendingConnection()) new Client(socket, controller);
-  });
 
   if (::pipe(signalPipe) != 0) return 1;
   QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
@@ -324,11 +282,11 @@ int main(int argc, char** argv) {
   }
 
   controller->startClock(o.scanMs);
-  std::printf("kvsim listening on 127.0.0.1:%d\n", static_cast<int>(server.serverPort()));
+  std::printf("kvsim listening on 127.0.0.1:%d\n", static_cast<int>(server.port()));
   if (serial) {
     std::printf("kvsim serial port %s\n", pty.slavePath().toLocal8Bit().constData());
     SerialClient* client = serial.get();
-    pty.start([client](const QByteArray& bytes) { return client->received(bytes); });
+    pty.start([client](const QByteArray& bytes) { return client->received(bytes); }, [client] { client->closed(); });
   }
   if (o.firmwarePty) {
     std::printf("kvsim firmware port %s\n", firmwarePty.slavePath().toLocal8Bit().constData());
@@ -341,7 +299,7 @@ int main(int argc, char** argv) {
         loader.reset();
       }
       return out;
-    });
+    }, [&loader] { loader.reset(); });
   }
   if (search) std::printf("kvsim search on %s:%d\n", o.searchAddress.toLocal8Bit().constData(), o.searchPort);
   std::fflush(stdout);

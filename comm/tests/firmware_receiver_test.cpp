@@ -81,4 +81,40 @@ TEST(FirmwareReceiver, IdentityWithoutDateAndBrokenReplies) {
   EXPECT_TRUE(silent.receive(Frame(6, 2, 1)).empty());
 }
 
+// A transfer that stops before its last frame (refused, or cancelled by
+// the sender) leaves the loader waiting for a new handshake, framed or raw.
+TEST(FirmwareReceiver, ANewHandshakeAfterAStoppedTransferIsAnswered) {
+  const struct {
+    const char* name;
+    bool raw;
+    bool refuse;
+  } cases[] = {{"refused frame", false, true}, {"cancelled framed", false, false}, {"cancelled raw", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FirmwareReceiver rx;
+    rx.setRaw(c.raw);
+    if (c.refuse) rx.setFault({FirmwareReceiver::Fault::RefuseFrame, 2, 1});
+    ASSERT_EQ(Joined(rx.receive(Frame(5, 2, 1))).size(), 28);
+    ASSERT_EQ(Joined(rx.receive(Frame(6, 2, 1))).size(), 10);
+    if (c.raw) {
+      EXPECT_TRUE(rx.receive("S0030000FC\n").empty());
+    } else {
+      const QByteArray first = Joined(rx.receive(Frame(7, 1, 1, "AB")));
+      ASSERT_EQ(first.size(), 10);
+      EXPECT_EQ(static_cast<unsigned char>(first[7]), c.refuse ? 0x15 : 0x06);
+    }
+    // The sender gives up and starts again.
+    const QByteArray info = Joined(rx.receive(Frame(5, 2, 1)));
+    EXPECT_EQ(info, FirmwareReceiver::information(FirmwareReceiver::Identity{}));
+    EXPECT_TRUE(rx.firmware().isEmpty());
+    rx.setFault({});
+    ASSERT_EQ(Joined(rx.receive(Frame(6, 2, 1))).size(), 10);
+    if (!c.raw) {
+      EXPECT_EQ(static_cast<unsigned char>(Joined(rx.receive(Frame(7, 2, 1, "CD")))[7]), 0x06);
+      EXPECT_TRUE(rx.finished());
+      EXPECT_EQ(rx.firmware(), QByteArray("CD"));
+    }
+  }
+}
+
 }  // namespace

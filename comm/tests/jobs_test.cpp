@@ -518,28 +518,45 @@ TEST(StepRelays, WriteReadAndCompareAgreeAndTheReadProgramShowsTheSameDevices) {
   }
 }
 
-TEST(SimIdentity, TheProcessControllerTakesTheFirstProjectsTypeAndKeepsIt) {
+// The controller inside the program is always of the connecting project's
+// type: the same type keeps what was written to it, another type is another
+// controller, as delivered.
+TEST(SimIdentity, TheProcessControllerIsAlwaysTheConnectingProjectsType) {
   std::shared_ptr<SimController> shared = SimController::processDefault();
-  if (shared->program().size() != 1) GTEST_SKIP() << "the process controller holds a program";
   kv::testing::ShippedDeviceMap b(138, 'B');
   kv::testing::ShippedDeviceMap a(130, 'A');
   JobWindow window;
+  const auto connect = [&](CVRKDeviceContainer& map, int series, int type) {
+    auto m = std::make_unique<CVRKCommManager>(1, nullptr, &map, nullptr);
+    m->SetManualMode(true);
+    m->SetControllerType(series, type);
+    EXPECT_EQ(m->Create(&window), 1);
+    EXPECT_EQ(m->Connect(), 1);
+    window.manager = m.get();
+    return m;
+  };
   {
-    CVRKCommManager m(1, nullptr, &b.map, nullptr);
-    m.SetManualMode(true);
-    ASSERT_EQ(m.Create(&window), 1);
-    ASSERT_EQ(m.Connect(), 1);
-    window.manager = &m;
+    auto m = connect(b.map, 138, 'B');
+    EXPECT_EQ(shared->identity().series, 138);
+    EXPECT_EQ(shared->identity().type, 'B');
     window.program = {QStringLiteral("FFFF"), QStringLiteral("FFFF")};
-    ASSERT_EQ(m.GetClassDownload()->DoDownload(&window, 1), 1);
-    m.pump();
+    ASSERT_EQ(m->GetClassDownload()->DoDownload(&window, 1), 1);
+    m->pump();
+    ASSERT_EQ(shared->program().size(), 2u);
   }
-  CVRKCommManager m(2, nullptr, &a.map, nullptr);
-  m.SetManualMode(true);
-  ASSERT_EQ(m.Create(&window), 1);
-  ASSERT_EQ(m.Connect(), 1);
-  EXPECT_EQ(shared->identity().series, 138);
-  EXPECT_EQ(shared->identity().type, 'B');
+  {
+    auto m = connect(b.map, 138, 'B');
+    EXPECT_EQ(shared->program().size(), 2u);
+  }
+  // The device map's codes stand in when the project's are not given.
+  auto m = std::make_unique<CVRKCommManager>(2, nullptr, &a.map, nullptr);
+  m->SetManualMode(true);
+  ASSERT_EQ(m->Create(&window), 1);
+  ASSERT_EQ(m->Connect(), 1);
+  EXPECT_EQ(shared->identity().series, 130);
+  EXPECT_EQ(shared->identity().type, 'A');
+  EXPECT_EQ(shared->program().size(), 1u);
+  EXPECT_EQ(shared->program()[0].text, QByteArray("FFFF"));
 }
 
 }  // namespace

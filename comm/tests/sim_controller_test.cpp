@@ -378,9 +378,9 @@ TEST(SimModules, ShippedTypesHoldTheirMainUnit) {
   }
   kv::comm::SimController sim;
   ASSERT_EQ(sim.identity().modules.size(), 1u);
-  sim.adoptIdentity(138, 'C');
+  sim.plugIn(138, 'C');
   EXPECT_TRUE(sim.identity().modules.empty());
-  sim.adoptIdentity(138, 'A');
+  sim.plugIn(138, 'A');
   EXPECT_EQ(sim.identity().modules.size(), 1u);
 }
 

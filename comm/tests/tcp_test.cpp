@@ -56,18 +56,19 @@ TEST(Envelope, RecordsReassembleAndBadStreamsStayBad) {
   EXPECT_EQ(r.frames.front().size(), env::kMaxFrame);
 }
 
-// A peer that answers every request with the bytes given, split in two writes.
+// A peer that answers every request with the bytes given, split in two
+// writes; or only the first half of them.
 class FakePeer : public QObject {
  public:
-  explicit FakePeer(QByteArray reply) : reply_(std::move(reply)) {
+  explicit FakePeer(QByteArray reply, bool halfOnly = false) : reply_(std::move(reply)) {
     server.listen(QHostAddress::LocalHost, 0);
-    connect(&server, &QTcpServer::newConnection, this, [this] {
+    connect(&server, &QTcpServer::newConnection, this, [this, halfOnly] {
       QTcpSocket* s = server.nextPendingConnection();
-      connect(s, &QTcpSocket::readyRead, s, [this, s] {
+      connect(s, &QTcpSocket::readyRead, s, [this, s, halfOnly] {
         s->readAll();
         s->write(reply_.left(reply_.size() / 2));
         s->flush();
-        s->write(reply_.mid(reply_.size() / 2));
+        if (!halfOnly) s->write(reply_.mid(reply_.size() / 2));
       });
     });
   }
@@ -78,7 +79,7 @@ class FakePeer : public QObject {
 };
 
 struct PeerRig {
-  explicit PeerRig(const QByteArray& reply) : peer(reply) {
+  explicit PeerRig(const QByteArray& reply, bool halfOnly = false) : peer(reply, halfOnly) {
     manager = std::make_unique<CVRKCommManager>(1, nullptr, nullptr, nullptr);
     manager->SetReplyTimeout(2000);
     manager->SetLink(std::make_unique<kv::comm::TcpLink>(QStringLiteral("127.0.0.1"), peer.server.serverPort()));
@@ -112,6 +113,21 @@ TEST(TcpLink, SplitRecordsArriveWholeAndAnOverlongFrameClosesTheLink) {
   rig.manager->GetClassOnline()->ModeRead(chain, &rig.window, 1084);
   Delivered& later = rig.run(chain);
   EXPECT_EQ(later.chain->IsSendedPackitOK(), 0);
+}
+
+// An answer that begins and stops short ends with the unfinished error, as
+// on a serial line; nothing at all is no answer.
+TEST(TcpLink, AHalfAnswerIsUnfinishedAndNoneIsNoAnswer) {
+  {
+    PeerRig rig(env::answers({kv::comm::makeData(30, 0, "32")}), true);
+    Delivered& d = rig.run(rig.manager->GetClassOnline()->ModeRead(nullptr, &rig.window, 1084));
+    EXPECT_EQ(d.message, kv::UM_COMM_ERROR);
+    EXPECT_EQ(d.wParam, -5);
+  }
+  PeerRig rig(QByteArray(), true);
+  Delivered& d = rig.run(rig.manager->GetClassOnline()->ModeRead(nullptr, &rig.window, 1084));
+  EXPECT_EQ(d.message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(d.wParam, -1);
 }
 
 TEST(Kvsim, BadOptionsExitTwo) {

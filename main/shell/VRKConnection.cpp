@@ -158,6 +158,7 @@ void CVRKConnection::OnOnlineConnect() {
       factory_ ? factory_(projectId, project, devices, catalogue)
                : std::make_unique<CVRKCommManager>(projectId, project, devices, catalogue);
   if (manager == nullptr) return;
+  if (project != nullptr) manager->SetControllerType(project->GetSeriesCode(), project->GetTypeCode());
   if (manager->Create(host_->ReplyWindow()) == 0 || manager->Connect() == 0) return;  // nothing shown
   manager_ = std::move(manager);
   connectTimer_->start(connectDelayMs_ > 0 ? connectDelayMs_ : 0);

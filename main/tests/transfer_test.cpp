@@ -666,7 +666,7 @@ TEST_F(Transfer, MotionInstructionsInATypeWithoutMotion) {
   CVRKDocEntity* connected = AddTypedProject(frame.get(), 'E', QStringLiteral("line1"));
   ASSERT_NE(connected, nullptr);
   DrawTwoRungs(*connected);
-  sim->adoptIdentity(130, 'E');
+  sim->plugIn(130, 'E');
   ASSERT_TRUE(Connect()) << Output().join(QLatin1Char('\n')).toStdString();
   CDiagramEntity* cell = connected->GetProgramContainer()->GetDataCmt()->GetEntity(1, 0);
   ASSERT_NE(cell, nullptr);

@@ -31,8 +31,10 @@ QString kindText(CommKind kind) {
 }
 
 CommKind storedKind(const kv::Profile& profile) {
-  return kindFromText(profile.readString(kSetupSection, kKind, QStringLiteral("SERIAL")));
+  return kindFromText(profile.readString(kSetupSection, kKind).trimmed().toUpper());
 }
+
+bool usesBuiltInController(CommKind kind) { return kind != CommKind::Ethernet && kind != CommKind::Serial; }
 
 QStringList serialPorts() {
   QStringList ports;

@@ -21,8 +21,12 @@ enum class CommKind : int { None = -1, Ethernet = 0, Usb = 1, Serial = 2 };
 // "ETHERNET", "USB", "SERIAL"; anything else (the empty text included) is None.
 CommKind kindFromText(const QString& text);
 QString kindText(CommKind kind);
-// COMM_KIND of the profile, "SERIAL" when absent.
+// COMM_KIND of the profile; None when absent or unknown, where the
+// program talks to the controller simulated inside it.
 CommKind storedKind(const kv::Profile& profile);
+// Whether the kind reaches the controller simulated inside the program:
+// every kind but Ethernet and serial (the program has no USB transport).
+bool usesBuiltInController(CommKind kind);
 
 struct ListEntry {
   const char* text;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -33,13 +34,19 @@ CVRKCOMMKindSetDialog::CVRKCOMMKindSetDialog(int seriesCode, SearchEnvironment e
   for (const Radio& r : radios) {
     auto* button = new QRadioButton(QString::fromLatin1(r.text), type);
     button->setObjectName(QString::fromLatin1(r.id));
-    button->setGeometry(30, y, 200, 24);
+    button->setGeometry(30, y, 150, 24);
     y += 28;
     group->addButton(button);
     radios_[static_cast<int>(r.kind)] = button;
     const CommKind kind = r.kind;
     connect(button, &QRadioButton::clicked, this, [this, kind] { ChooseKind(kind); });
   }
+
+  note_ = new QLabel(type);
+  note_->setObjectName(QStringLiteral("kindNote"));
+  note_->setGeometry(190, 24, width - 20 - 200, 88);
+  note_->setWordWrap(true);
+  note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto* setting = new QGroupBox(QStringLiteral("Setting"), this);
   setting->setObjectName(QStringLiteral("17078"));
@@ -60,6 +67,19 @@ CVRKCOMMKindSetDialog::CVRKCOMMKindSetDialog(int seriesCode, SearchEnvironment e
     radios_[static_cast<int>(stored)]->setChecked(true);
     ChooseKind(stored);
   }
+  showNote();
+}
+
+void CVRKCOMMKindSetDialog::showNote() {
+  if (!usesBuiltInController(kind_)) {
+    note_->hide();
+    return;
+  }
+  note_->setText(kind_ == CommKind::None
+                     ? QStringLiteral("No communication type is set: the controller simulated inside the program is "
+                                      "used. Choose a type and OK to use another.")
+                     : QStringLiteral("USB reaches the controller simulated inside the program."));
+  note_->show();
 }
 
 CVRKCOMMKindSetDialog::~CVRKCOMMKindSetDialog() { closePage(); }
@@ -69,6 +89,7 @@ void CVRKCOMMKindSetDialog::ChooseKind(CommKind kind) {
   kind_ = kind;
   radios_[static_cast<int>(kind)]->setChecked(true);
   openPage(kind);
+  showNote();
 }
 
 void CVRKCOMMKindSetDialog::closePage() {

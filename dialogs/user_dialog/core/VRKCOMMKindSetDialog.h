@@ -5,7 +5,12 @@
 //
 // One page at a time, a frameless child at (25, 150): made when a kind is
 // chosen, destroyed when another is chosen or the dialog ends. Without a
-// chosen kind (a stored kind the dialog does not know) OK does nothing.
+// chosen kind (none stored, or one the dialog does not know) OK does
+// nothing.
+//
+// Beside the radios a note says when the program talks to the controller
+// simulated inside it: with no kind stored (or one it does not know) and
+// with USB. It follows the radios.
 
 #include <QDialog>
 
@@ -14,6 +19,7 @@
 #include "dialogs/user_dialog/core/CommSetup.h"
 #include "dialogs/user_dialog/core/SearchSeams.h"
 
+class QLabel;
 class QRadioButton;
 
 class CVRKCOMMKindSetDialog : public QDialog {
@@ -28,6 +34,9 @@ class CVRKCOMMKindSetDialog : public QDialog {
 
   kv::userdlg::CommKind Kind() const { return kind_; }
   QWidget* Page() const { return page_.get(); }
+  // The note beside the radios ("kindNote"); hidden when a kind that
+  // reaches another controller is chosen.
+  QLabel* Note() const { return note_; }
 
   // A kind radio chosen: its page replaces the current one.
   void ChooseKind(kv::userdlg::CommKind kind);
@@ -40,7 +49,10 @@ class CVRKCOMMKindSetDialog : public QDialog {
 
   int seriesCode_;
   kv::userdlg::SearchEnvironment environment_;
+  void showNote();
+
   QRadioButton* radios_[3];
+  QLabel* note_ = nullptr;
   kv::userdlg::CommKind kind_ = kv::userdlg::CommKind::None;
   kv::userdlg::CommKind pageKind_ = kv::userdlg::CommKind::None;
   std::unique_ptr<QWidget> page_;

@@ -53,15 +53,20 @@ constexpr quint32 ip(int a, int b, int c, int d) {
 using KindDialog = SetupTest;
 
 TEST_F(KindDialog, StoredKindChoosesRadioAndPage) {
+  // The kind in use: none stored (or one not known) is the controller
+  // inside the program, and the note beside the radios says so; USB
+  // reaches it too.
   const struct {
     const char* stored;  // null: absent
     const char* radio;   // null: none checked
     const char* page;    // null: no page
+    const char* note;    // null: no note
   } cases[] = {
-      {nullptr, "20021", "17012"},
-      {"USB", "20020", "17020"},
-      {"ETHERNET", "20019", "17019"},
-      {"FOO", nullptr, nullptr},
+      {nullptr, nullptr, nullptr, "No communication type is set: the controller simulated inside the program is used."},
+      {"USB", "20020", "17020", "USB reaches the controller simulated inside the program."},
+      {"ETHERNET", "20019", "17019", nullptr},
+      {"SERIAL", "20021", "17012", nullptr},
+      {"FOO", nullptr, nullptr, "No communication type is set: the controller simulated inside the program is used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "absent");
@@ -88,7 +93,34 @@ TEST_F(KindDialog, StoredKindChoosesRadioAndPage) {
       EXPECT_TRUE(list->isHidden());
     }
     EXPECT_EQ(search.listenersAlive, c.page && QByteArray(c.page) == "17019" ? 1 : 0);
+    auto* note = child<QLabel>(&dialog, "kindNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisibleTo(&dialog), c.note != nullptr);
+    if (c.note != nullptr) {
+      EXPECT_TRUE(note->text().startsWith(QString::fromLatin1(c.note))) << note->text().toStdString();
+    }
   }
+}
+
+// With no kind stored, choosing one and OK stores it and the note goes.
+TEST_F(KindDialog, NoKindStoredThenAChosenKindIsStored) {
+  clearSetup();
+  FakeSearch search;
+  CVRKCOMMKindSetDialog dialog(0, search.environment());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* note = child<QLabel>(&dialog, "kindNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  // The note lies beside the radios, within the dialog.
+  for (const char* id : {"20019", "20020", "20021"}) {
+    EXPECT_FALSE(note->geometry().intersects(child<QRadioButton>(&dialog, id)->geometry())) << id;
+  }
+  clickRadio(&dialog, "20021");
+  EXPECT_FALSE(note->isVisible());
+  QTest::mouseClick(child<QPushButton>(&dialog, "17084"), Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(setupKeys().value(QStringLiteral("COMM_KIND")), QStringLiteral("SERIAL"));
 }
 
 TEST_F(KindDialog, OkWithoutAKindWritesNothingAndStaysOpen) {
@@ -143,6 +175,7 @@ TEST_F(KindDialog, SwitchingFromEthernetEndsTheListenerBeforeTheSerialPageAndCan
 using SerialPage = SetupTest;
 
 TEST_F(SerialPage, ListsAndDefaults) {
+  setKey("COMM_KIND", QStringLiteral("SERIAL"));
   FakeSearch search;
   CVRKCOMMKindSetDialog dialog(0, search.environment());
   QWidget* page = dialog.Page();
@@ -215,6 +248,7 @@ TEST_F(SerialPage, StoredValuesShownAndOnlyChangesWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clearSetup();
+    setKey("COMM_KIND", QStringLiteral("SERIAL"));
     for (auto it = c.stored.begin(); it != c.stored.end(); ++it)
       setKey(it.key().toLatin1().constData(), it.value());
     FakeSearch search;

@@ -139,6 +139,9 @@ TEST_F(Module, ComportSetupRunsModallyAndLeavesNothingBehind) {
     kv::testing::onNextModal([&](QWidget* dialog) {
       caption = dialog->windowTitle();
       parentSeen = dialog->parentWidget();
+      // No kind stored: one is chosen before OK stores it.
+      auto* serial = child<QRadioButton>(dialog, "20021");
+      QTest::mouseClick(serial, Qt::LeftButton, {}, QPoint(8, serial->height() / 2));
       click(dialog, r.button);
     });
     EXPECT_EQ(setup(0), r.result);

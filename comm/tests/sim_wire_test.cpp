@@ -1,0 +1,467 @@
+// The simulated controller against a client that knows nothing but the
+// frame format: requests built here by hand, answers read here by hand.
+// Numbers past their range, a program past its steps, downloads of two
+// connections, and greedy clients that send much and read little.
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "comm/envelope.h"
+#include "comm/firmware_receiver.h"
+#include "comm/sim_controller.h"
+#include "comm/sim_server.h"
+#include "comm/testing/kvsim_process.h"
+
+namespace {
+
+using kv::comm::SimController;
+
+// ---- The frame format, written from its description ----
+
+QByteArray hexOf(quint64 value, int digits) {
+  return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+}
+
+// ENQ "00" code(4) seq(1) payload ETX, then the two check digits: the
+// exclusive or of the bytes from index 5 through ETX.
+QByteArray wireRequest(int code, const QByteArray& payload, int seq = 0) {
+  QByteArray f = QByteArray(1, '\x05') + "00" + hexOf(static_cast<quint64>(code), 4) + hexOf(static_cast<quint64>(seq), 1);
+  f += payload;
+  f += '\x03';
+  unsigned x = 0;
+  for (qsizetype i = 5; i < f.size(); ++i) x ^= static_cast<unsigned char>(f[i]);
+  return f + hexOf(x, 2);
+}
+
+// A byte string: eight digits of length, then the bytes.
+QByteArray wireBytes(const QByteArray& b) { return hexOf(static_cast<quint64>(b.size()), 8) + b; }
+QByteArray wireTexts(const std::vector<QByteArray>& texts) {
+  QByteArray out = hexOf(texts.size(), 8);
+  for (const QByteArray& t : texts) out += wireBytes(t);
+  return out;
+}
+
+struct WireAnswer {
+  char kind = 0;  // ACK 0x06, NAK 0x15, STX 0x02; 0 for none
+  int error = -1;
+  QByteArray payload;
+  qsizetype size = 0;
+};
+
+WireAnswer readAnswer(const QByteArray& frame) {
+  WireAnswer a;
+  a.size = frame.size();
+  if (frame.size() < 11) return a;
+  a.kind = frame[0];
+  const QByteArray body = frame.mid(8, frame.size() - 11);
+  if (a.kind == '\x15') a.error = body.toInt(nullptr, 16);
+  if (a.kind == '\x02') a.payload = body;
+  return a;
+}
+
+// ---- Requests ----
+
+QByteArray areaRead(int kind, quint32 chunk) { return wireRequest(19, hexOf(kind, 1) + "0000FFFF" + hexOf(chunk, 8)); }
+QByteArray downloadBegin(int parts) { return wireRequest(11, hexOf(parts, 1) + "0000FFFF" + "00000001"); }
+// One program entry: step, steps, the text, CR (no execution form).
+QByteArray entry(int step, const QByteArray& text) { return hexOf(step, 4) + "01" + text + "\r"; }
+QByteArray downloadProgram(const std::vector<QByteArray>& texts) {
+  std::vector<QByteArray> entries;
+  int step = 0;
+  for (const QByteArray& t : texts) entries.push_back(entry(step++, t));
+  return wireRequest(12, wireTexts(entries));
+}
+QByteArray commit() { return wireRequest(18, {}); }
+// A patch at step 0 inserting one text of 255 steps.
+QByteArray bigPatch() { return wireRequest(50, QByteArray("00000000") + hexOf(1, 8) + "FF" + wireBytes("0001") + wireBytes({})); }
+QByteArray wordRead(int count) { return wireRequest(41, hexOf(0, 5) + hexOf(static_cast<quint64>(count), 4)); }
+
+std::vector<QByteArray> programTexts(const SimController& sim) {
+  std::vector<QByteArray> texts;
+  for (const SimController::Instruction& i : sim.program()) texts.push_back(i.text);
+  return texts;
+}
+int programSteps(const SimController& sim) {
+  int steps = 0;
+  for (const SimController::Instruction& i : sim.program()) steps += i.steps;
+  return steps;
+}
+
+// One step of a case: a request of a client and the answer expected, or
+// the client's connection closing.
+struct Step {
+  int client = 1;
+  QByteArray request;  // empty: the client's connection closes
+  char kind = 0;
+  int error = -1;
+  std::function<void(SimController&, const WireAnswer&)> check = {};
+};
+
+Step ack(int client, QByteArray request) { return {client, std::move(request), '\x06'}; }
+Step refused(int client, QByteArray request, int error) { return {client, std::move(request), '\x15', error}; }
+Step data(int client, QByteArray request, std::function<void(SimController&, const WireAnswer&)> check = {}) {
+  return {client, std::move(request), '\x02', -1, std::move(check)};
+}
+Step closes(int client) { return {client, {}, 0}; }
+
+struct WireCase {
+  const char* name;
+  std::function<std::vector<Step>()> steps;
+  std::function<void(SimController&)> after = {};
+};
+
+TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
+  const auto emptyArea = [](SimController&, const WireAnswer& a) { EXPECT_EQ(a.payload, QByteArray("000000000")); };
+  const WireCase cases[] = {
+      {"area chunk 0x80000000 and 0xFFFFFFFF: an empty last chunk",
+       [&] {
+         return std::vector<Step>{data(1, areaRead(1, 0x80000000u), emptyArea), data(1, areaRead(9, 0xFFFFFFFFu), emptyArea),
+                                  data(1, areaRead(1, 0))};
+       }},
+      {"scan count past the int range: refused",
+       [] { return std::vector<Step>{ack(1, wireRequest(34, {})), refused(1, wireRequest(76, "80000000"), 2)}; }},
+      {"ClearProgram 2 clears the parameters",
+       [] {
+         return std::vector<Step>{
+             ack(1, downloadBegin(2)), ack(1, wireRequest(17, wireTexts({"0011"}))), ack(1, commit()),
+             data(1, wireRequest(20, {}), [](SimController&, const WireAnswer& a) { EXPECT_TRUE(a.payload.endsWith('1')); }),
+             ack(1, wireRequest(24, "2")),
+             data(1, wireRequest(20, {}), [](SimController&, const WireAnswer& a) { EXPECT_TRUE(a.payload.endsWith('0')); }),
+             data(1, areaRead(8, 0), [](SimController&, const WireAnswer& a) { EXPECT_EQ(a.payload, QByteArray("000000000")); })};
+       },
+       [](SimController& sim) {
+         EXPECT_FALSE(sim.hasParameters());
+         EXPECT_TRUE(sim.parameters().isEmpty());
+         EXPECT_TRUE(sim.parametersCleared());
+       }},
+      {"a patch that would pass 65,536 steps: refused",
+       [] {
+         std::vector<Step> steps;
+         for (int i = 0; i < 257; ++i) steps.push_back(ack(1, bigPatch()));  // 257 x 255 + END = 65,536
+         steps.push_back(refused(1, bigPatch(), 2));
+         return steps;
+       },
+       [](SimController& sim) {
+         EXPECT_EQ(programSteps(sim), 65536);
+         EXPECT_EQ(programTexts(sim).back(), QByteArray("FFFF"));
+       }},
+      {"a lone commit on another connection is refused",
+       [] {
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})),
+                                  refused(2, commit(), 2)};
+       },
+       [](SimController& sim) { EXPECT_EQ(programTexts(sim), std::vector<QByteArray>{"FFFF"}); }},
+      {"a dropped connection's download is gone",
+       [] {
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})), closes(1),
+                                  refused(1, commit(), 2), refused(2, commit(), 2)};
+       },
+       [](SimController& sim) {
+         EXPECT_EQ(programTexts(sim), std::vector<QByteArray>{"FFFF"});
+         qsizetype logged = 0;
+         for (const QByteArray& f : sim.log()) logged += f.size();
+         EXPECT_EQ(sim.heldBytes(), logged);
+       }},
+      {"two interleaved downloads: each commit installs its own program",
+       [] {
+         const auto installed = [](std::vector<QByteArray> texts) {
+           return [texts](SimController& sim, const WireAnswer&) { EXPECT_EQ(programTexts(sim), texts); };
+         };
+         Step a = ack(1, commit());
+         a.check = installed({"0001", "FFFF"});
+         Step b = ack(2, commit());
+         b.check = installed({"0002", "0002", "FFFF"});
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(2, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})),
+                                  ack(2, downloadProgram({"0002", "0002", "FFFF"})), a, b};
+       }},
+      {"refused frames fill no unbounded log",
+       [] {
+         std::vector<Step> steps;
+         const QByteArray big = wireRequest(99, QByteArray(60000, '7'));
+         for (int i = 0; i < 200; ++i) steps.push_back(refused(1, big, 5));  // 12 MB
+         return steps;
+       },
+       [](SimController& sim) {
+         EXPECT_LE(sim.heldBytes(), SimController::kLogBytes);
+         EXPECT_LE(sim.log().size(), SimController::kLogFrames);
+         EXPECT_FALSE(sim.log().empty());
+         sim.setLogging(false);
+         EXPECT_EQ(sim.heldBytes(), 0);
+       }},
+      {"uncommitted download data is bounded",
+       [] {
+         std::vector<Step> steps{ack(1, downloadBegin(1))};
+         const QByteArray items = wireRequest(13, wireTexts({QByteArray(60000, 'A')}));
+         const int fit = static_cast<int>(SimController::kDownloadBytes / 60000);
+         for (int i = 0; i < fit; ++i) steps.push_back(ack(1, items));
+         Step over = refused(1, items, 3);
+         over.check = [](SimController& sim, const WireAnswer&) { EXPECT_LE(sim.heldBytes(), SimController::kLogBytes); };
+         steps.push_back(over);
+         steps.push_back(refused(1, commit(), 2));
+         return steps;
+       }},
+      {"answers that no frame can carry are refused",
+       [] {
+         std::vector<quint64> addresses(16382, 5);
+         QByteArray monitor = hexOf(addresses.size(), 4);
+         for (quint64 a : addresses) monitor += hexOf(a, 5);
+         return std::vector<Step>{
+             data(1, wordRead(16381), [](SimController&, const WireAnswer& a) { EXPECT_EQ(a.size, kv::comm::envelope::kMaxFrame - 1); }),
+             refused(1, wordRead(16382), 2), refused(1, wireRequest(65, monitor), 2)};
+       }},
+  };
+  for (const WireCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimController sim;
+    const std::vector<Step> steps = c.steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      if (s.request.isEmpty()) {
+        sim.clientClosed(s.client);
+        continue;
+      }
+      const SimController::Answer answer = sim.handle(s.request, s.client);
+      ASSERT_EQ(answer.frames.size(), 1u) << "step " << i;
+      const WireAnswer a = readAnswer(answer.frames.front());
+      EXPECT_EQ(a.kind, s.kind) << "step " << i;
+      if (s.error >= 0) {
+        EXPECT_EQ(a.error, s.error) << "step " << i;
+      }
+      if (s.check) s.check(sim, a);
+    }
+    if (c.after) c.after(sim);
+  }
+}
+
+// The type of the project that connects: the same type keeps the
+// controller; another type is another controller, as delivered.
+TEST(SimWire, PluggingInAnotherTypeGivesAFreshController) {
+  SimController sim;
+  ASSERT_EQ(sim.handle(downloadBegin(3), 1).frames.size(), 1u);
+  sim.handle(downloadProgram({"0001", "FFFF"}), 1);
+  sim.handle(wireRequest(17, wireTexts({"0011"})), 1);
+  EXPECT_EQ(readAnswer(sim.handle(commit(), 1).frames.front()).kind, '\x06');
+  sim.poke(7, 9);
+  sim.plugIn(130, 'A');  // what it is: nothing changes
+  EXPECT_EQ(programTexts(sim).size(), 2u);
+  sim.plugIn(138, 'B');
+  EXPECT_EQ(sim.identity().series, 138);
+  EXPECT_EQ(sim.identity().type, 'B');
+  EXPECT_EQ(sim.identity().name, QStringLiteral("VRK-138B"));
+  EXPECT_EQ(programTexts(sim), std::vector<QByteArray>{"FFFF"});
+  EXPECT_FALSE(sim.hasParameters());
+  EXPECT_EQ(sim.memory(7), 0);
+  EXPECT_EQ(sim.mode(), 32);
+  const WireAnswer version = readAnswer(sim.handle(wireRequest(27, {}), 1).frames.front());
+  EXPECT_EQ(version.payload, QByteArray("008A0042"));
+}
+
+// ---- kvsim's server: a raw TCP client ----
+
+class RawClient {
+ public:
+  explicit RawClient(quint16 port) {
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ok = socket.waitForConnected(5000);
+  }
+  void send(const QByteArray& frame) {
+    socket.write(kv::comm::envelope::request(frame));
+    socket.flush();
+  }
+  // The frames of the next answer record, within the deadline.
+  std::vector<QByteArray> answer(int timeoutMs = 5000) {
+    kv::comm::envelope::Record record;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      const auto status = reader.next(record);
+      if (status == kv::comm::envelope::Reader::Status::Record) return record.frames;
+      if (status == kv::comm::envelope::Reader::Status::Bad) return {};
+      if (socket.bytesAvailable() == 0) QTest::qWait(5);
+      reader.append(socket.readAll());
+    }
+    return {};
+  }
+  QTcpSocket socket;
+  kv::comm::envelope::Reader reader;
+  bool ok = false;
+};
+
+struct ServerRig {
+  std::shared_ptr<SimController> sim = std::make_shared<SimController>();
+  kv::comm::SimServer server{sim};
+  ServerRig() {
+    sim->setLogging(false);
+    EXPECT_TRUE(server.listen(0));
+  }
+};
+
+TEST(SimServer, AGreedyClientIsBoundedAndAnotherIsServedInTime) {
+  ServerRig rig;
+  // The greedy client: raw, so that nothing reads its answers.
+  const int greedy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(greedy, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(rig.server.port());
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(greedy, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ::fcntl(greedy, F_SETFL, ::fcntl(greedy, F_GETFL, 0) | O_NONBLOCK);
+  const QByteArray read = kv::comm::envelope::request(wordRead(16381));
+  QByteArray pending;
+  for (int i = 0; i < 400; ++i) pending += read;  // 26 MB of answers asked for
+  qsizetype sent = 0;
+  qsizetype most = 0;
+  RawClient other(rig.server.port());
+  ASSERT_TRUE(other.ok);
+  // Feeds the greedy client's requests while the server runs.
+  const auto feed = [&] {
+    while (sent < pending.size()) {
+      const ssize_t n = ::send(greedy, pending.constData() + sent, static_cast<std::size_t>(pending.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += n;
+    }
+    most = std::max(most, rig.server.queuedBytes());
+  };
+  for (int i = 0; i < 50; ++i) {
+    feed();
+    QTest::qWait(10);
+  }
+  // The other client's answer comes within the library's deadline.
+  const auto start = std::chrono::steady_clock::now();
+  other.send(wireRequest(10, {}));
+  std::vector<QByteArray> frames;
+  while (frames.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+    feed();
+    frames = other.answer(20);
+  }
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  for (int i = 0; i < 20; ++i) {
+    feed();
+    QTest::qWait(10);
+  }
+  // What the server holds for the greedy client stays within its bounds.
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, 2 * (kv::comm::SimServer::kAnswerQueueBytes + kv::comm::envelope::kMaxFrame + kv::comm::SimServer::kReadAheadBytes));
+  ::close(greedy);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.server.connections() == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.server.queuedBytes() == 0; }, 5000));
+}
+
+TEST(SimServer, EachConnectionHasItsOwnDownload) {
+  ServerRig rig;
+  RawClient a(rig.server.port());
+  RawClient b(rig.server.port());
+  ASSERT_TRUE(a.ok && b.ok);
+  const auto ask = [](RawClient& c, const QByteArray& frame) {
+    c.send(frame);
+    const std::vector<QByteArray> frames = c.answer();
+    return frames.size() == 1 ? readAnswer(frames.front()) : WireAnswer{};
+  };
+  EXPECT_EQ(ask(a, downloadBegin(1)).kind, '\x06');
+  EXPECT_EQ(ask(a, downloadProgram({"0001", "FFFF"})).kind, '\x06');
+  EXPECT_EQ(ask(b, commit()).error, 2);
+  // A leaves: its download goes with it.
+  a.socket.abort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.server.connections() == 1; }, 5000));
+  EXPECT_EQ(rig.sim->heldBytes(), 0);
+  EXPECT_EQ(ask(b, commit()).error, 2);
+  EXPECT_EQ(programTexts(*rig.sim), std::vector<QByteArray>{"FFFF"});
+}
+
+// ---- kvsim itself ----
+
+TEST(KvsimWire, SurvivesAHugeChunkIndexAndRefusesAnOversizedRead) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  RawClient c(static_cast<quint16>(sim.port()));
+  ASSERT_TRUE(c.ok);
+  c.send(areaRead(1, 0x80000000u));
+  std::vector<QByteArray> frames = c.answer();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).payload, QByteArray("000000000"));
+  c.send(wordRead(16382));
+  frames = c.answer();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).error, 2);
+  c.send(wireRequest(10, {}));
+  frames = c.answer();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+}
+
+// Writes to a pseudo-terminal's slave, reads what comes back.
+class PtyClient {
+ public:
+  // Opens the port in raw mode, as a program opens a serial port.
+  explicit PtyClient(const QString& path) {
+    fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (fd >= 0 && ::tcgetattr(fd, &raw) == 0) {
+      cfmakeraw(&raw);
+      ::tcsetattr(fd, TCSANOW, &raw);
+    }
+  }
+  ~PtyClient() {
+    if (fd >= 0) ::close(fd);
+  }
+  PtyClient(const PtyClient&) = delete;
+  PtyClient& operator=(const PtyClient&) = delete;
+  bool write(const QByteArray& bytes) { return ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size(); }
+  std::vector<QByteArray> answer(int timeoutMs = 5000) {
+    kv::comm::envelope::Record record;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (reader.next(record) == kv::comm::envelope::Reader::Status::Record) return record.frames;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return {};
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) return {};
+      char buffer[4096];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return {};
+      reader.append(QByteArray(buffer, n));
+    }
+  }
+  int fd = -1;
+  kv::comm::envelope::Reader reader;
+};
+
+TEST(KvsimWire, APtyClientThatClosesMidRequestLeavesNothingForTheNext) {
+  kv::testing::KvsimProcess sim({QStringLiteral("--serial-pty")});
+  ASSERT_TRUE(sim.started());
+  const QString path = sim.waitForLine("kvsim serial port ");
+  ASSERT_FALSE(path.isEmpty());
+  const QByteArray request = kv::comm::envelope::request(wireRequest(10, {}));
+  for (int round = 0; round < 3; ++round) {
+    {
+      PtyClient half(path);
+      ASSERT_GE(half.fd, 0);
+      ASSERT_TRUE(half.write(request.left(request.size() / 2)));
+      ::tcdrain(half.fd);
+    }
+    PtyClient next(path);
+    ASSERT_GE(next.fd, 0);
+    // The next client's first request is answered.
+    ASSERT_TRUE(next.write(request));
+    const std::vector<QByteArray> frames = next.answer();
+    ASSERT_EQ(frames.size(), 1u) << round;
+    EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  }
+}
+
+}  // namespace
