@@ -132,4 +132,85 @@ TEST_F(LadderCommandsFrame, LadderToMnemonicRebuildsEveryRung) {
   EXPECT_EQ(rebuilt.size(), converted.size());
 }
 
+// Points the user-function libraries at a temporary folder while it lives.
+struct LibraryFolder {
+  LibraryFolder() {
+    previous = CVRKLadderLib::SetLibraryDirectory(dir.filePath(Q("LIB")));
+    QDir().mkpath(dir.filePath(Q("LIB")));
+  }
+  ~LibraryFolder() { CVRKLadderLib::SetLibraryDirectory(previous); }
+  QTemporaryDir dir;
+  QString previous;
+};
+
+TEST_F(LadderCommandsFrame, UserDefinedFunctionsPlacesACallAtTheCursor) {
+  LibraryFolder lib;
+  ASSERT_NE(OpenProgram(), nullptr);
+  // A library F_AB of one word operand whose body is one contact.
+  CVRKDeviceEntity* operand = project->GetDeviceContainer()->GetDeviceEntity(Q("V0000"), 0);
+  ASSERT_NE(operand, nullptr);
+  {
+    CVRKUsefFuncDeviceConvTable record;
+    record.operandCount = 1;
+    record.virtualDevice = operand;
+    CObArray devices;
+    devices.Add(&record);
+    CVRKLadderEntityOpen contact;
+    CObArray body;
+    body.Add(&contact);
+    CVRKLadderLib library;
+    library.SetData(&body, &devices);
+    ASSERT_EQ(library.Save(CVRKLadderLib::GetLibraryFilePath(Q("F_AB")), Q("F_AB")), 1);
+  }
+
+  CVRKLadderEditor* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->FindPositionView(2, 0, 0), 1);
+
+  // Cancelled: nothing is placed and no registration dialog comes up.
+  bool listed = false;
+  kv::testing::onNextModal(QString::number(CVRKLadderUserFunctionPropertyDialog::kTemplateId),
+                           [&listed](QDialog* dialog) {
+                             listed = true;
+                             auto* names = dialog->findChild<QListWidget*>(Q("9050"));
+                             EXPECT_NE(names, nullptr);
+                             if (names != nullptr) {
+                               EXPECT_EQ(names->count(), 1);
+                             }
+                             dialog->reject();
+                           });
+  kv::testing::ScopedMessageBoxes boxes;
+  Run(kUserFunctions);
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(boxes.shown().empty());
+  for (int col = 0; col < 40; ++col) EXPECT_EQ(Program()->GetAtCmt(2, col), nullptr) << col;
+  EXPECT_EQ(project->IsModified(), 0);
+
+  // Chosen: the call box stands on the cursor line and the list calls it.
+  kv::testing::onNextModal(QString::number(CVRKLadderUserFunctionPropertyDialog::kTemplateId), [](QDialog* dialog) {
+    auto* names = dialog->findChild<QListWidget*>(Q("9050"));
+    auto* statement = dialog->findChild<QLineEdit*>(Q("9002"));
+    auto* select = dialog->findChild<QPushButton*>(Q("1"));
+    if (names == nullptr || statement == nullptr || select == nullptr) {
+      ADD_FAILURE() << "the function list lacks its controls";
+      dialog->reject();
+      return;
+    }
+    names->setCurrentRow(0);
+    statement->setText(Q("F_AB D0010"));
+    select->click();
+  });
+  Run(kUserFunctions);
+  // The call box ends the cursor line at the right rail; the list calls the
+  // function in the step before END.
+  ASSERT_NE(Program()->GetAtCmt(2, 39), nullptr);
+  EXPECT_EQ(Program()->GetAtCmt(2, 39)->GetLadderCode(), 128);
+  EXPECT_EQ(Program()->GetAtCmt(2, 0)->GetLadderCode(), 32);
+  const QStringList list = ListTexts();
+  EXPECT_EQ(list.value(list.size() - 2), Q("FCALL F_AB D0010")) << list.join(Q("|")).toStdString();
+  EXPECT_EQ(list.value(list.size() - 1), Q("END"));
+  EXPECT_EQ(project->IsModified(), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 }  // namespace
