@@ -213,4 +213,28 @@ TEST_F(LadderCommandsFrame, UserDefinedFunctionsPlacesACallAtTheCursor) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(LadderCommandsFrame, EveryProgramUsesTheApplicationsLadderClipboard) {
+  ASSERT_NE(OpenProgram(), nullptr);
+  CDiagramClipboardHandler* shared = frame->GetLadderClipboard();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_NE(dynamic_cast<CVRKLadderClipboardHandler*>(shared), nullptr);
+  EXPECT_EQ(Program()->GetClipboardHandler(), shared);
+
+  // A second project shares it, so cells copied in one paste in the other.
+  CVRKDocEntity* second = frame->GetDocManager().AddNewProject(project_fixture::ShippedInfo(Q("second.kvp")));
+  ASSERT_NE(second, nullptr);
+  frame->GetProjectTree().AddProject(second);
+  ASSERT_EQ(frame->OpenProjectDocument(second->GetProjectID(), CVRKDocManager::kProgram), 1);
+  EXPECT_EQ(second->GetProgramContainer()->GetClipboardHandler(), shared);
+
+  // The ladder handler keeps the plain clone list to itself: a plain paste
+  // adds nothing to the flat cell list.
+  CVRKLadderEntityContainer* program = Program();
+  const int cells = program->GetSize();
+  program->Copy(program->GetAtCmt(0, 0));
+  EXPECT_EQ(program->ObjectsInPaste(), 1);
+  program->Paste();
+  EXPECT_EQ(program->GetSize(), cells);
+}
+
 }  // namespace
