@@ -130,6 +130,14 @@ TEST_F(LadderCommandsFrame, LadderToMnemonicRebuildsEveryRung) {
   EXPECT_TRUE(rebuilt.contains(Q("LOAD M00006"))) << rebuilt.join(Q("|")).toStdString();
   EXPECT_FALSE(rebuilt.contains(Q("LOAD M00002")));
   EXPECT_EQ(rebuilt.size(), converted.size());
+  // The list is what the project file keeps: the project asks to be saved.
+  EXPECT_EQ(project->IsModified(), 1);
+
+  // A list in step with the ladder comes out the same and changes nothing.
+  project->SetModified(0);
+  Run(kLadderToMnemonic);
+  EXPECT_EQ(ListTexts(), rebuilt);
+  EXPECT_EQ(project->IsModified(), 0);
 }
 
 // Points the user-function libraries at a temporary folder while it lives.
