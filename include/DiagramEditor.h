@@ -598,6 +598,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void OnEditAppCommand();
   virtual void OnEditUserFunc();
   virtual void OnEditRungComment();
+  // Arms the prototype as the tool and places it at the cursor cell, as a
+  // click with the tool there does; the tool stays armed.
+  void PlaceAtCursor(CDiagramEntity* prototype, int tool);
   // UM_UPDATE_RUNG_COMMENT_INFO from the comment popup.
   virtual qintptr OnUpdateRungCommentInfo(quintptr wParam, qintptr lParam);
   // The Enter row of the key table.

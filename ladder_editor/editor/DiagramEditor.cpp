@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -311,9 +312,20 @@ int CDiagramEditor::FromString(const QString& line) {
   return m_pContainer != nullptr ? m_pContainer->FromString(line) : 0;
 }
 
+// Rebuilds the whole instruction list from the ladder, every rung and rung
+// comment. The list is what the project file keeps, so a list that came out
+// different marks the program modified.
 int CDiagramEditor::LadderToNMemonic() {
-  if (m_pContainer != nullptr && m_pContainer->GetLadderCmtNMManager() != nullptr)
-    m_pContainer->GetLadderCmtNMManager()->RefreshRealNmemonic(0, -99);
+  CVRKLadderCmtNMManager* list = m_pContainer != nullptr ? m_pContainer->GetLadderCmtNMManager() : nullptr;
+  if (list == nullptr) return 1;
+  QStringList before;
+  list->GetRangeNmemonicData(before, 0, -1, -1);
+  list->AllRefreshRealNmemonic();
+  list->RebuildDataList();
+  QStringList after;
+  list->GetRangeNmemonicData(after, 0, -1, -1);
+  if (after != before) SetModified(1);
+  kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS);
   return 1;
 }
 

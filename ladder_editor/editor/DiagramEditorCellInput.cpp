@@ -10,6 +10,7 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKMessageMessages.h"
@@ -19,6 +20,7 @@
 #include "platform/window_messages.h"
 
 using kv::diagram_tools::kAppBoxTool;
+using kv::diagram_tools::kUserFunctionTool;
 using kv::diagram_tools::kEraseTool;
 
 // What cell input asks of the window.
@@ -200,8 +202,15 @@ qintptr CDiagramEditor::OnUpdateRungCommentInfo(quintptr wParam, qintptr lParam)
 
 // ---- Commands ----
 
-void CDiagramEditor::OnEditAppCommand() {
-  StartDrawingLadderObject(NewEntity(kAppBoxTool).release(), kAppBoxTool);
+void CDiagramEditor::OnEditAppCommand() { PlaceAtCursor(NewEntity(kAppBoxTool).release(), kAppBoxTool); }
+
+// A call of a user function: the function list (dialog 9020) of a new
+// user-function cell chooses the function; registering one is a command of
+// its own.
+void CDiagramEditor::OnEditUserFunc() { PlaceAtCursor(new CVRKLadderEntityUserFunction, kUserFunctionTool); }
+
+void CDiagramEditor::PlaceAtCursor(CDiagramEntity* prototype, int tool) {
+  StartDrawingLadderObject(prototype, tool);
   int ok = 0;
   int out = 0;
   InputLadder(ok, m_cursorCell.y(), m_cursorCell.x(), out);
@@ -220,8 +229,6 @@ void CDiagramEditor::OnEditAppCommand() {
     setFocus();
   }
 }
-
-void CDiagramEditor::OnEditUserFunc() { AddUserLibraryFunction(); }
 
 void CDiagramEditor::OnEditRungComment() {
   const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * m_cursorCell.y() * m_geo.zoom);

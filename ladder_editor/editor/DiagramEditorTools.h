@@ -8,6 +8,7 @@ namespace kv::diagram_tools {
 constexpr int kEraseTool = 16;
 constexpr int kLinkTool = 32;
 constexpr int kAppBoxTool = 128;
+constexpr int kUserFunctionTool = 2432;
 
 // The mouse handlers' flag for a held Shift key (MK_SHIFT).
 constexpr int kShiftKeyFlag = 0x0004;

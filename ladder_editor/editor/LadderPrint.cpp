@@ -229,6 +229,18 @@ void LadderPrint::DrawCell(Painter* dc, CDiagramEntity* cell, int x, int top, in
 void LadderPrint::DrawArrow(Painter* dc, const QString& type, int label, int x, int top, int bottom) {
   std::unique_ptr<CDiagramEntity> arrow = m_arrowFactory ? m_arrowFactory() : nullptr;
   if (arrow == nullptr) return;
+  // The tall rows of display modes 3 and 4 would leave the number a band
+  // too low for its font. There the arrow is drawn as in the other modes, in
+  // a box of their row height placed so that its line meets the rung line
+  // in the middle of the row and the number stands whole beside it.
+  int displayMode = m_displayMode;
+  if (displayMode == 3 || displayMode == 4) {
+    const int plain = RowHeightFor(1);
+    const int rungLine = top - (top - bottom) / 2;
+    top = rungLine + plain / 6;
+    bottom = top - plain;
+    displayMode = 1;
+  }
   const int H = top - bottom;
   const CellRect rect(x, top, x + kCellWidth, bottom);
   arrow->SetParent(m_container);
@@ -240,7 +252,7 @@ void LadderPrint::DrawArrow(Painter* dc, const QString& type, int label, int x, 
   arrow->SetType(type);
   arrow->SetLabel(label);
   arrow->SetZoom(1.0);
-  arrow->Draw(dc, 0, 0, 0, m_displayMode, rect, 1);
+  arrow->Draw(dc, 0, 0, 0, displayMode, rect, 1);
 }
 
 }  // namespace kv

@@ -191,7 +191,10 @@ void CVRKNmemonicEditor::BreakReply(CVRKMakeCommEx* request, int set) {
   for (int step : kv::SentBreakSteps(request)) {
     if (set != 0) {
       SetBreakPoint(step, 1);
-    } else if (SetBreakPoint(step, 0) != 0) {
+    } else {
+      // The controller cleared the step, whether or not an instruction of
+      // the list starts there.
+      SetBreakPoint(step, 0);
       kv::WriteDebugOutput(QString::asprintf("The Break Point has been removed in %d step.", step));
       kv::RepaintProjectViews();
     }

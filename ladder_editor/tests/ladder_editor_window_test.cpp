@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -817,10 +818,11 @@ TEST(LadderEditorWindow, TraceViewMovesTheDebugCursor) {
   EXPECT_EQ(e.TraceView(QStringLiteral("M0"), 2), 1);
 }
 
-TEST(LadderEditorWindow, LadderToMnemonicReconvertsFromLineZero) {
+TEST(LadderEditorWindow, LadderToMnemonicRebuildsTheWholeList) {
   Fixture f(10);
   EXPECT_EQ(f.editor->LadderToNMemonic(), 1);
-  EXPECT_EQ(f.list->calls, (std::vector<QString>{"RefreshRealNmemonic(0,-99)"}));
+  EXPECT_EQ(std::count(f.list->calls.begin(), f.list->calls.end(), QStringLiteral("AllRefreshRealNmemonic()")), 1);
+  EXPECT_EQ(std::count(f.list->calls.begin(), f.list->calls.end(), QStringLiteral("RefreshRealNmemonic(0,-99)")), 0);
 }
 
 // An instruction list whose blocks are a table.

@@ -571,7 +571,7 @@ TEST(LadderRegisterUserFunction, CollectsTheCellsToRegister) {
 TEST(LadderRegisterUserFunction, NothingSelectedOrNotCompletedIsReported) {
   Program p;
   LfSample(p);
-  p.ladder->OnEditUserFunc();
+  p.ladder->AddUserLibraryFunction();
   EXPECT_EQ(p.ladder->registerRuns, 0);
   ASSERT_EQ(p.boxes.shown().size(), 1u);
   EXPECT_EQ(p.boxes.shown()[0].text, p.Message(msg::kNothingToRegister));

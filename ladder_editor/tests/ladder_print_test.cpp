@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -460,6 +461,68 @@ TEST(PrintPdf, AMixedPageOnPaper) {
   EXPECT_EQ(dark(155, row(1), 247, row(2)), 0);
   // Nothing below the last row (row 5) between the rails.
   EXPECT_EQ(dark(265, row(6) + 5, 1575, 2400), 0);
+}
+
+// Continuation numbers on paper: in every display mode the number of each
+// arrow gets a box at least as tall as a line of its print font, inside the
+// arrow's own row, so the number is not cut off at its top or bottom; in the
+// tall display modes the arrow stands on the rung line.
+TEST(PrintPdf, ContinuationNumbersAreWholeInEveryDisplayMode) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Twelve one-row rungs, then a line of two print rows.
+  Fixture f([](Fixture& p) {
+    p.Rungs(12);
+    p.Draw(12, {L(kWideLine)});
+  });
+  // The print font is 24 units high; a line of it, with its ascent and
+  // descent, takes 28.
+  constexpr int kLineHeight = 28;
+  for (const int mode : {1, 2, 3, 4}) {
+    SCOPED_TRACE(mode);
+    f.editor->SetDisplayMode(mode);
+    f.arrows.clear();
+    ASSERT_EQ(f.Prepare(0, 99999), 1);
+    const int H = kv::LadderPrint::RowHeightFor(mode);
+    const RecordingPainter rec = f.PrintPage(1);
+    ASSERT_EQ(f.arrows.size(), 2U);
+    for (const PrintedArrow::Drawn& arrow : f.arrows) {
+      SCOPED_TRACE(arrow.type.toStdString());
+      const QString number = QString::number(arrow.label);
+      // The print row the arrow stands in: rows 12 and 13 of the page.
+      const int k = arrow.type == L("RIGHT") ? 12 : 13;
+      const CellRect row = CellRect(arrow.rect.left, Top(k, H), arrow.rect.right, Top(k + 1, H)).Normalized();
+      const CellRect drawn = arrow.rect.Normalized();
+      EXPECT_GE(drawn.top, row.top);
+      EXPECT_LE(drawn.bottom, row.bottom);
+      // In the tall modes the arrow's line meets the cells' rung line in the
+      // middle of the row.
+      if (mode >= 3) {
+        const int rung = Top(k, H) - H / 2;
+        bool onRung = false;
+        for (const CellRect& line : rec.Lines())
+          if (line.top == rung && line.bottom == rung && line.left >= row.left && line.right <= row.right)
+            onRung = true;
+        EXPECT_TRUE(onRung);
+      }
+      std::vector<CellRect> boxes;
+      for (const auto& c : rec.Of(Op::Text))
+        if (c.text == number && c.rect.Normalized().left >= row.left && c.rect.Normalized().right <= row.right)
+          boxes.push_back(c.rect.Normalized());
+      ASSERT_EQ(boxes.size(), 1U);
+      EXPECT_GE(boxes[0].bottom - boxes[0].top, kLineHeight);
+      EXPECT_GE(boxes[0].top, row.top);
+      EXPECT_LE(boxes[0].bottom, row.bottom);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("arrows%1.pdf").arg(mode));
+    EXPECT_EQ(kv::testing::PrintLadderToPdf(*f.editor, 0, 99999, pdf), 1);
+    if (qEnvironmentVariableIsSet("KV_PRINT_ARROWS_DIR")) {
+      QFile::copy(pdf, qEnvironmentVariable("KV_PRINT_ARROWS_DIR") + QStringLiteral("/arrows%1.pdf").arg(mode));
+      ASSERT_EQ(f.Prepare(0, 99999), 1);
+      kv::testing::PrintLadderPageToImage(*f.editor, 1, 300)
+          .save(qEnvironmentVariable("KV_PRINT_ARROWS_DIR") + QStringLiteral("/arrows%1.png").arg(mode));
+    }
+  }
 }
 
 }  // namespace

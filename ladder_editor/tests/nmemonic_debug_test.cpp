@@ -220,6 +220,31 @@ TEST(NmemonicDebugReplies, ResetReplyForTwoSteps) {
   EXPECT_EQ(f.output.size(), 2);
 }
 
+TEST(NmemonicDebugReplies, ResetReplyReportsEveryStepItNames) {
+  // Step 4 starts an instruction; step 100 lies past the program and step 7
+  // past END: the controller cleared them all, and each is reported.
+  List f;
+  f.Connect();
+  f.box.Comm_SetBreakPoint(4);
+  f.editor.SetCurSel(4);
+  f.editor.DebugF9();
+  f.repaints = 0;
+  f.Deliver(0, {RecordingCommManager::ackFrame(79)}, 1, BreakFrame(79, {100, 4, 7}));
+  EXPECT_EQ(f.output, (QStringList{L("The Break Point has been removed in 100 step."),
+                                   L("The Break Point has been removed in 4 step."),
+                                   L("The Break Point has been removed in 7 step.")}));
+  EXPECT_EQ(f.Row(4)->IsBreakPoint(), 0);
+  // The line's repaint for each step, the mark's for step 4, one more.
+  EXPECT_EQ(f.repaints, 5);
+  // A refused reset reports nothing.
+  f.box.Comm_SetBreakPoint(1);
+  f.editor.SetCurSel(1);
+  f.editor.DebugF9();
+  f.Deliver(1, {RecordingCommManager::refusalFrame(79, 1)}, 1, BreakFrame(79, {1}));
+  EXPECT_EQ(f.output.size(), 3);
+  EXPECT_EQ(f.Row(1)->IsBreakPoint(), 1);
+}
+
 TEST(NmemonicDebugReplies, RunReplyStartsTheRunOnlyWhenAcknowledged) {
   for (const bool ack : {true, false}) {
     List f;

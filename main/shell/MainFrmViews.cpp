@@ -96,7 +96,7 @@ void CVRKFrameViewServices::RemoveChildTab(QWidget* child) { frame_->RemoveChild
 // ---- Creation ----
 
 void CMainFrame::CreateProgramViewCommands() {
-  ladderClipboard_ = std::make_unique<CDiagramClipboardHandler>();
+  ladderClipboard_ = std::make_unique<CVRKLadderClipboardHandler>();
   SetProgramViewServices(nullptr);
 
   // The program window for the registry; a mnemonic-language project shows

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -175,6 +177,51 @@ TEST_F(RealParameterWindow, AFrameClosedOnItsOwnTakesItsChild) {
   EXPECT_TRUE(area->subWindowList().isEmpty());
   EXPECT_TRUE(child.isNull());
   EXPECT_EQ(frame->GetDocEntity(id), project);
+}
+
+// A change made in the COMMON form marks the project modified; the form's
+// first update on a later opening counts the form as unchanged but leaves
+// the project modified, so closing still asks to save the change.
+TEST_F(RealParameterWindow, AChangeOfAnEarlierOpeningStaysModified) {
+  auto frame = CVRKKelvarionApp::CreateMainFrame({QStringLiteral("VRKKelvarion")});
+  auto info = std::make_unique<CVRKProjectInfo>();
+  ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'E'), 1);
+  info->property->fileName = QStringLiteral("plant.kvp");
+  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
+  ASSERT_NE(project, nullptr);
+  project->SetModified(0);
+  const int id = project->GetProjectID();
+  frame->GetProjectTree().AddProject(project);
+  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(id));
+  frame->show();
+  const auto open = [&]() -> QMdiSubWindow* {
+    if (frame->OpenProjectDocument(id, 2) != 1) return nullptr;
+    QMdiArea* area = frame->logoWindow();
+    return area->subWindowList().size() == 1 ? area->subWindowList()[0] : nullptr;
+  };
+
+  QMdiSubWindow* child = open();
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(project->IsModified());
+  auto* debugOutput = child->findChild<QCheckBox*>(QStringLiteral("1024"));
+  ASSERT_NE(debugOutput, nullptr);
+  const bool checked = debugOutput->isChecked();
+  QTest::mouseClick(debugOutput, Qt::LeftButton, Qt::NoModifier, QPoint(4, debugOutput->height() / 2));
+  ASSERT_NE(debugOutput->isChecked(), checked);
+  EXPECT_TRUE(project->IsModified());
+  ASSERT_TRUE(child->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(project->IsModified());
+
+  child = open();
+  ASSERT_NE(child, nullptr);
+  debugOutput = child->findChild<QCheckBox*>(QStringLiteral("1024"));
+  ASSERT_NE(debugOutput, nullptr);
+  EXPECT_NE(debugOutput->isChecked(), checked);
+  EXPECT_TRUE(project->IsModified());
+  ASSERT_TRUE(child->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(project->IsModified());
 }
 
 }  // namespace

@@ -54,6 +54,25 @@ void NumberedBox(int id) {
   CVRKMessageStr().VRKMessageBox(id, VRKMessageMessages::kCaption);
 }
 
+// The plug-in's Init and the first update of its forms mark the parameters
+// not modified; the window keeps the state the project had before it opened,
+// so edits of an earlier opening still ask to be saved.
+class ParamViewKeepsModified {
+ public:
+  explicit ParamViewKeepsModified(int* flag) : flag_(flag), before_(flag != nullptr ? *flag : 0) {}
+  ~ParamViewKeepsModified() {
+    if (flag_ == nullptr || *flag_ == before_) return;
+    *flag_ = before_;
+    kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  }
+  ParamViewKeepsModified(const ParamViewKeepsModified&) = delete;
+  ParamViewKeepsModified& operator=(const ParamViewKeepsModified&) = delete;
+
+ private:
+  int* flag_;
+  int before_;
+};
+
 }  // namespace
 
 CVRKFlatTabbedParamView::CVRKFlatTabbedParamView(std::unique_ptr<kv::ParamLibraryAccess> library, QWidget* parent)
@@ -118,15 +137,9 @@ int CVRKFlatTabbedParamView::Create(const kv::ParamViewProject& project) {
     Fail();
     return -1;
   }
-  // Init clears the project's modified flag; the window keeps the state the
-  // project had, so edits of an earlier opening still ask to be saved.
-  const int before = project.modified != nullptr ? *project.modified : 0;
+  const ParamViewKeepsModified keep(project.modified);
   paramData_ = init(project.buffer, project.buffer2, project.deviceMap, project.series, project.type,
                     project.modified);
-  if (project.modified != nullptr && *project.modified != before) {
-    *project.modified = before;
-    kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
-  }
   const auto count = Entry<ParamGetTabCountFn>("GetParamTabCount");
   if (count == nullptr) {
     FunctionNotFound();

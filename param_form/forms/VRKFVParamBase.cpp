@@ -198,7 +198,9 @@ void CVRKFVParamBase::OnInitialUpdate() {
     timerBox_->layout()->addWidget(timerGrid_.get());
   }
   timerGrid_->Refresh();
-  // The form marks nothing: the project's modified state stays as it was.
+  // A freshly shown or freshly parsed form counts as not modified; the host
+  // that shows it keeps the state its project had before.
+  data_->SetModified(0, 0);
 }
 
 void CVRKFVParamBase::Changed(int lParam) {

@@ -10,8 +10,10 @@
 // buffer into the data and runs the initial update again, answering 0.
 //
 // The form's own writes into its controls (the initial update, a refused
-// value written back) run no handler, so filling the form marks nothing and
-// leaves the modified flag as it was.
+// value written back) run no handler; the initial update ends by marking the
+// parameters not modified (SetModified(0, 0)), so a freshly shown or parsed
+// form counts as unchanged. The parameter window keeps its project's earlier
+// state across the opening.
 
 #include <QWidget>
 

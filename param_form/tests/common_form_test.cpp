@@ -73,6 +73,8 @@ class CommonFormTest : public ::testing::Test {
     ASSERT_NE(form->LatchGrid(), nullptr);
     ASSERT_NE(form->TimerGrid(), nullptr);
     ASSERT_NE(form->TimeInterruptGrid(), nullptr);
+    // What the first update sent; each test counts its own changes.
+    firstUpdate = Changes();
   }
 
   template <typename T>
@@ -100,6 +102,7 @@ class CommonFormTest : public ::testing::Test {
   ScopedMainWindow main;
   kv::testing::CommonFormFixture f;
   std::unique_ptr<CVRKFVParamBase> form;
+  std::vector<qintptr> firstUpdate;
 };
 
 // ---------------------------------------------------------------------------
@@ -116,8 +119,8 @@ TEST(ParamFormTable, EntryZeroMakesTheCommonForm) {
 }
 
 TEST_F(CommonFormTest, FirstUpdateShowsTheNewProjectDefaults) {
-  // Filling the form marks nothing.
-  EXPECT_TRUE(Changes().empty());
+  // Filling the form marks nothing; the form counts as not modified.
+  EXPECT_EQ(firstUpdate, std::vector<qintptr>{0});
   EXPECT_EQ(f.modified, 0);
 
   // Timers: words 0 to 3, with the two fixed ends read-only.
@@ -190,11 +193,18 @@ TEST_F(CommonFormTest, FirstUpdateShowsTheNewProjectDefaults) {
   EXPECT_FALSE(Control<QRadioButton>(2024)->isChecked());
 }
 
-TEST_F(CommonFormTest, FirstUpdateLeavesAnEarlierModifiedFlag) {
+TEST_F(CommonFormTest, AFreshlyShownFormCountsAsNotModified) {
+  Changes();
   f.modified = 1;
   auto again = f.MakeForm();
-  EXPECT_EQ(f.modified, 1);
-  EXPECT_TRUE(Changes().empty());
+  EXPECT_EQ(f.modified, 0);
+  // One UM_PROGRAM_CHANGED with wParam 0 and lParam 0.
+  std::vector<kv::testing::ReceivedMessage> sent;
+  for (const auto& m : main.receiver.received)
+    if (m.message == kv::UM_PROGRAM_CHANGED) sent.push_back(m);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].wParam, 0u);
+  EXPECT_EQ(sent[0].lParam, 0);
 }
 
 TEST_F(CommonFormTest, HandlersStoreEachChangeInTheImage) {
@@ -517,9 +527,11 @@ TEST_F(CommonFormTest, ParseUploadShowsTheImageInTheBuffer) {
   f.data->InitParsingBin();
   f.modified = 1;
 
+  Changes();
   EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_PARSE_UPLOAD), 0);
-  EXPECT_EQ(f.modified, 1);
-  EXPECT_TRUE(Changes().empty());
+  // A freshly parsed form counts as not modified.
+  EXPECT_EQ(f.modified, 0);
+  EXPECT_EQ(Changes(), std::vector<qintptr>{0});
 
   EXPECT_EQ(Control<QComboBox>(2045)->currentText(), QStringLiteral("10 ms"));
   EXPECT_TRUE(Control<QCheckBox>(1005)->isChecked());

@@ -97,6 +97,16 @@ TEST(UsedDevicesCounting, ProgramsGiveCellsAndColours) {
       {"word operand", {"LOAD X00000", "MOV D0010 D0011"}, kD, 11, 1, "1", word},
       {"arrow in the word's bits", {"LOAD X00000", "MOV D0010 D0011"}, kD, 11, 17, "\u2190", word},
       {"timer contact", {"LOAD T020", "OUT Y00000"}, kT, 21, 2, "1", red},
+      // Bits of words 10 and up stand on their word's row: the map's address
+      // is word x 16 + bit, not the word's digits read as hexadecimal.
+      {"bit of word 10", {"LOAD X00105", "OUT Y00000"}, kX, 11, 7, "1", red},
+      {"bit of word 16", {"LOAD X00160", "OUT Y00000"}, kX, 17, 2, "1", red},
+      {"coil of the last word", {"LOAD X00000", "OUT Y0063F"}, kY, 64, 17, "1", red},
+      // Timer and counter contacts on the row of their number, in the one
+      // bit column; the columns headed " - " stay empty.
+      {"timer contact below 16", {"LOAD T005", "OUT Y00000"}, kT, 6, 2, "1", red},
+      {"timer contact 255", {"LOAD T255", "OUT Y00000"}, kT, 256, 2, "1", red},
+      {"counter contact", {"LOAD C040", "OUT Y00000"}, kC, 41, 2, "1", red},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +118,7 @@ TEST(UsedDevicesCounting, ProgramsGiveCellsAndColours) {
     count.CountProgram(*p.grid);
     EXPECT_EQ(TextAt(count, c.row, c.column), Q(c.text));
     EXPECT_EQ(ColorAt(count, c.row, c.column), c.color);
-    if (c.kind == kT) {
+    if (c.kind == kT || c.kind == kC) {
       for (int r = 1; r <= count.KindRows(); ++r) {
         for (int col = 3; col < 18; ++col) EXPECT_EQ(count.Cell(r, col), nullptr) << r << " " << col;
       }
