@@ -44,6 +44,7 @@ class CVRKRealNmemonicData;
 class CVRKUndoData;
 class CVRKUndoDataSaved;
 class CObject;
+class QKeyEvent;
 class QMenu;
 class QStandardItemModel;
 
@@ -184,6 +185,11 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   int GetCurSel(const QPoint& point, int& dir) const;
   // Qt key codes; Enter, Page Up, Page Down, End, Home, Up and Down.
   void KeyDown(int key, int repeat = 1, int flags = 0);
+  // The list's command keys (those of the context menu: Ctrl+Z, Ctrl+X,
+  // Ctrl+C, Ctrl+V, Del, Ctrl+F, Ctrl+H, Ctrl+I; and Ctrl+A, Ctrl+L, Ctrl+E,
+  // Ctrl+G, Alt+Backspace, Shift+Del, Ctrl+Ins, Shift+Ins) run their command;
+  // false for any other key.
+  bool RunKeyCommand(const QKeyEvent& event);
   // One row up or down; Shift alone (no button) extends the block. 1.
   int MouseWheelUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint& point);
   int MouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint& point);
@@ -291,9 +297,13 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // shared with the ladder editor: ladder records are replayed here too.
   //
   // UM_TOOLBAR_COMBO_TEXT: enters the text at the cursor row. -1 refused
-  // (debug mode, or the catalogue's error, shown unless wParam is 1), 0 not
-  // entered, 1 entered.
+  // (debug mode, the catalogue's error, shown unless wParam is 1, or a
+  // second END), 0 not entered, 1 entered; the cursor then goes to the row
+  // after the new instruction. END stays the program's last instruction:
+  // typed over END or after it, the instruction goes in before END.
   virtual int Toolbar_EditComboBoxText(quintptr wParam, QString* text);
+  // The row of the program's END instruction; -1 when it has none.
+  int GetEndRow() const;
   // UM_CHECK_ONLINE_DOWNLOAD: the online follow-up of the last entered
   // instruction over the manager's edit steps.
   virtual void CheckOnlineDownload();
@@ -369,6 +379,8 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // saved line (no lines for a negative count).
   void RestoreSaved(CVRKUndoDataSaved* record, int index, int count, int lineCount);
   void SetCursorAndBlock(int row, int withBlock);
+  // Scrolls the cursor row into the whole visible rows.
+  void ShowCursorRow();
   // One record; 1 when the next one belongs to the same replace-all run.
   int UndoOne();
   int UndoLadder(CVRKUndoData* record);

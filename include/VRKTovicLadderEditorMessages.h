@@ -25,6 +25,9 @@ inline constexpr int kOnlineEditConfirm = 7536;  // Yes/No/Cancel: write the cha
 
 // Instruction-list editing.
 inline constexpr int kRangeNotFound = 7560;  // typed instructions cannot join a rung here; nothing changes
+inline constexpr int kEnteredBeforeEnd = 7565;  // typed over or after END: it went in before END
+inline constexpr int kSecondEnd = 7566;         // END typed into a program that already ends with END
+inline constexpr int kEndKept = 7567;           // END among the rows to delete stays
 
 // Upload of a program from the controller.
 inline constexpr int kUploadLineCommentTooLong = 7532;  // a line comment longer than 64 bytes
@@ -39,7 +42,7 @@ inline constexpr int kLibraryLoadFailed = 7524;  // the library file could not b
 inline constexpr int kNotALibraryFile = 7537;    // the file is no user-function library
 
 // All numbers above, for checking them against the installed catalogue.
-inline constexpr std::array kAll{kSelectionIntoEnd, kOnlineEditConfirm, kRangeNotFound, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
+inline constexpr std::array kAll{kSelectionIntoEnd, kOnlineEditConfirm, kRangeNotFound, kEnteredBeforeEnd, kSecondEnd, kEndKept, kUploadLineCommentTooLong, kUploadNoRungForComment, kUploadBadLabel,
                                  kUploadLabelNameMissing, kInstructionNotDrawable, kNotAUserFunction, kLibraryLoadFailed, kNotALibraryFile};
 
 // The cell property dialogs (device input, application instructions).

@@ -199,8 +199,10 @@ int CVRKAppCommandOperand::CheckIntOperand() {
   const qint64 maxValue = m_pDefinition ? m_pDefinition->GetRangeMaxValue(m_nOperandIndex) : 0;
   const qint64 value = m_pOperand->GetValue();
   if (minValue <= value && value <= maxValue) return 1;
+  // Both operand messages count the operands from 1, as a user reads them:
+  // the first operand is "1 operand", as it is "1 position".
   m_strLastError = QStringLiteral("This is not the range of %1 operand's setting value(%2 ~ %3) .")
-                       .arg(m_nOperandIndex)
+                       .arg(m_nOperandIndex + 1)
                        .arg(minValue)
                        .arg(maxValue);
   return 0;

@@ -57,6 +57,9 @@ const char* const kNmeUndoRefused = "It is unable to undo in DEBUG/PAUSE mode.";
 
 constexpr int kNmeLinkCode = 32;
 constexpr int kNmeCommentSlots = 40;
+constexpr int kNmeEndId = 0xFFFF;
+
+bool NmeIsEnd(const CVRKRealNmemonicData* data) { return data != nullptr && data->GetCommandID() == kNmeEndId; }
 
 NmeBlock* NmeBlockAt(const CObArray* blocks, int i) {
   return blocks != nullptr ? dynamic_cast<NmeBlock*>(blocks->GetAt(i)) : nullptr;
@@ -70,6 +73,15 @@ void NmeShowText(const QString& text) {
 void NmeShowNumbered(int id) {
   const CVRKMessageStr messages;
   messages.VRKMessageBox(id, VRKMessageMessages::kCaption);
+}
+
+// A numbered message on the output bar: what an edit did in place of what
+// was asked, without stopping the typing.
+void NmeOutputNumbered(int id) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, id);
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
 }
 
 // The cell a basic instruction is drawn with; null for ids without one.
@@ -102,14 +114,14 @@ QString NmeDeviceRefusal(const CVRKDeviceEntity* device) {
 
 // A copy of a block whose instructions own clones of their cells and take
 // their operand records from those clones: it stays whole when the program
-// it came from changes.
+// it came from changes. END is left out (a program holds one, its own).
 std::unique_ptr<NmeBlock> NmeSelfContainedCopy(const NmeBlock* source) {
   auto copy = std::make_unique<NmeBlock>();
   source->CopyTo(copy.get());
   if (source->IsRungCommentBlock() == 0) {
     for (int i = 0; i < source->GetDataCount(); ++i) {
       const NmeData* data = source->GetAtData(i);
-      if (data == nullptr) continue;
+      if (data == nullptr || NmeIsEnd(data)) continue;
       auto instruction = std::make_unique<NmeData>();
       data->CopyTo(instruction.get(), 1);
       instruction->SetDeleteDiagramEntity(1);
@@ -229,7 +241,27 @@ int CVRKNmemonicEditor::Toolbar_EditComboBoxText(quintptr wParam, QString* text)
     if (m_pParentView != nullptr) m_pParentView->setFocus();
     return 0;
   }
-  if (AddNmemonicCommand(cursor, catalogue, m_nInsertMode) == 0) return 0;
+  // END ends the program: it stays its one and last instruction. Typed over
+  // END or after it, an instruction goes in before END; END itself is not
+  // typed a second time.
+  int row = cursor;
+  int insertMode = m_nInsertMode;
+  bool beforeEnd = false;
+  const int endRow = GetEndRow();
+  if (endRow >= 0) {
+    if (catalogue->GetCommandID() == kNmeEndId) {
+      if (row == endRow && insertMode == 0) return 0;
+      NmeShowNumbered(VRKTovicLadderEditorMessages::kSecondEnd);
+      return -1;
+    }
+    if (row > endRow || (row == endRow && insertMode == 0)) {
+      row = endRow;
+      insertMode = 1;
+      beforeEnd = true;
+    }
+  }
+  if (AddNmemonicCommand(row, catalogue, insertMode) == 0) return 0;
+  if (beforeEnd) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEnteredBeforeEnd);
   m_nVisibleRangeChanged = 1;
   KeyDown(Qt::Key_Return);
   if (m_pContainer->GetUbuwShowState() == 1) {
@@ -243,8 +275,29 @@ int CVRKNmemonicEditor::Toolbar_EditComboBoxText(quintptr wParam, QString* text)
     case 16: m_pNMManager->ChangeConstHexaCode(); break;
     default: break;
   }
+  // The next instruction typed goes after this one.
+  SetCursorAndBlock(row + 1, 1);
+  ShowCursorRow();
   viewport()->update();
   return 1;
+}
+
+int CVRKNmemonicEditor::GetEndRow() const {
+  if (m_pNMManager == nullptr) return -1;
+  for (int row = m_pNMManager->GetiItemCount() - 1; row >= 0; --row) {
+    if (NmeIsEnd(m_pNMManager->GetAtiItem(row))) return row;
+  }
+  return -1;
+}
+
+void CVRKNmemonicEditor::ShowCursorRow() {
+  const int cursor = GetCursorRow();
+  const int visible = std::max(1, GetVisibleRowCount());
+  if (cursor < GetFirstVisibleRow()) {
+    SetVScrollPos(cursor);
+  } else if (GetLastWholeRow() >= 0 && cursor > GetLastWholeRow()) {
+    SetVScrollPos(cursor - visible + 1);
+  }
 }
 
 std::unique_ptr<CVRKRealNmemonicData> CVRKNmemonicEditor::MakeRecordFromCatalogue(CVRKAppCommand* catalogue) {
@@ -419,12 +472,28 @@ void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int 
 void CVRKNmemonicEditor::OnNMEditDelline() {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pContainer->IsPossibleEditMode() == 0) return;
   const int begin = std::min(GetBlockBegin(), GetBlockEnd());
-  const int last = std::max(GetBlockBegin(), GetBlockEnd());
+  int last = std::max(GetBlockBegin(), GetBlockEnd());
   if (begin < 0) return;
+  // END ends the program and stays: the other rows go.
+  const int endRow = GetEndRow();
+  const bool endKept = endRow >= begin && endRow <= last;
+  if (endKept) {
+    const int lastInstruction = std::min(last, GetItemCount() - 1);
+    if (begin == endRow && lastInstruction == endRow) {
+      NmeOutputNumbered(VRKTovicLadderEditorMessages::kEndKept);
+      SetCursorAndBlock(begin, 1);
+      viewport()->update();
+      return;
+    }
+    if (lastInstruction == endRow) last = endRow - 1;
+  }
   if (m_pNMManager->GetDeleteIndexRangeByiItem(begin, last) == -1) {
     SetCursorAndBlock(begin, 1);
     viewport()->update();
     return;
+  }
+  if (endKept) {
+    if (CVRKRealNmemonicData* end = m_pNMManager->GetAtiItem(endRow)) end->SetDeleteItem(0);
   }
   CObArray blocks;
   m_pNMManager->GetEditIndexBlockData(blocks);
@@ -438,6 +507,7 @@ void CVRKNmemonicEditor::OnNMEditDelline() {
   m_pContainer->SetUndoCursorPos(GetCursorRow());
   BuildNmemonicDelete(begin, &blocks, first, end, count, startLine, endLine, endLine - startLine + 1);
   SetCursorAndBlock(begin, 1);
+  if (endKept) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEndKept);
   viewport()->update();
 }
 
@@ -512,10 +582,15 @@ int CVRKNmemonicEditor::OnNMEditCopy() {
   const int result = m_pNMManager->Copy(copies, std::min(GetBlockBegin(), GetBlockEnd()),
                                         std::max(GetBlockBegin(), GetBlockEnd()));
   for (int i = 0; i < copies.GetSize(); ++i) {
-    if (const CVRKBlockNmemonicData* block = copies.GetBlock(i))
-      m_pClipboard->Add(NmeSelfContainedCopy(block).release());
+    const CVRKBlockNmemonicData* block = copies.GetBlock(i);
+    if (block == nullptr) continue;
+    std::unique_ptr<NmeBlock> copy = NmeSelfContainedCopy(block);
+    // A rung that held only END is not copied.
+    if (copy->IsRungCommentBlock() == 0 && copy->GetDataCount() == 0 && block->GetDataCount() > 0) continue;
+    m_pClipboard->Add(copy.release());
   }
-  if (m_pClipboard->GetSize() > 0) SetNmemonicClipboardSource(m_pClipboard, m_pContainer);
+  if (m_pClipboard->GetSize() == 0) return 0;
+  SetNmemonicClipboardSource(m_pClipboard, m_pContainer);
   return result;
 }
 
@@ -560,11 +635,15 @@ std::unique_ptr<CVRKEditBlockArray> CVRKNmemonicEditor::ReenterClipboard() {
 void CVRKNmemonicEditor::OnNMEditPaste() {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pClipboard == nullptr) return;
   if (m_pContainer->IsPossibleEditMode() == 0 || m_pClipboard->GetSize() == 0) return;
-  const int row = std::min(GetBlockBegin(), GetBlockEnd());
+  int row = std::min(GetBlockBegin(), GetBlockEnd());
   if (row == -1) {
     NmeShowNumbered(VRKTovicLadderEditorMessages::kPasteWithoutTarget);
     return;
   }
+  // Pasted after END, the rows go in before it: END stays last.
+  const int endRow = GetEndRow();
+  const bool beforeEnd = endRow >= 0 && row > endRow;
+  if (beforeEnd) row = endRow;
   int steps = 0;
   for (int i = 0; i < m_pClipboard->GetSize(); ++i) {
     const CVRKBlockNmemonicData* block = NmeBlockAt(m_pClipboard, i);
@@ -584,9 +663,10 @@ void CVRKNmemonicEditor::OnNMEditPaste() {
     std::unique_ptr<CVRKEditBlockArray> own = ReenterClipboard();
     if (own == nullptr) return;
     BuildNmemonicPaste(row, own.get());
-    return;
+  } else {
+    BuildNmemonicPaste(row, m_pClipboard);
   }
-  BuildNmemonicPaste(row, m_pClipboard);
+  if (beforeEnd) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEnteredBeforeEnd);
 }
 
 void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {

@@ -32,6 +32,8 @@ void CVRKNmCellEdit::focusOutEvent(QFocusEvent* event) {
   // Only a move to another window ends the edit; a popup (the edit's own
   // context menu) does not.
   if (event->reason() == Qt::PopupFocusReason) return;
+  // Closed already (Enter, Escape): nothing to cancel.
+  if (!m_pOwner->isVisible()) return;
   const QWidget* now = QApplication::focusWidget();
   if (now != nullptr && now->window() == window()) return;
   QPointer<CVRKNmemonicCellEdit> owner(m_pOwner);
@@ -70,7 +72,7 @@ void CVRKNmemonicCellEdit::OnEnter() {
     m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
     return;
   }
-  hide();
+  Close();
   QPointer<CVRKNmemonicEditor> editor = m_pEditor;
   QMetaObject::invokeMethod(
       editor.data(),
@@ -80,15 +82,26 @@ void CVRKNmemonicCellEdit::OnEnter() {
       Qt::QueuedConnection);
 }
 
-void CVRKNmemonicCellEdit::OnEscape() { hide(); }
+void CVRKNmemonicCellEdit::OnEscape() { Close(); }
+
+void CVRKNmemonicCellEdit::Close() {
+  hide();
+  // The typing goes on in the list.
+  if (!m_pEditor.isNull()) {
+    m_pEditor->activateWindow();
+    m_pEditor->setFocus(Qt::OtherFocusReason);
+  }
+}
 
 void CVRKNmemonicCellEdit::OnFocusLost() {
   QPointer<CVRKNmemonicEditor> editor = m_pEditor;
   if (editor.isNull()) return;
+  QPointer<CVRKNmemonicCellEdit> self(this);
   QMetaObject::invokeMethod(
       editor.data(),
-      [editor]() {
-        if (!editor.isNull()) editor->CancelNMCellEdit();
+      [editor, self]() {
+        // A cell editor opened since then is not this one's to cancel.
+        if (!editor.isNull() && !self.isNull() && editor->GetCellEditor() == self.data()) editor->CancelNMCellEdit();
       },
       Qt::QueuedConnection);
 }

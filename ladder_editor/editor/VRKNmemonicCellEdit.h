@@ -33,6 +33,8 @@ class CVRKNmemonicCellEdit : public QDialog {
   CVRKNmCellEdit* GetEdit() const { return m_pEdit; }
   void OnEnter();
   void OnEscape();
+  // Hides the dialog; the list editor takes the focus back.
+  void Close();
   // The edit lost the focus to another window.
   void OnFocusLost();
 

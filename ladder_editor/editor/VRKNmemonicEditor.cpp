@@ -57,6 +57,54 @@ NmKey KeyOf(int key) {
   }
 }
 
+// The list's own commands and their keys: the context menu's and the rest
+// of the editing commands the list takes.
+enum class NmKeyCommand {
+  None,
+  Undo,
+  Cut,
+  Copy,
+  Paste,
+  Delete,
+  SelectAll,
+  InsertNop,
+  RungComment,
+  Find,
+  Replace,
+  FindStep,
+  ChangePresentValue,
+};
+
+NmKeyCommand KeyCommandOf(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const int key = event.key();
+  if (modifiers == Qt::ControlModifier) {
+    switch (key) {
+      case Qt::Key_Z: return NmKeyCommand::Undo;
+      case Qt::Key_X: return NmKeyCommand::Cut;
+      case Qt::Key_C:
+      case Qt::Key_Insert: return NmKeyCommand::Copy;
+      case Qt::Key_V: return NmKeyCommand::Paste;
+      case Qt::Key_A: return NmKeyCommand::SelectAll;
+      case Qt::Key_L: return NmKeyCommand::InsertNop;
+      case Qt::Key_E: return NmKeyCommand::RungComment;
+      case Qt::Key_F: return NmKeyCommand::Find;
+      case Qt::Key_H: return NmKeyCommand::Replace;
+      case Qt::Key_G: return NmKeyCommand::FindStep;
+      case Qt::Key_I: return NmKeyCommand::ChangePresentValue;
+      default: return NmKeyCommand::None;
+    }
+  }
+  if (modifiers == Qt::ShiftModifier) {
+    if (key == Qt::Key_Delete) return NmKeyCommand::Cut;
+    if (key == Qt::Key_Insert) return NmKeyCommand::Paste;
+    return NmKeyCommand::None;
+  }
+  if (modifiers == Qt::AltModifier && key == Qt::Key_Backspace) return NmKeyCommand::Undo;
+  if (modifiers == Qt::NoModifier && key == Qt::Key_Delete) return NmKeyCommand::Delete;
+  return NmKeyCommand::None;
+}
+
 std::map<const CObArray*, const CDiagramEntityContainer*>& ClipboardSources() {
   static std::map<const CObArray*, const CDiagramEntityContainer*> sources;
   return sources;
@@ -543,6 +591,8 @@ void CVRKNmemonicEditor::OpenCellEditor(int row) {
   m_pCellEdit->raise();
   m_pCellEdit->activateWindow();
   m_pCellEdit->GetEdit()->setFocus();
+  // What is typed replaces the row's text; a cursor key keeps it to edit.
+  m_pCellEdit->GetEdit()->selectAll();
 }
 
 int CVRKNmemonicEditor::CancelNMCellEdit() {
@@ -562,7 +612,7 @@ std::unique_ptr<QMenu> CVRKNmemonicEditor::MakeContextMenu() {
       {kCmdEditCut, "Cut\tCtrl+X"},
       {kCmdEditCopy, "Copy\tCtrl+C"},
       {kCmdPaste, "Paste\tCtrl+V"},
-      {kCmdDelete, "Delete\tVK_Del"},
+      {kCmdDelete, "Delete\tDel"},
       {0, nullptr},
       {kCmdFind, "Find\tCtrl+F"},
       {kCmdReplace, "Replace\tCtrl+H"},
@@ -611,7 +661,38 @@ void CVRKNmemonicEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- Events ----
 
+bool CVRKNmemonicEditor::RunKeyCommand(const QKeyEvent& event) {
+  switch (KeyCommandOf(event)) {
+    case NmKeyCommand::None: return false;
+    case NmKeyCommand::Undo: OnEditUndo(); break;
+    case NmKeyCommand::Cut: OnEditCut(); break;
+    case NmKeyCommand::Copy: OnEditCopy(); break;
+    case NmKeyCommand::Paste: OnEditPaste(); break;
+    case NmKeyCommand::Delete: OnEditDelete(); break;
+    case NmKeyCommand::SelectAll: OnEditSelectAll(); break;
+    case NmKeyCommand::InsertNop: OnNMEditAddline(); break;
+    case NmKeyCommand::RungComment: OnNMEditRungComment(); break;
+    case NmKeyCommand::Find: OnNMEditFind(); break;
+    case NmKeyCommand::Replace: OnNMEditReplace(); break;
+    case NmKeyCommand::FindStep: OnNMEditFindStep(); break;
+    case NmKeyCommand::ChangePresentValue:
+      // As in the context menu: only while the program is monitored.
+      if (m_pParentView != nullptr && m_pContainer != nullptr && m_pContainer->IsOnlineMonitoring() != 0)
+        kv::sendMessage(m_pParentView, kv::UM_CHANGE_PRESENT_VALUE, 0, 0);
+      break;
+  }
+  Repaint();
+  return true;
+}
+
 bool CVRKNmemonicEditor::event(QEvent* event) {
+  // The list's command keys are the list's while it has the focus; the main
+  // window's shortcuts of the same keys do not take them.
+  if (event->type() == QEvent::ShortcutOverride &&
+      KeyCommandOf(*static_cast<QKeyEvent*>(event)) != NmKeyCommand::None) {
+    event->accept();
+    return true;
+  }
   if (event->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(event);
     qintptr onlineResult = 0;
@@ -644,6 +725,10 @@ bool CVRKNmemonicEditor::event(QEvent* event) {
 }
 
 void CVRKNmemonicEditor::keyPressEvent(QKeyEvent* event) {
+  if (RunKeyCommand(*event)) {
+    event->accept();
+    return;
+  }
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter || KeyOf(key) != NmKey::Other) {
     KeyDown(key, 1, 0);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -773,7 +774,7 @@ TEST_F(NmemonicEditorTest, ContextMenu) {
       {32782, "Cut\tCtrl+X"},
       {32786, "Copy\tCtrl+C"},
       {32790, "Paste\tCtrl+V"},
-      {32794, "Delete\tVK_Del"},
+      {32794, "Delete\tDel"},
       {0, nullptr},
       {32798, "Find\tCtrl+F"},
       {32802, "Replace\tCtrl+H"},
@@ -791,6 +792,11 @@ TEST_F(NmemonicEditorTest, ContextMenu) {
     }
     EXPECT_EQ(a->objectName(), QString::number(items[i].id));
     EXPECT_EQ(a->text(), QString::fromLatin1(items[i].text));
+    // The key named after the tab is one a user can read and press.
+    const QString key = a->text().section(QLatin1Char('\t'), 1);
+    if (!key.isEmpty()) {
+      EXPECT_EQ(QKeySequence::fromString(key).count(), 1) << items[i].text;
+    }
     EXPECT_FALSE(a->icon().isNull()) << items[i].text;
     EXPECT_EQ(a->icon().pixmap(16, 16).size(), QSize(16, 16));
   }

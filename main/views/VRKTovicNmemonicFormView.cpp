@@ -159,6 +159,8 @@ void CVRKTovicNmemonicFormView::OnInitialUpdate() {
   ops_->SetClipboardPtr(services.GetNmemonicClipboard());
   ops_->SetTovicDocument(Frame());
   ops_->SetLadderEditor(ladderEditor_);
+  // The main window's insert or overwrite mode, as the ladder view takes it.
+  ops_->SetEditorInsertMode(services.GetInsertMode());
   FillComboBox(catalogue);
 }
 
@@ -367,13 +369,11 @@ bool CVRKTovicNmemonicFormView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CVRKTovicNmemonicFormView::PreTranslateKey(QKeyEvent* event) {
+  // Enter goes to the editor as its key too: it opens the row's cell editor,
+  // where the instruction is typed. The hidden box only mirrors the cursor
+  // row's text; entered, it would put a copy of the row into the program.
   const int key = event->key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    QString text = combo_->currentText();
-    kv::sendMessage(editor_.get(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
-  } else {
-    kv::sendMessage(editor_.get(), kv::UM_TOOLBAR_COMBO_KEYDOWN, static_cast<quintptr>(key), 0);
-  }
+  kv::sendMessage(editor_.get(), kv::UM_TOOLBAR_COMBO_KEYDOWN, static_cast<quintptr>(key), 0);
   event->accept();
   return true;
 }

@@ -7,9 +7,9 @@
 // and prints the instruction list.
 //
 // Keys and the wheel: an application event filter catches, for the view
-// and every widget inside its window, Enter (the hidden instruction box's
-// text goes to the editor as UM_TOOLBAR_COMBO_TEXT), Escape, Page Up, Page
-// Down, Up and Down (UM_TOOLBAR_COMBO_KEYDOWN) and a vertical wheel turned
+// and every widget inside its window, Enter (the editor opens the cell
+// editor of its cursor row), Escape, Page Up, Page Down, Up and Down (all
+// UM_TOOLBAR_COMBO_KEYDOWN) and a vertical wheel turned
 // over anything but the editor's own surface (the editor's wheel step).
 // Other top-level windows (the editor's cell editor, dialogs, message boxes)
 // keep their keys.

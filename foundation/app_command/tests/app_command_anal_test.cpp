@@ -125,7 +125,7 @@ TEST(AppCommandAnal, RefusedLines) {
       {"MOV\tD0 D1", Grammar("MOV\tD0")},
       {"MOV D0 X0", kAnalOperandIncorrect},
       {"MOV D0 D99999", "The operand input was incorrect at 2 position."},
-      {"MCS 8", "This is not the range of 0 operand's setting value(0 ~ 7) ."},
+      {"MCS 8", "This is not the range of 1 operand's setting value(0 ~ 7) ."},
       {"FCALL", kAnalOperandIncorrect},
       {"FCALL F_X D0", kNotRegistered},
       {"FCALL F_1 D0", kOperandCount},

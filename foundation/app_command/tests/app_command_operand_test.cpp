@@ -137,7 +137,7 @@ TEST(AppCommandOperand, PointerAndIndexRegisterAreCutOffTheText) {
 
 TEST(AppCommandOperand, RefusedOperands) {
   OperandController c;
-  const char* const range0 = "This is not the range of 0 operand's setting value(-32768 ~ 65535) .";
+  const char* const range0 = "This is not the range of 1 operand's setting value(-32768 ~ 65535) .";
   const struct {
     const char* what;
     int index;
@@ -155,11 +155,11 @@ TEST(AppCommandOperand, RefusedOperands) {
       {"word below its range", 0, 3, "3", "OP1 D,INT", "", "-32769", range0},
       {"hex beyond a word", 0, 3, "3", "OP1 D,INT", "", "H10000", range0},
       {"hex beyond 32 bits", 0, 4, "4", "OP1 D,INT", "", "H100000000",
-       "This is not the range of 0 operand's setting value(-2147483648 ~ 4294967295) ."},
+       "This is not the range of 1 operand's setting value(-2147483648 ~ 4294967295) ."},
       {"hex beyond 64 bits", 0, 4, "4", "OP1 D,INT", "", "H123456789ABCDEF01",
-       "This is not the range of 0 operand's setting value(-2147483648 ~ 4294967295) ."},
+       "This is not the range of 1 operand's setting value(-2147483648 ~ 4294967295) ."},
       {"narrowed range", 1, 3, "33", "OP1 D|OP2 D,INT", "0_7|0_7", "8",
-       "This is not the range of 1 operand's setting value(0 ~ 7) ."},
+       "This is not the range of 2 operand's setting value(0 ~ 7) ."},
       // Whole entries: the T of INT does not let a timer through.
       {"timer not listed", 0, 1, "1", "X,Y,M,D,INT", "", "T0", kIncorrect},
       {"timer with a list that has INT", 0, 1, "1", "OP1 X,M,D,Z,UW,INT", "", "T5", kIncorrect},
@@ -201,7 +201,7 @@ TEST(AppCommandOperand, DoubleWordConstantPassesWhereAWordDoesNot) {
   CVRKAppCommandOperand word(&c.map);
   const Analysed a = Analyse(word, 1, 3, "4294967295", def.get());
   EXPECT_EQ(a.result, 0);
-  EXPECT_EQ(a.error, L("This is not the range of 1 operand's setting value(-32768 ~ 65535) ."));
+  EXPECT_EQ(a.error, L("This is not the range of 2 operand's setting value(-32768 ~ 65535) ."));
   // What was set before the failure stays.
   EXPECT_EQ(word.GetValue(), 4294967295LL);
 }
@@ -259,10 +259,10 @@ TEST(AppCommandOperand, TableDefinitionsDecide) {
       {0x0800, 0, "C5", 1, ""},
       {0x0800, 0, "T5", 0, kIncorrect},
       {0x0800, 1, "65535", 1, ""},
-      {0x0800, 1, "65536", 0, "This is not the range of 1 operand's setting value(-32768 ~ 65535) ."},
+      {0x0800, 1, "65536", 0, "This is not the range of 2 operand's setting value(-32768 ~ 65535) ."},
       // MCS: 0 to 7.
       {0x0940, 0, "7", 1, ""},
-      {0x0940, 0, "8", 0, "This is not the range of 0 operand's setting value(0 ~ 7) ."},
+      {0x0940, 0, "8", 0, "This is not the range of 1 operand's setting value(0 ~ 7) ."},
       // JMP: a label.
       {0x0900, 0, "LOOP", 1, ""},
       {0x0900, 0, "LP", 0, kLabelLength},

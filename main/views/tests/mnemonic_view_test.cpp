@@ -188,7 +188,7 @@ TEST_F(MnemonicView, TheEditorIsBoundInOrderToTheProjectTheClipboardTheDocumentA
   view->OnInitialUpdate();
   EXPECT_EQ(n->calls, (QStringList{"SetParentView set", "SetLadderEntityContainer set", "SetDeviceContainer set",
                                    "SetAppCommand set", "SetClipboardPtr set", "SetTovicDocument set",
-                                   "SetLadderEditor set"}));
+                                   "SetLadderEditor set", "SetEditorInsertMode 0"}));
   EXPECT_EQ(n->links, (std::vector<const void*>{view, project.GetProgramContainer(), project.GetDeviceContainer(),
                                                 project.GetAppCommand(), &clipboard, &f, ladder}));
   delete view;
@@ -249,9 +249,11 @@ TEST_F(MnemonicView, KeysAimedInsideTheViewBecomeInstructionBoxMessages) {
   };
   QWidget* header = editor->GetHeader();
   const Case cases[] = {
-      {Qt::Key_Return, editor, {"1277 LOAD X0000"}},
-      {Qt::Key_Enter, editor->viewport(), {"1277 LOAD X0000"}},
-      {Qt::Key_Return, view, {"1277 LOAD X0000"}},
+      // Enter is the editor's key (its cell editor opens): the box's text,
+      // a mirror of the cursor row, is not entered again.
+      {Qt::Key_Return, editor, {"1279 Return"}},
+      {Qt::Key_Enter, editor->viewport(), {"1279 Enter"}},
+      {Qt::Key_Return, view, {"1279 Return"}},
       {Qt::Key_Escape, editor, {"1279 Esc"}},
       {Qt::Key_PageUp, editor, {"1279 PgUp"}},
       {Qt::Key_PageDown, header, {"1279 PgDown"}},
