@@ -748,6 +748,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void Online_FuncExit();
   // Debug step 0; with show the view traces to step 0.
   virtual void Online_StartDebug(int show);
+  // The debug display ended: the step marker goes at the next paint.
+  virtual void Online_EndDebug();
   // Shows the step where the controller stopped.
   virtual void Online_SetTraceStep(int step);
   // Checks a debug reply (see kv::AnalyseDebugReply).

@@ -276,4 +276,59 @@ TEST_F(ScreenRefresh, EveryChangeReachesThePaintedSurfaceOfBothEditors) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Each start of debugging starts the display at step 0: the first run of
+// the second start begins at step 0, not where the first one stopped.
+TEST_F(ScreenRefresh, EveryDebugStartBeginsAtStepZero) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->GetMonitorMode() == 1; }, kDeadlineMs));
+  const auto enterDebug = [&] {
+    frame->OnCommand(oc::kDebug);
+    return QTest::qWaitFor([&] { return manager->IsDebugMode() == 1; }, kDeadlineMs);
+  };
+
+  // First time: a single step leaves the debug step past 0.
+  ASSERT_TRUE(enterDebug());
+  EXPECT_EQ(program->GetDebugStepNo(), 0);
+  frame->OnCommand(kv::ladder_cmd::kStepIn);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program->GetDebugStepNo() > 0; }, kDeadlineMs));
+  frame->OnCommand(mc::kStopDebugging);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the stop mode.")));
+  EXPECT_EQ(manager->IsDebugMode(), 0);
+  EXPECT_EQ(program->GetDebugMode(), 0);
+  ASSERT_GT(program->GetDebugStepNo(), 0) << "the stop keeps the step until the next start";
+
+  // Second time: the run starts at step 0, and the stop marker is on the
+  // first instruction's cell.
+  ASSERT_TRUE(enterDebug());
+  EXPECT_EQ(program->GetDebugStepNo(), 0);
+  ASSERT_NE(program->GetDebugCursorEntity(), nullptr);
+  EXPECT_TRUE(program->GetDebugCursorEntity()->GetUsedDeviceEntity() != nullptr &&
+              program->GetDebugCursorEntity()->GetUsedDeviceEntity()->GetDeviceEntity() == x0);
+  requests->Taken();
+  frame->OnCommand(kv::ladder_cmd::kRun);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 1; }, kDeadlineMs));
+  const QStringList starts = requests->Taken().filter(QRegularExpression(QStringLiteral("^71:")));
+  ASSERT_EQ(starts.size(), 1);
+  EXPECT_EQ(starts.front(), QStringLiteral("71:0000"));
+}
+
+// Ending the debug display repaints the ladder, whose marker goes.
+TEST_F(ScreenRefresh, StopDebuggingRepaintsTheLadderWithoutTheMarker) {
+  CVRKDocEntity* project = Running();
+  ASSERT_NE(project, nullptr) << Output().join(QLatin1Char('\n')).toStdString();
+  CVRKCommManager* manager = frame->GetCommManager();
+  frame->OnCommand(mc::kStartMonitoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->GetMonitorMode() == 1; }, kDeadlineMs));
+  SurfacePaints ladderPaints(ladder);
+  ladderPaints.Watch([&] { return program->GetDebugMode() == 1 && program->GetDebugCursorEntity() != nullptr; });
+  frame->OnCommand(oc::kDebug);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ladderPaints.showing > 0; }, kDeadlineMs)) << ladderPaints.paints;
+  ladderPaints.Watch([&] { return program->GetDebugMode() == 0; });
+  frame->OnCommand(mc::kStopDebugging);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ladderPaints.showing > 0; }, kDeadlineMs)) << ladderPaints.paints;
+}
+
 }  // namespace
