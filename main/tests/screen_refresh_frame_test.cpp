@@ -331,4 +331,17 @@ TEST_F(ScreenRefresh, StopDebuggingRepaintsTheLadderWithoutTheMarker) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ladderPaints.showing > 0; }, kDeadlineMs)) << ladderPaints.paints;
 }
 
+// Without a controller the mode pane shows no mode.
+TEST_F(ScreenRefresh, DisconnectingEmptiesTheModePane) {
+  ASSERT_NE(AddShippedProject(), nullptr);
+  ASSERT_TRUE(Connect());
+  sim->setMode(kv::plc_mode::kStop);
+  frame->OnCommand(oc::kRun);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("It has been switched to the run mode.")));
+  EXPECT_EQ(frame->GetPaneText(1), QStringLiteral("RUN"));
+  frame->OnCommand(oc::kDisconnect);
+  EXPECT_EQ(frame->GetCommManager(), nullptr);
+  EXPECT_TRUE(frame->GetPaneText(1).isEmpty()) << frame->GetPaneText(1).toStdString();
+}
+
 }  // namespace
