@@ -103,6 +103,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   QObject* GetParentView() const { return m_pParentView; }
   kv::CommentPopup* GetCommentPopup() const { return m_popup.get(); }
 
+  // Invalidates the view: the whole window is painted when the event loop
+  // next runs. Every change of what the window shows ends here, also one
+  // made from outside (a monitored value, another view's edit, a mode).
+  void Redraw();
+
   // ---- Small state ----
   virtual void SetModified(int flag);
   int IsModified() const;
@@ -427,8 +432,6 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void scrollContentsBy(int dx, int dy) override;
   bool focusNextPrevChild(bool next) override;
 
-  // The repaint after a change of the view.
-  void Redraw();
   // The geometry with the current client size.
   void SyncClientSize() const;
   int ViewLineCount() const { return m_views.GetLineSize(); }
@@ -748,6 +751,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void Online_FuncExit();
   // Debug step 0; with show the view traces to step 0.
   virtual void Online_StartDebug(int show);
+  // The debug display ended: the step marker goes at the next paint.
+  virtual void Online_EndDebug();
   // Shows the step where the controller stopped.
   virtual void Online_SetTraceStep(int step);
   // Checks a debug reply (see kv::AnalyseDebugReply).

@@ -208,6 +208,10 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   void KillRungCommentWnd() {}
 
   // ---- Layout and painting ----
+  // Invalidates the view: the rows are painted when the event loop next
+  // runs. Every change of what the window shows ends here, also one made
+  // from outside (a monitored value, another view's edit, a mode).
+  void Redraw();
   // The row's rectangle in client pixels (columns 2 to 10); 0 outside the
   // whole visible rows.
   int GetItemRect(int row, CellRect& rect) const;
@@ -455,7 +459,7 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
  private:
   // Sets the vertical scroll position, clamped to the range.
   void SetVScrollPos(int position);
-  void Repaint();
+  void Repaint() { Redraw(); }
   int ClientBottom() const;
   void WheelStep(bool down, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
   // Paints one row; the row's instruction (null for comment rows).

@@ -257,7 +257,10 @@ void CDiagramEditor::Online_StartDebug(int show) {
   if (m_pContainer == nullptr) return;
   m_pContainer->SetDebugStepNo(0);
   if (show != 0) TraceView(0);
+  Redraw();
 }
+
+void CDiagramEditor::Online_EndDebug() { Redraw(); }
 
 void CDiagramEditor::Online_SetTraceStep(int step) {
   if (m_pContainer == nullptr) return;

@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DiagramEditor.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
+#include "VRKNmemonicEditor.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -171,7 +173,14 @@ CVRKReplaceDialog::CVRKReplaceDialog(QObject* owner, CVRKDeviceContainer* device
   connect(m_pChangeAll, &QPushButton::clicked, this, [this] { OnChangeAll(); });
   connect(m_pClose, &QPushButton::clicked, this, [this] {
     hide();
-    if (auto* window = qobject_cast<QWidget*>(GetOwner())) window->update();
+    // The editor that searched shows its rows without the dialog.
+    if (auto* ladder = dynamic_cast<CDiagramEditor*>(GetOwner())) {
+      ladder->Redraw();
+    } else if (auto* list = dynamic_cast<CVRKNmemonicEditor*>(GetOwner())) {
+      list->Redraw();
+    } else if (auto* window = qobject_cast<QWidget*>(GetOwner())) {
+      window->update();
+    }
   });
 
   auto* edits = new QGridLayout;

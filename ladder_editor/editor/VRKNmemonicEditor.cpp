@@ -270,7 +270,7 @@ void CVRKNmemonicEditor::SetVScrollPos(int position) {
   bar->setValue(std::clamp(position, 0, bar->maximum()));
 }
 
-void CVRKNmemonicEditor::Repaint() { viewport()->update(); }
+void CVRKNmemonicEditor::Redraw() { viewport()->update(); }
 
 void CVRKNmemonicEditor::KeyDown(int key, int /*repeat*/, int /*flags*/) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {

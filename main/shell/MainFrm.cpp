@@ -575,9 +575,9 @@ void CMainFrame::RefreshAllViews() {
   for (const kv::ProjectDocument& document : registry.ProjectDocuments()) {
     if (document.kind != CVRKDocManager::kProgram || !done.insert(document.projectId).second) continue;
     for (kv::ProjectLadderView* view : registry.LadderViews(document.projectId)) {
-      if (QWidget* editor = view->GetEditorWindow()) editor->update();
+      kv::InvalidateEditorWindow(view->GetEditorWindow());
     }
-    for (QWidget* editor : registry.MnemonicEditors(document.projectId)) editor->update();
+    for (QWidget* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
   }
 }
 

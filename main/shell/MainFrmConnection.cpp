@@ -14,6 +14,7 @@
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/views/program_document.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -45,9 +46,9 @@ class FrameConnectionHost : public kv::ConnectionHost {
         continue;
       }
       for (kv::ProjectLadderView* view : registry.LadderViews(document.projectId)) {
-        if (QWidget* editor = view->GetEditorWindow()) editor->update();
+        kv::InvalidateEditorWindow(view->GetEditorWindow());
       }
-      for (QWidget* editor : registry.MnemonicEditors(document.projectId)) editor->update();
+      for (QWidget* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
     }
   }
 

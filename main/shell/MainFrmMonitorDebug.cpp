@@ -38,7 +38,7 @@ class LadderViewLink : public kv::MonitorProgramView {
   void ViewTrace(int /*row*/, int /*flag*/) override {}
   void InvalidateView() override {
     view_->update();
-    if (QWidget* editor = view_->GetEditorWindow()) editor->update();
+    if (CVRKLadderEditor* editor = view_->GetLadderEditor()) editor->Redraw();
   }
 
  private:
@@ -58,7 +58,7 @@ class MnemonicViewLink : public kv::MonitorProgramView {
   int IsLadderView() const override { return 0; }
   void FindPositionView(int /*line*/, int /*column*/, int /*kind*/) override {}
   void ViewTrace(int row, int flag) override { editor_->ViewTrace(row, flag); }
-  void InvalidateView() override { editor_->update(); }
+  void InvalidateView() override { editor_->Redraw(); }
 
  private:
   CVRKNmemonicEditor* editor_;

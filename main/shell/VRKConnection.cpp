@@ -465,6 +465,7 @@ void CVRKConnection::TearDown() {
   if (project != nullptr && project->GetCommManager() == manager_.get()) project->SetCommManager(nullptr);
   manager_->DisConnect();
   DropManager();
+  host_->SetPaneText(1, QString());
 }
 
 void CVRKConnection::DropManager() {
@@ -488,6 +489,8 @@ void CVRKConnection::OnOnlineDisconnect() {
       project->SetCommManager(nullptr);
     }
     DropManager();
+    // Without a controller there is no mode to show.
+    host_->SetPaneText(1, QString());
     host_->InvalidateProgramViews();
   }
   // The libraries are freed also after a fatal error took the manager.

@@ -34,6 +34,7 @@
 #include "main/shell/VRKCommPassword.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/ShellDialogs.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
 #include "platform/window_messages.h"
@@ -417,9 +418,7 @@ int CVRKTransfer::ParseUpload(CVRKCommManager* manager, CVRKDocEntity* project) 
   CVRKCommUpload* upload = manager->GetClassUpload();
   CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager();
   // The conversion progress dialog, shown while the texts are parsed.
-  auto progress = std::make_unique<QDialog>(frame_);
-  progress->setObjectName(QStringLiteral("232"));
-  progress->setModal(false);
+  auto progress = std::make_unique<CVRKProgressDialog>(frame_);
   progress->show();
   const struct {
     int kind;

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 
+#include <QApplication>
+#include <QEvent>
+
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "DiagramEntity.h"
 #include "ObArray.h"
@@ -31,6 +35,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/ShellDialogs.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/connected_frame_fixture.h"
@@ -821,8 +826,68 @@ TEST_F(Transfer, AnUnreadableUploadGives9161) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() == 2; }, 30000));
   EXPECT_EQ(boxes.shown()[1].text, project_test::MessageText(VRKKelvarionMessages::kUploadNotRead));
   QTest::qWait(50);
-  EXPECT_TRUE(frame->findChildren<QDialog*>(QStringLiteral("232")).isEmpty());
+  EXPECT_TRUE(frame->findChildren<CVRKProgressDialog*>().isEmpty());
   EXPECT_EQ(frame->GetDocManager().GetCount(), 1);
+}
+
+// The progress messages of the parsing, as the dialog they reach gets them.
+class ProgressMessageLog : public QObject {
+ public:
+  struct Entry {
+    int message;
+    qint64 wParam;
+    qint64 lParam;
+    bool toProgressDialog;  // a shown conversion progress dialog
+  };
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == kv::WindowMessageEvent::eventType()) {
+      const auto* message = static_cast<kv::WindowMessageEvent*>(event);
+      const int number = message->message();
+      if (number == kv::UM_PROGRESS_STEP || number == kv::UM_PROGRESS_RESET || number == kv::UM_PROGRESS_RANGE) {
+        const auto* dialog = dynamic_cast<CVRKProgressDialog*>(watched);
+        entries.push_back({number, static_cast<qint64>(message->wParam()), static_cast<qint64>(message->lParam()),
+                           dialog != nullptr && dialog->isVisible() &&
+                               dialog->windowTitle() == QStringLiteral("The conversion is currently proceeding.")});
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<Entry> entries;
+};
+
+// Reading the program shows the conversion progress dialog, which takes
+// the parsing's range and steps, and goes when the reading is done.
+TEST_F(Transfer, UploadShowsTheConversionProgress) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const QString program = Texts(project).program.join(QString());
+  ASSERT_FALSE(program.isEmpty());
+  ProgressMessageLog log;
+  qApp->installEventFilter(&log);
+  boxes.answer(kv::Answer::Yes);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty() && project->IsModified() == 1; }, 30000));
+  qApp->removeEventFilter(&log);
+  ASSERT_FALSE(log.entries.empty());
+  qint64 range = -1;
+  qint64 position = 0;
+  for (const ProgressMessageLog::Entry& entry : log.entries) {
+    EXPECT_TRUE(entry.toProgressDialog) << entry.message;
+    if (entry.message == kv::UM_PROGRESS_RANGE) {
+      EXPECT_EQ(entry.wParam, 0);
+      range = entry.lParam;
+    } else if (entry.message == kv::UM_PROGRESS_RESET) {
+      position = 0;
+    } else {
+      position += entry.lParam;
+    }
+  }
+  EXPECT_EQ(log.entries.front().message, kv::UM_PROGRESS_RANGE);
+  EXPECT_EQ(range, program.size()) << "the program's texts";
+  EXPECT_EQ(position, range) << "the steps fill the bar";
+  EXPECT_TRUE(frame->findChildren<CVRKProgressDialog*>().isEmpty());
 }
 
 // A label of six operands widens the ladder to nine columns; every cell

@@ -119,6 +119,14 @@ void CVRKTovicLadderView::OnSwitchToMnemonic() {
 
 QWidget* CVRKTovicLadderView::GetEditorWindow() { return ladderEditor.get(); }
 
+void CVRKTovicLadderView::StartDebugDisplay(int hasFocus) {
+  if (ladderEditor != nullptr) ladderEditor->Online_StartDebug(hasFocus);
+}
+
+void CVRKTovicLadderView::EndDebugDisplay() {
+  if (ladderEditor != nullptr) ladderEditor->Online_EndDebug();
+}
+
 // ---- Host ----
 
 void CVRKTovicLadderView::RepaintDocumentViews() {

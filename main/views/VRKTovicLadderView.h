@@ -85,8 +85,8 @@ class CVRKTovicLadderView : public QWidget, public kv::LadderViewHost, public kv
 
   // kv::ProjectLadderView
   QWidget* GetEditorWindow() override;
-  void StartDebugDisplay(int) override {}
-  void EndDebugDisplay() override {}
+  void StartDebugDisplay(int hasFocus) override;
+  void EndDebugDisplay() override;
 
  protected:
   bool event(QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "VRKAppCommand.h"
 #include "VRKAppCommandEntity.h"
 #include "VRKDeviceEntity.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKProjectInfo.h"
@@ -336,11 +337,10 @@ void CVRKTovicNmemonicFormView::InvalidateProgramViews() {
   for (QWidget* view : doc_->GetViews()) {
     if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(view)) {
       ladder->update();
-      // The editor paints its whole surface: the surface itself is marked.
-      if (auto* editor = qobject_cast<QAbstractScrollArea*>(ladder->GetEditorWindow())) editor->viewport()->update();
+      if (CVRKLadderEditor* editor = ladder->GetLadderEditor()) editor->Redraw();
     } else if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(view)) {
       mnemonic->update();
-      if (mnemonic->created_) mnemonic->editor_->viewport()->update();
+      if (mnemonic->created_) mnemonic->editor_->Redraw();
     }
   }
 }

@@ -40,7 +40,7 @@ void SyncDocumentViews(const std::vector<CChildFrame*>& frames, quintptr sender,
         rebuilt = true;
       }
       mnemonic->update();
-      mnemonic->GetNmemonicEditor()->update();
+      mnemonic->GetNmemonicEditor()->Redraw();
     }
   }
 }

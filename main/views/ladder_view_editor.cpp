@@ -60,11 +60,11 @@ void DiagramLadderViewEditor::SetWorkAreaHCellCnt(int columns) { e_->SetWorkArea
 int DiagramLadderViewEditor::GetWorkAreaHCellCnt() const { return e_->GetWorkAreaHCellCnt(); }
 
 void DiagramLadderViewEditor::RedrawNow() {
-  e_->viewport()->update();
+  e_->Redraw();
   e_->viewport()->repaint();
 }
 
-void DiagramLadderViewEditor::InvalidateErase() { e_->viewport()->update(); }
+void DiagramLadderViewEditor::InvalidateErase() { e_->Redraw(); }
 
 void DiagramLadderViewEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) {
   e_->OnUpdateViewLineInfo(kind, a, b, c, d);

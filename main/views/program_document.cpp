@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
+#include "DiagramEditor.h"
 #include "LadderDocData.h"
+#include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "main/views/VRKTovicLadderView.h"
@@ -230,7 +232,9 @@ void CChildFrame::RepaintViews() {
   for (QWidget* view : doc_->GetViews()) {
     view->update();
     if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(view)) {
-      if (QWidget* editor = ladder->GetEditorWindow()) editor->update();
+      kv::InvalidateEditorWindow(ladder->GetLadderEditor());
+    } else if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(view)) {
+      kv::InvalidateEditorWindow(mnemonic->GetNmemonicEditor());
     }
   }
 }
@@ -340,3 +344,17 @@ bool CVRKFlatTabbedViewView::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
+
+namespace kv {
+
+void InvalidateEditorWindow(QWidget* window) {
+  if (auto* ladder = dynamic_cast<CDiagramEditor*>(window)) {
+    ladder->Redraw();
+  } else if (auto* list = dynamic_cast<CVRKNmemonicEditor*>(window)) {
+    list->Redraw();
+  } else if (window != nullptr) {
+    window->update();
+  }
+}
+
+}  // namespace kv

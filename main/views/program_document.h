@@ -162,3 +162,12 @@ class CVRKFlatTabbedViewView : public QWidget {
   CVRKTovicLadderView* ladderView_ = nullptr;
   CVRKTovicNmemonicFormView* mnemonicView_ = nullptr;
 };
+
+namespace kv {
+
+// Invalidates an editor window as a project's windows give it (a ladder or
+// an instruction-list editor): the editor is painted when the event loop
+// next runs. Any other window is updated as a whole.
+void InvalidateEditorWindow(QWidget* window);
+
+}  // namespace kv
