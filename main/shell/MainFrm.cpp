@@ -127,6 +127,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   LoadExternalPrograms();
   CreateBars();
   CreateProgramViewCommands();
+  KeepFocusAcrossDialogs();
 
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();

@@ -259,6 +259,8 @@ class CMainFrame : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   void CreateBars();
+  // Focus back to the editor when a modal dialog closes (MainFrmFocus.cpp).
+  void KeepFocusAcrossDialogs();
   QAction* AddCommand(int id, const QString& text, bool checkable = false);
   QAction* AddBarToggle(int id, int secondId, const QString& text, QWidget* bar);
   QToolBar* AddToolBar(int id, const QString& title);

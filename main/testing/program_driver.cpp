@@ -287,7 +287,13 @@ DialogDriver::~DialogDriver() { timer_.stop(); }
 void DialogDriver::Queue(Answer answer) { answers_.push_back(std::move(answer)); }
 
 bool DialogDriver::WaitUntilAnswered(int timeoutMs) const {
-  return WaitFor([this] { return answers_.empty() && QApplication::activeModalWidget() == nullptr; }, timeoutMs);
+  // Answered, and the program's window active again.
+  return WaitFor(
+      [this] {
+        return answers_.empty() && QApplication::activeModalWidget() == nullptr &&
+               QApplication::activeWindow() != nullptr;
+      },
+      timeoutMs);
 }
 
 void DialogDriver::Poll() {
