@@ -135,6 +135,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   InstallUsedDeviceWindows();
   InstallVariableWindows();  // variable window
   CreateTransfer();
+  CompleteMenusAndBars();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
                                               shell_.get());

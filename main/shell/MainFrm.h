@@ -261,6 +261,9 @@ class CMainFrame : public QMainWindow {
   void CreateBars();
   // Focus back to the editor when a modal dialog closes (MainFrmFocus.cpp).
   void KeepFocusAcrossDialogs();
+  // The program windows' commands in the menus and on the bars
+  // (MainFrmMenus.cpp), once every command exists.
+  void CompleteMenusAndBars();
   QAction* AddCommand(int id, const QString& text, bool checkable = false);
   QAction* AddBarToggle(int id, int secondId, const QString& text, QWidget* bar);
   QToolBar* AddToolBar(int id, const QString& title);

@@ -287,13 +287,12 @@ DialogDriver::~DialogDriver() { timer_.stop(); }
 void DialogDriver::Queue(Answer answer) { answers_.push_back(std::move(answer)); }
 
 bool DialogDriver::WaitUntilAnswered(int timeoutMs) const {
-  // Answered, and the program's window active again.
-  return WaitFor(
-      [this] {
-        return answers_.empty() && QApplication::activeModalWidget() == nullptr &&
-               QApplication::activeWindow() != nullptr;
-      },
-      timeoutMs);
+  const bool answered =
+      WaitFor([this] { return answers_.empty() && QApplication::activeModalWidget() == nullptr; }, timeoutMs);
+  // The window under the dialog takes the activation back (at once, or
+  // never when nothing had the focus there).
+  WaitFor([] { return QApplication::activeWindow() != nullptr; }, 500);
+  return answered;
 }
 
 void DialogDriver::Poll() {

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyCombination>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/program_driver.h"
+#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -163,6 +166,30 @@ TEST_F(ProgramDrawing, ShiftF11OffersTheUserFunctionsAndCancelPlacesNothing) {
   EXPECT_EQ(program.LadderEditor()->GetEndLineNo(), 0);
   EXPECT_EQ(program.Project()->GetProgramContainer()->GetUndoManager()->GetCount(), 0);
   EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.LadderEditor(); }));
+}
+
+// Pictures of the program for a person to look at: a drawn rung, and each
+// menu of the menu bar. Runs only when KV_SCREENSHOT_DIR names a folder.
+TEST_F(ProgramDrawing, Screenshots) {
+  const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+  program.Frame().resize(1300, 850);
+  RunSteps({Press(Qt::Key_F3, {Device("X0")}), Move(Qt::Key_Right), Press(Qt::Key_F4, {Device("X1")}),
+            Press(Qt::Key_F9, {Device("Y0")}), Move(Qt::Key_Down), Press(Qt::Key_F3, {Device("M0")}),
+            Press(Qt::Key_F10, {Instruction("MOV D0 D1")})});
+  program.UpdateCommandStates();
+  // The views' delayed repaints first.
+  EXPECT_TRUE(WaitFor([&] { return !program.ProgramWindow()->RepaintTimer().isActive(); }));
+  EXPECT_TRUE(program.SaveScreenshot(folder + QStringLiteral("/program.png")));
+  for (QAction* top : program.Frame().menuBar()->actions()) {
+    QMenu* menu = top->menu();
+    if (menu == nullptr) continue;
+    menu->popup(QPoint(0, 0));
+    WaitFor([&] { return menu->isVisible(); });
+    const QString name = top->text().remove(QLatin1Char('&')).section(QLatin1Char('('), 0, 0);
+    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/menu-%1.png").arg(name)));
+    menu->hide();
+  }
 }
 
 }  // namespace
