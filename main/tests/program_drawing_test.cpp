@@ -82,55 +82,19 @@ class ProgramDrawing : public ::testing::Test {
     return lists;
   }
 
+  void RunCases(const std::vector<DrawCase>& cases);
+
   ProgramDriver program;
   DialogDriver dialogs;
 };
 
 constexpr auto kShift = Qt::SHIFT;
 
-// Every quick insert of the program window's keys, from a fresh program
-// whose cursor stands on the END line: the dialog the cell needs (answered
-// through its fields and OK, or Cancel), the cells placed on a new line
-// above END, the cursor as the key moves it, the instruction list; then
-// Ctrl+Z takes back one edit at a time.
-TEST_F(ProgramDrawing, QuickInsertsPlaceTheirCellsAndCtrlZUndoesEach) {
-  const QString contact = QStringLiteral("Device Input  (-||-)");
-  const QString coil = QStringLiteral("Device Input  (-( )-)");
-  const QString box = QStringLiteral("Edit Ladder(Application Instructions)");
-  const DrawCase cases[] = {
-      {"F3 and F9 at END", {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F9, {Device("Y0")})},
-       {"LOAD X00000", "OUT Y00000", "END"}, 0, 0, 1, {contact, coil}},
-      {"F4", {Press(Qt::Key_F4, {Device("X1")})}, {"LOADN X00001", "END"}, 0, 0, 1,
-       {QStringLiteral("Device Input  (-|/|-)")}},
-      {"Shift+F1 and Shift+F2",
-       {Press(kShift | Qt::Key_F1, {Device("X2")}), Move(Qt::Key_Right), Press(kShift | Qt::Key_F2, {Device("X3")})},
-       {"LOADP X00002", "ANDF X00003", "END"}, 0, 1, 1,
-       {QStringLiteral("Device Input  (-|↑|-)"), QStringLiteral("Device Input  (-|↓|-)")}},
-      {"Shift+F9 needs no dialog", {Press(Qt::Key_F3, {Device("X0")}), Move(Qt::Key_Right), Press(kShift | Qt::Key_F9)},
-       {"LOAD X00000", "NOT", "END"}, 0, 1, 1, {contact}},
-      {"Shift+F5 and Shift+F6",
-       {Press(Qt::Key_F3, {Device("X0")}), Press(kShift | Qt::Key_F5, {Device("Y1")}), Move(Qt::Key_Down),
-        Press(kShift | Qt::Key_F6, {Device("Y2")})},
-       {"LOAD X00000", "OUTP Y00001", "OUTF Y00002", "END"}, 1, 0, 2,
-       {contact, QStringLiteral("Device Input  (-(↑)-)"), QStringLiteral("Device Input  (-(↓)-)")}},
-      {"Shift+F3 and Shift+F4",
-       {Press(Qt::Key_F3, {Device("X0")}), Press(kShift | Qt::Key_F3, {Device("M0")}), Move(Qt::Key_Down),
-        Press(Qt::Key_F3, {Device("X1")}), Press(kShift | Qt::Key_F4, {Device("M0")})},
-       {"LOAD X00000", "SET M00000", "LOAD X00001", "RST M00000", "END"}, 1, 0, 2,
-       {contact, QStringLiteral("Device Input  (-(S)-)"), contact, QStringLiteral("Device Input  (-(R)-)")}},
-      {"F10 with an application instruction", {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F10, {Instruction("MOV D0 D1")})},
-       {"LOAD X00000", "MOV D0000 D0001", "END"}, 0, 0, 1, {contact, box}},
-      {"F5 draws a line and moves right, F6 a link down",
-       {Press(Qt::Key_F3, {Device("X0")}), Move(Qt::Key_Right), Press(Qt::Key_F5), Press(Qt::Key_F6),
-        Press(Qt::Key_F9, {Device("Y0")})},
-       {"LOAD X00000", "OUT Y00000", "END"}, 1, 2, 2, {contact, coil}},
-      {"Cancel places nothing",
-       {Refused(Qt::Key_F3, {DialogDriver::Cancel()}), Refused(Qt::Key_F10, {DialogDriver::Cancel()})},
-       {"END"}, 0, 0, 0, {contact, box}},
-      {"a quick insert on an occupied cell replaces it",
-       {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F4, {Device("X1")})}, {"LOADN X00001", "END"}, 0, 0, 1,
-       {contact, QStringLiteral("Device Input  (-|/|-)")}},
-  };
+// Runs each case on a fresh program (cursor on the END line): the dialog
+// the cell needs (answered through its fields and OK, or Cancel), the
+// cells placed on a new line above END, the cursor as the key moves it,
+// the instruction list; then Ctrl+Z takes back one edit at a time.
+void ProgramDrawing::RunCases(const std::vector<DrawCase>& cases) {
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(program.NewProject(130, 'A'));
@@ -141,14 +105,83 @@ TEST_F(ProgramDrawing, QuickInsertsPlaceTheirCellsAndCtrlZUndoesEach) {
     EXPECT_EQ(program.CursorLine(), c.cursorLine);
     EXPECT_EQ(program.CursorColumn(), c.cursorColumn);
     EXPECT_EQ(program.LadderEditor()->GetEndLineNo(), c.endLine);
-    // Ctrl+Z, as often as there were edits that changed something, walks
-    // the list back through every state it had.
+    // Ctrl+Z, once for every step that edits, walks the list back through
+    // every state it had.
     for (int i = static_cast<int>(lists.size()) - 1; i > 0; --i) {
       program.Key(Qt::CTRL | Qt::Key_Z);
       EXPECT_EQ(program.InstructionList(), lists[static_cast<std::size_t>(i - 1)]) << "after undo " << i;
     }
     EXPECT_EQ(program.LadderEditor()->GetEndLineNo(), 0) << "END back on the first line";
   }
+}
+
+const QString kContact = QStringLiteral("Device Input  (-||-)");
+const QString kCoil = QStringLiteral("Device Input  (-( )-)");
+const QString kBox = QStringLiteral("Edit Ladder(Application Instructions)");
+
+// The quick inserts of the program window's keys (one table over five
+// suites, each its own process).
+class ProgramQuickInsertInputs : public ProgramDrawing {};
+class ProgramQuickInsertOutputs : public ProgramDrawing {};
+class ProgramQuickInsertLines : public ProgramDrawing {};
+class ProgramQuickInsertRungs : public ProgramDrawing {};
+class ProgramQuickInsertBoxes : public ProgramDrawing {};
+
+TEST_F(ProgramQuickInsertInputs, ContactsAndNotGoInAtTheCursor) {
+  RunCases({
+      {"F3 and F9 at END", {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F9, {Device("Y0")})},
+       {"LOAD X00000", "OUT Y00000", "END"}, 0, 0, 1, {kContact, kCoil}},
+      {"F4", {Press(Qt::Key_F4, {Device("X1")})}, {"LOADN X00001", "END"}, 0, 0, 1,
+       {QStringLiteral("Device Input  (-|/|-)")}},
+      {"Shift+F1 and Shift+F2",
+       {Press(kShift | Qt::Key_F1, {Device("X2")}), Move(Qt::Key_Right), Press(kShift | Qt::Key_F2, {Device("X3")})},
+       {"LOADP X00002", "ANDF X00003", "END"}, 0, 1, 1,
+       {QStringLiteral("Device Input  (-|↑|-)"), QStringLiteral("Device Input  (-|↓|-)")}},
+  });
+}
+
+TEST_F(ProgramQuickInsertRungs, NotAndAnOccupiedCell) {
+  RunCases({
+      {"Shift+F9 needs no dialog", {Press(Qt::Key_F3, {Device("X0")}), Move(Qt::Key_Right), Press(kShift | Qt::Key_F9)},
+       {"LOAD X00000", "NOT", "END"}, 0, 1, 1, {kContact}},
+      {"a quick insert on an occupied cell replaces it",
+       {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F4, {Device("X1")})}, {"LOADN X00001", "END"}, 0, 0, 1,
+       {kContact, QStringLiteral("Device Input  (-|/|-)")}},
+  });
+}
+
+TEST_F(ProgramQuickInsertOutputs, OutputsGoToTheRightEnd) {
+  RunCases({
+      {"Shift+F5 and Shift+F6",
+       {Press(Qt::Key_F3, {Device("X0")}), Press(kShift | Qt::Key_F5, {Device("Y1")}), Move(Qt::Key_Down),
+        Press(kShift | Qt::Key_F6, {Device("Y2")})},
+       {"LOAD X00000", "OUTP Y00001", "OUTF Y00002", "END"}, 1, 0, 2,
+       {kContact, QStringLiteral("Device Input  (-(↑)-)"), QStringLiteral("Device Input  (-(↓)-)")}},
+      {"Shift+F3 and Shift+F4",
+       {Press(Qt::Key_F3, {Device("X0")}), Press(kShift | Qt::Key_F3, {Device("M0")}), Move(Qt::Key_Down),
+        Press(Qt::Key_F3, {Device("X1")}), Press(kShift | Qt::Key_F4, {Device("M0")})},
+       {"LOAD X00000", "SET M00000", "LOAD X00001", "RST M00000", "END"}, 1, 0, 2,
+       {kContact, QStringLiteral("Device Input  (-(S)-)"), kContact, QStringLiteral("Device Input  (-(R)-)")}},
+  });
+}
+
+TEST_F(ProgramQuickInsertBoxes, AnApplicationInstructionGoesToTheRightEnd) {
+  RunCases({
+      {"F10 with an application instruction", {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F10, {Instruction("MOV D0 D1")})},
+       {"LOAD X00000", "MOV D0000 D0001", "END"}, 0, 0, 1, {kContact, kBox}},
+  });
+}
+
+TEST_F(ProgramQuickInsertLines, LinesMoveTheCursorAndCancelPlacesNothing) {
+  RunCases({
+      {"F5 draws a line and moves right, F6 a link down",
+       {Press(Qt::Key_F3, {Device("X0")}), Move(Qt::Key_Right), Press(Qt::Key_F5), Press(Qt::Key_F6),
+        Press(Qt::Key_F9, {Device("Y0")})},
+       {"LOAD X00000", "OUT Y00000", "END"}, 1, 2, 2, {kContact, kCoil}},
+      {"Cancel places nothing",
+       {Refused(Qt::Key_F3, {DialogDriver::Cancel()}), Refused(Qt::Key_F10, {DialogDriver::Cancel()})},
+       {"END"}, 0, 0, 0, {kContact, kBox}},
+  });
 }
 
 // Shift+F11 lists the user functions of the program folder's library
