@@ -44,6 +44,8 @@ constexpr CommandText kCommandTexts[] = {
     // Project
     {57607, "Print(&P)..."},
     {57609, "Print Preview(&V)"},
+    {57608, "Print Directly"},
+    {57606, "Printer Setup(&R)..."},
     // Edit
     {57643, "Undo(&U)"},
     {57635, "Cut(&T)"},
@@ -338,6 +340,8 @@ void CMainFrame::CompleteMenusAndBars() {
     QAction* before = recentMenu_ != nullptr ? recentMenu_->menuAction() : nullptr;
     project->insertAction(before, command(57607));
     project->insertAction(before, command(57609));
+    project->insertAction(before, command(57608));
+    project->insertAction(before, command(57606));
     project->insertSeparator(before);
   }
 
