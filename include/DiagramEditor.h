@@ -608,6 +608,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual qintptr OnUpdateRungCommentInfo(quintptr wParam, qintptr lParam);
   // The Enter row of the key table.
   virtual void OnEnterKeyDown();
+  // Enter with a cell armed on the END line: the cell goes on a new line
+  // inserted above END, one undo step with the line.
+  void InputLadderAboveEnd(int row, int col);
   // The flag that the list of drawn devices must be collected again.
   int GetDevicesChangedFlag() const { return m_cellInput.m_nDevicesChanged; }
 

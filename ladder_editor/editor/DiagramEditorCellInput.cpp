@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "DiagramEditor.h"
+#include "VRKUndoManager.h"
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
@@ -256,7 +257,9 @@ void CDiagramEditor::OnEnterKeyDown() {
   if (wa == nullptr || grid == nullptr) return;
   const int line = wa->m_nLineNo;
   if (grid->IsEndLine(line) == 1) {
-    // Nothing on the END line.
+    // Plain Enter does nothing on the END line; an armed cell goes on a new
+    // line above it.
+    if (GetDrawingObject() != nullptr) InputLadderAboveEnd(row, col);
   } else if (grid->IsRungComment(line)) {
     OnEnterModifyLadderObject(row, col);
   } else if (GetDrawingObject() != nullptr) {
@@ -279,6 +282,33 @@ void CDiagramEditor::OnEnterKeyDown() {
   const CVRKCurrentWorkArea* now = m_views.GetAt(std::min(viewLine, std::max(ViewLineCount() - 1, 0)));
   const int l = now != nullptr ? now->m_nLineNo : line;
   UpdateLadderAllView_Cmt(l - 1, l + 1, -1, -1);
+}
+
+void CDiagramEditor::InputLadderAboveEnd(int row, int col) {
+  CVRKUndoManager* undo = m_pContainer->GetUndoManager();
+  if (undo == nullptr) return;
+  auto top = [undo] { return undo->GetAt(undo->GetCount() - 1); };
+  const CVRKUndoData* before = top();
+  // Insert Line at the cursor: END moves down and the cursor stands on the
+  // new empty line.
+  AddLine();
+  const CVRKUndoData* inserted = top();
+  if (inserted == nullptr || inserted == before) return;
+  int ok = 0;
+  int out = 0;
+  InputLadder(ok, row, col, out);
+  // Every placement leaves an undo record of its own (a link drawn by the
+  // line tools too, which report no cell placed).
+  CVRKUndoData* placed = top();
+  if (placed != inserted && placed != nullptr) {
+    // One step for the user: undoing the inserted line takes its cells
+    // with it. A box that needed more lines keeps its own step.
+    if (placed->m_nType == CVRKUndoData::kEdit) undo->PopUndo();
+  } else {
+    // Nothing placed (cancelled or refused): the new line goes again.
+    OnEditUndo();
+  }
+  (void)ok;
 }
 
 void CDiagramEditor::OnLButtonDblClk(int /*flags*/, const QPoint& point) {

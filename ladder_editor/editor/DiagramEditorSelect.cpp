@@ -9,6 +9,7 @@
 #include "DiagramEditor.h"
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKMessageMessages.h"
@@ -18,6 +19,7 @@
 #include "ladder_editor/editor/DiagramEditorTools.h"
 
 using kv::diagram_tools::kEraseTool;
+using kv::diagram_tools::kLinkTool;
 using kv::diagram_tools::kShiftKeyFlag;
 
 namespace {
@@ -136,7 +138,18 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     } else if (m_nLadderDrawMode != 0) {
       int ok = 0;
       int out = 0;
-      changed = InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out) == 1;
+      // An armed cell pressed onto the END line goes on a new line above
+      // it, as with Enter (the link tool draws by its drag).
+      const CVRKCurrentWorkArea* pressed = m_views.GetAt(viewLine);
+      CVRKLadderCmtManager* grid = m_pContainer->GetDataCmt();
+      if (m_nLadderDrawMode != kLinkTool && GetDrawingObject() != nullptr && pressed != nullptr && grid != nullptr &&
+          grid->IsEndLine(pressed->m_nLineNo) == 1) {
+        m_cursorCell = QPoint(viewCol - m_geo.hScroll, viewLine - m_geo.vScroll);
+        InputLadderAboveEnd(viewLine - m_geo.vScroll, viewCol - m_geo.hScroll);
+        changed = true;
+      } else {
+        changed = InputLadder(ok, viewLine - m_geo.vScroll, viewCol - m_geo.hScroll, out) == 1;
+      }
     } else if (s.m_lineBlockMode == 0) {
       int line = -1;
       int col = -1;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPageSize>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -127,6 +129,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   LoadExternalPrograms();
   CreateBars();
   CreateProgramViewCommands();
+  KeepFocusAcrossDialogs();
 
   // The project steps and commands, over the plain tree and the connection.
   CreateConnection();
@@ -134,6 +137,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   InstallUsedDeviceWindows();
   InstallVariableWindows();  // variable window
   CreateTransfer();
+  CompleteMenusAndBars();
   shell_ = std::make_unique<FrameShell>(this, output_);
   steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
                                               shell_.get());
@@ -164,6 +168,10 @@ CMainFrame::CMainFrame(QWidget* parent)
   connect(autoSaveTimer_, &QTimer::timeout, this, [this] { OnTimer(r::ID_AUTOSAVE_TIMER); });
   autoSaveTimer_->start(r::kAutoSaveTimerMs);
 
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  kv::setSharedPrinter(printer_.get());
+
   updateTimer_ = new QTimer(this);
   connect(updateTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
   updateTimer_->start(200);
@@ -189,6 +197,7 @@ CMainFrame::~CMainFrame() {
   if (&kv::documentRegistry() == registry_) kv::setDocumentRegistry(nullptr);
   if (kv::mainWindow() == this) kv::setMainWindow(nullptr);
   if (&kv::programViewServices() == viewServices_.get()) kv::setProgramViewServices(nullptr);
+  if (kv::sharedPrinter() == printer_.get()) kv::setSharedPrinter(nullptr);
 }
 
 // ---- Creation ----
@@ -429,7 +438,9 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
     case r::ID_EXAM_OPTION:
     case r::ID_PROJECT_CLOSE_ALL:
     case r::ID_USED_DEVICES:
+    case r::ID_FILE_PRINT_SETUP:
     case r::ID_PROJECT_CLOSE: return state.treeActiveProject != 0;
+    case r::ID_FILE_PRINT_DIRECT: return state.programChildActive;
     case r::ID_PROJECT_SAVE:
     case r::ID_FILE_SAVE:
     case r::ID_USED_DEVICE_WINDOW: return state.openProjects > 0;
@@ -502,6 +513,8 @@ void CMainFrame::OnCommand(int id) {
     case r::ID_SYSTEM_DEVICE: systemMonitor.Open(GetCommManager(), GetActiveDocEntity()); break;
     case r::ID_USED_DEVICE_WINDOW: steps_->OnUsedDeviceWindow(); break;
     case r::ID_USED_DEVICES: OnUsedDevices(); break;
+    case r::ID_FILE_PRINT_SETUP: OnPrintSetup(); break;
+    case r::ID_FILE_PRINT_DIRECT: OnFilePrintDirect(); break;
     case r::ID_FONT_SETTINGS: OnFontSettings(); break;
     case r::ID_COLOR_SETTINGS: OnColorSettings(); break;
     case r::ID_EXAM_OPTION: OnExamOptionSettings(); break;

@@ -46,6 +46,7 @@ class CVRKTransfer;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 
@@ -249,6 +250,15 @@ class CMainFrame : public QMainWindow {
   void InstallVariableWindows();
   bool RouteVariableWindowCommand(int id);
 
+  // ---- Printer ----
+  // The application's printer setting, which every print starts from
+  // (MainFrmViews.cpp). Printer Setup (57606) edits it in the page set-up
+  // dialog; direct print (57608) prints the active program view on it
+  // without a dialog.
+  QPrinter* GetPrinter() const { return printer_.get(); }
+  void OnPrintSetup();
+  void OnFilePrintDirect();
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -259,6 +269,11 @@ class CMainFrame : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   void CreateBars();
+  // Focus back to the editor when a modal dialog closes (MainFrmFocus.cpp).
+  void KeepFocusAcrossDialogs();
+  // The program windows' commands in the menus and on the bars
+  // (MainFrmMenus.cpp), once every command exists.
+  void CompleteMenusAndBars();
   QAction* AddCommand(int id, const QString& text, bool checkable = false);
   QAction* AddBarToggle(int id, int secondId, const QString& text, QWidget* bar);
   QToolBar* AddToolBar(int id, const QString& title);
@@ -308,6 +323,7 @@ class CMainFrame : public QMainWindow {
   void SyncProgramViews(int mode, quintptr sender, qintptr lParam);
   std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
   std::unique_ptr<kv::ProgramViewServices> viewServices_;
+  std::unique_ptr<QPrinter> printer_;
   bool programKeys_ = false;
 
   // Mnemonic view: the instruction-list clipboard of every instruction-list

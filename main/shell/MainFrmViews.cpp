@@ -12,6 +12,8 @@
 #include <memory>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QToolBar>
 
 #include "DiagramClipboardHandler.h"
@@ -32,6 +34,7 @@
 #include "main/views/monitoring_view.h"
 #include "main/views/mnemonic_view_commands.h"
 #include "main/views/program_document.h"
+#include "main/views/program_view_services.h"
 #include "main/views/variable_view.h"
 #include "platform/window_messages.h"
 
@@ -210,6 +213,22 @@ bool CMainFrame::RouteCommandToView(int id) {
   if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) return mnemonic->OnCommand(id);
   auto* view = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView());
   return view != nullptr && view->OnCommand(id);
+}
+
+// ---- Printer ----
+
+void CMainFrame::OnPrintSetup() {
+  QPageSetupDialog dialog(printer_.get(), this);
+  dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  dialog.exec();
+}
+
+void CMainFrame::OnFilePrintDirect() {
+  if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) {
+    mnemonic->PrintDirect();
+  } else if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView())) {
+    ladder->PrintDirect();
+  }
 }
 
 void CMainFrame::UpdateViewCommandStates() {

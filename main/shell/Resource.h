@@ -30,6 +30,8 @@ inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_HELP_KELVARION = 33092;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_USED_DEVICE_WINDOW = 32917;
 inline constexpr int ID_USED_DEVICES = 33097;  // the used-devices status dialog
 

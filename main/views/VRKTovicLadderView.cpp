@@ -218,8 +218,8 @@ void CVRKTovicLadderView::PrintTo(QPagedPaintDevice* device) {
 }
 
 void CVRKTovicLadderView::RunPrinter(bool preview) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   if (preview) {
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(p); });
@@ -228,6 +228,13 @@ void CVRKTovicLadderView::RunPrinter(bool preview) {
   }
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) PrintTo(&printer);
+}
+
+void CVRKTovicLadderView::PrintDirect() {
+  // The whole program, at once, on the printer as it is set up.
+  commands_.SetPrintRange(0, 99999);
+  kv::PrinterInUse inUse;
+  PrintTo(&inUse.get());
 }
 
 // ---- Qt ----

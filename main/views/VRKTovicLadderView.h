@@ -67,6 +67,9 @@ class CVRKTovicLadderView : public QWidget, public kv::LadderViewHost, public kv
   void PrintTo(QPagedPaintDevice* device);
   // The framework's print (dialog, then printer) or preview.
   void RunPrinter(bool preview);
+  // The framework's direct print: the whole program on the shared printer,
+  // without a dialog.
+  void PrintDirect();
 
   // kv::LadderViewHost
   void RepaintDocumentViews() override;

@@ -290,8 +290,8 @@ void CVRKTovicNmemonicFormView::PrintTo(QPagedPaintDevice* device, const kv::Pri
 }
 
 void CVRKTovicNmemonicFormView::RunPrinter(bool preview) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   kv::PrintPages pages;
   printer_ = &printer;
   const int ok = PreparePrinting(pages, preview);
@@ -304,6 +304,15 @@ void CVRKTovicNmemonicFormView::RunPrinter(bool preview) {
     return;
   }
   PrintTo(&printer, pages);
+}
+
+void CVRKTovicNmemonicFormView::PrintDirect() {
+  // The whole list, at once: without printer_ the preparation asks nothing.
+  commands_.SetPrintRange(0, 99999);
+  kv::PrinterInUse inUse;
+  kv::PrintPages pages;
+  if (PreparePrinting(pages, false) != 1) return;
+  PrintTo(&inUse.get(), pages);
 }
 
 // ---- Qt ----

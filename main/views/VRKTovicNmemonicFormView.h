@@ -82,6 +82,9 @@ class CVRKTovicNmemonicFormView : public QWidget, public kv::MnemonicViewHost {
   void PrintTo(QPagedPaintDevice* device, const kv::PrintPages& pages) const;
   // The framework's print (printer dialog, then printer) or preview.
   void RunPrinter(bool preview);
+  // The framework's direct print: the whole list on the shared printer,
+  // without a dialog.
+  void PrintDirect();
   // Runs in place of the printer dialog when set (tests): 1 to print.
   void SetPrintDialogRunner(std::function<int(QPrinter&)> runner) { printDialogRunner_ = std::move(runner); }
   // The page font: the view's font at 3.6 mm.

@@ -19,6 +19,7 @@
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/print_page_frame.h"
+#include "main/views/program_view_services.h"
 
 namespace {
 
@@ -175,13 +176,15 @@ void PrintPages(const CVRKUsedDeviceView& view, QPrinter* printer) {
 int CVRKUsedDeviceView::RunDialog(QDialog& dialog) { return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec(); }
 
 void CVRKUsedDeviceView::OnFilePrint() {
-  QPrinter printer;
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   QPrintDialog dialog(&printer, this);
   if (RunDialog(dialog) == QDialog::Accepted) PrintPages(*this, &printer);
 }
 
 void CVRKUsedDeviceView::OnFilePrintPreview() {
-  QPrintPreviewDialog preview(this);
+  kv::PrinterInUse inUse;
+  QPrintPreviewDialog preview(&inUse.get(), this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintPages(*this, printer); });
   RunDialog(preview);
 }

@@ -256,16 +256,16 @@ int CVRKFlatTabbedParamView::RunDialog(QDialog& dialog) {
 
 void CVRKFlatTabbedParamView::OnFilePrint() {
   if (PreparePrinting() < 1) return;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   QPrintDialog dialog(&printer, this);
   if (RunDialog(dialog) == QDialog::Accepted) PrintTo(&printer);
 }
 
 void CVRKFlatTabbedParamView::OnFilePrintPreview() {
   if (PreparePrinting() < 1) return;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   QPrintPreviewDialog dialog(&printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(target); });
   RunDialog(dialog);

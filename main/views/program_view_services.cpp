@@ -1,6 +1,8 @@
 #include "main/views/program_view_services.h"
 
 #include <QMdiSubWindow>
+#include <QPageSize>
+#include <QPrinter>
 
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
@@ -12,6 +14,7 @@ namespace kv {
 namespace {
 ProgramViewServices plainServices;
 ProgramViewServices* current = nullptr;
+QPrinter* shared = nullptr;
 }  // namespace
 
 void ProgramViewServices::StartPrinting(CVRKTovicLadderView* view, int command) {
@@ -33,6 +36,23 @@ ProgramViewServices* setProgramViewServices(ProgramViewServices* services) {
 }
 
 ProgramViewServices& programViewServices() { return current != nullptr ? *current : plainServices; }
+
+QPrinter* sharedPrinter() { return shared; }
+
+QPrinter* setSharedPrinter(QPrinter* printer) {
+  QPrinter* previous = shared;
+  shared = printer;
+  return previous;
+}
+
+PrinterInUse::PrinterInUse() : printer_(shared) {
+  if (printer_ != nullptr) return;
+  own_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  own_->setPageSize(QPageSize(QPageSize::A4));
+  printer_ = own_.get();
+}
+
+PrinterInUse::~PrinterInUse() = default;
 
 void FollowChildActivation(QWidget* frame, QPointer<QWidget>& followed, const bool& closed) {
   auto* child = frame != nullptr ? qobject_cast<QMdiSubWindow*>(frame->parentWidget()) : nullptr;

@@ -8,6 +8,8 @@
 //
 // GUI thread only.
 
+#include <memory>
+
 #include <QPointer>
 #include <QString>
 
@@ -20,6 +22,7 @@ class CVRKDeviceContainer;
 class CVRKDocEntity;
 class CVRKTovicLadderView;
 class CVRKTovicNmemonicFormView;
+class QPrinter;
 class QWidget;
 
 namespace kv {
@@ -62,6 +65,27 @@ class ProgramViewServices {
 // restores the plain set. Not owned.
 ProgramViewServices* setProgramViewServices(ProgramViewServices* services);
 ProgramViewServices& programViewServices();
+
+// The application's one printer setting: Printer Setup edits it and every
+// view's print, preview and direct print start from it. Null while no main
+// window holds one; setSharedPrinter returns the previous one.
+QPrinter* sharedPrinter();
+QPrinter* setSharedPrinter(QPrinter* printer);
+
+// The printer a print-out starts from: the shared one, or a printer of its
+// own (A4, high resolution) when there is none.
+class PrinterInUse {
+ public:
+  PrinterInUse();
+  ~PrinterInUse();
+  PrinterInUse(const PrinterInUse&) = delete;
+  PrinterInUse& operator=(const PrinterInUse&) = delete;
+  QPrinter& get() { return *printer_; }
+
+ private:
+  std::unique_ptr<QPrinter> own_;
+  QPrinter* printer_ = nullptr;
+};
 
 // Has the main window bring `frame` to the front (ActivateChild) each time
 // the MDI child holding it becomes the active one, until `closed` is set.

@@ -243,14 +243,16 @@ void CVRKKelvarionVariableView::DrawPage(kv::Painter& p, int page) const {
 }
 
 void CVRKKelvarionVariableView::OnFilePrint() {
-  QPrinter printer;
+  kv::PrinterInUse inUse;
+  QPrinter& printer = inUse.get();
   QPrintDialog dialog(&printer, this);
   const int result = printRunner_ ? printRunner_(dialog) : dialog.exec();
   if (result == QDialog::Accepted) PrintVariablePages(*this, &printer);
 }
 
 void CVRKKelvarionVariableView::OnFilePrintPreview() {
-  QPrintPreviewDialog preview(this);
+  kv::PrinterInUse inUse;
+  QPrintPreviewDialog preview(&inUse.get(), this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* printer) { PrintVariablePages(*this, printer); });
   if (printRunner_) {
