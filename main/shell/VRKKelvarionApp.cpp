@@ -28,9 +28,7 @@ std::unique_ptr<CMainFrame> CVRKKelvarionApp::CreateMainFrame(const QStringList&
   return std::make_unique<CMainFrame>();
 }
 
-bool CVRKKelvarionApp::InitInstance() {
-  // The libraries' message boxes become Qt message boxes over the main window.
-  kv::setMessageBoxService(std::make_unique<kv::QtMessageBoxService>());
+void CVRKKelvarionApp::InstallServices() {
   // Long operations show the wait cursor over the whole application.
   kv::setCursorService(std::make_unique<kv::QtCursorService>());
   // Ladder cells run their property dialogs through this factory.
@@ -39,6 +37,12 @@ bool CVRKKelvarionApp::InitInstance() {
   kv::RegisterDiagnosticWindows();
   // A project reaches its controller's parameter library through this.
   kv::setParameterPlugin(std::make_unique<kv::LibraryParameterPlugin>());
+}
+
+bool CVRKKelvarionApp::InitInstance() {
+  // The libraries' message boxes become Qt message boxes over the main window.
+  kv::setMessageBoxService(std::make_unique<kv::QtMessageBoxService>());
+  InstallServices();
   toolOption_ = std::make_unique<CVRKToolOption>();
   CVRKDocEntity::SetSharedToolOption(toolOption_.get());
   mainFrame_ = CreateMainFrame(arguments());

@@ -18,6 +18,12 @@ class CVRKKelvarionApp : public QApplication {
   // show. Returns false when the main frame cannot be created.
   bool InitInstance();
 
+  // The process-wide services the libraries reach: the wait cursor, the
+  // cell property dialogs, the diagnostic list windows and the parameter
+  // plug-in. InitInstance installs them (and the Qt message boxes) before
+  // the main frame; test drivers of the whole program call it too.
+  static void InstallServices();
+
   // Makes the main window for the command line. The command line is not
   // acted on: the program always starts with no project open.
   static std::unique_ptr<CMainFrame> CreateMainFrame(const QStringList& arguments);
