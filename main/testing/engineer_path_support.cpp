@@ -18,7 +18,11 @@
 
 #include "VRKBlockNmemonicData.h"
 #include "VRKCommManager.h"
+#include "DiagramEntity.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKUsedDeviceEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKRealNmemonicData.h"
 #include "main/project/VRKDocEntity.h"
@@ -224,6 +228,33 @@ bool ClickBackIntoLadder(ProgramDriver& program) {
 bool ClickBackIntoList(ProgramDriver& program) {
   ActivateMainWindow(program);
   return program.FocusList();
+}
+
+}  // namespace kv::testing
+
+namespace kv::testing {
+
+QStringList LadderLines(const CVRKDocEntity* project) {
+  QStringList lines;
+  CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
+  CVRKLadderCmtManager* grid = program != nullptr ? program->GetLadderCmtManager() : nullptr;
+  if (grid == nullptr) return lines;
+  const int endLine = grid->GetEndLadderLineNo();
+  for (int l = 0; l < endLine; ++l) {
+    const CVRKLadderCmtLine* line = grid->GetCmtLine(l);
+    QStringList cells;
+    for (int c = 0; line != nullptr && c < line->GetSize(); ++c) {
+      CDiagramEntity* cell = line->GetCell(c);
+      if (cell == nullptr) continue;
+      QString text = cell->GetUsedDeviceEntity()->GetTextDevice();
+      if (text.isEmpty()) text = cell->GetLadderCode() == 32 ? QStringLiteral("-") : cell->GetCmdString();
+      if (cell->GetVLadderFlag() != 0) text += QLatin1Char('^');
+      if (text == QLatin1String("-") && !cells.isEmpty() && cells.last() == text) continue;
+      cells << text;
+    }
+    lines << cells.join(QLatin1Char(' '));
+  }
+  return lines;
 }
 
 }  // namespace kv::testing

@@ -97,3 +97,10 @@ namespace kv::testing {
 bool ClickBackIntoLadder(ProgramDriver& program);
 bool ClickBackIntoList(ProgramDriver& program);
 }  // namespace kv::testing
+
+namespace kv::testing {
+// The ladder of the project, one text a grid line down to END: each cell's
+// device ("X00000") or "-" for a link, "^" after a cell joined to the line
+// above; cells from the left, runs of links as one "-".
+QStringList LadderLines(const CVRKDocEntity* project);
+}  // namespace kv::testing

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -105,6 +106,10 @@ class EngineerPath : public ::testing::Test {
     program.Key(Qt::Key_Right);
     ASSERT_TRUE(Coil("Y0")) << "quick coil F9";
     ASSERT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"})) << Lines(program.InstructionList());
+    const QStringList ladder = kv::testing::LadderLines(program.Project());
+    ASSERT_EQ(ladder.size(), 1) << Lines(ladder);
+    EXPECT_TRUE(ladder[0].startsWith(QStringLiteral("X00000 X00001 -"))) << Lines(ladder);
+    EXPECT_TRUE(ladder[0].endsWith(QStringLiteral("- Y00000"))) << Lines(ladder);
   }
 
   std::string BoxTexts() const {
@@ -281,6 +286,32 @@ TEST_F(EngineerPath, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
   program.Key(Qt::Key_F4);
   EXPECT_TRUE(dialogs.WaitUntilAnswered(3000)) << "step 2: F4 after a cell dialog opens the next one";
   EXPECT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "END"})) << Lines(program.InstructionList());
+}
+
+// ---------------------------------------------------------------------------
+// Step 3: instructions typed in the "Mnemonic" tab; the ladder follows.
+
+// Waits for: typing into the instruction list of a program window (Enter
+// opens the row's cell editor, the typed instruction goes in above END on
+// the second Enter) and the ladder following the list.
+TEST_F(EngineerPath, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_TRUE(kv::testing::ClickBackIntoList(program)) << "step 3: the Mnemonic tab takes the focus";
+  PaintCounter listPaints(program.ListEditor()->viewport());
+  for (const char* row : {"LOAD X0", "OUT Y1"}) {
+    program.Key(Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), program.ListEditor()) << "step 3: Enter opens the row's cell editor";
+    program.Type(QLatin1String(row));
+    program.Key(Qt::Key_Return);
+  }
+  EXPECT_TRUE(WaitList({"LOAD X00000", "OUT Y00001", "END"}))
+      << "step 3: the typed instructions\n" << Lines(program.InstructionList());
+  EXPECT_TRUE(listPaints.WaitForMore(0)) << "step 3: the list is painted";
+  const QStringList ladder = kv::testing::LadderLines(program.Project());
+  ASSERT_EQ(ladder.size(), 1) << "step 3: one rung in the ladder\n" << Lines(ladder);
+  EXPECT_TRUE(ladder[0].startsWith(QStringLiteral("X00000 -"))) << "step 3: the ladder follows\n" << Lines(ladder);
+  EXPECT_TRUE(ladder[0].endsWith(QStringLiteral("Y00001"))) << "step 3: the ladder follows\n" << Lines(ladder);
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
 }
 
 }  // namespace
