@@ -209,24 +209,20 @@ void TypeText(QWidget* widget, const QString& text) {
 
 namespace kv::testing {
 
-namespace {
-
-void ActivateMainWindow(ProgramDriver& program) {
+bool ClickOnMainWindow(ProgramDriver& program) {
   QWidget* frame = &program.Frame();
   frame->activateWindow();
   QApplication::setActiveWindow(frame);
-  WaitFor([&] { return QApplication::activeWindow() == frame; }, 2000);
+  return WaitFor([&] { return QApplication::activeWindow() == frame; }, 2000);
 }
 
-}  // namespace
-
 bool ClickBackIntoLadder(ProgramDriver& program) {
-  ActivateMainWindow(program);
+  ClickOnMainWindow(program);
   return program.FocusLadder();
 }
 
 bool ClickBackIntoList(ProgramDriver& program) {
-  ActivateMainWindow(program);
+  ClickOnMainWindow(program);
   return program.FocusList();
 }
 

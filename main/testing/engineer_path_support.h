@@ -95,6 +95,8 @@ namespace kv::testing {
 // The main window made the active window again and the ladder (list)
 // editor given the focus, as a click into it does after a dialog closed.
 bool ClickBackIntoLadder(ProgramDriver& program);
+// The main window made the active window again, as a click on it does.
+bool ClickOnMainWindow(ProgramDriver& program);
 bool ClickBackIntoList(ProgramDriver& program);
 }  // namespace kv::testing
 

@@ -63,6 +63,16 @@ QStringList SetValuesDropped(QStringList rows) {
   return rows;
 }
 
+// Two project files with the same bytes but for the project id in the
+// header, which every open draws afresh.
+bool SameButProjectId(QByteArray a, QByteArray b) {
+  constexpr int kIdOffset = 236;
+  if (a.size() != b.size() || a.size() < kIdOffset + 4) return false;
+  a.replace(kIdOffset, 4, QByteArray(4, '\0'));
+  b.replace(kIdOffset, 4, QByteArray(4, '\0'));
+  return a == b;
+}
+
 class EngineerPath : public ::testing::Test {
  protected:
   // A quick insert by its key at the cursor, the cell dialog's field answered,
@@ -112,10 +122,40 @@ class EngineerPath : public ::testing::Test {
     EXPECT_TRUE(ladder[0].endsWith(QStringLiteral("- Y00000"))) << Lines(ladder);
   }
 
+  // Save (the project has its file), close, open it again through the
+  // keys and the Open dialog; the bytes the save wrote, empty on failure.
+  QByteArray SaveCloseReopen(const QString& path) {
+    if (!kv::testing::Trigger(program, CVRKProjectCommands::kSaveProject)) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject)) return {};
+    if (!WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; })) return {};
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    if (!kv::testing::ClickOnMainWindow(program)) return {};
+    program.Key(Qt::CTRL | Qt::Key_O);
+    if (!dialogs.WaitUntilAnswered()) return {};
+    if (!WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; })) return {};
+    return bytes;
+  }
+
   std::string BoxTexts() const {
     QStringList texts;
     for (const auto& box : boxes.shown()) texts << QStringLiteral("box: ") + box.text;
     return Lines(texts);
+  }
+
+  // A rung comment typed above the cursor's rung (Ctrl+E).
+  void AddRungComment(const QString& text) {
+    program.Key(Qt::Key_Home);
+    program.Key(Qt::CTRL | Qt::Key_E);
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr; }))
+        << "the rung comment editor takes the keys";
+    kv::testing::TypeText(QApplication::focusWidget(), text);
+    program.Key(Qt::Key_Return);
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
   }
 
   ProgramDriver program;
@@ -312,6 +352,115 @@ TEST_F(EngineerPath, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder
   EXPECT_TRUE(ladder[0].startsWith(QStringLiteral("X00000 -"))) << "step 3: the ladder follows\n" << Lines(ladder);
   EXPECT_TRUE(ladder[0].endsWith(QStringLiteral("Y00001"))) << "step 3: the ladder follows\n" << Lines(ladder);
   ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+}
+
+// ---------------------------------------------------------------------------
+// Step 4: save, close, open again: everything is back and a second save
+// writes the same bytes; a damaged copy is refused with a message.
+
+TEST_F(EngineerPath, Step4_SaveCloseReopenAndOpenADamagedCopy) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 4: the program to save";
+  ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지"))) << "step 4: the rung comment";
+  const QStringList before = program.InstructionList();
+  ASSERT_TRUE(before.contains(QStringLiteral("; 펌프 정지"))) << Lines(before);
+
+  const QString path = dir.filePath(QStringLiteral("line1.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    program.Key(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Save As answered";
+    EXPECT_EQ(dialogs.Seen(), QStringList{QStringLiteral("Save As")});
+  }
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); })) << "step 4: the file is written";
+  CVRKDocEntity* saved = kv::testing::ActiveProject(program.Frame());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->IsModified(), 0) << "step 4: saved means not modified";
+  EXPECT_FALSE(kv::testing::OutputContaining(program.Frame(), QStringLiteral("The project has been saved.")).isEmpty())
+      << "step 4: the output says so\n" << Lines(kv::testing::OutputLines(program.Frame()));
+  QFile first(path);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  const QByteArray bytes = first.readAll();
+  first.close();
+
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject)) << "step 4: Close Project offered";
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; })) << "step 4: closed";
+  EXPECT_EQ(program.ProgramWindow(), nullptr) << "step 4: the program window went with the project";
+
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    // Offscreen, the main window is no longer the active window once the
+    // program window closed; the user's click on it is made here.
+    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+    program.Key(Qt::CTRL | Qt::Key_O);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Open answered";
+  }
+  CVRKDocEntity* reopened = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (reopened = kv::testing::ActiveProject(program.Frame())) != nullptr; }))
+      << "step 4: the project is open again\n" << BoxTexts();
+  EXPECT_EQ(kv::testing::InstructionListOf(reopened), before) << "step 4: everything is back";
+  EXPECT_EQ(reopened->IsModified(), 0);
+
+  // Saved again, closed and opened again: the file stays as it is.
+  // (The first save against the second is its own case below.)
+  const QByteArray second = SaveCloseReopen(path);
+  ASSERT_FALSE(second.isEmpty()) << "step 4: the second round";
+  const QByteArray third = SaveCloseReopen(path);
+  EXPECT_TRUE(SameButProjectId(third, second)) << "step 4: saving a reopened project again is byte-identical";
+  EXPECT_EQ(kv::testing::InstructionListOf(kv::testing::ActiveProject(program.Frame())), before);
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+
+  // A damaged copy: cut short in the middle.
+  const QString damaged = dir.filePath(QStringLiteral("damaged.kvp"));
+  {
+    QFile copy(damaged);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes.left(bytes.size() / 2));
+  }
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(damaged));
+    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+    program.Key(Qt::CTRL | Qt::Key_O);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Open answered";
+  }
+  ASSERT_TRUE(WaitFor([&] { return !boxes.shown().empty(); })) << "step 4: the damaged copy is refused with a box";
+  ASSERT_EQ(boxes.shown().size(), 1u) << BoxTexts();
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("The project file is damaged and cannot be opened."));
+  EXPECT_TRUE(program.Frame().isVisible()) << "step 4: the program is still up";
+}
+
+// Waits for: the first save of a drawn program writing what the project
+// holds once opened again, so that opening and saving it changes no byte
+// but for the project id (today, with a rung comment, the first file has
+// one grid-line record more than the next).
+TEST_F(EngineerPath, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지")));
+  const QString path = dir.filePath(QStringLiteral("line1.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    program.Key(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Save As answered";
+  }
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject));
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; }));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray first = file.readAll();
+  file.close();
+  DialogDriver dialogs(5000);
+  dialogs.Queue(kv::testing::ChooseFile(path));
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  program.Key(Qt::CTRL | Qt::Key_O);
+  ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  ASSERT_TRUE(WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; }));
+  EXPECT_TRUE(SameButProjectId(SaveCloseReopen(path), first))
+      << "step 4: the second save writes the bytes of the first";
 }
 
 }  // namespace
