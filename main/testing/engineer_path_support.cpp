@@ -157,7 +157,8 @@ QStringList InstructionListOf(const CVRKDocEntity* project) {
     }
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const CVRKRealNmemonicData* data = block->GetAtData(k);
-      rows << (data != nullptr ? data->GetNMemonicName().simplified() : QStringLiteral("null"));
+      // The text the list editor draws for the row.
+      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
     }
   }
   while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();

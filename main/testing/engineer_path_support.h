@@ -69,8 +69,9 @@ bool WaitForOutput(const CMainFrame& frame, const QString& line, int timeoutMs =
 // The output lines that contain `part`.
 QStringList OutputContaining(const CMainFrame& frame, const QString& part);
 
-// The project's instruction list as the "Mnemonic" tab lists it (see
-// ProgramDriver::InstructionList), for any open project.
+// The project's instruction list as the "Mnemonic" tab draws it, one
+// "NAME OPERANDS" text a row, rung comments as "; text", trailing NOP rows
+// left out; for any open project.
 QStringList InstructionListOf(const CVRKDocEntity* project);
 // The active project of the workspace tree, or null.
 CVRKDocEntity* ActiveProject(const CMainFrame& frame);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,10 @@
 
 #include "VRKLadderEditor.h"
 #include "VRKNmemonicEditor.h"
+#include "VRKCommManager.h"
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
@@ -71,6 +76,22 @@ bool SameButProjectId(QByteArray a, QByteArray b) {
   a.replace(kIdOffset, 4, QByteArray(4, '\0'));
   b.replace(kIdOffset, 4, QByteArray(4, '\0'));
   return a == b;
+}
+
+// A device of the project by its full name ("X00000").
+CVRKDeviceEntity* DeviceOf(CVRKDocEntity* project, const char* name) {
+  if (project == nullptr) return nullptr;
+  const QString text = QLatin1String(name);
+  CVRKDeviceEntity* device = project->GetDeviceContainer()->GetDeviceEntity(text, 1);
+  return device != nullptr ? device : project->GetDeviceContainer()->GetDeviceEntity(text, 0);
+}
+
+// Sets a bit device at the controller, as its input terminal would.
+void SetControllerBit(kv::comm::SimController& controller, CVRKDeviceEntity& device, bool on) {
+  const int word = device.GetDirectAddr() + device.GetBitAddr() / 16;
+  const auto mask = static_cast<quint16>(1u << (device.GetBitAddr() % 16));
+  const quint16 value = controller.memory(word);
+  controller.poke(word, static_cast<quint16>(on ? (value | mask) : (value & ~mask)));
 }
 
 class EngineerPath : public ::testing::Test {
@@ -156,6 +177,14 @@ class EngineerPath : public ::testing::Test {
     kv::testing::TypeText(QApplication::focusWidget(), text);
     program.Key(Qt::Key_Return);
     ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  }
+
+  void GoOnlineWriteRunMonitor();
+  // A key bound to a command whose state the frame's 200 ms timer keeps:
+  // the key comes after the timer ran, as a user's does.
+  void Command(QKeyCombination key) {
+    program.UpdateCommandStates();
+    program.Key(key);
   }
 
   ProgramDriver program;
@@ -461,6 +490,119 @@ TEST_F(EngineerPath, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteI
   ASSERT_TRUE(WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; }));
   EXPECT_TRUE(SameButProjectId(SaveCloseReopen(path), first))
       << "step 4: the second save writes the bytes of the first";
+}
+
+// ---------------------------------------------------------------------------
+// Step 5: online with the controller inside the program.
+
+// Connects (F11), writes the program (Online > Download), runs it and
+// starts monitoring (Ctrl+F1); the output window says each step.
+void EngineerPath::GoOnlineWriteRunMonitor() {
+  const auto output = [this] { return Lines(kv::testing::OutputLines(program.Frame())); };
+  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << "connect (F11)\n" << output() << BoxTexts();
+  EXPECT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("The connection has been confirmed.")));
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << "Download offered";
+  ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("The download has been completed.")))
+      << "write the program\n" << output() << BoxTexts();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kRun)) << "Run offered";
+  ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("It has been switched to the run mode.")))
+      << "run\n" << output();
+  EXPECT_EQ(kv::testing::ControllerMode(program.Frame()), kv::plc_mode::kRun);
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::CTRL | Qt::Key_F1);
+  ASSERT_TRUE(WaitFor([&] {
+    CVRKCommManager* manager = program.Frame().GetCommManager();
+    return manager != nullptr && manager->GetMonitorMode() != 0;
+  })) << "monitoring (Ctrl+F1)";
+}
+
+TEST_F(EngineerPath, Step5_OnlineWithTheControllerInsideTheProgram) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 5: the program to write";
+  const QStringList written = program.InstructionList();
+  const QStringList writtenLadder = kv::testing::LadderLines(program.Project());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+
+  // X0 goes on at the controller: the running program turns Y0 on and the
+  // monitored value reaches the project's devices.
+  CVRKDeviceEntity* x0 = DeviceOf(program.Project(), "X00000");
+  CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
+  ASSERT_TRUE(x0 != nullptr && y0 != nullptr);
+  SetControllerBit(*controller, *x0, true);
+  EXPECT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 1; }, 10000)) << "step 5: Y0 follows X0 while monitored";
+
+  // Change a present value: D10 = 1234 through "Change Present value".
+  CVRKDeviceEntity* d10 = DeviceOf(program.Project(), "D00010");
+  ASSERT_NE(d10, nullptr);
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue([](QDialog& dialog) {
+      auto* word = dialog.findChild<QRadioButton*>(QStringLiteral("19011"));
+      if (word != nullptr) word->click();
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("19006"), QStringLiteral("D10")));
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("19123"), QStringLiteral("1234")));
+      dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+      if (dialog.isVisible()) dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+    });
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    Command(Qt::CTRL | Qt::Key_I);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 5: Change Present value (Ctrl+I)";
+    EXPECT_EQ(dialogs.Seen(), QStringList{QStringLiteral("Change Present value")});
+  }
+  EXPECT_TRUE(WaitFor([&] { return controller->memory(d10->GetDirectAddr()) == 1234; }, 10000))
+      << "step 5: the controller holds the new present value; it holds " << controller->memory(d10->GetDirectAddr());
+  SetControllerBit(*controller, *x0, false);
+
+  // Compare (monitoring stopped, Ctrl+F2): the program as written.
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Command(Qt::CTRL | Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager()->GetMonitorMode() == 0; }))
+      << "step 5: monitoring stops (Ctrl+F2)";
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(DialogDriver::Ok());
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kVerify)) << "step 5: Verify offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 5: the compare dialog";
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    return !kv::testing::OutputContaining(program.Frame(), QStringLiteral("Program consistent")).isEmpty();
+  })) << "step 5: compare equal\n" << Lines(kv::testing::OutputLines(program.Frame()));
+
+  // Edit the contact (X0 becomes X7): compare finds the difference.
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  program.Key(Qt::Key_Home);
+  ASSERT_TRUE(Contact("X7")) << "step 5: the edit";
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(DialogDriver::Ok());
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kVerify)) << "step 5: Verify offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 5: the compare dialog";
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    return !kv::testing::OutputContaining(program.Frame(), QStringLiteral("Program differs at step")).isEmpty();
+  })) << "step 5: compare different\n" << Lines(kv::testing::OutputLines(program.Frame()));
+
+  // Disconnect (F12).
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "step 5: disconnect (F12)";
+
+  // Read the program back into a new project (Project > Open from PLC); the
+  // edited project is not saved.
+  boxes.answer(kv::Answer::No);
+  DialogDriver readDialogs(3000);
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kOpenFromPlc)) << "step 5: Open from PLC offered";
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetTransfer().GetOpenFromPlcManager() == nullptr; }, 30000))
+      << "step 5: the reading ends\n" << Lines(readDialogs.Seen());
+  CVRKDocEntity* read = kv::testing::ActiveProject(program.Frame());
+  ASSERT_NE(read, nullptr) << "step 5: the program read back is the active project";
+  EXPECT_EQ(program.Frame().GetDocManager().GetCount(), 1) << "step 5: in place of the open project";
+  EXPECT_EQ(kv::testing::LadderLines(read), writtenLadder) << "step 5: the ladder read back is the one written";
+  EXPECT_EQ(kv::testing::InstructionListOf(read), written) << "step 5: the list read back is the one written";
+  if (read->IsModified() != 0) read->SetModified(0);
 }
 
 }  // namespace
