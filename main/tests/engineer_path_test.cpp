@@ -113,8 +113,10 @@ class EngineerPath : public ::testing::Test {
   void Keys(std::initializer_list<QKeyCombination> keys) {
     for (QKeyCombination key : keys) program.Key(key);
   }
+  // The instruction list as the "Mnemonic" tab draws it.
+  QStringList List() const { return kv::testing::InstructionListOf(program.Project()); }
   bool WaitList(const QStringList& expected, int timeoutMs = 3000) {
-    return WaitFor([&] { return program.InstructionList() == expected; }, timeoutMs);
+    return WaitFor([&] { return List() == expected; }, timeoutMs);
   }
   // The ladder viewport is painted after `action`.
   bool Repainted(const std::function<void()>& action) {
@@ -136,7 +138,7 @@ class EngineerPath : public ::testing::Test {
     ASSERT_TRUE(Closed("X1")) << "quick closed contact F4";
     program.Key(Qt::Key_Right);
     ASSERT_TRUE(Coil("Y0")) << "quick coil F9";
-    ASSERT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"})) << Lines(program.InstructionList());
+    ASSERT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"})) << Lines(List());
     const QStringList ladder = kv::testing::LadderLines(program.Project());
     ASSERT_EQ(ladder.size(), 1) << Lines(ladder);
     EXPECT_TRUE(ladder[0].startsWith(QStringLiteral("X00000 X00001 -"))) << Lines(ladder);
@@ -207,7 +209,7 @@ TEST_F(EngineerPath, Step1_NewProjectOfEachSeriesOpensTheProgramWindow) {
     EXPECT_EQ(tab->Tabs()->tabText(1), QStringLiteral("Mnemonic"));
     EXPECT_EQ(program.CurrentTab(), 0);
     EXPECT_TRUE(program.LadderEditor()->isVisible());
-    EXPECT_EQ(program.InstructionList(), QStringList{QStringLiteral("END")});
+    EXPECT_EQ(List(), QStringList{QStringLiteral("END")});
     EXPECT_TRUE(boxes.shown().empty());
   }
 }
@@ -230,8 +232,8 @@ TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
   ASSERT_TRUE(Contact("X3")) << "step 2: the timer rung's contact";
   program.Key(Qt::Key_Right);
   ASSERT_TRUE(Box("TON T0 100")) << "step 2: the timer box (F10)";
-  const QStringList timer = QStringList(branch.mid(0, 3)) << "LOAD X00003" << "TON T000 100" << "END";
-  ASSERT_TRUE(WaitList(timer)) << "step 2: the timer rung\n" << Lines(program.InstructionList());
+  const QStringList timer = QStringList(branch.mid(0, 3)) << "LOAD X00003" << "TON T000 H0064" << "END";
+  ASSERT_TRUE(WaitList(timer)) << "step 2: the timer rung\n" << Lines(List());
 
   // A rung comment in Korean above the timer rung.
   program.Key(Qt::CTRL | Qt::Key_E);
@@ -242,11 +244,11 @@ TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
   kv::testing::ClickBackIntoLadder(program);
   QStringList commented = timer;
   commented.insert(3, QStringLiteral("; 모터 시작"));
-  ASSERT_TRUE(WaitList(commented)) << "step 2: the rung comment\n" << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitList(commented)) << "step 2: the rung comment\n" << Lines(List());
 
   // Undo takes the comment back.
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::CTRL | Qt::Key_Z); })) << "step 2: undo is painted";
-  ASSERT_TRUE(WaitList(timer)) << "step 2: undo of the comment\n" << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitList(timer)) << "step 2: undo of the comment\n" << Lines(List());
 
   // Copy the timer rung and paste it above END.
   Keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Home});
@@ -260,15 +262,15 @@ TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
   program.Key(Qt::CTRL | Qt::Key_L);
   program.Key(Qt::CTRL | Qt::Key_V);
   kv::testing::ClickBackIntoLadder(program);
-  const QStringList pasted = QStringList(timer.mid(0, 5)) << "LOAD X00003" << "TON T000 100" << "END";
+  const QStringList pasted = QStringList(timer.mid(0, 5)) << "LOAD X00003" << "TON T000 H0064" << "END";
   // (The set value's written form after a copy is its own case below.)
-  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(program.InstructionList()) == SetValuesDropped(pasted); }))
-      << "step 2: copy and paste of a rung\n" << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(pasted); }))
+      << "step 2: copy and paste of a rung\n" << Lines(List());
 
   // Delete the pasted line.
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::CTRL | Qt::Key_D); })) << "step 2: delete line is painted";
-  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(program.InstructionList()) == SetValuesDropped(timer); }))
-      << "step 2: delete line\n" << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(timer); }))
+      << "step 2: delete line\n" << Lines(List());
 
   // Replace X3 by X5 with the Replace dialog (modeless), from the top.
   Keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Home});
@@ -290,8 +292,8 @@ TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
   QTest::mouseClick(changeAll, Qt::LeftButton);
   QStringList replaced = timer;
   replaced.replace(replaced.indexOf(QStringLiteral("LOAD X00003")), QStringLiteral("LOAD X00005"));
-  EXPECT_TRUE(WaitFor([&] { return SetValuesDropped(program.InstructionList()) == SetValuesDropped(replaced); }))
-      << "step 2: replace of X3 by X5\n" << Lines(program.InstructionList());
+  EXPECT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(replaced); }))
+      << "step 2: replace of X3 by X5\n" << Lines(List());
   if (auto* close = replace->findChild<QPushButton*>(QStringLiteral("9110"))) QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(program.Project()->IsModified(), 1) << "step 2: the project is marked modified";
   ASSERT_EQ(boxes.shown().size(), 1u) << "step 2: the boxes shown\n" << BoxTexts();
@@ -312,23 +314,24 @@ TEST_F(EngineerPath, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::Key_F6); })) << "step 2: the vertical link is painted";
   kv::testing::ClickBackIntoLadder(program);
   const QStringList branch{"LOAD X00000", "OR X00002", "ANDN X00001", "OUT Y00000", "END"};
-  ASSERT_TRUE(WaitList(branch)) << "step 2: the parallel branch\n" << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitList(branch)) << "step 2: the parallel branch\n" << Lines(List());
 }
 
-// Waits for: a copied and pasted rung leaving the timer's set value as it
-// was typed ("100", not "H64"), in the copy and in the original.
+// Waits for: a copied and pasted rung leaving the list's text of the
+// timer's set value as the drawn timer shows it ("H0064"; today the copy
+// and the original turn to "H64").
 TEST_F(EngineerPath, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
   ASSERT_TRUE(program.NewProject());
   program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X3"));
   program.Key(Qt::Key_Right);
   ASSERT_TRUE(Box("TON T0 100"));
-  ASSERT_TRUE(WaitList({"LOAD X00003", "TON T000 100", "END"})) << Lines(program.InstructionList());
+  ASSERT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "END"})) << Lines(List());
   Keys({Qt::Key_Home, Qt::SHIFT | Qt::Key_End, Qt::CTRL | Qt::Key_C, Qt::Key_Down, Qt::Key_Home});
   program.Key(Qt::CTRL | Qt::Key_L);
   program.Key(Qt::CTRL | Qt::Key_V);
-  EXPECT_TRUE(WaitList({"LOAD X00003", "TON T000 100", "LOAD X00003", "TON T000 100", "END"}))
-      << "step 2: copy and paste of a timer rung\n" << Lines(program.InstructionList());
+  EXPECT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "LOAD X00003", "TON T000 H0064", "END"}))
+      << "step 2: copy and paste of a timer rung\n" << Lines(List());
 }
 
 // Waits for: a quick insert on the END line of a fresh program opening the
@@ -337,7 +340,7 @@ TEST_F(EngineerPath, DISABLED_Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(Contact("X0")) << "step 2: F3 on the END line opens the cell dialog";
   EXPECT_TRUE(WaitList({"LOAD X00000", "END"})) << "step 2: the contact is drawn above END\n"
-                                                << Lines(program.InstructionList());
+                                                << Lines(List());
 }
 
 // Waits for: the keyboard focus coming back to the ladder editor when a
@@ -354,7 +357,7 @@ TEST_F(EngineerPath, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
   dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("18040"), QStringLiteral("X1")));
   program.Key(Qt::Key_F4);
   EXPECT_TRUE(dialogs.WaitUntilAnswered(3000)) << "step 2: F4 after a cell dialog opens the next one";
-  EXPECT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "END"})) << Lines(program.InstructionList());
+  EXPECT_TRUE(WaitList({"LOAD X00000", "ANDN X00001", "END"})) << Lines(List());
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +377,7 @@ TEST_F(EngineerPath, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder
     program.Key(Qt::Key_Return);
   }
   EXPECT_TRUE(WaitList({"LOAD X00000", "OUT Y00001", "END"}))
-      << "step 3: the typed instructions\n" << Lines(program.InstructionList());
+      << "step 3: the typed instructions\n" << Lines(List());
   EXPECT_TRUE(listPaints.WaitForMore(0)) << "step 3: the list is painted";
   const QStringList ladder = kv::testing::LadderLines(program.Project());
   ASSERT_EQ(ladder.size(), 1) << "step 3: one rung in the ladder\n" << Lines(ladder);
@@ -391,7 +394,7 @@ TEST_F(EngineerPath, Step4_SaveCloseReopenAndOpenADamagedCopy) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 4: the program to save";
   ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지"))) << "step 4: the rung comment";
-  const QStringList before = program.InstructionList();
+  const QStringList before = List();
   ASSERT_TRUE(before.contains(QStringLiteral("; 펌프 정지"))) << Lines(before);
 
   const QString path = dir.filePath(QStringLiteral("line1.kvp"));
@@ -520,7 +523,7 @@ TEST_F(EngineerPath, Step5_OnlineWithTheControllerInsideTheProgram) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 5: the program to write";
-  const QStringList written = program.InstructionList();
+  const QStringList written = List();
   const QStringList writtenLadder = kv::testing::LadderLines(program.Project());
   ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
 
