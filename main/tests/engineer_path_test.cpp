@@ -182,6 +182,7 @@ class EngineerPath : public ::testing::Test {
   }
 
   void GoOnlineWriteRunMonitor();
+  void OnlineRoundTrip(const char* step);
   // A key bound to a command whose state the frame's 200 ms timer keeps:
   // the key comes after the timer ran, as a user's does.
   void Command(QKeyCombination key) {
@@ -606,6 +607,90 @@ TEST_F(EngineerPath, Step5_OnlineWithTheControllerInsideTheProgram) {
   EXPECT_EQ(kv::testing::LadderLines(read), writtenLadder) << "step 5: the ladder read back is the one written";
   EXPECT_EQ(kv::testing::InstructionListOf(read), written) << "step 5: the list read back is the one written";
   if (read->IsModified() != 0) read->SetModified(0);
+}
+
+// Waits for: a monitored value that changes at the controller repainting
+// the ladder viewport without any input.
+TEST_F(EngineerPath, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  CVRKDeviceEntity* x0 = DeviceOf(program.Project(), "X00000");
+  CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
+  ASSERT_TRUE(x0 != nullptr && y0 != nullptr);
+  // Settled: what monitoring paints by itself is counted from here.
+  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000));
+  WaitFor([] { return false; }, 300);
+  PaintCounter paints(program.LadderEditor()->viewport());
+  SetControllerBit(*controller, *x0, true);
+  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 1; }, 10000));
+  EXPECT_TRUE(paints.WaitForMore(0, 3000)) << "step 5: the ladder shows Y0 on without input";
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+}
+
+// ---------------------------------------------------------------------------
+// Step 6: the same path against kvsim, over TCP and over its pseudo-terminal.
+
+// Writes, runs and monitors the first rung on the controller the profile
+// names, turns X0 on by "Change Present value" and sees Y0 follow, then
+// disconnects and reads the program back.
+void EngineerPath::OnlineRoundTrip(const char* step) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << step;
+  const QStringList written = List();
+  const QStringList writtenLadder = kv::testing::LadderLines(program.Project());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << step;
+
+  CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
+  ASSERT_NE(y0, nullptr);
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue([](QDialog& dialog) {
+      auto* bit = dialog.findChild<QRadioButton*>(QStringLiteral("19010"));
+      if (bit != nullptr) bit->click();
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("19006"), QStringLiteral("X0")));
+      auto* on = dialog.findChild<QRadioButton*>(QStringLiteral("19122"));
+      if (on != nullptr) on->click();
+      dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+      if (dialog.isVisible()) dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+    });
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    Command(Qt::CTRL | Qt::Key_I);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << step << ": Change Present value (Ctrl+I)";
+  }
+  EXPECT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 1; }, 10000)) << step << ": X0 set on, Y0 follows";
+
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << step << ": disconnect (F12)";
+
+  program.Project()->SetModified(0);
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kOpenFromPlc)) << step << ": Open from PLC";
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetTransfer().GetOpenFromPlcManager() == nullptr; }, 30000))
+      << step << ": the reading ends";
+  CVRKDocEntity* read = kv::testing::ActiveProject(program.Frame());
+  ASSERT_NE(read, nullptr) << step << ": the program read back\n" << Lines(kv::testing::OutputLines(program.Frame()));
+  EXPECT_EQ(kv::testing::LadderLines(read), writtenLadder) << step << ": the ladder read back";
+  EXPECT_EQ(kv::testing::InstructionListOf(read), written) << step << ": the list read back";
+  read->SetModified(0);
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+}
+
+TEST_F(EngineerPath, Step6_KvsimOverTcp) {
+  kv::testing::KvsimProcess kvsim;
+  ASSERT_TRUE(kvsim.started()) << "step 6: kvsim starts";
+  OnlineRoundTrip("step 6, kvsim over TCP");
+}
+
+TEST_F(EngineerPath, Step6_KvsimOverItsPseudoTerminal) {
+  kv::testing::KvsimProcess kvsim({QStringLiteral("--serial-pty")});
+  ASSERT_TRUE(kvsim.started()) << "step 6: kvsim starts";
+  const QString port = kvsim.waitForLine("kvsim serial port ");
+  ASSERT_FALSE(port.isEmpty()) << "step 6: kvsim names its pseudo-terminal";
+  kvsim.useSerialPort(port);
+  OnlineRoundTrip("step 6, kvsim over its pseudo-terminal");
 }
 
 }  // namespace
