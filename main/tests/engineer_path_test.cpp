@@ -38,13 +38,16 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
+#include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKMonitorDebug.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
+#include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/program_document.h"
+#include "main/views/system_monitor_host.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -96,6 +99,10 @@ void SetControllerBit(kv::comm::SimController& controller, CVRKDeviceEntity& dev
 
 class EngineerPath : public ::testing::Test {
  protected:
+  // The controller inside the program lives as long as the test program:
+  // each case finds it stopped, as a controller just switched on.
+  EngineerPath() { kv::comm::SimController::processDefault()->setMode(kv::plc_mode::kStop); }
+
   // A quick insert by its key at the cursor, the cell dialog's field answered,
   // then a click back into the ladder; true when the dialog came and went.
   bool Quick(QKeyCombination key, const QString& field, const QString& text) {
@@ -691,6 +698,74 @@ TEST_F(EngineerPath, Step6_KvsimOverItsPseudoTerminal) {
   ASSERT_FALSE(port.isEmpty()) << "step 6: kvsim names its pseudo-terminal";
   kvsim.useSerialPort(port);
   OnlineRoundTrip("step 6, kvsim over its pseudo-terminal");
+}
+
+// ---------------------------------------------------------------------------
+// Step 7: the ladder printed (Ctrl+P) into a PDF file.
+
+TEST_F(EngineerPath, Step7_PrintTheLadderToAPdfFile) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 7: the program to print";
+  const QString pdf = dir.filePath(QStringLiteral("ladder.pdf"));
+  DialogDriver dialogs(5000);
+  dialogs.Queue(DialogDriver::Ok());  // the program's "Print": the whole program
+  dialogs.Queue(kv::testing::PrintToPdf(pdf));
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Command(Qt::CTRL | Qt::Key_P);
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 7: the print dialog (Ctrl+P)";
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf) && kv::testing::PdfPageCount(pdf) > 0; }))
+      << "step 7: the PDF file is written";
+  EXPECT_EQ(dialogs.Seen(), (QStringList{QStringLiteral("Print"), QStringLiteral("Print")}));
+  // The cover page and one page of ladder.
+  EXPECT_EQ(kv::testing::PdfPageCount(pdf), 2) << "step 7: the pages printed";
+}
+
+// ---------------------------------------------------------------------------
+// Step 8: every other window once: parameters, variables/comments,
+// monitoring, used devices, the system-device monitor.
+
+TEST_F(EngineerPath, Step8_EveryOtherWindowOpens) {
+  ASSERT_TRUE(program.NewProject());
+  const int id = program.Project()->GetProjectID();
+  QMdiArea* area = program.Frame().logoWindow();
+  const auto titles = [area] {
+    QStringList list;
+    for (QMdiSubWindow* window : area->subWindowList()) list << window->windowTitle();
+    return list;
+  };
+  // The workspace tree opens these on a double-click.
+  const struct {
+    int kind;
+    const char* what;
+  } kinds[] = {{CVRKDocManager::kParameter, "parameters"},
+               {CVRKDocManager::kVariable, "variables/comments"},
+               {CVRKDocManager::kMonitoring, "monitoring"}};
+  for (const auto& k : kinds) {
+    const int before = static_cast<int>(area->subWindowList().size());
+    EXPECT_EQ(program.Frame().OpenProjectDocument(id, k.kind), 1) << "step 8: the " << k.what << " window";
+    EXPECT_TRUE(WaitFor([&] { return static_cast<int>(area->subWindowList().size()) == before + 1; }))
+        << "step 8: the " << k.what << " window is shown\n" << Lines(titles());
+  }
+  const int before = static_cast<int>(area->subWindowList().size());
+  ASSERT_TRUE(kv::testing::Trigger(program, kUsedDeviceWindow)) << "step 8: View > Used device";
+  EXPECT_TRUE(WaitFor([&] { return static_cast<int>(area->subWindowList().size()) == before + 1; }))
+      << "step 8: the used-device window\n" << Lines(titles());
+  EXPECT_EQ(titles(), (QStringList{"Program( New Project* )", "Parameter( New Project* )",
+                                    "Variable/Comment( New Project* )", "Monitoring( New Project* )",
+                                    "Device( New Project* )"}));
+
+  // The system-device monitor works on a monitoring connection.
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 8: online and monitoring\n" << BoxTexts();
+  ASSERT_TRUE(kv::testing::Trigger(program, kSystemDeviceMonitor)) << "step 8: the system-device monitor offered";
+  ASSERT_TRUE(WaitFor([&] {
+    auto* monitor = program.Frame().GetSystemMonitor().Dialog();
+    return monitor != nullptr && monitor->isVisible();
+  })) << "step 8: the system-device monitor is shown";
+  program.Frame().GetSystemMonitor().Close();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "step 8: disconnect";
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
 }
 
 }  // namespace
