@@ -189,7 +189,7 @@ class EngineerPath : public ::testing::Test {
   }
 
   void GoOnlineWriteRunMonitor();
-  void OnlineRoundTrip(const char* step);
+  void OnlineRoundTrip(const char* step, int series = 130, int type = 'A');
   // A key bound to a command whose state the frame's 200 ms timer keeps:
   // the key comes after the timer ran, as a user's does.
   void Command(QKeyCombination key) {
@@ -637,14 +637,36 @@ TEST_F(EngineerPath, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
+// Waits for: the controller inside the program taking the type of the
+// project that connects also after a program of the other series was
+// written to it (today: "It is not VA-B model. It is unable to
+// communicate.").
+TEST_F(EngineerPath, DISABLED_Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProgram) {
+  ASSERT_TRUE(program.NewProject(130, 'A'));
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5: 130/A online";
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+  program.Project()->SetModified(0);
+
+  ASSERT_TRUE(program.NewProject(138, 'B')) << "step 5: a new 138/B project";
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 5: the program to write";
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5: 138/B online\n" << BoxTexts();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+}
+
 // ---------------------------------------------------------------------------
 // Step 6: the same path against kvsim, over TCP and over its pseudo-terminal.
 
 // Writes, runs and monitors the first rung on the controller the profile
 // names, turns X0 on by "Change Present value" and sees Y0 follow, then
 // disconnects and reads the program back.
-void EngineerPath::OnlineRoundTrip(const char* step) {
-  ASSERT_TRUE(program.NewProject());
+void EngineerPath::OnlineRoundTrip(const char* step, int series, int type) {
+  ASSERT_TRUE(program.NewProject(series, type)) << step;
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << step;
   const QStringList written = List();
   const QStringList writtenLadder = kv::testing::LadderLines(program.Project());
@@ -689,6 +711,13 @@ TEST_F(EngineerPath, Step6_KvsimOverTcp) {
   kv::testing::KvsimProcess kvsim;
   ASSERT_TRUE(kvsim.started()) << "step 6: kvsim starts";
   OnlineRoundTrip("step 6, kvsim over TCP");
+}
+
+TEST_F(EngineerPath, Step6_KvsimOfTheOtherSeriesOverTcp) {
+  kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"),
+                                   QStringLiteral("B")});
+  ASSERT_TRUE(kvsim.started()) << "step 6: kvsim 138/B starts";
+  OnlineRoundTrip("step 6, kvsim 138/B over TCP", 138, 'B');
 }
 
 TEST_F(EngineerPath, Step6_KvsimOverItsPseudoTerminal) {
