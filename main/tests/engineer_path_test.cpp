@@ -202,11 +202,19 @@ class EngineerPath : public ::testing::Test {
   QTemporaryDir dir;
 };
 
+// One suite (one ctest entry) for each part of the path.
+class EngineerPathNewProject : public EngineerPath {};
+class EngineerPathDrawing : public EngineerPath {};
+class EngineerPathFiles : public EngineerPath {};
+class EngineerPathOnline : public EngineerPath {};
+class EngineerPathKvsim : public EngineerPath {};
+class EngineerPathOutput : public EngineerPath {};
+
 // ---------------------------------------------------------------------------
 // Step 1: a new project of each series opens its program window with the
 // "Ladder" and "Mnemonic" tabs.
 
-TEST_F(EngineerPath, Step1_NewProjectOfEachSeriesOpensTheProgramWindow) {
+TEST_F(EngineerPathNewProject, Step1_NewProjectOfEachSeriesOpensTheProgramWindow) {
   for (const auto& [series, type] : {std::pair{130, 'A'}, std::pair{138, 'B'}}) {
     SCOPED_TRACE(testing::Message() << "step 1, new project " << series << "/" << type);
     ASSERT_TRUE(program.NewProject(series, type)) << "step 1: no program window for " << series << "/" << type;
@@ -227,7 +235,7 @@ TEST_F(EngineerPath, Step1_NewProjectOfEachSeriesOpensTheProgramWindow) {
 // deleting a line, replacing a device. The instruction list follows each
 // edit and the ladder viewport is painted.
 
-TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
+TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 2: the first rung";
 
@@ -310,7 +318,7 @@ TEST_F(EngineerPath, Step2_DrawEditAndReplaceInTheLadder) {
 
 // Waits for: the vertical-link quick insert (F6) joining a contact on the
 // line below into the rung above as a parallel branch.
-TEST_F(EngineerPath, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
+TEST_F(EngineerPathDrawing, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 2: the first rung";
   // A parallel branch: X2 on a new line below X0, joined by a vertical link.
@@ -328,7 +336,7 @@ TEST_F(EngineerPath, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
 // Waits for: a copied and pasted rung leaving the list's text of the
 // timer's set value as the drawn timer shows it ("H0064"; today the copy
 // and the original turn to "H64").
-TEST_F(EngineerPath, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
+TEST_F(EngineerPathDrawing, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
   ASSERT_TRUE(program.NewProject());
   program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X3"));
@@ -344,7 +352,7 @@ TEST_F(EngineerPath, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
 
 // Waits for: a quick insert on the END line of a fresh program opening the
 // cell dialog and drawing its cell on a new line above END.
-TEST_F(EngineerPath, DISABLED_Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
+TEST_F(EngineerPathDrawing, DISABLED_Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(Contact("X0")) << "step 2: F3 on the END line opens the cell dialog";
   EXPECT_TRUE(WaitList({"LOAD X00000", "END"})) << "step 2: the contact is drawn above END\n"
@@ -353,7 +361,7 @@ TEST_F(EngineerPath, DISABLED_Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
 
 // Waits for: the keyboard focus coming back to the ladder editor when a
 // cell dialog closes, so the next key draws without a click.
-TEST_F(EngineerPath, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
+TEST_F(EngineerPathDrawing, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
   ASSERT_TRUE(program.NewProject());
   program.Key(Qt::CTRL | Qt::Key_L);
   DialogDriver dialogs(3000);
@@ -374,7 +382,7 @@ TEST_F(EngineerPath, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
 // Waits for: typing into the instruction list of a program window (Enter
 // opens the row's cell editor, the typed instruction goes in above END on
 // the second Enter) and the ladder following the list.
-TEST_F(EngineerPath, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder) {
+TEST_F(EngineerPathDrawing, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(kv::testing::ClickBackIntoList(program)) << "step 3: the Mnemonic tab takes the focus";
   PaintCounter listPaints(program.ListEditor()->viewport());
@@ -398,7 +406,7 @@ TEST_F(EngineerPath, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder
 // Step 4: save, close, open again: everything is back and a second save
 // writes the same bytes; a damaged copy is refused with a message.
 
-TEST_F(EngineerPath, Step4_SaveCloseReopenAndOpenADamagedCopy) {
+TEST_F(EngineerPathFiles, Step4_SaveCloseReopenAndOpenADamagedCopy) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 4: the program to save";
   ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지"))) << "step 4: the rung comment";
@@ -476,7 +484,7 @@ TEST_F(EngineerPath, Step4_SaveCloseReopenAndOpenADamagedCopy) {
 // holds once opened again, so that opening and saving it changes no byte
 // but for the project id (today, with a rung comment, the first file has
 // one grid-line record more than the next).
-TEST_F(EngineerPath, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
+TEST_F(EngineerPathFiles, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
   ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지")));
@@ -527,7 +535,7 @@ void EngineerPath::GoOnlineWriteRunMonitor() {
   })) << "monitoring (Ctrl+F1)";
 }
 
-TEST_F(EngineerPath, Step5_OnlineWithTheControllerInsideTheProgram) {
+TEST_F(EngineerPathOnline, Step5_OnlineWithTheControllerInsideTheProgram) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 5: the program to write";
@@ -618,7 +626,7 @@ TEST_F(EngineerPath, Step5_OnlineWithTheControllerInsideTheProgram) {
 
 // Waits for: a monitored value that changes at the controller repainting
 // the ladder viewport without any input.
-TEST_F(EngineerPath, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
+TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
@@ -641,7 +649,7 @@ TEST_F(EngineerPath, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
 // project that connects also after a program of the other series was
 // written to it (today: "It is not VA-B model. It is unable to
 // communicate.").
-TEST_F(EngineerPath, DISABLED_Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProgram) {
+TEST_F(EngineerPathOnline, DISABLED_Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProgram) {
   ASSERT_TRUE(program.NewProject(130, 'A'));
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
   ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5: 130/A online";
@@ -707,20 +715,20 @@ void EngineerPath::OnlineRoundTrip(const char* step, int series, int type) {
   EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
 }
 
-TEST_F(EngineerPath, Step6_KvsimOverTcp) {
+TEST_F(EngineerPathKvsim, Step6_KvsimOverTcp) {
   kv::testing::KvsimProcess kvsim;
   ASSERT_TRUE(kvsim.started()) << "step 6: kvsim starts";
   OnlineRoundTrip("step 6, kvsim over TCP");
 }
 
-TEST_F(EngineerPath, Step6_KvsimOfTheOtherSeriesOverTcp) {
+TEST_F(EngineerPathKvsim, Step6_KvsimOfTheOtherSeriesOverTcp) {
   kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("138"), QStringLiteral("--type"),
                                    QStringLiteral("B")});
   ASSERT_TRUE(kvsim.started()) << "step 6: kvsim 138/B starts";
   OnlineRoundTrip("step 6, kvsim 138/B over TCP", 138, 'B');
 }
 
-TEST_F(EngineerPath, Step6_KvsimOverItsPseudoTerminal) {
+TEST_F(EngineerPathKvsim, Step6_KvsimOverItsPseudoTerminal) {
   kv::testing::KvsimProcess kvsim({QStringLiteral("--serial-pty")});
   ASSERT_TRUE(kvsim.started()) << "step 6: kvsim starts";
   const QString port = kvsim.waitForLine("kvsim serial port ");
@@ -732,7 +740,7 @@ TEST_F(EngineerPath, Step6_KvsimOverItsPseudoTerminal) {
 // ---------------------------------------------------------------------------
 // Step 7: the ladder printed (Ctrl+P) into a PDF file.
 
-TEST_F(EngineerPath, Step7_PrintTheLadderToAPdfFile) {
+TEST_F(EngineerPathOutput, Step7_PrintTheLadderToAPdfFile) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 7: the program to print";
   const QString pdf = dir.filePath(QStringLiteral("ladder.pdf"));
@@ -753,7 +761,7 @@ TEST_F(EngineerPath, Step7_PrintTheLadderToAPdfFile) {
 // Step 8: every other window once: parameters, variables/comments,
 // monitoring, used devices, the system-device monitor.
 
-TEST_F(EngineerPath, Step8_EveryOtherWindowOpens) {
+TEST_F(EngineerPathOutput, Step8_EveryOtherWindowOpens) {
   ASSERT_TRUE(program.NewProject());
   const int id = program.Project()->GetProjectID();
   QMdiArea* area = program.Frame().logoWindow();
