@@ -139,6 +139,11 @@ bool WaitForOutput(const CMainFrame& frame, const QString& line, int timeoutMs) 
   return WaitFor([&] { return OutputLines(frame).contains(line); }, timeoutMs);
 }
 
+void ClearOutputForTest(const CMainFrame& frame) {
+  CVRKOutPut* bar = frame.GetOutputBar();
+  if (QListWidget* list = bar != nullptr ? bar->GetMessageList() : nullptr) list->clear();
+}
+
 QStringList OutputContaining(const CMainFrame& frame, const QString& part) {
   return OutputLines(frame).filter(part);
 }

@@ -66,6 +66,8 @@ QWidget* FindShownTopLevel(const QString& objectName);
 // ---- The main window ----
 QStringList OutputLines(const CMainFrame& frame);
 bool WaitForOutput(const CMainFrame& frame, const QString& line, int timeoutMs = 30000);
+// Empties the output window, so that the next line waited for is new.
+void ClearOutputForTest(const CMainFrame& frame);
 // The output lines that contain `part`.
 QStringList OutputContaining(const CMainFrame& frame, const QString& part);
 

@@ -624,6 +624,42 @@ TEST_F(EngineerPathOnline, Step5_OnlineWithTheControllerInsideTheProgram) {
   if (read->IsModified() != 0) read->SetModified(0);
 }
 
+// Debug: a break point at the cursor (Ctrl+F9), a step (Ctrl+F11), a scan
+// that stops at the break point, then debugging ends.
+TEST_F(EngineerPathOnline, Step5_DebugBreakPointStepAndScan) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  const auto said = [this](const char* line) {
+    const bool found = kv::testing::WaitForOutput(program.Frame(), QLatin1String(line), 10000);
+    kv::testing::ClearOutputForTest(program.Frame());
+    return found;
+  };
+  const auto output = [this] { return Lines(kv::testing::OutputLines(program.Frame())); };
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug)) << "step 5: Debug offered";
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager()->IsDebugMode() == 1; }))
+      << "step 5: debug mode\n" << output();
+  ASSERT_TRUE(said("It has been shifted to debug mode.")) << output();
+
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  program.Key(Qt::Key_Home);
+  Command(Qt::CTRL | Qt::Key_F9);
+  EXPECT_TRUE(said("The Break Point has been inserted in 0 step.")) << "step 5: the break point\n" << output();
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Command(Qt::CTRL | Qt::Key_F11);
+  EXPECT_TRUE(said("Debug has been executed up to 1 step.")) << "step 5: one step\n" << output();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kDebugOneScan)) << "step 5: one scan offered";
+  EXPECT_TRUE(said("Debug has been executed up to 0 step.")) << "step 5: a scan stops at the break point\n"
+                                                             << output();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kStopDebugging)) << "step 5: stop debugging";
+  EXPECT_TRUE(said("It has been switched to the stop mode.")) << output();
+  EXPECT_EQ(program.Frame().GetCommManager()->IsDebugMode(), 0);
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+}
+
 // Waits for: a monitored value that changes at the controller repainting
 // the ladder viewport without any input.
 TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
