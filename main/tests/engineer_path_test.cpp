@@ -660,6 +660,37 @@ TEST_F(EngineerPathOnline, Step5_DebugBreakPointStepAndScan) {
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
+// Online edit: a contact changed while the controller runs (X0 becomes
+// X7) goes to the controller once the user agrees.
+TEST_F(EngineerPathOnline, Step5_OnlineEditWhileRunning) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  const auto texts = [&] {
+    QStringList list;
+    for (const auto& instruction : controller->program()) list << QString::fromLatin1(instruction.text);
+    return list;
+  };
+  const QStringList before = texts();
+  ASSERT_EQ(before.size(), 4) << Lines(before);
+
+  boxes.answer(kv::Answer::Yes);
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  program.Key(Qt::Key_Home);
+  ASSERT_TRUE(Contact("X7")) << "step 5: the edit while running";
+  EXPECT_TRUE(WaitList({"LOAD X00007", "ANDN X00001", "OUT Y00000", "END"})) << Lines(List());
+  ASSERT_EQ(boxes.shown().size(), 1u) << BoxTexts();
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to write the change to the PLC while it is running?"));
+  EXPECT_TRUE(WaitFor([&] { return texts().size() == 4 && texts()[0] != before[0]; }, 10000))
+      << "step 5: the controller runs the edited rung\n" << Lines(texts());
+  EXPECT_EQ(texts().mid(1), before.mid(1));
+  EXPECT_EQ(kv::testing::ControllerMode(program.Frame()), kv::plc_mode::kRun);
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+}
+
 // Waits for: a monitored value that changes at the controller repainting
 // the ladder viewport without any input.
 TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
