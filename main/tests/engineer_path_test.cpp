@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -686,6 +688,75 @@ TEST_F(EngineerPathOnline, Step5_OnlineEditWhileRunning) {
       << "step 5: the controller runs the edited rung\n" << Lines(texts());
   EXPECT_EQ(texts().mid(1), before.mid(1));
   EXPECT_EQ(kv::testing::ControllerMode(program.Frame()), kv::plc_mode::kRun);
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+}
+
+// Force an input: Debug > Forced I/O, X0 registered, set On and applied;
+// the running program turns Y0 on.
+TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
+  ASSERT_NE(y0, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000));
+  // Forcing is a debugging command.
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug)) << "step 5: Debug offered";
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager()->IsDebugMode() == 1; }));
+  DialogDriver dialogs(5000);
+  // "Forced I/O Settings": Registration, once this answer has returned.
+  dialogs.Queue([](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("19015"))->click(); });
+  });
+  // "Forced I/O Device": X0.
+  dialogs.Queue([](QDialog& dialog) {
+    EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("19006"), QStringLiteral("X0")));
+    DialogDriver::TypeInto(dialog, QStringLiteral("19030"), QStringLiteral("1"));
+    EXPECT_TRUE(DialogDriver::PressOk(dialog));
+  });
+  // "Forced I/O Settings" again: X0 set On, applied, Close.
+  int listed = -1;
+  dialogs.Queue([&](QDialog& dialog) {
+    auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("19014"));
+    listed = rows != nullptr ? rows->topLevelItemCount() : -1;
+    if (listed == 1) {
+      rows->topLevelItem(0)->setSelected(true);
+      dialog.findChild<QPushButton*>(QStringLiteral("19005"))->click();  // On
+      dialog.findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
+      WaitFor([&] { return !boxes.shown().empty(); }, 10000);            // the controller's answer
+    }
+    dialog.findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
+  });
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kForcedIO)) << "step 5: Forced I/O offered";
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
+  EXPECT_EQ(dialogs.Seen(), (QStringList{QStringLiteral("Forced I/O Settings"), QStringLiteral("Forced I/O Device"),
+                                         QStringLiteral("Forced I/O Settings")}));
+  ASSERT_EQ(listed, 1) << "step 5: X0 is registered";
+  ASSERT_EQ(boxes.shown().size(), 1u) << "step 5: the forced setting is written";
+  EXPECT_EQ(boxes.shown().back().text, QStringLiteral("The forced I/O settings have been written to the PLC."));
+
+  // Debugging ends (the controller stops) and the program runs again with
+  // X0 forced on: Y0 follows.
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kStopDebugging)) << "step 5: stop debugging";
+  ASSERT_TRUE(WaitFor([&] { return kv::testing::ControllerMode(program.Frame()) == kv::plc_mode::kStop; }));
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kRun)) << "step 5: Run offered";
+  EXPECT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 1; }, 10000)) << "step 5: Y0 follows the forced X0";
+
+  // Everything free again.
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug));
+  ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager()->IsDebugMode() == 1; }));
+  dialogs.Queue([&](QDialog& dialog) {
+    dialog.findChild<QPushButton*>(QStringLiteral("19024"))->click();  // All Free
+    dialog.findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
+    WaitFor([&] { return boxes.shown().size() == 2; }, 10000);
+    dialog.findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
+  });
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kForcedIO));
+  ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  EXPECT_EQ(boxes.shown().size(), 2u) << BoxTexts();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kStopDebugging));
   ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
   Command(Qt::Key_F12);
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
