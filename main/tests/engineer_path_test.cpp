@@ -6,8 +6,9 @@
 //
 // Cases named DISABLED_ hold a step as the user takes it where the program
 // does not do it yet; the comment above each says which behaviour it waits
-// for. The enabled case beside it takes the same step the way that works
-// today, so the rest of the path still runs.
+// for. Where it can, the enabled case takes the same step the way that
+// works today (a blank line made before drawing, a click back into the
+// ladder after a dialog), so the rest of the path still runs.
 
 #include <gtest/gtest.h>
 
