@@ -1,0 +1,262 @@
+#include "main/testing/engineer_path_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "VRKBlockNmemonicData.h"
+#include "VRKCommManager.h"
+#include "DiagramEntity.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKUsedDeviceEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/shell/MainFrm.h"
+#include "main/shell/OutPut.h"
+#include "main/shell/VRKConnection.h"
+
+namespace kv::testing {
+
+// ---------------------------------------------------------------------------
+// PaintCounter
+
+PaintCounter::PaintCounter(QWidget* widget) : widget_(widget) {
+  if (widget != nullptr) widget->installEventFilter(this);
+}
+
+PaintCounter::~PaintCounter() {
+  if (widget_ != nullptr) widget_->removeEventFilter(this);
+}
+
+bool PaintCounter::WaitForMore(int seen, int timeoutMs) const {
+  return WaitFor([&] { return count_ > seen; }, timeoutMs);
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+int PdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QString text = QString::fromLatin1(file.readAll());
+  static const QRegularExpression kPage(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  return static_cast<int>(text.count(kPage));
+}
+
+// ---------------------------------------------------------------------------
+// Dialog answers
+
+DialogDriver::Answer ChooseFile(const QString& path) {
+  return [path](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (files == nullptr) {
+      ADD_FAILURE() << "expected a file dialog, got \"" << dialog.windowTitle().toStdString() << "\"";
+      dialog.reject();
+      return;
+    }
+    files->setDirectory(QFileInfo(path).absolutePath());
+    files->selectFile(QFileInfo(path).fileName());
+    // Through the slot, as the dialog's Save / Open button calls it.
+    QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+  };
+}
+
+DialogDriver::Answer PrintToPdf(const QString& path) {
+  return [path](QDialog& dialog) {
+    auto* print = qobject_cast<QPrintDialog*>(&dialog);
+    if (print == nullptr || print->printer() == nullptr) {
+      ADD_FAILURE() << "expected a print dialog, got \"" << dialog.windowTitle().toStdString() << "\"";
+      dialog.reject();
+      return;
+    }
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(path);
+    // The dialog's own accept would take the printer it lists instead.
+    print->QDialog::done(QDialog::Accepted);
+  };
+}
+
+DialogDriver::Answer PressButton(const QString& objectName) {
+  return [objectName](QDialog& dialog) {
+    auto* button = dialog.findChild<QAbstractButton*>(objectName);
+    if (button == nullptr || !button->isEnabled()) {
+      ADD_FAILURE() << "no button " << objectName.toStdString() << " in \"" << dialog.windowTitle().toStdString()
+                    << "\"";
+      dialog.reject();
+      return;
+    }
+    button->click();
+  };
+}
+
+DialogDriver::Answer NoteAndCancel(QStringList* titles) {
+  return [titles](QDialog& dialog) {
+    if (titles != nullptr) *titles << dialog.windowTitle();
+    DialogDriver::PressCancel(dialog);
+  };
+}
+
+QWidget* FindShownTopLevel(const QString& objectName) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == objectName && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The main window
+
+QStringList OutputLines(const CMainFrame& frame) {
+  QStringList lines;
+  CVRKOutPut* bar = frame.GetOutputBar();
+  QListWidget* list = bar != nullptr ? bar->GetMessageList() : nullptr;
+  if (list == nullptr) return lines;
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  return lines;
+}
+
+bool WaitForOutput(const CMainFrame& frame, const QString& line, int timeoutMs) {
+  return WaitFor([&] { return OutputLines(frame).contains(line); }, timeoutMs);
+}
+
+void ClearOutputForTest(const CMainFrame& frame) {
+  CVRKOutPut* bar = frame.GetOutputBar();
+  if (QListWidget* list = bar != nullptr ? bar->GetMessageList() : nullptr) list->clear();
+}
+
+QStringList OutputContaining(const CMainFrame& frame, const QString& part) {
+  return OutputLines(frame).filter(part);
+}
+
+QStringList InstructionListOf(const CVRKDocEntity* project) {
+  QStringList rows;
+  CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
+  CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
+  if (list == nullptr) return rows;
+  for (int i = 0; i < list->GetBlockCount(); ++i) {
+    const CVRKBlockNmemonicData* block = list->GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (block->IsRungCommentBlock() != 0) {
+      rows << QStringLiteral("; ") + block->GetRungComment();
+      continue;
+    }
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      // The text the list editor draws for the row.
+      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
+    }
+  }
+  while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();
+  return rows;
+}
+
+CVRKDocEntity* ActiveProject(const CMainFrame& frame) { return frame.GetActiveDocEntity(); }
+
+// ---------------------------------------------------------------------------
+// The connection
+
+bool ConnectByKey(ProgramDriver& program, int timeoutMs) {
+  program.UpdateCommandStates();
+  program.Key(Qt::Key_F11);
+  return WaitFor([&] { return program.Frame().GetConnection().IsConfirmed() == 1; }, timeoutMs);
+}
+
+bool Trigger(ProgramDriver& program, int commandId) {
+  program.UpdateCommandStates();
+  QAction* action = program.Action(commandId);
+  if (action == nullptr || !action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+int ControllerMode(const CMainFrame& frame) {
+  CVRKCommManager* manager = frame.GetCommManager();
+  return manager != nullptr ? manager->GetPLCMode() : 0;
+}
+
+}  // namespace kv::testing
+
+namespace kv::testing {
+
+void TypeText(QWidget* widget, const QString& text) {
+  if (widget == nullptr) return;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+      continue;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QApplication::sendEvent(widget, &commit);
+  }
+}
+
+}  // namespace kv::testing
+
+namespace kv::testing {
+
+bool ClickOnMainWindow(ProgramDriver& program) {
+  QWidget* frame = &program.Frame();
+  frame->activateWindow();
+  QApplication::setActiveWindow(frame);
+  return WaitFor([&] { return QApplication::activeWindow() == frame; }, 2000);
+}
+
+bool ClickBackIntoLadder(ProgramDriver& program) {
+  ClickOnMainWindow(program);
+  return program.FocusLadder();
+}
+
+bool ClickBackIntoList(ProgramDriver& program) {
+  ClickOnMainWindow(program);
+  return program.FocusList();
+}
+
+}  // namespace kv::testing
+
+namespace kv::testing {
+
+QStringList LadderLines(const CVRKDocEntity* project) {
+  QStringList lines;
+  CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
+  CVRKLadderCmtManager* grid = program != nullptr ? program->GetLadderCmtManager() : nullptr;
+  if (grid == nullptr) return lines;
+  const int endLine = grid->GetEndLadderLineNo();
+  for (int l = 0; l < endLine; ++l) {
+    const CVRKLadderCmtLine* line = grid->GetCmtLine(l);
+    QStringList cells;
+    for (int c = 0; line != nullptr && c < line->GetSize(); ++c) {
+      CDiagramEntity* cell = line->GetCell(c);
+      if (cell == nullptr) continue;
+      QString text = cell->GetUsedDeviceEntity()->GetTextDevice();
+      if (text.isEmpty()) text = cell->GetLadderCode() == 32 ? QStringLiteral("-") : cell->GetCmdString();
+      if (cell->GetVLadderFlag() != 0) text += QLatin1Char('^');
+      if (text == QLatin1String("-") && !cells.isEmpty() && cells.last() == text) continue;
+      cells << text;
+    }
+    lines << cells.join(QLatin1Char(' '));
+  }
+  return lines;
+}
+
+}  // namespace kv::testing
