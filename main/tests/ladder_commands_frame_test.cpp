@@ -43,6 +43,7 @@
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/testing/project_file_fixture.h"
 #include "main/views/VRKTovicLadderView.h"
+#include "main/views/program_document.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
