@@ -17,6 +17,7 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/mnemonic/RungPowerFlow.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
@@ -150,6 +151,69 @@ TEST(ConverterPowerFlow, RandomRungsComputeTheirDrawing) {
     if (HasFailure()) return;
   }
   EXPECT_GT(refusedStray, 0);
+}
+
+// What the converter reads from a drawing of contacts, links and outputs.
+TEST(RungPowerFlow, ShapesOfDrawings) {
+  using Shape = kv::ladder::RungPowerFlow::Shape;
+  const struct {
+    std::vector<QString> lines;
+    Shape shape;
+  } cases[] = {
+      {{"C:X0001 C:X0002 C:X0003 ~ O:Y0000", "C:X0004^ |^ |^", "C:X0005 -^ |^", "C:X0000 - -^"}, Shape::kPlain},
+      {{"C:X0001 ~ O:Y0000", "|^ C:X0002 ~ O:Y0001"}, Shape::kPlain},
+      // A link in parallel with M0, and a coil with nothing before it.
+      {{"C:X0003 N:X0007 C:X0004 ~ O:Y0000", "|^ N:X0003 -^", ". |^ C:M0000^"}, Shape::kShorted},
+      {{"~ O:Y0000"}, Shape::kShorted},
+      // A contact that leads nowhere.
+      {{"C:X0001 C:X0002 ~ O:Y0000", "|^ C:X0003"}, Shape::kStub},
+      // A bridge: e joins the middles of a-b and c-d.
+      {{"C:X0001 C:X0002 - ~ O:Y0000", "|^ C:X0005 C:X0004^", "C:X0003 -^"}, Shape::kTangled},
+      // NOT and boxes are left to the scan's own checks.
+      {{"C:X0001 ! ~ O:Y0000"}, Shape::kOther},
+      {{"C:X0001 ~ B3x1R:t = ="}, Shape::kOther},
+      {{"C:X0001^ ~ O:Y0000"}, Shape::kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringList(c.lines.begin(), c.lines.end()).join(QStringLiteral(" / ")).toStdString());
+    const auto grid = MakeProgramGrid();
+    ASSERT_TRUE(DrawLadder(*grid, 0, c.lines).ok);
+    const kv::ladder::RungPowerFlow flow(*grid, 0, static_cast<int>(c.lines.size()) - 1);
+    EXPECT_EQ(flow.GetShape(), c.shape);
+  }
+}
+
+// The drawing's own list: a group nested three deep in the usual forms, and
+// stacked outputs with contacts on their branches.
+TEST(RungPowerFlow, TheDrawingsList) {
+  const struct {
+    std::vector<QString> lines;
+    const char* steps;
+  } cases[] = {
+      {{"C:a C:b C:c ~ O:y", "C:d^ |^ |^", "C:e -^ |^", "C:f - -^"}, "a0,d1,b2,e1,c2,f1,y0"},
+      {{"C:g C:a C:b ~ O:y", "|^ C:d C:e^"}, "g0,a0,b2,d0,e2,ORL,ANDL,y0"},
+      {{"C:a ~ O:y", "|^ ~ O:z", "|^ C:b C:c ~ O:w"}, "a0,MPUSH,y0,MLOAD,z0,MPOP,b2,c2,w0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const auto grid = MakeProgramGrid();
+    ASSERT_TRUE(DrawLadder(*grid, 0, c.lines).ok);
+    const kv::ladder::RungPowerFlow flow(*grid, 0, static_cast<int>(c.lines.size()) - 1);
+    ASSERT_EQ(flow.GetShape(), kv::ladder::RungPowerFlow::Shape::kPlain);
+    QStringList steps;
+    for (const auto& step : flow.Steps()) {
+      if (step.cell != nullptr) {
+        steps << step.cell->GetName() + QString::number(step.mode);
+      } else {
+        steps << (step.mode == 1    ? QStringLiteral("ORL")
+                  : step.mode == 2  ? QStringLiteral("ANDL")
+                  : step.mode == 10 ? QStringLiteral("MPUSH")
+                  : step.mode == 11 ? QStringLiteral("MLOAD")
+                                    : QStringLiteral("MPOP"));
+      }
+    }
+    EXPECT_EQ(steps, Steps(c.steps));
+  }
 }
 
 }  // namespace
