@@ -66,7 +66,7 @@ int RungPowerFlow::Leaf(CDiagramEntity* cell, int line, int col) {
   return static_cast<int>(m_terms.size()) - 1;
 }
 
-int RungPowerFlow::Join(Term::Kind kind, int a, int b) {
+int RungPowerFlow::Join(Term::Kind kind, int a, int b) const {
   Term t;
   t.kind = kind;
   t.parts = {a, b};
@@ -284,14 +284,12 @@ void RungPowerFlow::Fold() {
 
 bool RungPowerFlow::Computes(const CObArray& records, int from) const {
   if (m_shape != Shape::kPlain && m_shape != Shape::kStub) return false;
-  // The list's terms are built in a copy of the pool.
-  RungPowerFlow& self = const_cast<RungPowerFlow&>(*this);
-  const std::size_t poolSize = m_terms.size();
+  // The list's terms join the pool for the check and leave it after.
   struct Restore {
-    RungPowerFlow& flow;
+    std::vector<Term>& terms;
     std::size_t size;
-    ~Restore() { flow.m_terms.resize(size); }
-  } restore{self, poolSize};
+    ~Restore() { terms.resize(size); }
+  } restore{m_terms, m_terms.size()};
 
   std::vector<int> stack;
   std::vector<int> memory;
@@ -305,7 +303,7 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
       if (stack.size() < 2) return false;
       const int b = stack.back();
       stack.pop_back();
-      stack.back() = self.Join(op == QLatin1String("ANDL") ? Term::kAnd : Term::kOr, stack.back(), b);
+      stack.back() = Join(op == QLatin1String("ANDL") ? Term::kAnd : Term::kOr, stack.back(), b);
     } else if (op == QLatin1String("MPUSH")) {
       if (stack.empty()) return false;
       memory.push_back(stack.back());
@@ -319,7 +317,7 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
         stack.push_back(leaf->second);
       } else if (op == QLatin1String("AND") + suffix || op == QLatin1String("OR") + suffix) {
         if (stack.empty()) return false;
-        stack.back() = self.Join(op.startsWith(QLatin1String("AND")) ? Term::kAnd : Term::kOr, stack.back(),
+        stack.back() = Join(op.startsWith(QLatin1String("AND")) ? Term::kAnd : Term::kOr, stack.back(),
                                  leaf->second);
       } else {
         return false;

@@ -65,7 +65,8 @@ class RungPowerFlow {
   };
 
   int Leaf(CDiagramEntity* cell, int line, int col);
-  int Join(Term::Kind kind, int a, int b);
+  // A new term over two others; Computes adds the list's terms for a while.
+  int Join(Term::Kind kind, int a, int b) const;
   QString Canon(int term) const;
   void Flatten(int term, Term::Kind kind, std::vector<int>& out) const;
   std::pair<int, int> Place(int term) const;
@@ -76,7 +77,7 @@ class RungPowerFlow {
   void EmitFrom(int node, std::vector<Step>& out) const;
 
   Shape m_shape = Shape::kOther;
-  std::vector<Term> m_terms;
+  mutable std::vector<Term> m_terms;
   std::vector<Edge> m_edges;
   // Outputs: the cell, its place and the node feeding it.
   struct Output {
