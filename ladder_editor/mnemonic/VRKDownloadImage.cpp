@@ -35,6 +35,11 @@ namespace {
 using Block = CVRKBlockNmemonicData;
 using Instr = CVRKRealNmemonicData;
 
+// MPUSH, MLOAD and MPOP: instructions that never have a cell.
+bool IsStackInstructionName(const QString& name) {
+  return name == QLatin1String("MPOP") || name == QLatin1String("MPUSH") || name == QLatin1String("MLOAD");
+}
+
 // Smallest records: a block without comment and instructions, an
 // instruction with empty texts and no operands, an operand entry with an
 // empty text and value text.
@@ -387,7 +392,14 @@ void CVRKRealNmemonicData::WriteImage(Writer& out) const {
     }
   }
   out.Text(m_strLineComment, kMaxTextField);
-  for (const int v : {m_nLineNo, m_nColNo, m_nOffsetLineNo, GetSizeOfDiagramEntity(), m_nFillHLineStartColNo,
+  // A stack instruction has no cell: its place is written as the reader
+  // gives it back, however the instruction came in (a rebuilt upload places
+  // it at a grid position), so that a saved program reads and saves again
+  // to the same bytes.
+  const bool stack = IsStackInstructionName(m_strCommandName);
+  const int line = stack ? -1 : m_nLineNo;
+  const int column = stack ? -1 : m_nColNo;
+  for (const int v : {line, column, m_nOffsetLineNo, GetSizeOfDiagramEntity(), m_nFillHLineStartColNo,
                       m_nOnlyThis, m_nOutput, m_nLeftSide, m_nLadderLineNo, m_nLadderColNo, m_nLadderHeight,
                       m_nLadderWidth, m_nLinkLineNo, m_nLinkColNo, m_nReferenceNo}) {
     out.I32(v);
@@ -519,8 +531,7 @@ int CVRKRealNmemonicData::ReadImage(QByteArrayView bytes, CVRKDeviceContainer* d
     m_arrOperandCellIndex.SetAt(i, static_cast<quint16>(index));
   }
   // The stack instructions have no cell of their own.
-  if (m_strCommandName == QLatin1String("MPOP") || m_strCommandName == QLatin1String("MPUSH") ||
-      m_strCommandName == QLatin1String("MLOAD")) {
+  if (IsStackInstructionName(m_strCommandName)) {
     m_nLineNo = -1;
     m_nColNo = -1;
   }

@@ -378,6 +378,13 @@ int CVRKLadderCmtNMManager::ParsingRungComment(QObject* /*progress*/, const QStr
       if (later->GetBlockKind() == CVRKBlockNmemonicData::kKindPlain) continue;
       later->SetBlockStartLineNo(later->GetBlockStartLineNo() + 1);
       later->SetBlockEndLineNo(later->GetBlockEndLineNo() + 1);
+      // Its instructions stand where their cells went: one line down.
+      for (int k = 0; k < later->GetDataCount(); ++k) {
+        CVRKRealNmemonicData* data = later->GetAtData(k);
+        if (data == nullptr) continue;
+        if (data->GetLineNo() >= line) data->SetLineNo(data->GetLineNo() + 1);
+        if (data->GetLinkLineNo() >= line) data->SetLinkLineNo(data->GetLinkLineNo() + 1);
+      }
     }
     VRKBlockVector one;
     one.push_back(std::move(block));

@@ -6,6 +6,7 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
+#include "RungPowerFlow.h"
 #include "VRKRealNmemonicData.h"
 
 namespace {
@@ -845,6 +846,47 @@ void AppendRecords(CObArray& to, CObArray& from) {
   from.RemoveAll();
 }
 
+// The rung's verdict against what its drawing computes, for rungs of
+// contacts, links and outputs: a list that computes something else at an
+// output is never good. A plain series-parallel rung gets the list of its
+// drawing when the scan's list is refused or wrong; a rung where a link
+// shorts a device, or that is no series-parallel network, is refused.
+int JudgePowerFlow(CVRKLadderCmtManager* grid, CVRKLadderCmtNMManager* nm, int first, int last, int outForm,
+                   CObArray& records, int firstRecord, int verdict) {
+  using kv::ladder::RungPowerFlow;
+  const RungPowerFlow flow(*grid, first, last);
+  switch (flow.GetShape()) {
+    case RungPowerFlow::Shape::kOther: return verdict;
+    case RungPowerFlow::Shape::kShorted:
+    case RungPowerFlow::Shape::kTangled: return 0;
+    case RungPowerFlow::Shape::kStub: return flow.Computes(records, firstRecord) ? verdict : 0;
+    case RungPowerFlow::Shape::kPlain: break;
+  }
+  if (flow.Computes(records, firstRecord)) return 1;
+  const std::vector<RungPowerFlow::Step> steps = flow.Steps();
+  if (steps.empty()) return 0;
+  CObArray own;
+  CVRKCVTNmemonicBlockDataArray array(grid, nm, outForm, 1);
+  for (const RungPowerFlow::Step& step : steps) {
+    QString text;
+    array.GetNmemonicString(text, step.cell, step.mode);
+    if (step.cell == nullptr) {
+      array.AddArrayNmemonicData(own, nullptr, text);
+    } else {
+      const CVRKCVTNmemonicData element(0, step.line, step.col, step.cell);
+      array.AddArrayNmemonicData(own, &element, text);
+    }
+  }
+  if (!flow.Computes(own, 0)) {
+    DeleteRecords(own);
+    return 0;
+  }
+  for (int i = firstRecord; i < records.GetSize(); ++i) delete records.GetAt(i);
+  while (records.GetSize() > firstRecord) records.RemoveAt(records.GetSize() - 1);
+  AppendRecords(records, own);
+  return 1;
+}
+
 }  // namespace
 
 void CVRKLadderNmemonicCvtTool::ConvertArray(CVRKCVTNmemonicBlockDataArray* array, QStringList& texts,
@@ -865,6 +907,7 @@ void CVRKLadderNmemonicCvtTool::ConvertArray(CVRKCVTNmemonicBlockDataArray* arra
 int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, CObArray& records, int outForm,
                                                          int outKind, int, int line, int fromCol, int toCol) {
   if (BeginRun(line, outForm, outKind) == 0) return -1;
+  const int firstRecord = records.GetSize();
   const int last = toCol < 0 ? ColumnCount() - 1 : toCol;
   const int from = std::max(fromCol, 0);
   int ok = 1;
@@ -947,6 +990,8 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
     ClearPushLoadPopTag();
     f = 0;
   }
+  if (wantRecords && m_pGrid != nullptr && toCol < 0 && fromCol <= 0)
+    f = JudgePowerFlow(m_pGrid, m_pNMManager, m_nStartLine, m_nEndLine, outForm, records, firstRecord, f);
   for (int i = 0; i < records.GetSize(); ++i)
     if (auto* r = dynamic_cast<CVRKRealNmemonicData*>(records.GetAt(i)); r != nullptr) r->SetRungOK(f);
   return 0;

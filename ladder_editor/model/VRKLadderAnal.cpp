@@ -15,6 +15,7 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/model/LadderGridBounds.h"
 #include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/codepage.h"
 #include "platform/record.h"
@@ -75,23 +76,37 @@ constexpr std::array<const char16_t*, 25> kAttributes = {
     u"notinputflagright", u"lineoffsetno", u"coloffsetno", u"symbol",       u"editinfo",
 };
 
+// Whether XML 1.0 can carry the character at all: tab, line feed and
+// carriage return of the control characters, no lone surrogate, neither
+// U+FFFE nor U+FFFF.
+bool XmlCarries(const QString& text, qsizetype i) {
+  const char16_t c = text[i].unicode();
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  if (c == 0xFFFE || c == 0xFFFF) return false;
+  if (QChar::isHighSurrogate(c)) return i + 1 < text.size() && text[i + 1].isLowSurrogate();
+  if (QChar::isLowSurrogate(c)) return i > 0 && text[i - 1].isHighSurrogate();
+  return true;
+}
+
+// The text as an attribute value. Characters XML cannot carry are left out,
+// so that every element written reads back (a reader stops at the first
+// one); tabs and line breaks go as character references, which a reader
+// keeps (literal ones it turns into blanks).
 QString EscapeXml(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     switch (c.unicode()) {
       case u'&': out += QStringLiteral("&amp;"); break;
       case u'<': out += QStringLiteral("&lt;"); break;
       case u'>': out += QStringLiteral("&gt;"); break;
       case u'"': out += QStringLiteral("&quot;"); break;
+      case u'\t':
+      case u'\n':
+      case u'\r': out += QStringLiteral("&#%1;").arg(c.unicode()); break;
       default:
-        // Control characters as character references: a parser turns literal
-        // tabs and line breaks into blanks.
-        if (c.unicode() < 0x20) {
-          out += QStringLiteral("&#%1;").arg(c.unicode());
-        } else {
-          out += c;
-        }
+        if (XmlCarries(text, i)) out += c;
     }
   }
   return out;
@@ -458,6 +473,15 @@ int CVRKLadderAnal::Parsing(const QString& text, CVRKSelectObjArray& selection) 
     // An element lacking any attribute is skipped: nothing has a default.
     if (!HasAllAttributes(a)) continue;
     const int code = ReadLeadingInt(a.value(QStringLiteral("laddercode")));
+    // Places and box shapes a program grid cannot hold are skipped, as the
+    // clipboard image's reader skips them.
+    const auto number = [&a](const char16_t* name) { return ReadLeadingInt(a.value(QString::fromUtf16(name))); };
+    const bool placeFits = kv::ladder_bounds::PlaceFits(number(u"lineno"), number(u"colno"), number(u"walineno"));
+    const bool cellFits =
+        kv::ladder_bounds::CellFits(number(u"lineno"), number(u"colno"), number(u"walineno"), number(u"wacolno"),
+                                    number(u"linecnt"), number(u"colcnt"), number(u"lineoffsetno"),
+                                    number(u"coloffsetno"));
+    if (code == kRungCommentCode ? !placeFits : !cellFits) continue;
     if (IsCellCode(code)) {
       std::unique_ptr<CDiagramEntity> cell = CreateLadderEntity(code);
       if (!cell) continue;

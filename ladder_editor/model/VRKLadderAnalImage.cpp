@@ -12,6 +12,7 @@
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKSelectObj.h"
+#include "ladder_editor/model/LadderGridBounds.h"
 #include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/record.h"
 
@@ -58,27 +59,16 @@ enum : int {
 using namespace kv::ladder_record;
 constexpr int kItemCommentWidth = 128;
 
-// What an 8,000-line, 40-column grid can hold; a line never takes more view
-// rows than it has columns.
-constexpr int kGridLines = 8000;
-constexpr int kGridColumns = 40;
-constexpr int kViewLines = kGridLines * kGridColumns;
-
-bool Within(int value, int low, int high) { return value >= low && value <= high; }
-
 // The fields of a cell that an item places in a grid or that size its box.
 // A rung-comment item's view column is not read.
 bool PlaceFits(kv::RecordReader& r) {
-  return Within(r.i32(kItemOffLine), -1, kGridLines - 1) && Within(r.i32(kItemOffColumn), -1, kGridColumns) &&
-         Within(r.i32(kItemOffViewLine), -1, kViewLines - 1);
+  return kv::ladder_bounds::PlaceFits(r.i32(kItemOffLine), r.i32(kItemOffColumn), r.i32(kItemOffViewLine));
 }
 
 bool CellFits(kv::RecordReader& r) {
-  if (!PlaceFits(r) || !Within(r.i32(kItemOffViewColumn), -1, kGridColumns)) return false;
-  const int lines = r.i32(kItemOffLineCnt);
-  const int columns = r.i32(kItemOffColCnt);
-  if (!Within(lines, 1, kGridLines) || !Within(columns, 1, kGridColumns)) return false;
-  return Within(r.i32(kItemOffLineOffset), 0, lines - 1) && Within(r.i32(kItemOffColOffset), 0, columns - 1);
+  return kv::ladder_bounds::CellFits(r.i32(kItemOffLine), r.i32(kItemOffColumn), r.i32(kItemOffViewLine),
+                                     r.i32(kItemOffViewColumn), r.i32(kItemOffLineCnt), r.i32(kItemOffColCnt),
+                                     r.i32(kItemOffLineOffset), r.i32(kItemOffColOffset));
 }
 
 // The item of a cell or of the line comment it carries.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -394,6 +395,52 @@ TEST_F(ProjectFile, TheFixtureReadsBackAndWritesTheSameBytes) {
   EXPECT_EQ(pf::GetInt32(again, 236), 1234);
   pf::PutInt32(again, 236, 7);
   EXPECT_EQ(again, first);
+}
+
+// A program read from the controller (stack instructions without cells, a
+// rung comment) saves as a file that opening and saving again reproduces
+// byte for byte, and so does that file again.
+TEST_F(ProjectFile, AProgramReadFromTheControllerIsTheFixedPointOfOpenAndSave) {
+  Project source;
+  ASSERT_EQ(source.built, 1);
+  CVRKAppCommand* catalogue = source.project.GetAppCommand();
+  ASSERT_NE(catalogue, nullptr);
+  QString program;
+  for (const char* line : {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1", "LOAD X3", "OUT Y2"}) {
+    const QString code = catalogue->GetNmemonicCode(QString::fromLatin1(line));
+    ASSERT_FALSE(code.isEmpty()) << line;
+    program += code;
+  }
+  CVRKLadderCmtNMManager* list = source.project.GetProgramContainer()->GetLadderCmtNMManager();
+  const QStringList texts{program};
+  ASSERT_EQ(list->ParsingUploadData(nullptr, 1, &texts, nullptr), 1);
+  const int step = list->GetBlockNmemonicDataFromIndex(1)->GetBlockStartStepNo();
+  const QStringList comment{QString::asprintf("%04X0", step) + QString::fromLatin1(QByteArray("second").toHex()) +
+                            QStringLiteral("\r")};
+  ASSERT_EQ(list->ParsingUploadData(nullptr, 4, &comment, nullptr), 1);
+
+  ASSERT_EQ(source.project.SaveProjectData(path("read.kvp")), 1);
+  Project opened{path("read.kvp")};
+  ASSERT_EQ(opened.built, 1);
+  ASSERT_EQ(opened.project.SaveProjectData(path("again.kvp")), 1);
+  Project reopened{path("again.kvp")};
+  ASSERT_EQ(reopened.built, 1);
+  ASSERT_EQ(reopened.project.SaveProjectData(path("third.kvp")), 1);
+  pf::ParsedFile first, second, third;
+  ASSERT_EQ(pf::ParseFile(ReadAll(path("read.kvp")), first), 0);
+  ASSERT_EQ(pf::ParseFile(ReadAll(path("again.kvp")), second), 0);
+  ASSERT_EQ(pf::ParseFile(ReadAll(path("third.kvp")), third), 0);
+  // Where two sections part: -1 when they are equal.
+  const auto parting = [](const QByteArray& a, const QByteArray& b) {
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (a[i] != b[i]) return i;
+    return a.size() == b.size() ? qsizetype{-1} : std::min(a.size(), b.size());
+  };
+  for (int s = 0; s < pf::kSectionCount; ++s) {
+    const auto at = static_cast<size_t>(s);
+    EXPECT_EQ(parting(first.sections[at], second.sections[at]), -1) << "section " << s;
+    EXPECT_EQ(parting(second.sections[at], third.sections[at]), -1) << "section " << s;
+  }
 }
 
 TEST_F(ProjectFile, TheReaderTakesWhatThePartIsLenientAbout) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DiagramEntity.h"
+#include "VRKAppCommand.h"
 #include "ObArray.h"
 #include "VRKFileManager.h"
 #include "VRKLadderCmtLine.h"
@@ -148,6 +149,41 @@ TEST_F(Transfer, UploadRefillsTheSameProjectOnYes) {
   ExpectSameTexts(Texts(project), before);
   EXPECT_EQ(project->IsModified(), 1);
   EXPECT_EQ(frame->GetCommManager(project->GetProjectID()), frame->GetCommManager());
+}
+
+// One condition driving several outputs, written without stack
+// instructions: the ladder rebuilt from the program read back may convert
+// to another list, but right after the read the project's list is the
+// controller's, and the compare finds them equal.
+TEST_F(Transfer, CompareFindsTheProgramConsistentRightAfterAnUpload) {
+  CVRKDocEntity* project = AddFilledProject();
+  ASSERT_NE(project, nullptr);
+  CVRKAppCommand* catalogue = project->GetAppCommand();
+  ASSERT_NE(catalogue, nullptr);
+  QString program;
+  for (const char* line : {"LOAD M0", "DMOV D0 D10", "ADD D0 D2 D4", "MOV D0 D6", "MOV D2 D8"}) {
+    const QString code = catalogue->GetNmemonicCode(QString::fromLatin1(line));
+    ASSERT_FALSE(code.isEmpty()) << line;
+    program += code;
+  }
+  CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager();
+  const QStringList texts{program};
+  ASSERT_EQ(list->ParsingUploadData(nullptr, 1, &texts, nullptr), 1);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download()) << Output().join(QLatin1Char('\n')).toStdString();
+  const CVRKDownloadTexts written = Texts(project);
+
+  boxes.answer(kv::Answer::Yes);
+  frame->OnCommand(tc::kUpload);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 30000));
+  ASSERT_EQ(frame->GetDocManager().GetAt(0), project);
+  EXPECT_EQ(Texts(project).program, written.program);
+  ClearOutput();
+  frame->GetCommManager()->GetClassCompare()->DoCompare(nullptr, 1, 1, 0, 99999);
+  ASSERT_TRUE(WaitForOutput(QStringLiteral("Parameters consistent.")))
+      << Output().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Output().contains(QStringLiteral("Program consistent (steps 0-99999).")))
+      << Output().join(QLatin1Char('\n')).toStdString();
 }
 
 // A window of the receiving project that stays open (a parameter form
