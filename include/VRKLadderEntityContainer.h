@@ -368,6 +368,8 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int RefreshRealNmemonicInsert(int& nextLine, int line, int unused);
   void RefreshLineComment(const QString& text, int n);
   void RefreshRungComment(const QString& text, int n);
+  // An edit of a rung comment in the grid and the instruction list; marks
+  // the program modified.
   int AddRungComment(int line, const QString& text, int mode);
   int SetRungCommentData(CVRKRungCommentDataList& list);
   int SetLineCommentData(CVRKLineCommentDataList& list);
