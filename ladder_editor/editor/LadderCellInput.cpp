@@ -571,11 +571,8 @@ int LadderCellInput::SetAutoPositionAppCmd(int viewRow, int viewCol, int, CObArr
     CVRKLadderCmtManager::CreateSelectObjArray(selection, cells);
     CVRKUpdateLineInfo update;
     int p = m_nLineSelection;
-    const bool outputLike = IsOutputCode(code) || code == kUserFunction;
-    const int result = m_container->InsertLineCol(*m_views, &update, 0, m_nInsertMode,
-                                                  outputLike ? viewRow : wa->m_nLineNo,
-                                                  outputLike ? viewCol : first->GetColNo(), wa->m_nLineNo, 0,
-                                                  selection, p, 0);
+    const int result = m_container->InsertLineCol(*m_views, &update, 0, m_nInsertMode, 0, m_nInsertMode,
+                                                  wa->m_nLineNo, 0, selection, p, 0);
     selection.DeleteAll();
     return result == 1 ? 1 : 0;
   }
@@ -1027,7 +1024,7 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
     const int targetCol = wa->m_nOutStartCol >= 0 && col >= Width() - wa->m_nOutColCount ? wa->m_nOutStartCol
                                                                                          : PlainColumn(wa, col);
     int p = m_nLineSelection;
-    return m_container->InsertLineCol(*m_views, nullptr, 1, 1, line, targetCol, wa->m_nLineNo, 0, array, p,
+    return m_container->InsertLineCol(*m_views, nullptr, 1, 1, 0, m_nInsertMode, wa->m_nLineNo, targetCol, array, p,
                                       mode == 1 ? 1 : 0) == 1
                ? 1
                : 0;
