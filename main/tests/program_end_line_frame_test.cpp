@@ -152,3 +152,55 @@ TEST(ProgramEndLineWide, EditsOntoAndAboveEndInsertALineOnlyOnEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick insert of a horizontal link moves the cursor right only while
+// the cursor's ladder column is left of the view's last column: on the
+// first row of the wide rung it moves, on a continuation row (whose ladder
+// columns lie right of the view's width) it stays.
+TEST(ProgramEndLineNarrow, HorizontalLinkQuickInsertMovesRightByTheLadderColumn) {
+  EndProgram p(8, 1);
+  ASSERT_TRUE(p.Ready());
+  kv::testing::ScopedMessageBoxes boxes;
+  const int continuation = p.RowOfLine(0) + 1;
+  ASSERT_EQ(p.LineOfRow(continuation), 0);
+  const struct {
+    int row;
+    int movedTo;
+  } cases[] = {{0, 3}, {continuation, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    p.Click(c.row, 2);
+    ASSERT_EQ(p.editor->GetCursorCell(), QPoint(2, c.row));
+    ASSERT_TRUE(p.Command(33060));
+    EXPECT_EQ(p.editor->GetCursorCell(), QPoint(c.movedTo, c.row));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A paste onto the empty area below END is refused with the move's
+// message: nothing may follow END.
+TEST(ProgramEndLineWide, APasteBelowEndIsRefused) {
+  EndProgram p(32, 1);
+  ASSERT_TRUE(p.Ready());
+  kv::testing::ScopedMessageBoxes boxes;
+  const int below = p.RowOfLine(2) + 2;
+  p.CopyFirstAndPasteAt(below, 1);
+  EXPECT_EQ(p.EndLine(), 2);
+  for (int l = 3; l < 8; ++l) {
+    int isComment = 0;
+    const CVRKLadderCmtLine* cl = p.Grid().GetCmtLine(l);
+    if (cl != nullptr) {
+      EXPECT_EQ(cl->IsNull(isComment), 1) << "line " << l;
+    }
+  }
+  EXPECT_EQ(p.project->IsModified(), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("It is unable to move."));
+}
+
+}  // namespace
