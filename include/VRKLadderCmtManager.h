@@ -251,8 +251,8 @@ class CVRKLadderCmtManager : public CObject {
 
   // ---- Moving and pasting selected cells ----
   // The selection's records carry their target positions (line, column,
-  // view row and column) and their origin positions (the Org forms).
-  // checkOnly 1 only checks. lineBlock 1 on entry (or an edit mark on a
+  // view row and column) and their origin positions (the Org forms); target
+  // is the ladder line the drop aims at. checkOnly 1 only checks. lineBlock 1 on entry (or an edit mark on a
   // record) moves or copies whole lines; otherwise cells go into the target
   // view rows. move is 1 for a move, otherwise a copy or paste. The four
   // range outputs receive the first and last target view row and the first
@@ -279,9 +279,9 @@ class CVRKLadderCmtManager : public CObject {
                                  int lastLine, int maxCol, int minCol, int mode, int need) const;
   int GetInsertOKWACellCountStream(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int firstRow,
                                    int lastRow, int maxCol, int minCol, int mode, int need) const;
-  // Line-block mode: moves the selected lines before the target row's line,
-  // or copies them as new lines at their target lines.
-  int InsertLineBlock(CVRKLadderCmtViewManager& views, int unused, CVRKSelectObjArray& selection, int targetRow,
+  // Line-block mode: moves the selected lines before the target line, or
+  // copies them as new lines at their target lines.
+  int InsertLineBlock(CVRKLadderCmtViewManager& views, int unused, CVRKSelectObjArray& selection, int target,
                       int firstRow, int lastRow, int rowCount, int move);
   // Cell mode by view row; 1 when a row was changed, 0 at the first row
   // without room (`changed` tells whether an earlier row was changed).

@@ -302,9 +302,12 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   // instruction list after it.
   void DelUserFunctionBlock(CVRKLadderCmtViewManager& views, int line, int unused);
 
-  // Drops the selection (or paste) at a view position through the grid's
-  // InsertLineCol (a = checkOnly, g = move; see VRKLadderCmtManager.h). A
-  // copy onto the END line first adds a line there. On success the update
+  // Drops the selection (or paste) through the grid's InsertLineCol
+  // (a = checkOnly, c = the END line itself moves, g = move; see
+  // VRKLadderCmtManager.h) at the ladder line `line`: the editor turns its
+  // view row into the ladder line, the records carry their view positions.
+  // A copy, paste or move onto the END line first adds a line there. On
+  // success the update
   // record gets the model lines of the four view rows the grid names (-1 for
   // none) and its flag is cleared when p comes back 1. Every change, also
   // that of an insertion stopped part way (result 0), marks the program
@@ -368,6 +371,8 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int RefreshRealNmemonicInsert(int& nextLine, int line, int unused);
   void RefreshLineComment(const QString& text, int n);
   void RefreshRungComment(const QString& text, int n);
+  // An edit of a rung comment in the grid and the instruction list; marks
+  // the program modified.
   int AddRungComment(int line, const QString& text, int mode);
   int SetRungCommentData(CVRKRungCommentDataList& list);
   int SetLineCommentData(CVRKLineCommentDataList& list);

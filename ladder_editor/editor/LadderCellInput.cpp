@@ -571,11 +571,8 @@ int LadderCellInput::SetAutoPositionAppCmd(int viewRow, int viewCol, int, CObArr
     CVRKLadderCmtManager::CreateSelectObjArray(selection, cells);
     CVRKUpdateLineInfo update;
     int p = m_nLineSelection;
-    const bool outputLike = IsOutputCode(code) || code == kUserFunction;
-    const int result = m_container->InsertLineCol(*m_views, &update, 0, m_nInsertMode,
-                                                  outputLike ? viewRow : wa->m_nLineNo,
-                                                  outputLike ? viewCol : first->GetColNo(), wa->m_nLineNo, 0,
-                                                  selection, p, 0);
+    const int result = m_container->InsertLineCol(*m_views, &update, 0, m_nInsertMode, 0, m_nInsertMode,
+                                                  wa->m_nLineNo, 0, selection, p, 0);
     selection.DeleteAll();
     return result == 1 ? 1 : 0;
   }
@@ -1018,6 +1015,19 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
   if (line < 0 || m_container == nullptr || m_views == nullptr) return 0;
   CVRKLadderCmtManager* grid = m_container->GetDataCmt();
   if (grid == nullptr) return 0;
+  // Nothing goes after END: a program whose instructions follow it is not
+  // what anyone meant. Only END itself may be moved down there.
+  const int end = grid->GetEndLadderLineNo();
+  const CVRKCurrentWorkArea* targetRow = RowRecord(line);
+  if (end >= 0 && (targetRow == nullptr || targetRow->m_nLineNo > end)) {
+    bool endMoves = false;
+    for (int i = 0; i < array.GetSize() && !endMoves; ++i) {
+      const CVRKSelectObj* r = array.GetRecord(i);
+      endMoves = r != nullptr && r->m_kind == CVRKSelectObj::kCell && r->m_entity != nullptr &&
+                 r->m_entity->GetOrgLineNo() == end;
+    }
+    if (!endMoves) return 0;
+  }
   const int lineForm = m_nInsertMode == 1 && m_nLineSelection == 1 ? 1 : 0;
   if (CheckOverColSize(col, line, array, mode, lineForm) != 1) return 0;
   if (IsLadderBlockPositionOK(array, mode) != 1) return 0;
@@ -1027,7 +1037,7 @@ int LadderCellInput::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArr
     const int targetCol = wa->m_nOutStartCol >= 0 && col >= Width() - wa->m_nOutColCount ? wa->m_nOutStartCol
                                                                                          : PlainColumn(wa, col);
     int p = m_nLineSelection;
-    return m_container->InsertLineCol(*m_views, nullptr, 1, 1, line, targetCol, wa->m_nLineNo, 0, array, p,
+    return m_container->InsertLineCol(*m_views, nullptr, 1, 1, 0, m_nInsertMode, wa->m_nLineNo, targetCol, array, p,
                                       mode == 1 ? 1 : 0) == 1
                ? 1
                : 0;

@@ -100,10 +100,13 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
     StoreLineComment(text, byEnter);
   else
     StoreRungComment(text, byEnter);
-  if (text != m_strOpening)
+  if (text != m_strOpening) {
     m_pContainer->ReleaseUndoLadderData();
-  else
+    // Comments are saved with the program: a changed one is work to keep.
+    m_pContainer->SetModified(1);
+  } else {
     m_pContainer->CancelUndoLadderData();
+  }
   if (m_nKind == kLineComment) m_pContainer->DisplayRealNmemonicWindow();
   TellViews();
   return Outcome::kStored;
@@ -141,6 +144,8 @@ void LadderCommentEdit::Deleting(int byEnter) {
     c->ReleaseUndoLadderData();
   else
     c->CancelUndoLadderData();
+  // A rung comment's line goes with it; a line comment only when it had text.
+  if (m_nKind == kRungComment || !m_strOpening.isEmpty()) c->SetModified(1);
 }
 
 void LadderCommentEdit::StoreLineComment(const QString& text, int byEnter) {

@@ -627,7 +627,7 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   const int wasModified = m_container->IsModified();
   m_container->SetModified(0);
   const int endBefore = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
-  const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_nInsertMode, line,
+  const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_nInsertMode, target,
                                                 targetCol, records, p, mode == kMove ? 1 : 0);
   m_changed = result == 1 || m_container->IsModified() != 0 ? 1 : 0;
   if (m_changed == 0 && wasModified != 0) m_container->SetModified(1);

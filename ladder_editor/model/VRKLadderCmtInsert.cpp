@@ -518,14 +518,13 @@ int CVRKLadderCmtManager::CheckInsertObjs(CVRKLadderCmtViewManager& views, CVRKS
 // ---------------------------------------------------------------- line blocks
 
 int CVRKLadderCmtManager::InsertLineBlock(CVRKLadderCmtViewManager& views, int, CVRKSelectObjArray& selection,
-                                          int targetRow, int, int, int rowCount, int move) {
+                                          int target, int, int, int rowCount, int move) {
   int minLine = -1;
   int maxLine = -1;
   const int count = GetInsertLadderMaxLineCount(selection, minLine, maxLine);
   int minNew = -1;
   int maxNew = -1;
   GetInsertLadderMaxNewLineCount(selection, minNew, maxNew);
-  const int target = LineOfRow(views, targetRow);
   if (target < 0 || count < 1) return 0;
 
   if (move == 1) {

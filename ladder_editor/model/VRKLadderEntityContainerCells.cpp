@@ -365,8 +365,10 @@ void CVRKLadderEntityContainer::RefreshRungComment(const QString& text, int n) {
 int CVRKLadderEntityContainer::AddRungComment(int line, const QString& text, int mode) {
   if (!m_pGrid) return 0;
   const int result = m_pGrid->AddRungComment(line, text, mode);
-  if (result == 1 && m_pNMManager) return m_pNMManager->AddRungComment(line, text, mode);
-  return result;
+  if (result != 1) return result;
+  const int listed = m_pNMManager ? m_pNMManager->AddRungComment(line, text, mode) : result;
+  Changed();
+  return listed;
 }
 
 int CVRKLadderEntityContainer::SetRungCommentData(CVRKRungCommentDataList& list) {

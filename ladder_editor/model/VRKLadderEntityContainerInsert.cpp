@@ -29,7 +29,9 @@ int CVRKLadderEntityContainer::InsertLineCol(CVRKLadderCmtViewManager& views, CV
                                              int b, int c, int d, int line, int f, CVRKSelectObjArray& selection,
                                              int& p, int g) {
   if (!m_pGrid) return 0;
-  if (g == 0 && a == 0) {
+  // Cells dropped onto END go onto a new line before it, unless END itself
+  // is what moves.
+  if (a == 0 && (g == 0 || c == 0)) {
     if (m_pGrid->AddLineObArray(line) == 0 || m_pGrid->GetCmtLine(line) == nullptr) return 0;
     if (m_pGrid->IsEndLine(line) == 1) {
       AddLine(line);

@@ -77,12 +77,9 @@ void DiagramLadderViewEditor::StartDrawingLadderObject(LadderToolCell cell, int 
 int DiagramLadderViewEditor::GetLadderDrawMode() const { return e_->GetLadderDrawMode(); }
 int DiagramLadderViewEditor::GetHVLineLadderDrawMode() const { return e_->GetHVLineLadderDrawMode(); }
 
-int DiagramLadderViewEditor::GetCurrColNo() const {
-  int h = 0;
-  int v = 0;
-  e_->GetStartScrollPos(h, v);
-  return e_->GetCursorCell().x() + h;
-}
+// The ladder column of the cursor, as the editor counts it (a continuation
+// row starts right of the view's width).
+int DiagramLadderViewEditor::GetCurrColNo() const { return e_->GetCurrColNo(); }
 
 CVRKDeviceEntity* DiagramLadderViewEditor::GetCurrCursorDeviceEntity() const {
   CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
