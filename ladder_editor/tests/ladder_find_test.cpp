@@ -764,6 +764,13 @@ TEST(NmemonicSelection, EnteringAnInstructionClearsTheLadderSelection) {
   }
 }
 
+// The list's cursor on a row with the block on it, as the keys put it
+// there (the block stays where typing left it when only the cursor moves).
+void LfCursorTo(Program& p, int row) {
+  p.nm.KeyDown(Qt::Key_Home);
+  for (int i = 0; i < row; ++i) p.nm.KeyDown(Qt::Key_Down);
+}
+
 // Which instruction-list commands tell the document's child frame to clear
 // the selection of its ladder editors: those that redraw the ladder, and
 // every undo.
@@ -776,24 +783,24 @@ TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTh
   const Case cases[] = {
       {"enter", true,
        [](Program& p) {
-         p.nm.SetCurSel(1);
+         LfCursorTo(p, 1);
          QString text = L("LOAD M0001");
          kv::sendMessage(&p.nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
        }},
       {"delete rows", true,
        [](Program& p) {
-         p.nm.SetCurSel(1);
+         LfCursorTo(p, 1);
          p.nm.OnNMEditDelline();
        }},
       {"paste", true,
        [](Program& p) {
-         p.nm.SetCurSel(0);
+         LfCursorTo(p, 0);
          ASSERT_EQ(p.nm.OnNMEditCopy(), 1);
          p.nm.OnNMEditPaste();
        }},
       {"undo", true,
        [](Program& p) {
-         p.nm.SetCurSel(1);
+         LfCursorTo(p, 1);
          p.nm.OnNMEditDelline();
          p.frame.clears = 0;
          p.nm.OnNMEditUndo();
@@ -803,13 +810,13 @@ TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTh
       {"ladder line join", true, [](Program& p) { p.nm.OnViewProgLadderLineJoin(); }},
       {"NOP rows", false,
        [](Program& p) {
-         p.nm.SetCurSel(1);
+         LfCursorTo(p, 1);
          p.nm.OnNMEditAddline();
        }},
       {"rung comment", false, [](Program& p) { p.nm.AddRungComment(0, L("Pump"), 0); }},
       {"copy", false,
        [](Program& p) {
-         p.nm.SetCurSel(0);
+         LfCursorTo(p, 0);
          p.nm.OnNMEditCopy();
        }},
   };

@@ -48,7 +48,7 @@ bool PaintCounter::WaitForMore(int seen, int timeoutMs) const {
 }
 
 bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+  if (watched == widget_ && event->type() == QEvent::Paint && (!state_ || state_())) ++count_;
   return false;
 }
 

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "main/testing/program_driver.h"
 
 class CMainFrame;
@@ -36,6 +38,9 @@ class PaintCounter : public QObject {
 
   int Count() const { return count_; }
   void Reset() { count_ = 0; }
+  // Counts only the paints made while `state` holds (a paint of the new
+  // state, not a late paint of the old one).
+  void CountOnlyWhile(std::function<bool()> state) { state_ = std::move(state); }
   // Waits until more than `seen` paints came.
   bool WaitForMore(int seen, int timeoutMs = 5000) const;
 
@@ -45,6 +50,7 @@ class PaintCounter : public QObject {
  private:
   QPointer<QWidget> widget_;
   int count_ = 0;
+  std::function<bool()> state_;
 };
 
 // Pages of a PDF file (its page objects); -1 when it cannot be read.

@@ -353,18 +353,18 @@ TEST_F(EngineerPathDrawing, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
       << "step 2: copy and paste of a timer rung\n" << Lines(List());
 }
 
-// Waits for: a quick insert on the END line of a fresh program opening the
-// cell dialog and drawing its cell on a new line above END.
-TEST_F(EngineerPathDrawing, DISABLED_Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
+// A quick insert on the END line of a fresh program opens the cell dialog
+// and draws its cell on a new line above END.
+TEST_F(EngineerPathDrawing, Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(Contact("X0")) << "step 2: F3 on the END line opens the cell dialog";
   EXPECT_TRUE(WaitList({"LOAD X00000", "END"})) << "step 2: the contact is drawn above END\n"
                                                 << Lines(List());
 }
 
-// Waits for: the keyboard focus coming back to the ladder editor when a
-// cell dialog closes, so the next key draws without a click.
-TEST_F(EngineerPathDrawing, DISABLED_Step2_KeysReachTheLadderAfterACellDialogCloses) {
+// The keyboard focus comes back to the ladder editor when a cell dialog
+// closes, so the next key draws without a click.
+TEST_F(EngineerPathDrawing, Step2_KeysReachTheLadderAfterACellDialogCloses) {
   ASSERT_TRUE(program.NewProject());
   program.Key(Qt::CTRL | Qt::Key_L);
   DialogDriver dialogs(3000);
@@ -763,9 +763,9 @@ TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
-// Waits for: a monitored value that changes at the controller repainting
-// the ladder viewport without any input.
-TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
+// A monitored value that changes at the controller repaints the ladder
+// viewport without any input.
+TEST_F(EngineerPathOnline, Step5_AMonitoredValueIsPaintedWithoutInput) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
@@ -773,10 +773,10 @@ TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) 
   CVRKDeviceEntity* x0 = DeviceOf(program.Project(), "X00000");
   CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
   ASSERT_TRUE(x0 != nullptr && y0 != nullptr);
-  // Settled: what monitoring paints by itself is counted from here.
   ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000));
-  WaitFor([] { return false; }, 300);
+  // Only a paint that shows Y0 on counts.
   PaintCounter paints(program.LadderEditor()->viewport());
+  paints.CountOnlyWhile([&] { return y0->GetCurrValue() == 1; });
   SetControllerBit(*controller, *x0, true);
   ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 1; }, 10000));
   EXPECT_TRUE(paints.WaitForMore(0, 3000)) << "step 5: the ladder shows Y0 on without input";
@@ -784,11 +784,9 @@ TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) 
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
-// Waits for: the controller inside the program taking the type of the
-// project that connects also after a program of the other series was
-// written to it (today: "It is not VA-B model. It is unable to
-// communicate.").
-TEST_F(EngineerPathOnline, DISABLED_Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProgram) {
+// The controller inside the program takes the type of the project that
+// connects, also after a program of the other series was written to it.
+TEST_F(EngineerPathOnline, Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProgram) {
   ASSERT_TRUE(program.NewProject(130, 'A'));
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
   ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5: 130/A online";
