@@ -102,13 +102,6 @@ void EditNearEnd(int width, int mode, Edit edit, Target target) {
   wa->GetWAColToCmtCol(line, col, 0, 1, 40, width);
   ASSERT_GE(line, 0);
   ASSERT_GE(col, 0);
-  // The cell input on END does nothing, as Enter there does.
-  if (edit == Edit::kCellInput && target == Target::kEnd) {
-    p.QuickContactAt(row, 1, false);
-    EXPECT_EQ(p.EndLine(), 2);
-    EXPECT_EQ(p.project->IsModified(), 0);
-    return;
-  }
   // The first rung's first contact is moved, copied or pasted.
   switch (edit) {
     case Edit::kPaste: p.CopyFirstAndPasteAt(row, 1); break;
