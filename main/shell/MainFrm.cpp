@@ -440,7 +440,7 @@ bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) {
     case r::ID_USED_DEVICES:
     case r::ID_FILE_PRINT_SETUP:
     case r::ID_PROJECT_CLOSE: return state.treeActiveProject != 0;
-    case r::ID_FILE_PRINT_DIRECT: return state.programChildActive;
+    case r::ID_FILE_PRINT_DIRECT: return state.programChildActive || state.parameterChildActive;
     case r::ID_PROJECT_SAVE:
     case r::ID_FILE_SAVE:
     case r::ID_USED_DEVICE_WINDOW: return state.openProjects > 0;
@@ -461,8 +461,9 @@ CMainFrame::CommandState CMainFrame::GetCommandState() const {
   state.debugFlag = GetCommManager() != nullptr && GetCommManager()->IsDebugMode();
   if (const CVRKDocEntity* active = GetActiveDocEntity()) state.activeTypeCode = active->GetTypeCode();
   state.systemMonitorPossible = kv::SystemMonitorHost::IsCommandEnabled(GetActiveDocEntity(), GetCommManager());
-  state.programChildActive =
-      CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow()) == CVRKDocManager::kProgram;
+  const int activeKind = CVRKMdiDocumentRegistry::DocumentKind(logo_->currentSubWindow());
+  state.programChildActive = activeKind == CVRKDocManager::kProgram;
+  state.parameterChildActive = activeKind == CVRKDocManager::kParameter;
   return state;
 }
 

@@ -66,6 +66,7 @@ class CMainFrame : public QMainWindow {
     int openProjects = 0;
     bool connected = false;
     bool programChildActive = false;  // the active MDI child shows a program
+    bool parameterChildActive = false;  // the active MDI child shows parameters
     bool systemMonitorPossible = false;  // an active project while the connection monitors
     kv::OnlineState online = {};  // the Online commands' state
     bool debugFlag = false;       // the connection manager's debug flag

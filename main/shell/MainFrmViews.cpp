@@ -224,7 +224,11 @@ void CMainFrame::OnPrintSetup() {
 }
 
 void CMainFrame::OnFilePrintDirect() {
-  if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) {
+  QMdiSubWindow* child = logo_->currentSubWindow();
+  auto* param = child != nullptr ? dynamic_cast<CChildFrameParam*>(child->widget()) : nullptr;
+  if (param != nullptr && param->GetView() != nullptr) {
+    param->GetView()->OnFilePrintDirect();
+  } else if (auto* mnemonic = dynamic_cast<CVRKTovicNmemonicFormView*>(GetActiveProgramView())) {
     mnemonic->PrintDirect();
   } else if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(GetActiveProgramView())) {
     ladder->PrintDirect();

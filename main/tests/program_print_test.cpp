@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageLayout>
@@ -23,7 +25,11 @@
 #include <utility>
 #include <vector>
 
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/ProjectWindows.h"
 #include "main/testing/program_driver.h"
 #include "main/views/program_view_services.h"
 
@@ -145,6 +151,31 @@ TEST_P(ProgramDirectPrint, PrinterSetupsChoiceReachesTheDirectPrint) {
   ASSERT_TRUE(ClickProjectEntry(program, kPrintDirect));
   ASSERT_TRUE(WaitFor([&] { return !PdfPages(pdf).empty(); }));
   for (const auto& [width, height] : PdfPages(pdf)) EXPECT_GT(width, height);
+  EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(QLatin1Char(',')).toStdString();
+}
+
+// Direct print from the parameter window: its forms go to the printer in
+// use at once, without a dialog.
+TEST(ProgramPrint, DirectPrintOfTheParameterWindow) {
+  ProgramDriver program;
+  ASSERT_TRUE(program.NewProject());
+  QTemporaryDir out;
+  ASSERT_TRUE(out.isValid());
+  const QString pdf = out.filePath(QStringLiteral("parameters.pdf"));
+  QPrinter* printer = program.Frame().GetPrinter();
+  ASSERT_NE(printer, nullptr);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdf);
+  ASSERT_EQ(program.Frame().OpenProjectDocument(program.Project()->GetProjectID(), CVRKDocManager::kParameter), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    QMdiSubWindow* child = program.Frame().logoWindow()->currentSubWindow();
+    return child != nullptr && CVRKMdiDocumentRegistry::DocumentKind(child) == CVRKDocManager::kParameter;
+  }));
+  program.Frame().UpdateCommandStates();
+  ASSERT_TRUE(program.Action(kPrintDirect)->isEnabled());
+  DialogDriver dialogs(300);
+  ASSERT_TRUE(ClickProjectEntry(program, kPrintDirect));
+  ASSERT_TRUE(WaitFor([&] { return !PdfPages(pdf).empty(); }));
   EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(QLatin1Char(',')).toStdString();
 }
 

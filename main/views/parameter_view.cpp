@@ -262,6 +262,13 @@ void CVRKFlatTabbedParamView::OnFilePrint() {
   if (RunDialog(dialog) == QDialog::Accepted) PrintTo(&printer);
 }
 
+void CVRKFlatTabbedParamView::OnFilePrintDirect() {
+  BeforePrint();
+  if (PreparePrinting() < 1) return;
+  kv::PrinterInUse inUse;
+  PrintTo(&inUse.get());
+}
+
 void CVRKFlatTabbedParamView::OnFilePrintPreview() {
   if (PreparePrinting() < 1) return;
   kv::PrinterInUse inUse;

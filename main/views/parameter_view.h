@@ -95,6 +95,8 @@ class CVRKFlatTabbedParamView : public QTabWidget, public kv::ProjectParameterVi
   // back: prepares the lines, then the print dialog and the printer, or the
   // print preview. Nothing opens without lines to print.
   void OnFilePrint();
+  // Prints every form at once on the printer in use, without a dialog.
+  void OnFilePrintDirect();
   void OnFilePrintPreview();
   // Runs the print and preview dialogs in place of exec() and returns their
   // result (tests answer them); an empty runner restores exec().
