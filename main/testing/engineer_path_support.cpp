@@ -148,27 +148,6 @@ QStringList OutputContaining(const CMainFrame& frame, const QString& part) {
   return OutputLines(frame).filter(part);
 }
 
-QStringList InstructionListOf(const CVRKDocEntity* project) {
-  QStringList rows;
-  CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
-  CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
-  if (list == nullptr) return rows;
-  for (int i = 0; i < list->GetBlockCount(); ++i) {
-    const CVRKBlockNmemonicData* block = list->GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr) continue;
-    if (block->IsRungCommentBlock() != 0) {
-      rows << QStringLiteral("; ") + block->GetRungComment();
-      continue;
-    }
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      const CVRKRealNmemonicData* data = block->GetAtData(k);
-      // The text the list editor draws for the row.
-      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
-    }
-  }
-  while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();
-  return rows;
-}
 
 CVRKDocEntity* ActiveProject(const CMainFrame& frame) { return frame.GetActiveDocEntity(); }
 

@@ -77,10 +77,6 @@ void ClearOutputForTest(const CMainFrame& frame);
 // The output lines that contain `part`.
 QStringList OutputContaining(const CMainFrame& frame, const QString& part);
 
-// The project's instruction list as the "Mnemonic" tab draws it, one
-// "NAME OPERANDS" text a row, rung comments as "; text", trailing NOP rows
-// left out; for any open project.
-QStringList InstructionListOf(const CVRKDocEntity* project);
 // The active project of the workspace tree, or null.
 CVRKDocEntity* ActiveProject(const CMainFrame& frame);
 

@@ -173,9 +173,8 @@ bool ProgramDriver::FocusList() {
   });
 }
 
-QStringList ProgramDriver::InstructionList() const {
+QStringList InstructionListOf(const CVRKDocEntity* project) {
   QStringList rows;
-  CVRKDocEntity* project = Project();
   CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
   CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
   if (list == nullptr) return rows;
@@ -188,12 +187,15 @@ QStringList ProgramDriver::InstructionList() const {
     }
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const CVRKRealNmemonicData* data = block->GetAtData(k);
-      rows << (data != nullptr ? data->GetNMemonicName().simplified() : QStringLiteral("null"));
+      // The text the list editor draws for the row.
+      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
     }
   }
   while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();
   return rows;
 }
+
+QStringList ProgramDriver::InstructionList() const { return InstructionListOf(Project()); }
 
 int ProgramDriver::CursorLine() const {
   CVRKLadderEditor* editor = LadderEditor();

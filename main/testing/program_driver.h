@@ -84,6 +84,11 @@ namespace kv::testing {
 // Polls `condition` while events run until it holds or `timeoutMs` passed.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// The project's instruction list as the "Mnemonic" tab draws it, one
+// "NAME OPERANDS" text a row, rung comments as "; text", trailing NOP rows
+// left out; for any open project.
+QStringList InstructionListOf(const CVRKDocEntity* project);
+
 class ProgramDriver {
  public:
   struct Options {
@@ -121,7 +126,7 @@ class ProgramDriver {
   int CurrentTab() const;
 
   // ---- Reading the program ----
-  QStringList InstructionList() const;
+  QStringList InstructionList() const;  // of Project(), by InstructionListOf
   // The ladder editor's cursor: grid line and column.
   int CursorLine() const;
   int CursorColumn() const;
