@@ -20,7 +20,9 @@ class CVRKTextRender {
  public:
   // Alignment flags: horizontal 1 left, 2 centre, 4 right; vertical 8 top,
   // 16 centre, 32 bottom.
-  enum : int { kLeft = 1, kCentre = 2, kRight = 4, kTop = 8, kMiddle = 16, kBottom = 32 };
+  // kClip: nothing is drawn right of the area (a word wider than a line is
+  // cut at the area's right edge instead of being drawn whole).
+  enum : int { kLeft = 1, kCentre = 2, kRight = 4, kTop = 8, kMiddle = 16, kBottom = 32, kClip = 64 };
 
   CVRKTextRender();
   virtual ~CVRKTextRender();

@@ -460,8 +460,11 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
                       Rnd((top + H) * z));
   FillCommentCells(dc, g.marginLeft, band, cells, options.GetColorRungCommentBackground());
   CVRKTextRender render;
+  // The comment never leaves its band: a word wider than the band is cut at
+  // its right edge.
   render.Render(dc, text, static_cast<int>(text.size()),
-                CellRect(band.left, band.top + 2, band.right, band.bottom - 2), CellRect(1, 1, 1, 1), kCommentFormat);
+                CellRect(band.left, band.top + 2, band.right, band.bottom - 2), CellRect(1, 1, 1, 1),
+                kCommentFormat | CVRKTextRender::kClip);
 }
 
 void LadderScreenPainter::DrawLineComment(Painter* dc, const QString& text, int row, int /*line*/, int /*col*/,

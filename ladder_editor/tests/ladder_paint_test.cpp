@@ -368,6 +368,36 @@ TEST(LadderPaint, RungCommentFillsTheWorkAreaAndLeavesTheHighlightFree) {
   for (const auto& c : trimmed) EXPECT_TRUE(c.rect.right <= 220 || c.rect.left >= 380) << c.rect.left;
 }
 
+// A long rung comment stays inside its band: a word wider than the band is
+// cut at the band's right edge, lines below the band are left out.
+TEST(LadderPaint, LongRungCommentStaysInsideItsBand) {
+  const QString words = QStringLiteral("Start the pump when the tank is low ").repeated(6).left(200);
+  const QString oneWord = QString(200, QLatin1Char('W'));
+  for (const QString& comment : {words, oneWord}) {
+    Fixture f([&comment](CVRKLadderCmtManager& g, BlockList& b) {
+      Rung(g, 0, 1);
+      b.Add(0, 0, 0, 1);
+      g.GetCmtLine(1)->SetLineKind(1);
+      g.GetCmtLine(1)->SetRungComment(comment);
+      Rung(g, 2, 1);
+      b.Add(2, 2, 3, 1);
+    });
+    const RecordingPainter rec = f.Paint();
+    const CellRect band = f.box.GetCmtLine(1)->GetLineRect();
+    ASSERT_EQ(band, CellRect(60, 35, 700, 70));
+    int drawn = 0;
+    for (const auto& c : rec.Of(Op::TextOut)) {
+      if (c.textColour != kRungText) continue;
+      ++drawn;
+      EXPECT_GE(c.from.x(), band.left) << c.text.toStdString();
+      EXPECT_LE(c.from.x() + rec.TextExtent(c.text).width(), band.right) << c.text.toStdString();
+      EXPECT_GE(c.from.y(), band.top);
+      EXPECT_LE(c.from.y() + rec.charHeight, band.bottom);
+    }
+    EXPECT_GT(drawn, 0);
+  }
+}
+
 TEST(LadderPaint, LineCommentSitsInTheContinuationColumns) {
   CDiagramEntity* coil = nullptr;
   CDiagramEntity* lower = nullptr;

@@ -224,10 +224,20 @@ void CVRKTextRender::DrawTextLine(kv::Painter* dc, int x, int y, int areaWidth, 
   }
 
   QString run;
+  const int rightEdge = x + areaWidth;
   const auto flush = [&] {
     if (run.isEmpty()) return;
     dc->SetFont(m_curFont);
-    if (draw == 1) dc->TextOut(cx, y, run);
+    if ((m_nAlign & kClip) != 0) {
+      QString shown = run;
+      while (!shown.isEmpty() && cx + dc->TextExtent(shown).width() > rightEdge)
+        shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() && shown[shown.size() - 2].isHighSurrogate()
+                       ? 2
+                       : 1);
+      if (draw == 1 && !shown.isEmpty()) dc->TextOut(cx, y, shown);
+    } else if (draw == 1) {
+      dc->TextOut(cx, y, run);
+    }
     cx += dc->TextExtent(run).width();
     run.clear();
   };
