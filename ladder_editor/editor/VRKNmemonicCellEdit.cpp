@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QResizeEvent>
 
+#include "LadderCommentEdit.h"
 #include "QtPainter.h"
 #include "VRKNmemonicEditor.h"
 #include "platform/window_messages.h"
@@ -54,6 +55,9 @@ CVRKNmemonicCellEdit::CVRKNmemonicCellEdit(CVRKNmemonicEditor* editor, const QSt
   font.height = 11;
   m_pEdit->setFont(kv::QtFontFor(font));
   m_pEdit->setText(text);
+  // The same entry takes a rung comment (the rung-comment command): it takes
+  // no more than a rung comment keeps, and no instruction line is longer.
+  m_pEdit->setMaxLength(kv::LadderCommentEdit::kRungCommentLimit);
 }
 
 CVRKNmemonicCellEdit::~CVRKNmemonicCellEdit() = default;

@@ -365,6 +365,19 @@ TEST_F(MnemonicTyping, EndTypedASecondTimeIsRefusedAndTheCellEditorStays) {
   }
 }
 
+// Ctrl+E opens the cell editor on the row for its rung comment: it takes no
+// more than a rung comment keeps.
+TEST_F(MnemonicTyping, TheRungCommentEntryTakesNoMoreThanARungCommentKeeps) {
+  ASSERT_TRUE(OpenProgram());
+  Start(kRung);
+  Type(QStringLiteral("<Home><Ctrl+E>"));
+  QTRY_VERIFY_WITH_TIMEOUT(CellEdit() != nullptr, kWait);
+  CellEdit()->selectAll();
+  QTest::keyClicks(CellEdit(), QString(200, QLatin1Char('x')));
+  EXPECT_EQ(CellEdit()->text(), QString(127, QLatin1Char('x')));
+  Type(QStringLiteral("<Esc>"));
+}
+
 // Both operand messages count the operands from 1: the second operand is
 // "2" in each.
 TEST_F(MnemonicTyping, OperandMessagesNumberTheOperandAsTheTextReads) {

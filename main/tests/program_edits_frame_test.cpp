@@ -122,4 +122,29 @@ TEST(ProgramEdits, EveryEditMarksTheProjectModifiedAndClosingAsksToSave) {
   }
 }
 
+// The rung comment typed into the ladder (Ctrl+E on a rung, or the comment
+// line opened with Enter) keeps at most what the program keeps of it.
+TEST(ProgramEdits, ALongRungCommentIsLimitedWhereItIsTyped) {
+  const QString typed = QString(200, QLatin1Char('x'));
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing);
+    ProgramEdits p;
+    ASSERT_TRUE(p.Ready());
+    kv::testing::ScopedMessageBoxes boxes;
+    int line = 0;
+    if (existing) {
+      p.OpenRungComment();
+    } else {
+      p.Click(p.RungRow(), 0);
+      QTest::keyClick(p.editor->viewport(), Qt::Key_E, Qt::ControlModifier);
+      QApplication::processEvents();
+      ASSERT_TRUE(p.PopupOpen());
+      line = 1;
+    }
+    p.TypeIntoPopup(typed, true);
+    const QString kept = p.Grid().GetCmtLine(line)->GetRungComment();
+    EXPECT_EQ(kept, typed.left(127));
+  }
+}
+
 }  // namespace
