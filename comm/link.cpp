@@ -87,4 +87,25 @@ void InProcessLink::abort() {
   wake_.notify_all();
 }
 
+Link::Result PendingAnswers::await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                   Clock::time_point sentAt, std::chrono::milliseconds deadline,
+                                   const std::function<bool()>& gone, std::vector<QByteArray>& out) {
+  for (;;) {
+    if (bad) {
+      badReported = true;
+      return Link::Result::Bad;
+    }
+    if (!answers.empty()) {
+      out = std::move(answers.front());
+      answers.pop_front();
+      return Link::Result::Ok;
+    }
+    if (gone()) return Link::Result::Lost;
+    const bool begun = partial && lastByte >= sentAt;
+    const auto until = (begun ? lastByte : sentAt) + deadline;
+    if (Clock::now() >= until) return begun ? Link::Result::Unfinished : Link::Result::Timeout;
+    cv.wait_until(lock, until);
+  }
+}
+
 }  // namespace kv::comm

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,25 @@ class Link {
   // What the controller sends unasked (the stop of a run this link
   // started); called from any thread, never during close().
   virtual void setUnsolicited(std::function<void(const QByteArray&)> receiver) { (void)receiver; }
+};
+
+// What a link's reader thread hands to the exchange that waits for an
+// answer, guarded by the link's mutex: whole answers, whether part of one
+// has come (and when its last byte came), and whether the stream went bad.
+struct PendingAnswers {
+  using Clock = std::chrono::steady_clock;
+  bool bad = false;
+  bool badReported = false;
+  bool partial = false;
+  Clock::time_point lastByte;
+  std::deque<std::vector<QByteArray>> answers;
+
+  // Waits for the answer to a request sent at `sentAt`, with `lock` held
+  // (released while waiting on `cv`). Once an answer has begun, each byte
+  // restarts the deadline, so a stream that stops short ends Unfinished.
+  Link::Result await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Clock::time_point sentAt,
+                     std::chrono::milliseconds deadline, const std::function<bool()>& gone,
+                     std::vector<QByteArray>& out);
 };
 
 // Calls a simulated controller in the caller's thread.

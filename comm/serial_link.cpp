@@ -63,8 +63,8 @@ bool SerialLink::open(int timeoutMs) {
     std::lock_guard lock(mutex_);
     state_ = PortState::Opening;
     errorText_.clear();
-    stopping_ = aborted_ = lost_ = bad_ = badReported_ = drainWanted_ = partial_ = false;
-    answers_.clear();
+    stopping_ = aborted_ = lost_ = pending_.bad = pending_.badReported = drainWanted_ = pending_.partial = false;
+    pending_.answers.clear();
   }
   // A QThread, so the port's notifiers have a dispatcher; no event loop
   // runs there, so only this link reads the port.
@@ -156,8 +156,8 @@ void SerialLink::portLoop() {
       reader_ = envelope::Reader();
       std::lock_guard lock(mutex_);
       drainWanted_ = false;
-      partial_ = false;
-      answers_.clear();
+      pending_.partial = false;
+      pending_.answers.clear();
       cv_.notify_all();
       if (!ok) break;
       continue;
@@ -212,19 +212,19 @@ bool SerialLink::readAvailable(int fd, bool dropAnswers) {
         reader_, {[&](std::vector<QByteArray>&& frames) {
                     if (dropAnswers) return;
                     std::lock_guard lock(mutex_);
-                    answers_.push_back(std::move(frames));
+                    pending_.answers.push_back(std::move(frames));
                     cv_.notify_all();
                   },
                   [&](const QByteArray& frame) { unasked_(frame); }});
     if (!readable) {
       std::lock_guard lock(mutex_);
-      bad_ = true;
+      pending_.bad = true;
       cv_.notify_all();
       return false;
     }
     std::lock_guard lock(mutex_);
-    lastByte_ = Clock::now();
-    partial_ = reader_.buffered() > 0;
+    pending_.lastByte = Clock::now();
+    pending_.partial = reader_.buffered() > 0;
     cv_.notify_all();
   }
 }
@@ -233,9 +233,9 @@ Link::Result SerialLink::exchange(const QByteArray& request, std::vector<QByteAr
   answers.clear();
   const auto deadline = std::chrono::milliseconds(std::max(timeoutMs, 1));
   std::unique_lock lock(mutex_);
-  auto gone = [this] { return aborted_ || lost_ || bad_ || !open_ || fd_ < 0; };
-  if (bad_ && !badReported_) {
-    badReported_ = true;
+  auto gone = [this] { return aborted_ || lost_ || pending_.bad || !open_ || fd_ < 0; };
+  if (pending_.bad && !pending_.badReported) {
+    pending_.badReported = true;
     return Result::Bad;
   }
   if (gone()) return Result::Lost;
@@ -246,8 +246,8 @@ Link::Result SerialLink::exchange(const QByteArray& request, std::vector<QByteAr
   wakePort();
   lock.lock();
   cv_.wait(lock, [&] { return !drainWanted_ || gone(); });
-  if (bad_) {
-    badReported_ = true;
+  if (pending_.bad) {
+    pending_.badReported = true;
     return Result::Bad;
   }
   if (gone()) return Result::Lost;
@@ -280,27 +280,11 @@ Link::Result SerialLink::exchange(const QByteArray& request, std::vector<QByteAr
   }
   lock.lock();
   if (lostOnWrite) lost_ = true;
-  if (gone()) return bad_ ? (badReported_ = true, Result::Bad) : Result::Lost;
+  if (gone()) return pending_.bad ? (pending_.badReported = true, Result::Bad) : Result::Lost;
   if (sent < bytes.size()) return Result::Timeout;
 
   const auto sentAt = Clock::now();
-  for (;;) {
-    if (bad_) {
-      badReported_ = true;
-      return Result::Bad;
-    }
-    if (!answers_.empty()) {
-      answers = std::move(answers_.front());
-      answers_.pop_front();
-      return Result::Ok;
-    }
-    if (gone()) return Result::Lost;
-    // Once an answer has begun, each byte restarts the deadline.
-    const bool begun = partial_ && lastByte_ >= sentAt;
-    const auto until = (begun ? lastByte_ : sentAt) + deadline;
-    if (Clock::now() >= until) return begun ? Result::Unfinished : Result::Timeout;
-    cv_.wait_until(lock, until);
-  }
+  return pending_.await(lock, cv_, sentAt, deadline, gone, answers);
 }
 
 }  // namespace kv::comm

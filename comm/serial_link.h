@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,12 +68,8 @@ class SerialLink : public Link {
   bool open_ = false;
   bool aborted_ = false;
   bool lost_ = false;
-  bool bad_ = false;
-  bool badReported_ = false;
   bool drainWanted_ = false;
-  bool partial_ = false;  // part of a record has come
-  Clock::time_point lastByte_;
-  std::deque<std::vector<QByteArray>> answers_;
+  PendingAnswers pending_;
   UnaskedReceiver unasked_;
   envelope::Reader reader_;  // port thread only
 };

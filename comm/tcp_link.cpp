@@ -78,8 +78,8 @@ bool TcpLink::open(int timeoutMs) {
   std::lock_guard lock(mutex_);
   fd_ = fd;
   open_ = true;
-  aborted_ = lost_ = bad_ = badReported_ = partial_ = false;
-  answers_.clear();
+  aborted_ = lost_ = pending_.bad = pending_.badReported = pending_.partial = false;
+  pending_.answers.clear();
   reader_ = std::thread([this, fd] { readerLoop(fd); });
   return true;
 }
@@ -126,19 +126,19 @@ void TcpLink::readerLoop(int fd) {
     const bool readable = envelope::deliverToClient(
         reader, {[&](std::vector<QByteArray>&& frames) {
                    std::lock_guard lock(mutex_);
-                   answers_.push_back(std::move(frames));
+                   pending_.answers.push_back(std::move(frames));
                    cv_.notify_all();
                  },
                  [&](const QByteArray& frame) { unasked_(frame); }});
     std::lock_guard lock(mutex_);
     if (!readable) {
-      bad_ = true;
+      pending_.bad = true;
       ::shutdown(fd, SHUT_RDWR);
       cv_.notify_all();
       return;
     }
-    lastByte_ = std::chrono::steady_clock::now();
-    partial_ = reader.buffered() > 0;
+    pending_.lastByte = std::chrono::steady_clock::now();
+    pending_.partial = reader.buffered() > 0;
     cv_.notify_all();
   }
 }
@@ -146,35 +146,19 @@ void TcpLink::readerLoop(int fd) {
 Link::Result TcpLink::exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) {
   answers.clear();
   std::unique_lock lock(mutex_);
-  if (bad_ && !badReported_) {
-    badReported_ = true;
+  if (pending_.bad && !pending_.badReported) {
+    pending_.badReported = true;
     return Result::Bad;
   }
-  if (!open_ || aborted_ || lost_ || bad_) return Result::Lost;
-  answers_.clear();  // a late answer to an earlier request
+  if (!open_ || aborted_ || lost_ || pending_.bad) return Result::Lost;
+  pending_.answers.clear();  // a late answer to an earlier request
   if (!sendAll(fd_, envelope::request(request))) {
     lost_ = true;
     return Result::Lost;
   }
   const auto deadline = std::chrono::milliseconds(std::max(timeoutMs, 1));
   const auto sentAt = std::chrono::steady_clock::now();
-  for (;;) {
-    if (bad_) {
-      badReported_ = true;
-      return Result::Bad;
-    }
-    if (!answers_.empty()) {
-      answers = std::move(answers_.front());
-      answers_.pop_front();
-      return Result::Ok;
-    }
-    if (aborted_ || lost_ || !open_) return Result::Lost;
-    // Once an answer has begun, each byte restarts the deadline.
-    const bool begun = partial_ && lastByte_ >= sentAt;
-    const auto until = (begun ? lastByte_ : sentAt) + deadline;
-    if (std::chrono::steady_clock::now() >= until) return begun ? Result::Unfinished : Result::Timeout;
-    cv_.wait_until(lock, until);
-  }
+  return pending_.await(lock, cv_, sentAt, deadline, [this] { return aborted_ || lost_ || !open_; }, answers);
 }
 
 }  // namespace kv::comm

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,12 +45,7 @@ class TcpLink : public Link {
   bool open_ = false;
   bool aborted_ = false;
   bool lost_ = false;
-  bool bad_ = false;
-  bool badReported_ = false;
-  std::deque<std::vector<QByteArray>> answers_;
-  // Part of a record has come and waits for the rest, since lastByte_.
-  bool partial_ = false;
-  std::chrono::steady_clock::time_point lastByte_;
+  PendingAnswers pending_;
   UnaskedReceiver unasked_;
   std::thread reader_;
 };
