@@ -41,6 +41,7 @@
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
+#include "comm/testing/recording_link.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -68,42 +69,8 @@ namespace {
 namespace mc = kv::monitor_command;
 namespace oc = kv::online_command;
 
-// The requests a connection sent, as "code:payload", in order.
-struct RequestLog {
-  std::mutex mutex;
-  QStringList sent;
-  QStringList Take() {
-    std::lock_guard<std::mutex> lock(mutex);
-    QStringList out = sent;
-    sent.clear();
-    return out;
-  }
-};
-
-// The in-process link, recording each request.
-class RecordingLink : public kv::comm::Link {
- public:
-  RecordingLink(std::shared_ptr<kv::comm::SimController> controller, std::shared_ptr<RequestLog> log)
-      : inner_(std::move(controller)), log_(std::move(log)) {}
-  bool open(int timeoutMs) override { return inner_.open(timeoutMs); }
-  void close() override { inner_.close(); }
-  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override {
-    kv::comm::Frame f;
-    if (kv::comm::parseFrame(request, f) == kv::comm::FrameStatus::Ok) {
-      std::lock_guard<std::mutex> lock(log_->mutex);
-      log_->sent << QStringLiteral("%1:%2").arg(f.code).arg(QString::fromLatin1(f.payload));
-    }
-    return inner_.exchange(request, answers, timeoutMs);
-  }
-  void abort() override { inner_.abort(); }
-  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override {
-    inner_.setUnsolicited(std::move(receiver));
-  }
-
- private:
-  kv::comm::InProcessLink inner_;
-  std::shared_ptr<RequestLog> log_;
-};
+using kv::testing::RecordingLink;
+using kv::testing::RequestLog;
 
 // A manager whose write-in-progress answer the test sets.
 class BusyManager : public CVRKCommManager {

@@ -33,6 +33,7 @@
 #include "comm/link.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
+#include "comm/testing/recording_link.h"
 #include "ladder_editor/editor/VRKNmemonicCellEdit.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/VRKMonitorDebug.h"
@@ -84,42 +85,8 @@ class SurfacePaints : public QObject {
   std::function<bool()> shows_;
 };
 
-// The requests a connection sent, as "code:payload", in order.
-struct RefreshRequestLog {
-  std::mutex mutex;
-  QStringList sent;
-  QStringList Taken() {
-    std::lock_guard<std::mutex> lock(mutex);
-    QStringList out = sent;
-    sent.clear();
-    return out;
-  }
-};
-
-// The in-process link, writing each request into the log.
-class RefreshRecordingLink : public kv::comm::Link {
- public:
-  RefreshRecordingLink(std::shared_ptr<kv::comm::SimController> controller, std::shared_ptr<RefreshRequestLog> log)
-      : inner_(std::move(controller)), log_(std::move(log)) {}
-  bool open(int timeoutMs) override { return inner_.open(timeoutMs); }
-  void close() override { inner_.close(); }
-  Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override {
-    kv::comm::Frame f;
-    if (kv::comm::parseFrame(request, f) == kv::comm::FrameStatus::Ok) {
-      std::lock_guard<std::mutex> lock(log_->mutex);
-      log_->sent << QStringLiteral("%1:%2").arg(f.code).arg(QString::fromLatin1(f.payload));
-    }
-    return inner_.exchange(request, answers, timeoutMs);
-  }
-  void abort() override { inner_.abort(); }
-  void setUnsolicited(std::function<void(const QByteArray&)> receiver) override {
-    inner_.setUnsolicited(std::move(receiver));
-  }
-
- private:
-  kv::comm::InProcessLink inner_;
-  std::shared_ptr<RefreshRequestLog> log_;
-};
+using kv::testing::RecordingLink;
+using kv::testing::RequestLog;
 
 constexpr int kDeadlineMs = 30000;
 
@@ -128,12 +95,12 @@ class ScreenRefresh : public kv::testing::ConnectedFrameTest {
   void SetUp() override {
     ConnectedFrameTest::SetUp();
     std::shared_ptr<kv::comm::SimController> controller = sim;
-    std::shared_ptr<RefreshRequestLog> log = requests;
+    std::shared_ptr<RequestLog> log = requests;
     connection().SetManagerFactory(
         [controller, log](int id, CVRKDocEntity* p, CVRKDeviceContainer* d, CVRKAppCommand* c) {
           auto manager = std::make_unique<CVRKCommManager>(id, p, d, c);
           manager->SetReplyTimeout(2000);
-          manager->SetLink(std::make_unique<RefreshRecordingLink>(controller, log));
+          manager->SetLink(std::make_unique<RecordingLink>(controller, log));
           return manager;
         });
   }
@@ -210,7 +177,7 @@ class ScreenRefresh : public kv::testing::ConnectedFrameTest {
     return -1;
   }
 
-  std::shared_ptr<RefreshRequestLog> requests = std::make_shared<RefreshRequestLog>();
+  std::shared_ptr<RequestLog> requests = std::make_shared<RequestLog>();
   CChildFrame* child = nullptr;
   CVRKLadderEditor* ladder = nullptr;
   CVRKNmemonicEditor* list = nullptr;
@@ -307,10 +274,10 @@ TEST_F(ScreenRefresh, EveryDebugStartBeginsAtStepZero) {
   ASSERT_NE(program->GetDebugCursorEntity(), nullptr);
   EXPECT_TRUE(program->GetDebugCursorEntity()->GetUsedDeviceEntity() != nullptr &&
               program->GetDebugCursorEntity()->GetUsedDeviceEntity()->GetDeviceEntity() == x0);
-  requests->Taken();
+  requests->Take();
   frame->OnCommand(kv::ladder_cmd::kRun);
   ASSERT_TRUE(QTest::qWaitFor([&] { return program->Comm_GetDebugPLCRunF5() == 1; }, kDeadlineMs));
-  const QStringList starts = requests->Taken().filter(QRegularExpression(QStringLiteral("^71:")));
+  const QStringList starts = requests->Take().filter(QRegularExpression(QStringLiteral("^71:")));
   ASSERT_EQ(starts.size(), 1);
   EXPECT_EQ(starts.front(), QStringLiteral("71:0000"));
 }
