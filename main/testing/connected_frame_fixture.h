@@ -42,6 +42,7 @@
 #include "main/testing/shared_tool_option.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace kv::testing {
 
@@ -96,21 +97,14 @@ class ConnectedFrameTest : public ::testing::Test {
   // A new, unmodified project of the shipped 8241 (series 130, type 'A'),
   // in the tree and active.
   CVRKDocEntity* AddShippedProject(const QString& fileName = QStringLiteral("line1")) {
-    CVRKDocEntity* project = frame->GetDocManager().AddNewProject(project_fixture::ShippedInfo(fileName));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(*frame, project_fixture::ShippedInfo(fileName));
   }
   // The same with every section filled (project_fixture::FillEverySection).
   CVRKDocEntity* AddFilledProject(const QString& fileName = QStringLiteral("line1")) {
     CVRKDocEntity* project = frame->GetDocManager().AddNewProject(project_fixture::ShippedInfo(fileName));
     if (project == nullptr) return nullptr;
     project_fixture::FillEverySection(*project);
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+    kv::testing::MakeActive(*frame, *project);
     return project;
   }
 

@@ -13,6 +13,7 @@
 #include "main/project/VRKProjectCommands.h"
 #include "main/testing/connected_frame_fixture.h"
 #include "platform/recent_file_list.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ class BuiltInController : public kv::testing::ConnectedFrameTest {
     auto info = std::make_unique<CVRKProjectInfo>();
     if (FileMGR_ProjectCreate(info.get(), series, type) != 1) return nullptr;
     info->property->fileName = name;
-    CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(*frame, std::move(info));
   }
 
   // Saves a new project of the type and opens it again from the recent

@@ -48,6 +48,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -78,10 +79,8 @@ class LadderCommandsFrame : public ::testing::Test {
     project_fixture::Draw(*project, 0, {Q("C:M0001 ~ O:M0010")});
     project_fixture::Draw(*project, 1, {Q("C:M0002 ~ O:M0011")});
     project_fixture::Convert(*project);
-    project->SetModified(0);
     frame->show();
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+    kv::testing::MakeActive(*frame, *project);
     if (frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kProgram) != 1) return nullptr;
     CChildFrame* child = frame->GetActiveProgramFrame();
     if (child != nullptr) child->OnTimer(CChildFrame::kActivateTimer);

@@ -26,6 +26,7 @@
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "platform/settings.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ class FrameMonitor : public ::testing::Test {
 
   // A new project of the hand-made controller, in the tree and active.
   static CVRKDocEntity* AddProject(CMainFrame& frame, const QString& name) {
-    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame.GetProjectTree().AddProject(project);
-    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(frame, kv::testing::HandMadeProjectInfo(name));
   }
 
   // A connection that monitors, over the project's device map. The frame

@@ -50,6 +50,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -71,12 +72,7 @@ class MainFrame : public ::testing::Test {
 
   // A new project of the hand-made controller, in the tree and active.
   CVRKDocEntity* AddProject(CMainFrame& frame, const QString& name = QStringLiteral("line1")) {
-    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(name));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame.GetProjectTree().AddProject(project);
-    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(frame, kv::testing::HandMadeProjectInfo(name));
   }
 
   SharedToolOption tools;

@@ -63,6 +63,7 @@
 #include "platform/testing/modal_step.h"
 #include "main/views/program_document.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -128,12 +129,7 @@ class MonitorDebugFrame : public ::testing::Test {
     auto info = std::make_unique<CVRKProjectInfo>();
     if (FileMGR_ProjectCreate(info.get(), 130, 'A') != 1) return nullptr;
     info->property->fileName = QLatin1String(name);
-    CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(*frame, std::move(info));
   }
 
   // A confirmed connection of a new project; the program views are its
@@ -983,9 +979,7 @@ TEST(MonitorDebugKvsim, MonitorDebugOneScanAndStop) {
   ASSERT_EQ(FileMGR_ProjectCreate(info.get(), 130, 'A'), 1);
   CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
   ASSERT_NE(project, nullptr);
-  project->SetModified(0);
-  frame->GetProjectTree().AddProject(project);
-  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+  kv::testing::MakeActive(*frame, *project);
   views.activeProject = project->GetProjectID();
   kv::testing::RecordingProgramView* view = views.Add(project->GetProjectID(), true);
   view->devices = {project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("X0000"), 0)};

@@ -15,6 +15,7 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/monitoring_view.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ TEST(MonitoringFrame, KindFourOpensTheMonitoringWindowAndTakesItsCommands) {
   CVRKDocEntity* project =
       frame->GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
   ASSERT_NE(project, nullptr);
-  project->SetModified(0);
-  frame->GetProjectTree().AddProject(project);
-  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+  kv::testing::MakeActive(*frame, *project);
 
   frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kMonitoring);
   QMdiArea* area = frame->logoWindow();

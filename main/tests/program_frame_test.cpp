@@ -37,6 +37,7 @@
 #include "platform/settings.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -54,10 +55,8 @@ class ProgramFrame : public ::testing::Test {
     info->property->language = language;
     project = frame->GetDocManager().AddNewProject(std::move(info));
     if (project == nullptr) return nullptr;
-    project->SetModified(0);
     frame->show();
-    frame->GetProjectTree().AddProject(project);
-    frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
+    kv::testing::MakeActive(*frame, *project);
     if (frame->OpenProjectDocument(project->GetProjectID(), CVRKDocManager::kProgram) != 1) return nullptr;
     CChildFrame* child = frame->GetActiveProgramFrame();
     if (child != nullptr) child->OnTimer(CChildFrame::kActivateTimer);

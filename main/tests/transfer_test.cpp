@@ -49,6 +49,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/window_messages.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -552,12 +553,7 @@ CVRKDocEntity* AddTypedProject(CMainFrame* frame, int type, const QString& name)
   auto info = std::make_unique<CVRKProjectInfo>();
   if (FileMGR_ProjectCreate(info.get(), 130, type) != 1) return nullptr;
   info->property->fileName = name;
-  CVRKDocEntity* project = frame->GetDocManager().AddNewProject(std::move(info));
-  if (project == nullptr) return nullptr;
-  project->SetModified(0);
-  frame->GetProjectTree().AddProject(project);
-  frame->SetActiveProjectID(frame->GetProjectTree().SelectProject(project->GetProjectID()));
-  return project;
+  return kv::testing::AddActiveProject(*frame, std::move(info));
 }
 
 // Two rungs: M0001 drives the coil M0010, M0002 (closed contact) M0011.

@@ -36,6 +36,7 @@
 #include "XMLDeviceInfo.h"
 #include "platform/settings.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ class UsedDeviceFrame : public ::testing::Test {
   }
 
   CVRKDocEntity* AddUsedDeviceProject(CMainFrame& frame) {
-    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame.GetProjectTree().AddProject(project);
-    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(frame, kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
   }
 
   // A project whose kind "X" has `words` words (X000 to its last), shown in
@@ -80,12 +76,7 @@ class UsedDeviceFrame : public ::testing::Test {
     bits.endUWAddr = words - 1;
     bits.endUBAddr = words - 1;
     info->deviceConfig->usedDeviceViews[0]->name = QStringLiteral("X");
-    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(std::move(info));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame.GetProjectTree().AddProject(project);
-    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(frame, std::move(info));
   }
 
   project_test::SharedToolOption tools;

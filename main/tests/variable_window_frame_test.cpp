@@ -27,18 +27,14 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/variable_view.h"
 #include "project_test_support.h"
+#include "main/testing/frame_projects.h"
 
 namespace {
 
 class VariableWindowFrame : public ::testing::Test {
  protected:
   CVRKDocEntity* AddProject(CMainFrame& frame) {
-    CVRKDocEntity* project = frame.GetDocManager().AddNewProject(kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
-    if (project == nullptr) return nullptr;
-    project->SetModified(0);
-    frame.GetProjectTree().AddProject(project);
-    frame.SetActiveProjectID(frame.GetProjectTree().SelectProject(project->GetProjectID()));
-    return project;
+    return kv::testing::AddActiveProject(frame, kv::testing::HandMadeProjectInfo(QStringLiteral("line1")));
   }
 
   project_test::SharedToolOption tools;
