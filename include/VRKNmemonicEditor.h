@@ -237,6 +237,9 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   // ---- Cell editor and context menu ----
   // Opens the in-place editor (dialog 9082) on the row with its code text.
   void OpenCellEditor(int row);
+  // Opens it on the row for the row's rung comment: the comment of a
+  // rung-comment row, else empty for a new comment above the row.
+  void OpenRungCommentEditor(int row);
   CVRKNmemonicCellEdit* GetCellEditor() const { return m_pCellEdit.get(); }
   // Hides the cell editor; 0.
   int CancelNMCellEdit();
@@ -468,6 +471,9 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   void DrawItemNULL(kv::Painter* dc, int row, const CellRect& rect);
   int CommentHeight(kv::Painter* dc, const QString& text) const;
   void AnnounceCursor();
+  // Opens the cell editor on the row with the text; false when the row is
+  // not shown.
+  bool OpenCellEditorWith(int row, const QString& text);
 
   CVRKHeaderCtrl* m_pHeader = nullptr;  // child of the viewport
   QWidget* m_pParentView = nullptr;

@@ -839,10 +839,7 @@ void CVRKNmemonicEditor::OnViewProgLadderLineJoin() {
 
 // ---- Rung comments ----
 
-void CVRKNmemonicEditor::OnNMEditRungComment() {
-  CellRect rect;
-  if (GetItemRect(GetCursorRow(), rect) != 0) OpenCellEditor(GetCursorRow());
-}
+void CVRKNmemonicEditor::OnNMEditRungComment() { OpenRungCommentEditor(GetCursorRow()); }
 
 int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unused*/) {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return 1;

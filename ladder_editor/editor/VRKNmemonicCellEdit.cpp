@@ -70,6 +70,16 @@ void CVRKNmemonicCellEdit::resizeEvent(QResizeEvent* event) {
 void CVRKNmemonicCellEdit::OnEnter() {
   if (m_pEditor.isNull()) return;
   QString text = m_pEdit->text();
+  if (m_nRungCommentRow >= 0) {
+    // A rung comment: nothing typed changes nothing.
+    const int row = m_nRungCommentRow;
+    Close();
+    if (!text.trimmed().isEmpty()) {
+      m_pEditor->AddRungComment(row, text);
+      m_pEditor->Redraw();
+    }
+    return;
+  }
   const qintptr answer = kv::sendMessage(m_pEditor.data(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
   if (answer == -1) {
     m_pEdit->setFocus();

@@ -3,8 +3,10 @@
 // frameless modeless dialog ("9082") over the cursor row holding one edit
 // ("9001"). Enter hands the text to the editor (UM_TOOLBAR_COMBO_TEXT); the
 // editor's answer -1 keeps the dialog open, anything else closes it and
-// queues the online-download check. Escape closes it; the focus going to
-// another window hides it (through a queued cancel to the editor).
+// queues the online-download check. Opened by the rung-comment command it
+// takes a rung comment instead: Enter stores the text as the rung comment
+// of its row (AddRungComment) and closes it. Escape closes it; the focus
+// going to another window hides it (through a queued cancel to the editor).
 
 #include <QDialog>
 #include <QLineEdit>
@@ -31,6 +33,9 @@ class CVRKNmemonicCellEdit : public QDialog {
   ~CVRKNmemonicCellEdit() override;
 
   CVRKNmCellEdit* GetEdit() const { return m_pEdit; }
+  // The text is the rung comment of the row (-1: an instruction).
+  void SetRungCommentRow(int row) { m_nRungCommentRow = row; }
+  int GetRungCommentRow() const { return m_nRungCommentRow; }
   void OnEnter();
   void OnEscape();
   // Hides the dialog; the list editor takes the focus back.
@@ -44,4 +49,5 @@ class CVRKNmemonicCellEdit : public QDialog {
  private:
   QPointer<CVRKNmemonicEditor> m_pEditor;
   CVRKNmCellEdit* m_pEdit;  // child of the dialog
+  int m_nRungCommentRow = -1;
 };

@@ -573,11 +573,20 @@ void CVRKNmemonicEditor::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 // ---- Cell editor and context menu ----
 
+void CVRKNmemonicEditor::OpenRungCommentEditor(int row) {
+  const CVRKBlockNmemonicData* block = m_pNMManager != nullptr ? m_pNMManager->GetBlockByiItem(row) : nullptr;
+  const QString text = block != nullptr && block->IsRungCommentBlock() != 0 ? block->GetRungComment() : QString();
+  if (OpenCellEditorWith(row, text)) m_pCellEdit->SetRungCommentRow(row);
+}
+
 void CVRKNmemonicEditor::OpenCellEditor(int row) {
-  CellRect rect;
-  if (GetItemRect(row, rect) == 0) return;
   const CVRKRealNmemonicData* instr = m_pNMManager != nullptr ? m_pNMManager->GetAtiItem(row) : nullptr;
-  const QString text = instr != nullptr ? instr->GetNmemonicCode() : QStringLiteral("NOP");
+  OpenCellEditorWith(row, instr != nullptr ? instr->GetNmemonicCode() : QStringLiteral("NOP"));
+}
+
+bool CVRKNmemonicEditor::OpenCellEditorWith(int row, const QString& text) {
+  CellRect rect;
+  if (GetItemRect(row, rect) == 0) return false;
   if (m_pCellEdit != nullptr) {
     // It may be the sender of the message being handled: it goes once that
     // handler has returned.
@@ -593,6 +602,7 @@ void CVRKNmemonicEditor::OpenCellEditor(int row) {
   m_pCellEdit->GetEdit()->setFocus();
   // What is typed replaces the row's text; a cursor key keeps it to edit.
   m_pCellEdit->GetEdit()->selectAll();
+  return true;
 }
 
 int CVRKNmemonicEditor::CancelNMCellEdit() {

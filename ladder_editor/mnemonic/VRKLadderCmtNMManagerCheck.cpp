@@ -503,6 +503,8 @@ int CVRKLadderCmtNMManager::DownloadProgramCheck(int /*unused*/) {
     project->DeleteAll();
     for (const auto& label : fresh.GetArray()) project->AddLabel(label->labelNo, label->Clone());
     m_nLabelChanged = 1;
+    // The project file keeps the label table.
+    program->SetModified(1);
   }
   // Without a project table the targets are looked up in the new one.
   CVRKLadderLabelManager& table = project != nullptr ? *project : fresh;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "DiagramEditor.h"
 #include "LadderScreenPainter.h"
+#include "QtPainter.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKDeviceEntity.h"
 #include "VRKDeviceGroup.h"
@@ -441,6 +443,40 @@ TEST(LadderPaint, MovingCommentsAreTextOnly) {
   EXPECT_EQ(rec.calls[1].rect, CellRect(50, 37, 130, 51));  // two cells wide
   EXPECT_EQ(rec.calls[1].textColour, kIoText);
   EXPECT_EQ(rec.calls[1].font.height, -Rnd(0.5 * f.options.GetFontSize()));
+}
+
+// The comment dragged with the mouse is drawn into the band it is dragged
+// as: a comment longer than the band is cut at the band's edges.
+TEST(LadderPaint, ADraggedLongRungCommentStaysInsideItsBand) {
+  Fixture f;
+  const QString words = QStringLiteral("Start the pump when the tank is low ").repeated(4).left(127);
+  for (const QString& comment : {words, QString(127, QLatin1Char('W'))}) {
+    SCOPED_TRACE(comment.left(8).toStdString());
+    QImage image(1000, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      kv::QtPainter dc(&painter);
+      f.editor->DrawRungCommentMoving(&dc, comment, 100, 40);
+    }
+    if (qEnvironmentVariableIsSet("KV_DRAG_COMMENT_PNG")) image.save(qEnvironmentVariable("KV_DRAG_COMMENT_PNG"));
+    // The band of eight cells, inset 2 pixels at top and bottom.
+    const QRect band(100, 42, 640, 32);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        if (band.contains(x, y)) {
+          ++inside;
+        } else {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 // ---------------------------------------------------------------- wrapped lines

@@ -463,6 +463,61 @@ TEST(PrintPdf, AMixedPageOnPaper) {
   EXPECT_EQ(dark(265, row(6) + 5, 1575, 2400), 0);
 }
 
+// A rung comment longer than its band is cut at the band on paper, in every
+// display mode: nothing of it lands right of the band or in the rows above
+// and below, whether it is words or one word wider than the band.
+TEST(PrintPdf, ALongRungCommentStaysInsideItsBandOnPaper) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString words = L("Start the pump when the tank is low ").repeated(4).left(127);
+  const QString oneWord = QString(127, QLatin1Char('W'));
+  for (const QString& comment : {words, oneWord}) {
+    for (const int mode : {1, 3}) {
+      SCOPED_TRACE(comment.left(8).toStdString() + " mode " + std::to_string(mode));
+      Fixture f([&comment](Fixture& p) {
+        p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+        p.Comment(1, comment);
+        p.Draw(2, {L("C:X0002 ~ O:Y0002")});
+      });
+      f.editor->SetDisplayMode(mode);
+      ASSERT_EQ(f.Prepare(0, 99999), 1);
+      // The band the comment is given on the page (y upwards).
+      const RecordingPainter rec = f.PrintPage(1);
+      CellRect band;
+      for (const auto& c : rec.Of(Op::Text))
+        if (c.text == comment) band = c.rect.Normalized();
+      ASSERT_GT(band.right, band.left);
+      const QImage page = kv::testing::PrintLadderPageToImage(*f.editor, 1, 150);
+      const QString png = qEnvironmentVariable("KV_PRINT_COMMENT_DIR");
+      if (!png.isEmpty()) {
+        const QString name = png + QStringLiteral("/comment%1%2").arg(mode).arg(comment == oneWord ? QChar('w') : QChar('s'));
+        page.save(name + QStringLiteral(".png"));
+        EXPECT_EQ(kv::testing::PrintLadderToPdf(*f.editor, 0, 99999, name + QStringLiteral(".pdf")), 1);
+      }
+      const double s = 150 / 254.0;
+      // Dark pixels in a page rectangle given in page units (y upwards).
+      const auto dark = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = static_cast<int>(-top * s); y < static_cast<int>(-bottom * s); ++y)
+          for (int x = static_cast<int>(left * s); x < static_cast<int>(right * s); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ++n;
+        return n;
+      };
+      const int H = kv::LadderPrint::RowHeightFor(mode);
+      // The comment row: the band's row of the page, from the band's left.
+      const int rowTop = Top(1, H);
+      const int rowBottom = Top(2, H);
+      EXPECT_GT(dark(band.left, band.bottom, band.right, band.top), 20) << "the comment is printed";
+      // Right of the band up to the right rail (which is drawn at the page's
+      // right edge of the cells).
+      EXPECT_EQ(dark(band.right + 3, rowTop - 3, kR - 120, rowBottom + 3), 0);
+      // Nothing of the comment below its row: the next row holds only its
+      // wire (in its middle) between the contact and the coil.
+      EXPECT_EQ(dark(band.left + 250, rowBottom - 3, band.right - 250, rowBottom - H / 2 + 8), 0);
+    }
+  }
+}
+
 // Continuation numbers on paper: in every display mode the number of each
 // arrow gets a box at least as tall as a line of its print font, inside the
 // arrow's own row, so the number is not cut off at its top or bottom; in the

@@ -378,6 +378,56 @@ TEST_F(MnemonicTyping, TheRungCommentEntryTakesNoMoreThanARungCommentKeeps) {
   Type(QStringLiteral("<Esc>"));
 }
 
+// Ctrl+E in the list enters a rung comment, not an instruction: typed on an
+// instruction row the text becomes the comment above that row's rung (in
+// the list and as the comment line of the ladder); typed on a comment row it
+// changes that comment. The instructions stay as they were and the project
+// is modified.
+TEST_F(MnemonicTyping, CtrlEEntersTheRungCommentOfTheCursorRow) {
+  kv::testing::ScopedMessageBoxes boxes;
+  ASSERT_TRUE(OpenProgram());
+  Start(kRung);
+  project->SetModified(0);
+  const auto comments = [this] {
+    QStringList texts;
+    CVRKLadderCmtNMManager* list = Program()->GetLadderCmtNMManager();
+    for (int i = 0; i < list->GetBlockCount(); ++i) {
+      const CVRKBlockNmemonicData* block = list->GetBlockNmemonicDataFromIndex(i);
+      if (block != nullptr && block->IsRungCommentBlock() != 0) texts << QString::number(i) + block->GetRungComment();
+    }
+    return texts;
+  };
+  const auto ladderComment = [this](int line) {
+    const CVRKLadderCmtLine* cmt = Program()->GetLadderCmtManager()->GetCmtLine(line);
+    return cmt != nullptr && cmt->GetLineKind() == 1 ? cmt->GetRungComment() : QStringLiteral("(no comment line)");
+  };
+
+  Type(QStringLiteral("<Down><Ctrl+E>"));
+  ASSERT_NE(CellEdit(), nullptr) << "Ctrl+E opens the entry";
+  EXPECT_EQ(CellEdit()->text(), QString()) << "a new comment starts empty";
+  Type(QStringLiteral("motor start<Enter>"));
+  EXPECT_EQ(CellEdit(), nullptr);
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
+  EXPECT_EQ(comments(), QStringList{QStringLiteral("0motor start")});
+  EXPECT_EQ(ladderComment(0), QStringLiteral("motor start"));
+  QStringList listed = List();
+  listed.removeFirst();  // the comment row
+  EXPECT_EQ(listed, kRungList);
+  EXPECT_EQ(project->IsModified(), 1);
+
+  // On the comment row the entry shows the comment and changes it.
+  project->SetModified(0);
+  editor->SetCurSel(0);
+  Type(QStringLiteral("<Ctrl+E>"));
+  ASSERT_NE(CellEdit(), nullptr);
+  EXPECT_EQ(CellEdit()->text(), QStringLiteral("motor start"));
+  Type(QStringLiteral("<End> now<Enter>"));
+  EXPECT_EQ(comments(), QStringList{QStringLiteral("0motor start now")});
+  EXPECT_EQ(ladderComment(0), QStringLiteral("motor start now"));
+  EXPECT_EQ(project->IsModified(), 1);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 // Both operand messages count the operands from 1: the second operand is
 // "2" in each.
 TEST_F(MnemonicTyping, OperandMessagesNumberTheOperandAsTheTextReads) {

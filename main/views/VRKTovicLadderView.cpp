@@ -91,7 +91,13 @@ void CVRKTovicLadderView::OnInitialUpdate() {
     e->show();
   }
   ops_->SetViewDegitMode(16);
-  if (ops_->HasContainer()) ops_->ChangeConstHexaCode();
+  if (ops_->HasContainer()) {
+    // Opening a view shows the program in hexadecimal; that is no edit of it.
+    CVRKLadderEntityContainer* c = ladderEditor->GetDiagramEntityContainer();
+    const int wasModified = c != nullptr ? c->IsModified() : 0;
+    ops_->ChangeConstHexaCode();
+    if (c != nullptr && c->IsModified() != wasModified) c->SetModified(wasModified);
+  }
   RepaintDocumentViews();
 }
 

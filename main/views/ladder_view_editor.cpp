@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QStringList>
 
 #include "DiagramEntity.h"
 #include "DiagramMenu.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 
 namespace kv {
@@ -112,20 +116,50 @@ int DiagramLadderViewEditor::GetDetailCurEntityInfo(QString& instruction, QStrin
 
 bool DiagramLadderViewEditor::HasContainer() const { return e_->GetDiagramEntityContainer() != nullptr; }
 
+namespace {
+
+// The instruction texts of the program, as the project file keeps them
+// (the operand texts and the cells' texts are spelt the same way).
+QStringList SpeltInstructions(CVRKLadderEntityContainer& c) {
+  QStringList texts;
+  CVRKLadderCmtNMManager* list = c.GetLadderCmtNMManager();
+  for (int i = 0; list != nullptr && i < list->GetBlockCount(); ++i) {
+    const CVRKBlockNmemonicData* block = list->GetBlockNmemonicDataFromIndex(i);
+    for (int k = 0; block != nullptr && k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data != nullptr) texts << data->GetNmemonicCode();
+    }
+  }
+  return texts;
+}
+
+// Respells the program's constants or devices; a program whose saved texts
+// change by it is modified.
+template <typename Respell>
+void RespellProgram(CVRKLadderEntityContainer* c, Respell respell) {
+  if (c == nullptr) return;
+  const QStringList before = SpeltInstructions(*c);
+  respell(*c);
+  if (SpeltInstructions(*c) != before) c->SetModified(1);
+}
+
+}  // namespace
+
 void DiagramLadderViewEditor::ChangeDeviceReal() {
-  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeDeviceReal();
+  RespellProgram(e_->GetDiagramEntityContainer(), [](CVRKLadderEntityContainer& c) { c.ChangeDeviceReal(); });
 }
 
 void DiagramLadderViewEditor::ChangeDeviceUbuw() {
-  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeDeviceUbuw();
+  RespellProgram(e_->GetDiagramEntityContainer(), [](CVRKLadderEntityContainer& c) { c.ChangeDeviceUbuw(); });
 }
 
 void DiagramLadderViewEditor::ChangeConstHexaCode() {
-  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeConstHexaCode();
+  RespellProgram(e_->GetDiagramEntityContainer(), [](CVRKLadderEntityContainer& c) { c.ChangeConstHexaCode(); });
 }
 
 void DiagramLadderViewEditor::ChangeConst10Digit(int unsignedForm) {
-  if (CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer()) c->ChangeConst10Digit(unsignedForm);
+  RespellProgram(e_->GetDiagramEntityContainer(),
+                 [unsignedForm](CVRKLadderEntityContainer& c) { c.ChangeConst10Digit(unsignedForm); });
 }
 
 int DiagramLadderViewEditor::GetUbuwShowState() const {
