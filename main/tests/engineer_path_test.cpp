@@ -319,21 +319,27 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("All matching items were changed."));
 }
 
-// Waits for: the vertical-link quick insert (F6) joining a contact on the
-// line below into the rung above as a parallel branch.
-TEST_F(EngineerPathDrawing, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
+// A parallel branch drawn by keys: X2 on a new line below X0, then the
+// vertical-link key (F6) on X2's cell draws the link along the cell's right
+// edge up to the line above, joining X2 to the rung as an OR branch; the
+// cursor steps down so that further presses extend the link downwards.
+TEST_F(EngineerPathDrawing, Step2_ParallelBranchByTheVerticalLinkKey) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 2: the first rung";
-  // A parallel branch: X2 on a new line below X0, joined by a vertical link.
   program.Key(Qt::Key_Down);
   program.Key(Qt::Key_Home);
   program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X2")) << "step 2: quick contact of the branch";
-  Keys({Qt::Key_Up, Qt::Key_Right});
+  ASSERT_EQ(program.CursorLine(), 1);
+  ASSERT_EQ(program.CursorColumn(), 0);
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::Key_F6); })) << "step 2: the vertical link is painted";
-  kv::testing::ClickBackIntoLadder(program);
+  EXPECT_EQ(program.CursorLine(), 2) << "step 2: the cursor steps down after the vertical link";
+  EXPECT_EQ(QApplication::focusWidget(), program.LadderEditor()) << "step 2: the ladder keeps the keys";
   const QStringList branch{"LOAD X00000", "OR X00002", "ANDN X00001", "OUT Y00000", "END"};
   ASSERT_TRUE(WaitList(branch)) << "step 2: the parallel branch\n" << Lines(List());
+  const QStringList ladder = kv::testing::LadderLines(program.Project());
+  ASSERT_EQ(ladder.size(), 2) << Lines(ladder);
+  EXPECT_EQ(ladder[1], QStringLiteral("X00002^")) << "step 2: X2 joined to the line above\n" << Lines(ladder);
 }
 
 // Waits for: a copied and pasted rung leaving the list's text of the
