@@ -335,9 +335,13 @@ TEST_F(EngineerPathDrawing, Step2_CopyAndPasteKeepTheSetValueAsTyped) {
   program.Key(Qt::Key_Right);
   ASSERT_TRUE(Box("TON T0 100"));
   ASSERT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "END"})) << Lines(List());
-  Keys({Qt::Key_Home, Qt::SHIFT | Qt::Key_End, Qt::CTRL | Qt::Key_C, Qt::Key_Down, Qt::Key_Home});
-  program.Key(Qt::CTRL | Qt::Key_L);
-  program.Key(Qt::CTRL | Qt::Key_V);
+  // A blank line below the rung to paste onto (the editor pastes over what
+  // is there, and nothing may land on the END line).
+  Keys({Qt::Key_Down, Qt::Key_Home, Qt::CTRL | Qt::Key_L, Qt::Key_Up});
+  // Ctrl+V follows Ctrl+C with only cursor keys between, before the frame's
+  // periodic command update: Paste is enabled by the copy itself.
+  Keys({Qt::Key_Home, Qt::SHIFT | Qt::Key_End, Qt::CTRL | Qt::Key_C, Qt::Key_Down, Qt::Key_Home,
+        Qt::CTRL | Qt::Key_V});
   EXPECT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "LOAD X00003", "TON T000 H0064", "END"}))
       << "step 2: copy and paste of a timer rung\n" << Lines(List()) << BoxTexts();
   const QStringList ladder = kv::testing::LadderLines(program.Project());
