@@ -656,6 +656,10 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
     record->SetDownloadCode(QString());
     record->SetNMemonicName(text);
   } else {
+    const bool call = cell != nullptr && cell->GetLadderCode() == kLadderUserFunction;
+    // The instruction's text in the list: the catalogue's spelling, unless
+    // the cells show every operand (below).
+    QString code = catalogue->GetNmemonicCode();
     if (cell != nullptr) {
       catalogue->GetOperandPos(cell, *record->GetOperandCellIndex());
       const int top = element->GetLine() - cell->GetLineOffsetNo();
@@ -663,7 +667,6 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
       const bool box = IsBoxCode(cell->GetLadderCode());
       const int rows = box ? std::max(cell->GetLineCnt(), 1) : 1;
       const int cols = box ? std::max(cell->GetColCnt(), 1) : 1;
-      const QString normalised = catalogue->GetNmemonicCode();
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
           CDiagramEntity* part = box && m_pGrid != nullptr ? m_pGrid->GetEntity(top + r, leftCol + c) : cell;
@@ -671,27 +674,38 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
           record->SetDiagramEntity(record->GetSizeOfDiagramEntity(), part);
           part->SetCommandID(catalogue->GetCommandID());
           part->SetCommandName(catalogue->GetCommandName());
-          part->SetCmdString(normalised);
         }
       }
       const CWordArray* positions = record->GetOperandCellIndex();
-      for (int i = 0; i < catalogue->GetOperandCount(); ++i) {
+      const int operands = catalogue->GetOperandCount();
+      QString shown = catalogue->GetCommandName();
+      bool allShown = operands > 0 && !call;
+      for (int i = 0; i < operands; ++i) {
         CDiagramEntity* holder =
             i < positions->GetSize() ? record->GetAtDiagramEntity(positions->GetAt(i)) : nullptr;
         CVRKUsedDeviceEntity* used = holder != nullptr ? holder->GetUsedDeviceEntity() : nullptr;
-        record->AddOperandName(used != nullptr ? used->GetTextDevice() : QString());
+        const QString operand = used != nullptr ? used->GetTextDevice() : QString();
+        record->AddOperandName(operand);
         record->SetUsedDeviceEntity(i, used);
+        if (operand.isEmpty()) allShown = false;
+        shown += QLatin1Char(' ') + operand;
+      }
+      // A constant keeps the form its cell shows ("H0064" in hexadecimal
+      // display, or as written) where the catalogue spells it its own way
+      // ("H64"): reconverting a rung leaves its text as the ladder draws it.
+      if (allShown) code = shown;
+      for (int i = 0; i < record->GetSizeOfDiagramEntity(); ++i) {
+        if (CDiagramEntity* part = record->GetAtDiagramEntity(i)) part->SetCmdString(code);
       }
     }
     record->SetOperandCount(catalogue->GetOperandCount());
     record->SetCommandID(catalogue->GetCommandID());
-    record->SetNmemonicCode(catalogue->GetNmemonicCode());
+    record->SetNmemonicCode(code);
     record->SetCommandName(catalogue->GetCommandName());
     record->SetDownloadCode(catalogue->GetDownloadCode());
     record->IsOnlyThisCommand(catalogue->GetIsOnlyThisCommand());
     record->IsOutputCommand(catalogue->GetIsOutputCommand());
     record->SetStepCount(catalogue->GetStepCount());
-    const bool call = cell != nullptr && cell->GetLadderCode() == kLadderUserFunction;
     record->SetNMemonicName(call ? catalogue->GetNmemonicCode() : text);
   }
 

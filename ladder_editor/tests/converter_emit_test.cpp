@@ -13,7 +13,9 @@
 #include "DiagramEntity.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
+#include "VRKOperandType.h"
 #include "VRKRealNmemonicData.h"
+#include "VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"
@@ -412,6 +414,47 @@ TEST(ConverterRecords, RightAnchoredBoxRecord) {
   EXPECT_EQ(r->IsOutputCommand(), p.cat.cmd.GetIsOutputCommand());
   EXPECT_EQ(r->IsOnlyThisCommand(), p.cat.cmd.GetIsOnlyThisCommand());
   EXPECT_EQ(p.Verdict(), 1);
+}
+
+// A constant keeps the form its cell shows ("H0064", as the display radix
+// or the user wrote it) in the list's text and in the box's cells, through
+// any number of runs; the catalogue's own spelling ("H64") is only its
+// analysis. Devices and decimal constants read the same either way.
+TEST(ConverterRecords, ConstantsKeepTheFormTheirCellsShow) {
+  const struct {
+    const char* statement;
+    const char* shown;  // the constant's text in its cell
+    qint64 value;
+    const char* code;
+  } cases[] = {
+      {"MOV H0064 D0001", "H0064", 100, "MOV H0064 D0001"},
+      {"MOV H64 D0001", "H0064", 100, "MOV H0064 D0001"},
+      {"MOV 100 D0001", "100", 100, "MOV 100 D0001"},
+      {"MOV H0064 D0001", "100", 100, "MOV 100 D0001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Program p;
+    p.Draw({"C:X0001 ~ B3x1R:mov = ="});
+    p.SetBox(0, 37, 3, c.statement, {{39, "D0001"}});
+    CVRKUsedDeviceEntity* constant = p.grid->GetEntity(0, 38)->GetUsedDeviceEntity();
+    constant->SetType(VRKOperandType::kWordOrConstant);
+    constant->SetValue(L(c.shown), c.value);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      ASSERT_EQ(p.Run(), 0);
+      ASSERT_EQ(p.records.GetSize(), 2);
+      const CVRKRealNmemonicData* r = p.Rec(1);
+      EXPECT_EQ(r->GetNmemonicCode(), L(c.code));
+      EXPECT_EQ(r->GetOpName(0), L(c.shown));
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(p.grid->GetEntity(0, 37 + i)->GetCmdString(), L(c.code));
+      // What goes to the controller is the catalogue's.
+      p.cat.cmd.AppCommandAnal(L(c.statement));
+      EXPECT_EQ(r->GetStoredDownloadCode(), p.cat.cmd.GetDownloadCode());
+      EXPECT_EQ(r->GetStepCount(), p.cat.cmd.GetStepCount());
+      EXPECT_EQ(p.Verdict(), 1);
+    }
+  }
 }
 
 TEST(ConverterRecords, StackAndBlockRecordsHaveNoCells) {

@@ -2,12 +2,14 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -176,6 +178,10 @@ CMainFrame::CMainFrame(QWidget* parent)
   connect(updateTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
   updateTimer_->start(200);
   connect(logo_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+  // Paste follows the clipboard at once: a Ctrl+V right after a copy must
+  // not meet the state of before the copy.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    connect(clipboard, &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
   UpdateCommandStates();
 }
 

@@ -65,15 +65,6 @@ constexpr int kSystemDeviceMonitor = 33039;
 
 std::string Lines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
-// The list with the timers' set values left out (the rows keep name and
-// device).
-QStringList SetValuesDropped(QStringList rows) {
-  for (QString& row : rows) {
-    if (row.startsWith(QStringLiteral("TON "))) row = row.section(QLatin1Char(' '), 0, 1);
-  }
-  return rows;
-}
-
 // Two project files with the same bytes but for the project id in the
 // header, which every open draws afresh.
 bool SameButProjectId(QByteArray a, QByteArray b) {
@@ -106,15 +97,15 @@ class EngineerPath : public ::testing::Test {
   // each case finds it stopped, as a controller just switched on.
   EngineerPath() { kv::comm::SimController::processDefault()->setMode(kv::plc_mode::kStop); }
 
-  // A quick insert by its key at the cursor, the cell dialog's field answered,
-  // then a click back into the ladder; true when the dialog came and went.
+  // A quick insert by its key at the cursor, the cell dialog's field
+  // answered; true when the dialog came and went and the ladder has the
+  // keys again, as a user finds it.
   bool Quick(QKeyCombination key, const QString& field, const QString& text) {
     DialogDriver dialogs(3000);
     dialogs.Queue(DialogDriver::TypeAndOk(field, text));
     program.Key(key);
     const bool answered = dialogs.WaitUntilAnswered(3000) && dialogs.Seen().size() == 1;
-    kv::testing::ClickBackIntoLadder(program);
-    return answered;
+    return answered && WaitFor([&] { return QApplication::focusWidget() == program.LadderEditor(); }, 3000);
   }
   bool Contact(const char* device) { return Quick(Qt::Key_F3, QStringLiteral("18040"), QLatin1String(device)); }
   bool Closed(const char* device) { return Quick(Qt::Key_F4, QStringLiteral("18040"), QLatin1String(device)); }
@@ -135,14 +126,10 @@ class EngineerPath : public ::testing::Test {
     return paints.WaitForMore(0, 3000);
   }
 
-  // The first rung as the path draws it, the way that works today: a blank
-  // line made above END first (Insert Line), a click back into the ladder
-  // after every cell dialog.
-  //   X0 --+-- /X1 -- ( Y0 )
-  //   X2 --+
+  // The first rung as a user draws it in a new program: quick inserts from
+  // the END line, which take a new line above END.
+  //   X0 -- /X1 -- ( Y0 )
   void DrawFirstRung() {
-    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
-    program.Key(Qt::CTRL | Qt::Key_L);
     ASSERT_TRUE(Contact("X0")) << "quick contact F3";
     program.Key(Qt::Key_Right);
     ASSERT_TRUE(Closed("X1")) << "quick closed contact F4";
@@ -247,7 +234,6 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
 
   // A second rung with a timer box.
   Keys({Qt::Key_Down, Qt::Key_Home});
-  program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X3")) << "step 2: the timer rung's contact";
   program.Key(Qt::Key_Right);
   ASSERT_TRUE(Box("TON T0 100")) << "step 2: the timer box (F10)";
@@ -260,7 +246,8 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
       << "step 2: the rung comment editor takes the keys";
   kv::testing::TypeText(QApplication::focusWidget(), QStringLiteral("모터 시작"));
   program.Key(Qt::Key_Return);
-  kv::testing::ClickBackIntoLadder(program);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.LadderEditor(); }))
+      << "step 2: the ladder has the keys again after the rung comment";
   QStringList commented = timer;
   commented.insert(3, QStringLiteral("; 모터 시작"));
   ASSERT_TRUE(WaitList(commented)) << "step 2: the rung comment\n" << Lines(List());
@@ -280,15 +267,13 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
   Keys({Qt::Key_Down, Qt::Key_Home});
   program.Key(Qt::CTRL | Qt::Key_L);
   program.Key(Qt::CTRL | Qt::Key_V);
-  kv::testing::ClickBackIntoLadder(program);
   const QStringList pasted = QStringList(timer.mid(0, 5)) << "LOAD X00003" << "TON T000 H0064" << "END";
-  // (The set value's written form after a copy is its own case below.)
-  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(pasted); }))
+  ASSERT_TRUE(WaitList(pasted))
       << "step 2: copy and paste of a rung\n" << Lines(List());
 
   // Delete the pasted line.
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::CTRL | Qt::Key_D); })) << "step 2: delete line is painted";
-  ASSERT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(timer); }))
+  ASSERT_TRUE(WaitList(timer))
       << "step 2: delete line\n" << Lines(List());
 
   // Replace X3 by X5 with the Replace dialog (modeless), from the top.
@@ -311,7 +296,7 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
   QTest::mouseClick(changeAll, Qt::LeftButton);
   QStringList replaced = timer;
   replaced.replace(replaced.indexOf(QStringLiteral("LOAD X00003")), QStringLiteral("LOAD X00005"));
-  EXPECT_TRUE(WaitFor([&] { return SetValuesDropped(List()) == SetValuesDropped(replaced); }))
+  EXPECT_TRUE(WaitList(replaced))
       << "step 2: replace of X3 by X5\n" << Lines(List());
   if (auto* close = replace->findChild<QPushButton*>(QStringLiteral("9110"))) QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(program.Project()->IsModified(), 1) << "step 2: the project is marked modified";
@@ -319,38 +304,50 @@ TEST_F(EngineerPathDrawing, Step2_DrawEditAndReplaceInTheLadder) {
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("All matching items were changed."));
 }
 
-// Waits for: the vertical-link quick insert (F6) joining a contact on the
-// line below into the rung above as a parallel branch.
-TEST_F(EngineerPathDrawing, DISABLED_Step2_ParallelBranchByTheVerticalLinkKey) {
+// A parallel branch drawn by keys: X2 on a new line below X0, then the
+// vertical-link key (F6) on X2's cell draws the link along the cell's right
+// edge up to the line above, joining X2 to the rung as an OR branch; the
+// cursor steps down so that further presses extend the link downwards.
+TEST_F(EngineerPathDrawing, Step2_ParallelBranchByTheVerticalLinkKey) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << "step 2: the first rung";
-  // A parallel branch: X2 on a new line below X0, joined by a vertical link.
   program.Key(Qt::Key_Down);
   program.Key(Qt::Key_Home);
-  program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X2")) << "step 2: quick contact of the branch";
-  Keys({Qt::Key_Up, Qt::Key_Right});
+  ASSERT_EQ(program.CursorLine(), 1);
+  ASSERT_EQ(program.CursorColumn(), 0);
   ASSERT_TRUE(Repainted([&] { program.Key(Qt::Key_F6); })) << "step 2: the vertical link is painted";
-  kv::testing::ClickBackIntoLadder(program);
+  EXPECT_EQ(program.CursorLine(), 2) << "step 2: the cursor steps down after the vertical link";
+  EXPECT_EQ(QApplication::focusWidget(), program.LadderEditor()) << "step 2: the ladder keeps the keys";
   const QStringList branch{"LOAD X00000", "OR X00002", "ANDN X00001", "OUT Y00000", "END"};
   ASSERT_TRUE(WaitList(branch)) << "step 2: the parallel branch\n" << Lines(List());
+  const QStringList ladder = kv::testing::LadderLines(program.Project());
+  ASSERT_EQ(ladder.size(), 2) << Lines(ladder);
+  EXPECT_EQ(ladder[1], QStringLiteral("X00002^")) << "step 2: X2 joined to the line above\n" << Lines(ladder);
 }
 
-// Waits for: a copied and pasted rung leaving the list's text of the
-// timer's set value as the drawn timer shows it ("H0064"; today the copy
-// and the original turn to "H64").
-TEST_F(EngineerPathDrawing, DISABLED_Step2_CopyAndPasteKeepTheSetValueAsTyped) {
+// A copied and pasted rung keeps the timer's set value as the drawn timer
+// shows it ("H0064"), in the copy and in the original, which the paste
+// converts again.
+TEST_F(EngineerPathDrawing, Step2_CopyAndPasteKeepTheSetValueAsTyped) {
   ASSERT_TRUE(program.NewProject());
-  program.Key(Qt::CTRL | Qt::Key_L);
   ASSERT_TRUE(Contact("X3"));
   program.Key(Qt::Key_Right);
   ASSERT_TRUE(Box("TON T0 100"));
   ASSERT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "END"})) << Lines(List());
-  Keys({Qt::Key_Home, Qt::SHIFT | Qt::Key_End, Qt::CTRL | Qt::Key_C, Qt::Key_Down, Qt::Key_Home});
-  program.Key(Qt::CTRL | Qt::Key_L);
-  program.Key(Qt::CTRL | Qt::Key_V);
+  // A blank line below the rung to paste onto (the editor pastes over what
+  // is there, and nothing may land on the END line).
+  Keys({Qt::Key_Down, Qt::Key_Home, Qt::CTRL | Qt::Key_L, Qt::Key_Up});
+  // Ctrl+V follows Ctrl+C with only cursor keys between, before the frame's
+  // periodic command update: Paste is enabled by the copy itself.
+  Keys({Qt::Key_Home, Qt::SHIFT | Qt::Key_End, Qt::CTRL | Qt::Key_C, Qt::Key_Down, Qt::Key_Home,
+        Qt::CTRL | Qt::Key_V});
   EXPECT_TRUE(WaitList({"LOAD X00003", "TON T000 H0064", "LOAD X00003", "TON T000 H0064", "END"}))
-      << "step 2: copy and paste of a timer rung\n" << Lines(List());
+      << "step 2: copy and paste of a timer rung\n" << Lines(List()) << BoxTexts();
+  const QStringList ladder = kv::testing::LadderLines(program.Project());
+  ASSERT_EQ(ladder.size(), 2) << Lines(ladder);
+  EXPECT_EQ(ladder[0], ladder[1]) << "step 2: the copy is drawn as the original\n" << Lines(ladder);
+  EXPECT_TRUE(ladder[1].endsWith(QStringLiteral("T000 H0064"))) << Lines(ladder);
 }
 
 // A quick insert on the END line of a fresh program opens the cell dialog
@@ -366,7 +363,6 @@ TEST_F(EngineerPathDrawing, Step2_QuickInsertOnTheEndLineOfAFreshProgram) {
 // closes, so the next key draws without a click.
 TEST_F(EngineerPathDrawing, Step2_KeysReachTheLadderAfterACellDialogCloses) {
   ASSERT_TRUE(program.NewProject());
-  program.Key(Qt::CTRL | Qt::Key_L);
   DialogDriver dialogs(3000);
   dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("18040"), QStringLiteral("X0")));
   program.Key(Qt::Key_F3);
