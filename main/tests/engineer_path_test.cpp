@@ -382,18 +382,22 @@ TEST_F(EngineerPathDrawing, Step2_KeysReachTheLadderAfterACellDialogCloses) {
 // ---------------------------------------------------------------------------
 // Step 3: instructions typed in the "Mnemonic" tab; the ladder follows.
 
-// Waits for: typing into the instruction list of a program window (Enter
-// opens the row's cell editor, the typed instruction goes in above END on
-// the second Enter) and the ladder following the list.
-TEST_F(EngineerPathDrawing, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder) {
+// Typing into the instruction list of a program window: Enter opens the
+// row's cell editor (a window of its own that takes the keys once it is
+// active), the typed instruction goes in above END on the second Enter and
+// the list takes the keys again; the ladder follows the list.
+TEST_F(EngineerPathDrawing, Step3_TypedInstructionsAppearInTheListAndTheLadder) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(kv::testing::ClickBackIntoList(program)) << "step 3: the Mnemonic tab takes the focus";
   PaintCounter listPaints(program.ListEditor()->viewport());
   for (const char* row : {"LOAD X0", "OUT Y1"}) {
     program.Key(Qt::Key_Return);
-    EXPECT_NE(QApplication::focusWidget(), program.ListEditor()) << "step 3: Enter opens the row's cell editor";
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }))
+        << "step 3: Enter opens the row's cell editor for " << row;
     program.Type(QLatin1String(row));
     program.Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }))
+        << "step 3: the list takes the keys again after " << row;
   }
   EXPECT_TRUE(WaitList({"LOAD X00000", "OUT Y00001", "END"}))
       << "step 3: the typed instructions\n" << Lines(List());
