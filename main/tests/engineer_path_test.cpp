@@ -487,11 +487,11 @@ TEST_F(EngineerPathFiles, Step4_SaveCloseReopenAndOpenADamagedCopy) {
   EXPECT_TRUE(program.Frame().isVisible()) << "step 4: the program is still up";
 }
 
-// Waits for: the first save of a drawn program writing what the project
-// holds once opened again, so that opening and saving it changes no byte
-// but for the project id (today, with a rung comment, the first file has
-// one grid-line record more than the next).
-TEST_F(EngineerPathFiles, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
+// The first save of a drawn program writes what the project holds once
+// opened again, so that opening and saving it changes no byte but for the
+// project id (a rung comment inserted above a rung adds a grid line that
+// no opened file has).
+TEST_F(EngineerPathFiles, Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
   ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지")));
