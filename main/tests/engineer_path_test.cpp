@@ -36,6 +36,7 @@
 #include "VRKCommManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
@@ -103,8 +104,14 @@ void SetControllerBit(kv::comm::SimController& controller, CVRKDeviceEntity& dev
 class EngineerPath : public ::testing::Test {
  protected:
   // The controller inside the program lives as long as the test program:
-  // each case finds it stopped, as a controller just switched on.
-  EngineerPath() { kv::comm::SimController::processDefault()->setMode(kv::plc_mode::kStop); }
+  // each case finds it stopped with its device memory cleared, as a
+  // controller just switched on (an input an earlier case turned on would
+  // otherwise keep the running program's outputs on).
+  EngineerPath() {
+    auto controller = kv::comm::SimController::processDefault();
+    controller->setMode(kv::plc_mode::kStop);
+    for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
+  }
 
   // A quick insert by its key at the cursor, the cell dialog's field answered,
   // then a click back into the ladder; true when the dialog came and went.
@@ -768,10 +775,9 @@ TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
 }
 
 // A monitored value that changes at the controller repaints the ladder
-// viewport without any input. Waits for: a start that holds on a loaded
-// machine (there Y0's first monitored value sometimes stays unread for
-// 10 s); the screen-refresh frame tests cover the repaint itself.
-TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
+// viewport without any input; the screen-refresh frame tests cover the
+// repaint itself.
+TEST_F(EngineerPathOnline, Step5_AMonitoredValueIsPaintedWithoutInput) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
@@ -779,7 +785,7 @@ TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) 
   CVRKDeviceEntity* x0 = DeviceOf(program.Project(), "X00000");
   CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
   ASSERT_TRUE(x0 != nullptr && y0 != nullptr);
-  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000)) << "step 5: Y0's first monitored value";
   // Only a paint that shows Y0 on counts.
   PaintCounter paints(program.LadderEditor()->viewport());
   paints.CountOnlyWhile([&] { return y0->GetCurrValue() == 1; });
