@@ -705,6 +705,47 @@ TEST_F(EngineerPathOnline, Step5_OnlineEditWhileRunning) {
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
+// Delete on a contact while the running controller is monitored: the key
+// reaches the ladder (not the forced I/O command that shares it) and takes
+// the contact away, and the change goes through the online edit, whose
+// program check refuses the rung the deletion left open: the output says
+// so, nothing is asked and the controller keeps the program it runs.
+TEST_F(EngineerPathOnline, Step5_DeleteOnAContactWhileMonitored) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  const auto texts = [&] {
+    QStringList list;
+    for (const auto& instruction : controller->program()) list << QString::fromLatin1(instruction.text);
+    return list;
+  };
+  const QStringList running = texts();
+  ASSERT_EQ(running.size(), 4) << Lines(running);
+  const auto ladderText = [&] { return kv::testing::LadderLines(program.Project()).join(QLatin1Char(' ')); };
+
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Keys({Qt::Key_Home, Qt::Key_Right});
+  kv::testing::ClearOutputForTest(program.Frame());
+  DialogDriver dialogs(3000);
+  Command(Qt::Key_Delete);
+  EXPECT_TRUE(WaitFor([&] { return !ladderText().contains(QStringLiteral("X00001")); }))
+      << "step 5: Delete takes the contact away\n" << ladderText().toStdString();
+  EXPECT_FALSE(List().contains(QStringLiteral("ANDN X00001"))) << Lines(List());
+  const QString refused = QStringLiteral("(Error):The program syntax error has been found in 0 step rung.");
+  EXPECT_TRUE(kv::testing::WaitForOutput(program.Frame(), refused))
+      << "step 5: the online edit's check refuses the open rung\n"
+      << Lines(kv::testing::OutputLines(program.Frame()));
+  EXPECT_TRUE(dialogs.Seen().isEmpty()) << Lines(dialogs.Seen());
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+  EXPECT_EQ(texts(), running) << "step 5: the controller keeps its program";
+  EXPECT_EQ(kv::testing::ControllerMode(program.Frame()), kv::plc_mode::kRun);
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+  program.Project()->SetModified(0);
+}
+
 // Force an input: Debug > Forced I/O, X0 registered, set On and applied;
 // the running program turns Y0 on.
 TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
