@@ -249,8 +249,19 @@ qsizetype CVRKDocEntity::MakeSections(pf::Sections& s, int withCells) {
 
   if (const CVRKLadderCmtManager* grid = program.GetDataCmt()) {
     QByteArray& lines = s[pf::kLines];
-    lines.reserve(static_cast<qsizetype>(grid->GetSize()) * pf::kLineRecordSize);
-    for (int line = 0; line < grid->GetSize(); ++line) {
+    // A rung comment inserted above a rung adds a line without taking one
+    // away, so the grid may run past its line count with empty lines that
+    // an opened file never has (its grid is built to the line count): they
+    // are left out, and saving an opened project writes the same lines.
+    int count = grid->GetSize();
+    const auto emptyLadderLine = [grid](int line) {
+      const CVRKLadderCmtLine* cells = grid->GetCmtLine(line);
+      int isComment = 0;
+      return cells != nullptr && cells->IsNull(isComment) == 1 && isComment == 0;
+    };
+    while (count > grid->GetMaxLineCount() && emptyLadderLine(count - 1)) --count;
+    lines.reserve(static_cast<qsizetype>(count) * pf::kLineRecordSize);
+    for (int line = 0; line < count; ++line) {
       const CVRKLadderCmtLine* cells = grid->GetCmtLine(line);
       if (cells == nullptr) continue;
       AppendInt32(lines, line);

@@ -213,11 +213,26 @@ QWidget* ProgramDriver::KeyTarget() const {
   return frame_.get();
 }
 
+namespace {
+
+// A user's key waits in the queue behind what the program has posted so far
+// (paints, the activation of a window just shown or closed), so it reaches
+// the widget that has the focus once those ran.
+void RunPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace
+
 void ProgramDriver::Key(QKeyCombination key) {
+  RunPendingEvents();
   QTest::keyClick(KeyTarget(), key.key(), key.keyboardModifiers());
 }
 
-void ProgramDriver::Type(const QString& text) { QTest::keyClicks(KeyTarget(), text); }
+void ProgramDriver::Type(const QString& text) {
+  for (const QChar c : text) {
+    RunPendingEvents();
+    QTest::keyClicks(KeyTarget(), QString(c));
+  }
+}
 
 QAction* ProgramDriver::Action(int commandId) const { return frame_->GetCommandAction(commandId); }
 

@@ -31,6 +31,8 @@
 //   focus (else the active window): the shortcut map sees them first, so a
 //   key bound to a menu command runs that command, and every other key
 //   reaches the focused widget.
+//   Events the program posted before the key (paints, a window's
+//   activation) run first, as they come before a user's key in the queue.
 // - InstructionList is the program's instruction list as the "Mnemonic"
 //   tab lists it: one "NAME OPERANDS" text per instruction, rung comments
 //   as "; text", trailing NOP rows left out.

@@ -36,6 +36,7 @@
 #include "VRKCommManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
@@ -94,8 +95,14 @@ void SetControllerBit(kv::comm::SimController& controller, CVRKDeviceEntity& dev
 class EngineerPath : public ::testing::Test {
  protected:
   // The controller inside the program lives as long as the test program:
-  // each case finds it stopped, as a controller just switched on.
-  EngineerPath() { kv::comm::SimController::processDefault()->setMode(kv::plc_mode::kStop); }
+  // each case finds it stopped with its device memory cleared, as a
+  // controller just switched on (an input an earlier case turned on would
+  // otherwise keep the running program's outputs on).
+  EngineerPath() {
+    auto controller = kv::comm::SimController::processDefault();
+    controller->setMode(kv::plc_mode::kStop);
+    for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
+  }
 
   // A quick insert by its key at the cursor, the cell dialog's field
   // answered; true when the dialog came and went and the ladder has the
@@ -378,18 +385,22 @@ TEST_F(EngineerPathDrawing, Step2_KeysReachTheLadderAfterACellDialogCloses) {
 // ---------------------------------------------------------------------------
 // Step 3: instructions typed in the "Mnemonic" tab; the ladder follows.
 
-// Waits for: typing into the instruction list of a program window (Enter
-// opens the row's cell editor, the typed instruction goes in above END on
-// the second Enter) and the ladder following the list.
-TEST_F(EngineerPathDrawing, DISABLED_Step3_TypedInstructionsAppearInTheListAndTheLadder) {
+// Typing into the instruction list of a program window: Enter opens the
+// row's cell editor (a window of its own that takes the keys once it is
+// active), the typed instruction goes in above END on the second Enter and
+// the list takes the keys again; the ladder follows the list.
+TEST_F(EngineerPathDrawing, Step3_TypedInstructionsAppearInTheListAndTheLadder) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_TRUE(kv::testing::ClickBackIntoList(program)) << "step 3: the Mnemonic tab takes the focus";
   PaintCounter listPaints(program.ListEditor()->viewport());
   for (const char* row : {"LOAD X0", "OUT Y1"}) {
     program.Key(Qt::Key_Return);
-    EXPECT_NE(QApplication::focusWidget(), program.ListEditor()) << "step 3: Enter opens the row's cell editor";
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }))
+        << "step 3: Enter opens the row's cell editor for " << row;
     program.Type(QLatin1String(row));
     program.Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }))
+        << "step 3: the list takes the keys again after " << row;
   }
   EXPECT_TRUE(WaitList({"LOAD X00000", "OUT Y00001", "END"}))
       << "step 3: the typed instructions\n" << Lines(List());
@@ -479,11 +490,11 @@ TEST_F(EngineerPathFiles, Step4_SaveCloseReopenAndOpenADamagedCopy) {
   EXPECT_TRUE(program.Frame().isVisible()) << "step 4: the program is still up";
 }
 
-// Waits for: the first save of a drawn program writing what the project
-// holds once opened again, so that opening and saving it changes no byte
-// but for the project id (today, with a rung comment, the first file has
-// one grid-line record more than the next).
-TEST_F(EngineerPathFiles, DISABLED_Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
+// The first save of a drawn program writes what the project holds once
+// opened again, so that opening and saving it changes no byte but for the
+// project id (a rung comment inserted above a rung adds a grid line that
+// no opened file has).
+TEST_F(EngineerPathFiles, Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdentical) {
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
   ASSERT_NO_FATAL_FAILURE(AddRungComment(QStringLiteral("펌프 정지")));
@@ -690,6 +701,47 @@ TEST_F(EngineerPathOnline, Step5_OnlineEditWhileRunning) {
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
 }
 
+// Delete on a contact while the running controller is monitored: the key
+// reaches the ladder (not the forced I/O command that shares it) and takes
+// the contact away, and the change goes through the online edit, whose
+// program check refuses the rung the deletion left open: the output says
+// so, nothing is asked and the controller keeps the program it runs.
+TEST_F(EngineerPathOnline, Step5_DeleteOnAContactWhileMonitored) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor()) << "step 5";
+  const auto texts = [&] {
+    QStringList list;
+    for (const auto& instruction : controller->program()) list << QString::fromLatin1(instruction.text);
+    return list;
+  };
+  const QStringList running = texts();
+  ASSERT_EQ(running.size(), 4) << Lines(running);
+  const auto ladderText = [&] { return kv::testing::LadderLines(program.Project()).join(QLatin1Char(' ')); };
+
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Keys({Qt::Key_Home, Qt::Key_Right});
+  kv::testing::ClearOutputForTest(program.Frame());
+  DialogDriver dialogs(3000);
+  Command(Qt::Key_Delete);
+  EXPECT_TRUE(WaitFor([&] { return !ladderText().contains(QStringLiteral("X00001")); }))
+      << "step 5: Delete takes the contact away\n" << ladderText().toStdString();
+  EXPECT_FALSE(List().contains(QStringLiteral("ANDN X00001"))) << Lines(List());
+  const QString refused = QStringLiteral("(Error):The program syntax error has been found in 0 step rung.");
+  EXPECT_TRUE(kv::testing::WaitForOutput(program.Frame(), refused))
+      << "step 5: the online edit's check refuses the open rung\n"
+      << Lines(kv::testing::OutputLines(program.Frame()));
+  EXPECT_TRUE(dialogs.Seen().isEmpty()) << Lines(dialogs.Seen());
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+  EXPECT_EQ(texts(), running) << "step 5: the controller keeps its program";
+  EXPECT_EQ(kv::testing::ControllerMode(program.Frame()), kv::plc_mode::kRun);
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+  program.Project()->SetModified(0);
+}
+
 // Force an input: Debug > Forced I/O, X0 registered, set On and applied;
 // the running program turns Y0 on.
 TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
@@ -760,10 +812,9 @@ TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
 }
 
 // A monitored value that changes at the controller repaints the ladder
-// viewport without any input. Waits for: a start that holds on a loaded
-// machine (there Y0's first monitored value sometimes stays unread for
-// 10 s); the screen-refresh frame tests cover the repaint itself.
-TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) {
+// viewport without any input; the screen-refresh frame tests cover the
+// repaint itself.
+TEST_F(EngineerPathOnline, Step5_AMonitoredValueIsPaintedWithoutInput) {
   auto controller = kv::comm::SimController::processDefault();
   ASSERT_TRUE(program.NewProject());
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
@@ -771,7 +822,7 @@ TEST_F(EngineerPathOnline, DISABLED_Step5_AMonitoredValueIsPaintedWithoutInput) 
   CVRKDeviceEntity* x0 = DeviceOf(program.Project(), "X00000");
   CVRKDeviceEntity* y0 = DeviceOf(program.Project(), "Y00000");
   ASSERT_TRUE(x0 != nullptr && y0 != nullptr);
-  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return y0->GetCurrValue() == 0; }, 10000)) << "step 5: Y0's first monitored value";
   // Only a paint that shows Y0 on counts.
   PaintCounter paints(program.LadderEditor()->viewport());
   paints.CountOnlyWhile([&] { return y0->GetCurrValue() == 1; });
