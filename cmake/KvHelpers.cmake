@@ -263,3 +263,45 @@ function(kv_benchmark)
                          FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
+
+# kv_layering_probe(<library> <header path>)
+# A ctest entry layering.<library>.<header> that compiles a source of one
+# line, #include "<header>" (the bare name of the header at <header path>
+# from the project folder), with the include path <library>'s own sources
+# get, and passes when the compiler does not find the header: a library
+# does not reach the headers of one it does not link (a higher one, or a
+# plug-in's own). The probe target is built only by the test.
+function(kv_layering_probe library header_path)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header_path})
+    message(FATAL_ERROR "kv_layering_probe: no header ${header_path}")
+  endif()
+  get_filename_component(header ${header_path} NAME)
+  string(MAKE_C_IDENTIFIER "${library}_${header}" id)
+  set(source ${CMAKE_BINARY_DIR}/layering/${id}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+  add_library(layering_${id} OBJECT EXCLUDE_FROM_ALL ${source})
+  set_target_properties(layering_${id} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  # A deferred call reads its arguments when it runs: they are written in now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL kv_copy_include_path layering_${id} ${library})")
+  string(MAKE_C_IDENTIFIER "${header}" test_header)
+  add_test(NAME layering.${library}.${test_header}
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layering_${id})
+  # Two builds in one build folder at once would trip over each other.
+  set_tests_properties(layering.${library}.${test_header} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${header}: No such file or directory"
+    RESOURCE_LOCK kv_build_folder)
+endfunction()
+
+# Gives <probe> the include path of <library>'s own sources: its own
+# folders and what the libraries it links export.
+function(kv_copy_include_path probe library)
+  get_target_property(dirs ${library} INCLUDE_DIRECTORIES)
+  get_target_property(links ${library} LINK_LIBRARIES)
+  if(dirs)
+    target_include_directories(${probe} PRIVATE ${dirs})
+  endif()
+  if(links)
+    target_link_libraries(${probe} PRIVATE ${links})
+  endif()
+endfunction()
