@@ -25,7 +25,7 @@
 #include "comm/payload.h"
 #include "comm/sim_controller.h"
 #include "comm/tcp_link.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -59,13 +59,13 @@ class Frame : public QObject {
     if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
     if (m->message() == kv::UM_MONITOR_ADDRESSES) {
-      auto* list = kv::fromLParam<std::vector<quint32>>(m->lParam());
+      std::vector<quint32>* list = kv::argsOf<kv::wm::UM_MONITOR_ADDRESSES>(*m).lParam;
       for (int i = 0; i < kDevices; ++i) list->push_back(static_cast<quint32>(kOutputWord + i));
       m->setResult(1);
     } else if (m->message() == kv::UM_MONITOR_VALUES) {
       ++values;
     } else if (m->message() == kv::UM_COMM_REPLY || m->message() == kv::UM_COMM_ERROR) {
-      delete kv::fromLParam<CVRKMakeCommEx>(m->lParam());
+      delete kv::argsOf<kv::wm::UM_COMM_REPLY>(*m).lParam;  // an error carries its chain alike
     }
     m->accept();
     return true;

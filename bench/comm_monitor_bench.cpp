@@ -15,7 +15,7 @@
 #include "VRKOnline.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class Sink : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
-    chain.reset(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+    chain.reset(kv::argsOf<kv::ChainReply>(*m).lParam);
     m->accept();
     return true;
   }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 CBroadCastServer::CBroadCastServer(QObject* notify, quint16 port) : notify_(notify), port_(port) {}
 
@@ -19,7 +19,7 @@ int CBroadCastServer::RunBroadCastServer() {
   auto socket = std::make_unique<QUdpSocket>();
   if (!socket->bind(QHostAddress::AnyIPv4, port_, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
     const QString text = QStringLiteral("The Ethernet search cannot use UDP port %1.").arg(port_);
-    kv::postMessageWithData(notify_.data(), kv::UM_SEARCH_MESSAGE, MultiByteFromWide(text), 0);
+    kv::postWithData<kv::wm::UM_SEARCH_MESSAGE>(notify_.data(), MultiByteFromWide(text), 0);
     return 0;
   }
   const int on = 1;
@@ -51,7 +51,7 @@ void CBroadCastServer::readPending() {
     const quint32 address = from.toIPv4Address(&ipv4);
     if (!ipv4) continue;
     sender_ = address;
-    kv::postMessage(notify_.data(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(address));
+    kv::post<kv::wm::UM_CONTROLLER_FOUND>(notify_.data(), {}, address);
   }
 }
 
@@ -65,7 +65,8 @@ void CBroadCastServer::failed() {
   failureReported_ = true;
   const QString text =
       QStringLiteral("The Ethernet search stopped: %1").arg(socket_ ? socket_->errorString() : QString());
-  kv::postMessageWithData(notify_.data(), kv::UM_SEARCH_MESSAGE, MultiByteFromWide(text), 1);
+  kv::postWithData<kv::wm::UM_SEARCH_MESSAGE>(notify_.data(), MultiByteFromWide(text), 1);
+
 }
 
 int CBroadCastServer::GetEthernetInterfaces(std::vector<quint32>& addresses) const {

@@ -87,3 +87,35 @@ class CVRKMakeCommEx : public CObject {
   std::vector<std::unique_ptr<CVRKCommData>> m_items;
   int m_bSended = 0;
 };
+
+// ---- How a finished chain travels ----
+// Its handler owns the chain. UM_COMM_REPLY carries the request code of
+// item 0, UM_COMM_ERROR the error; the main frame forwards a reply to the
+// window that asked under the chain's first reply id (kv::ChainReply, the
+// number given at run time), with the same code.
+#include "platform/message_traits.h"
+
+namespace kv {
+struct ChainReply {};
+}  // namespace kv
+
+template <> struct kv::MessageTraits<kv::wm::UM_COMM_REPLY> : kv::MessageTypes<int, CVRKMakeCommEx*> {};
+template <> struct kv::MessageTraits<kv::wm::UM_COMM_ERROR> : kv::MessageTypes<int, CVRKMakeCommEx*> {};
+template <> struct kv::MessageTraits<kv::ChainReply> : kv::MessageTypes<int, CVRKMakeCommEx*> {};
+// The reply ids the editors and dialogs give their chains come back so.
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_ONLINE_EDIT> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_SET_STEP_BREAK> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_RESET_STEP_BREAK> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_RUN> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_STOP> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_STEP> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_RANGE> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_EXIT_FUNC> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_DEBUG_SCAN> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_WRITE_BIT> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_WRITE_WORD> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_SET_BIT_BREAKS> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_SET_WORD_BREAKS> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_READ_BIT_BREAKS> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_READ_WORD_BREAKS> : kv::MessageTraits<kv::ChainReply> {};
+template <> struct kv::MessageTraits<kv::wm::UM_REPLY_TRIGGER_WRITE> : kv::MessageTraits<kv::ChainReply> {};

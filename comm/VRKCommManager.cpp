@@ -13,7 +13,7 @@
 #include "comm/serial_link.h"
 #include "comm/tcp_link.h"
 #include "platform/settings.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::comm {
 
@@ -114,7 +114,7 @@ int CVRKCommManager::Connect() {
     // opened says why in the output window.
     if (auto* serial = dynamic_cast<kv::comm::SerialLink*>(m_pLink.get())) {
       QString text = serial->errorText();
-      if (!text.isEmpty()) kv::sendMessage(m_pWindow.data(), kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
+      if (!text.isEmpty()) kv::send<kv::wm::UM_OUTPUT_TEXT>(m_pWindow.data(), {}, &text);
     }
     return 0;
   }
@@ -232,7 +232,12 @@ void CVRKCommManager::DeliverPending() {
 void CVRKCommManager::DeliverToWindow(int message, quintptr wParam, std::unique_ptr<CVRKMakeCommEx> chain) {
   QObject* window = m_pWindow.data();
   if (window == nullptr) return;  // the chain is deleted here
-  kv::WindowMessageEvent event(message, wParam, kv::toLParam(chain.get()));
+  // The code of item 0 or the error, as the message's traits carry it.
+  const int code = static_cast<int>(static_cast<qintptr>(wParam));
+  kv::WindowMessageEvent event = message == kv::UM_COMM_ERROR
+                                     ? kv::makeMessage<kv::wm::UM_COMM_ERROR>(message, code, chain.get())
+                                     : kv::makeMessage<kv::wm::UM_COMM_REPLY>(message, code, chain.get());
+
   QCoreApplication::sendEvent(window, &event);
   if (event.isAccepted()) (void)chain.release();  // the handler owns it now
 }

@@ -285,3 +285,9 @@ class CVRKCommManager : public CObject {
   bool m_bRecollect = false;
   std::shared_ptr<void> m_pMonitorState;
 };
+
+// To the instruction-list editors of a project when it gets a connection:
+// lParam the connection.
+#include "platform/message_traits.h"
+
+template <> struct kv::MessageTraits<kv::wm::UM_COMM_START> : kv::MessageTypes<kv::NoParam, CVRKCommManager*> {};

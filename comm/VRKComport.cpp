@@ -16,7 +16,7 @@
 
 #include "comm/serial_port.h"
 #include "platform/settings.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 struct CVRKComport::Impl {
   mutable std::mutex mutex;
@@ -116,8 +116,9 @@ struct CVRKComport::Impl {
             post = notify;
           }
           if (post && target) {
-            kv::postMessageWithData(target.data(), kv::UM_COMPORT_RECEIVED, QByteArray(buffer.constData(), got),
-                                    static_cast<qintptr>(got));
+            kv::postWithData<kv::wm::UM_COMPORT_RECEIVED>(target.data(), QByteArray(buffer.constData(), got),
+                                                           static_cast<qint64>(got));
+
           }
         }
       }

@@ -22,7 +22,7 @@
 #include "comm/engine.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using namespace kv::comm;
 
@@ -230,13 +230,13 @@ QStringList strings(const std::vector<QByteArray>& items) {
 
 void CVRKCommManager::OutputLine(const QString& line) {
   QString text = line;
-  kv::sendMessage(m_pWindow.data(), kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
+  kv::send<kv::wm::UM_OUTPUT_TEXT>(m_pWindow.data(), {}, &text);
 }
 
 int CVRKCommManager::BuildFrames(CVRKCommDownload* d, std::shared_ptr<void>& out, unsigned replyId, QObject*) {
   d->m_nFromStep = 0;
   d->m_nToStep = kWholeRangeTo;
-  kv::sendMessage(m_pWindow.data(), kv::UM_COMM_DOWNLOAD_DATA, static_cast<quintptr>(m_nProjectID));
+  kv::send<kv::wm::UM_COMM_DOWNLOAD_DATA>(m_pWindow.data(), m_nProjectID);
   auto frames = std::make_shared<Frames>();
   const bool program = d->m_nProgramPart != 0;
   const bool params = d->m_nParamPart != 0;
@@ -409,7 +409,7 @@ int CVRKCommManager::StartDownload(QObject* window, int flag) {
                           QString::asprintf("%04d", text.left(4).toInt())});
       }
       const std::optional<qintptr> consistent = engine.callGui([self, slotList] {
-        return kv::sendMessage(self->GetWindow(), kv::UM_CHECK_EXT_SLOTS, 0, kv::toLParam(slotList.get()));
+        return qintptr{kv::send<kv::wm::UM_CHECK_EXT_SLOTS>(self->GetWindow(), {}, slotList.get())};
       });
       if (!consistent || engine.ending()) return;
       if (*consistent == 0) {
@@ -529,7 +529,7 @@ int CVRKCommManager::StartCompare(QObject*, int program, int parameter, int from
       CVRKCommCompare* c = self->GetClassCompare();
       c->m_nFromStep = fromStep;
       c->m_nToStep = toStep;
-      kv::sendMessage(self->GetWindow(), kv::UM_COMM_COMPARE_DATA, static_cast<quintptr>(self->GetProjectID()));
+      kv::send<kv::wm::UM_COMM_COMPARE_DATA>(self->GetWindow(), self->GetProjectID());
       data->program = programEntries(c->m_arrayNmemonic, std::clamp(fromStep, 0, 0xFFFF), self->GetAppCommand(),
                                      self->GetOrvane());
       data->parameters = c->m_arrayParameter.join(QString()).toLatin1();
@@ -629,7 +629,7 @@ void CVRKCommManager::InstallMonitor() {
         }
         if (error != 0) {
           engine.callGui([self, error] {
-            kv::sendMessage(self->GetWindow(), kv::UM_COMM_ERROR, static_cast<quintptr>(static_cast<qintptr>(error)), 0);
+            kv::send<kv::wm::UM_COMM_ERROR>(self->GetWindow(), error, nullptr);
             return qintptr{0};
           });
           return;
@@ -647,16 +647,16 @@ void CVRKCommManager::InstallMonitor() {
 int CVRKCommManager::MonitorCollect(void* raw) {
   auto* state = static_cast<MonitorState*>(raw);
   if (!m_pEngine || !m_bMonitorMode) return 0;
-  const qintptr may = kv::sendMessage(m_pWindow.data(), kv::UM_MONITOR_MAY_POLL);
+  const int may = kv::send<kv::wm::UM_MONITOR_MAY_POLL>(m_pWindow.data());
   if (!m_pEngine) return 0;
   if (may == 1 || state->first || m_bRecollect) {
     state->first = false;
     m_bRecollect = false;
     std::vector<quint32> addresses;
-    kv::sendMessage(m_pWindow.data(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses));
+    kv::send<kv::wm::UM_MONITOR_ADDRESSES>(m_pWindow.data(), {}, &addresses);
     if (!m_pEngine) return 0;
     CObArray devices;
-    kv::sendMessage(m_pWindow.data(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&devices));
+    kv::send<kv::wm::UM_MONITOR_DEVICES>(m_pWindow.data(), {}, &devices);
     if (!m_pEngine) return 0;
     std::vector<int> set;
     const auto add = [&set](int a) {
@@ -678,5 +678,6 @@ void CVRKCommManager::MonitorValues(const std::vector<int>& addresses, const std
       m_pOrvane->SetCurrWordValue(addresses[i], static_cast<unsigned short>(values[i]));
     }
   }
-  kv::postMessage(m_pWindow.data(), kv::UM_MONITOR_VALUES, static_cast<quintptr>(m_nProjectID));
+  kv::post<kv::wm::UM_MONITOR_VALUES>(m_pWindow.data(), m_nProjectID);
+
 }

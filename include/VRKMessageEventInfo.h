@@ -38,3 +38,14 @@ class CVRKMessageEventInfo : public CObject {
   // Model lines; -1 marks a number not filled.
   std::array<int, 4> m_lines{-1, -1, -1, -1};
 };
+
+// The views of a document follow a change: wParam the window that made it
+// (its own views are left alone), lParam the record.
+#include "platform/message_traits.h"
+
+class QWidget;
+
+template <> struct kv::MessageTraits<kv::wm::UM_SYNC_DOCUMENT_VIEWS>
+    : kv::MessageTypes<const QWidget*, const CVRKMessageEventInfo*> {};
+template <> struct kv::MessageTraits<kv::wm::UM_SYNC_DOCUMENT_VIEWS_LATER>
+    : kv::MessageTypes<const QWidget*, const CVRKMessageEventInfo*> {};

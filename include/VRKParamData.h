@@ -329,3 +329,28 @@ class CVRKParamData : public CObject, public MotionActionOwner {
 
   XSpeedCounterBlock speedCounter_;
 };
+
+// A parameter form is handed its data in two messages of one number, told
+// apart by wParam: 0 with the parameter data, 1 with the device map.
+#include "platform/message_traits.h"
+
+namespace kv::wm {
+// UM_PARAM_SET_DATALIST with wParam 1.
+struct UM_PARAM_SET_DATALIST_DEVICE_MAP {
+  static constexpr int number = ::kv::UM_PARAM_SET_DATALIST;
+};
+}  // namespace kv::wm
+
+template <> struct kv::MessageTraits<kv::wm::UM_PARAM_SET_DATALIST> : kv::MessageTypes<int, CVRKParamData*> {};
+template <> struct kv::MessageTraits<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>
+    : kv::MessageTypes<int, CVRKDeviceContainer*> {};
+
+namespace kv {
+// A form's part of UM_PARAM_SET_DATALIST: takes the data or the device map
+// the message carries.
+inline void TakeParamDataList(const WindowMessageEvent& message, CVRKParamData*& data, CVRKDeviceContainer*& deviceMap) {
+  const auto [kind, carried] = argsOf<wm::UM_PARAM_SET_DATALIST>(message);
+  if (kind == 0) data = carried;
+  if (kind == 1) deviceMap = argsOf<wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(message).lParam;
+}
+}  // namespace kv

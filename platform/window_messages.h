@@ -184,14 +184,9 @@ QObject* mainWindow();
 qintptr sendToMainWindow(int message, quintptr wParam = 0, qintptr lParam = 0);
 void postToMainWindow(int message, quintptr wParam = 0, qintptr lParam = 0);
 
-// Pointer helpers for messages whose parameters carry objects.
-template <typename T>
-qintptr toLParam(T* p) {
-  return reinterpret_cast<qintptr>(p);
-}
-template <typename T>
-T* fromLParam(qintptr l) {
-  return reinterpret_cast<T*>(l);
-}
+// The functions above move raw words. Code sends and reads its messages
+// through the typed layer of platform/message_traits.h, which states each
+// message's parameter types once and does the casts.
 
 }  // namespace kv
+

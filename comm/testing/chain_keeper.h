@@ -20,7 +20,7 @@
 #include "VRKCommManager.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::testing {
 
@@ -31,7 +31,8 @@ class ChainKeeper : public QObject {
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
     if (m->message() != kv::UM_COMM_REPLY && m->message() != kv::UM_COMM_ERROR) return true;
     messages.push_back(m->message());
-    chains.emplace_back(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+    chains.emplace_back(kv::argsOf<kv::wm::UM_COMM_REPLY>(*m).lParam);  // an error carries its chain alike
+
     m->accept();
     return true;
   }

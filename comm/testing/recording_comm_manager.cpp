@@ -1,7 +1,7 @@
 #include "comm/testing/recording_comm_manager.h"
 
 #include "comm/protocol.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::comm::testing {
 
@@ -76,7 +76,8 @@ void RecordingCommManager::deliverError(int index, int error) {
 }
 
 void RecordingCommManager::deliverIdleError(int error) {
-  kv::sendMessage(GetWindow(), UM_COMM_ERROR, static_cast<quintptr>(static_cast<qintptr>(error)), 0);
+  kv::send<kv::wm::UM_COMM_ERROR>(GetWindow(), error, nullptr);
+
 }
 
 QString RecordingCommManager::ackFrame(int code, int seq) { return fromCodePage(makeAck(code, seq)); }

@@ -5,7 +5,7 @@
 #include "VRKDataArray.h"
 #include "VRKDeviceEntity.h"
 #include "VRKCommManager.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::testing {
 
@@ -19,7 +19,7 @@ bool ReplyForwarder::event(QEvent* e) {
   }
   if (m->message() == UM_MONITOR_ADDRESSES) {
     m->accept();
-    auto* addresses = fromLParam<std::vector<quint32>>(m->lParam());
+    std::vector<quint32>* addresses = argsOf<wm::UM_MONITOR_ADDRESSES>(*m).lParam;
     if (addresses == nullptr) return true;
     for (const CVRKDataArray* list : monitorLists) {
       if (list == nullptr || !list->IsOnlineMonitorRegist()) continue;
@@ -41,16 +41,19 @@ bool ReplyForwarder::event(QEvent* e) {
   }
   if (m->message() == UM_OUTPUT_TEXT) {
     m->accept();
-    if (const QString* line = fromLParam<QString>(m->lParam())) output << *line;
+    if (const QString* line = argsOf<wm::UM_OUTPUT_TEXT>(*m).lParam) output << *line;
     return true;
   }
   if (m->message() != UM_COMM_REPLY && m->message() != UM_COMM_ERROR) return QObject::event(e);
   m->accept();
-  std::unique_ptr<CVRKMakeCommEx> chain(fromLParam<CVRKMakeCommEx>(m->lParam()));
   if (m->message() == UM_COMM_ERROR) {
-    errors.push_back(static_cast<qintptr>(m->wParam()));
+    const auto [error, failed] = argsOf<wm::UM_COMM_ERROR>(*m);
+    std::unique_ptr<CVRKMakeCommEx> owned(failed);
+    errors.push_back(error);
     return true;
   }
+  const auto [code, reply] = argsOf<wm::UM_COMM_REPLY>(*m);
+  std::unique_ptr<CVRKMakeCommEx> chain(reply);
   if (!chain) return true;
   QObject* window = chain->GetReceiveWindow();
   if (window == this) {
@@ -63,7 +66,8 @@ bool ReplyForwarder::event(QEvent* e) {
   }
   const int id = chain->GetFirstReplyID();
   forwardedIds.push_back(id);
-  WindowMessageEvent forwarded(id, m->wParam(), toLParam(chain.get()));
+  WindowMessageEvent forwarded = makeMessage<ChainReply>(id, code, chain.get());
+
   QCoreApplication::sendEvent(window, &forwarded);
   if (forwarded.isAccepted()) (void)chain.release();
   return true;

@@ -18,7 +18,7 @@
 #include "comm/link.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace comm_test {
 
@@ -49,8 +49,11 @@ class Window : public QObject {
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
     Delivered d;
     d.message = m->message();
-    d.wParam = static_cast<qintptr>(m->wParam());
-    d.chain.reset(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+    // Replies and errors carry the same types (and nothing else comes here).
+    const auto [code, chain] = kv::argsOf<kv::wm::UM_COMM_REPLY>(*m);
+    d.wParam = code;
+    d.chain.reset(chain);
+
     d.onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     got.push_back(std::move(d));
     if (onMessage) onMessage();

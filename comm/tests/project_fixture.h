@@ -31,19 +31,19 @@ class JobWindow : public QObject {
     switch (m->message()) {
       case kv::UM_COMM_REPLY:
       case kv::UM_COMM_ERROR:
-        if (m->lParam() != 0) {
+        if (const auto [code, chain] = kv::argsOf<kv::wm::UM_COMM_REPLY>(*m); chain != nullptr) {
           Delivered d;
           d.message = m->message();
-          d.wParam = static_cast<qintptr>(m->wParam());
-          d.chain.reset(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+          d.wParam = code;
+          d.chain.reset(chain);
           got.push_back(std::move(d));
         } else {
-          idleErrors.push_back(static_cast<qintptr>(m->wParam()));
+          idleErrors.push_back(code);
         }
         break;
       case kv::UM_COMM_DOWNLOAD_DATA: {
         logAtData = sim ? sim->log().size() : 0;
-        dataProject = static_cast<int>(m->wParam());
+        dataProject = kv::argsOf<kv::wm::UM_COMM_DOWNLOAD_DATA>(*m).wParam;
         CVRKCommDownload* d = manager->GetClassDownload();
         d->SetNmemonicData(program);
         d->SetRungCommentData(rungs);
@@ -60,17 +60,18 @@ class JobWindow : public QObject {
         c->SetParameterData(params);
         break;
       }
-      case kv::UM_CHECK_EXT_SLOTS: m->setResult(slotAnswer); break;
-      case kv::UM_OUTPUT_TEXT: output << *kv::fromLParam<QString>(m->lParam()); break;
-      case kv::UM_MONITOR_MAY_POLL: m->setResult(mayPoll); break;
+      case kv::UM_CHECK_EXT_SLOTS: m->setResult(kv::answerOf<kv::wm::UM_CHECK_EXT_SLOTS>(slotAnswer)); break;
+      case kv::UM_OUTPUT_TEXT: output << *kv::argsOf<kv::wm::UM_OUTPUT_TEXT>(*m).lParam; break;
+      case kv::UM_MONITOR_MAY_POLL: m->setResult(kv::answerOf<kv::wm::UM_MONITOR_MAY_POLL>(mayPoll)); break;
       case kv::UM_MONITOR_ADDRESSES:
         if (onAddresses) onAddresses();
         if (manager->IsConnected()) {
-          for (quint32 a : addresses) kv::fromLParam<std::vector<quint32>>(m->lParam())->push_back(a);
+          for (quint32 a : addresses) kv::argsOf<kv::wm::UM_MONITOR_ADDRESSES>(*m).lParam->push_back(a);
         }
         m->setResult(1);
         break;
-      case kv::UM_MONITOR_VALUES: valuesProject.push_back(static_cast<int>(m->wParam())); break;
+      case kv::UM_MONITOR_VALUES: valuesProject.push_back(kv::argsOf<kv::wm::UM_MONITOR_VALUES>(*m).wParam); break;
+
       default: break;
     }
     m->accept();

@@ -87,3 +87,12 @@ class CObArray : public CObject {
 
   std::vector<CObject*> items_;
 };
+
+// Messages that carry an array of the library's objects.
+#include "platform/message_traits.h"
+
+// lParam receives the devices to monitor.
+template <> struct kv::MessageTraits<kv::wm::UM_MONITOR_DEVICES> : kv::MessageTypes<kv::NoParam, CObArray*, int> {};
+// wParam the project id, lParam the variables written or deleted.
+template <> struct kv::MessageTraits<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT> : kv::MessageTypes<int, CObArray*> {};
+template <> struct kv::MessageTraits<kv::wm::UM_DOWNLOAD_VARIABLE_DELETE> : kv::MessageTypes<int, CObArray*> {};

@@ -121,3 +121,12 @@ class CVRKDeviceEntity : public CObject {
   CVRKDeviceEntity* m_pRealEntity = nullptr;
   CVRKDeviceEntity* m_pLinkEntity = nullptr;
 };
+
+// Messages about a project's devices, to the main window.
+#include "platform/message_traits.h"
+
+// wParam the device's name, lParam its kind; answers the active project's device of that name.
+template <> struct kv::MessageTraits<kv::wm::UM_FIND_DEVICE> : kv::MessageTypes<const QString*, int, CVRKDeviceEntity*> {};
+// wParam the project id, lParam the variable added or removed.
+template <> struct kv::MessageTraits<kv::wm::UM_VARIABLE_ADDED> : kv::MessageTypes<int, CVRKDeviceEntity*, int> {};
+template <> struct kv::MessageTraits<kv::wm::UM_VARIABLE_REMOVED> : kv::MessageTypes<int, CVRKDeviceEntity*, int> {};

@@ -9,7 +9,7 @@
 
 #include "VRKFileDirUtility.h"
 #include "platform/paths.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -180,7 +180,8 @@ int CVRKMessageStr::VRKMessageToList(const QString& text) {
 }
 
 void CVRKMessageStr::AddToOutputList(const QString& line) {
-  const qintptr answer = kv::sendToMainWindow(kv::UM_SET_OUTPUT_LISTBOX, 0, kv::toLParam(this));
+  const int answer = kv::sendToMain<kv::wm::UM_SET_OUTPUT_LISTBOX>({}, this);
+
   if (answer != 0 && outputList_ != nullptr) outputList_->addLine(line);
 }
 

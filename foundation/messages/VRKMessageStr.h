@@ -111,3 +111,8 @@ int GetData(const QString& line, const QString& key, QString& value);
 // Returns the index in the line just past the closing apostrophe, or -1
 // (value unchanged). Calls with the returned index walk a line's values.
 int GetData(const QString& line, int start, QString& value);
+
+#include "platform/message_traits.h"
+
+// lParam the messages object that wants the output list; answers 1 when it got it.
+template <> struct kv::MessageTraits<kv::wm::UM_SET_OUTPUT_LISTBOX> : kv::MessageTypes<kv::NoParam, CVRKMessageStr*, int> {};

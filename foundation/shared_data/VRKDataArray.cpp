@@ -2,11 +2,11 @@
 
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 void CVRKDataArray::SetModified(int modified) {
   modified_ = modified;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 void CVRKDataArray::CopyToDeviceEntity(CObArray* output, CVRKDeviceContainer* deviceMap) const {

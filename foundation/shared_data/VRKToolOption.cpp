@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/record.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ static_assert(kFontSize + 4 == CVRKToolOption::kImageSize);
 
 void CVRKToolOption::SetModified(int modified) {
   modified_ = modified;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 void CVRKToolOption::CopyTo(CVRKToolOption* target) const {
   if (target == nullptr) return;
   target->modified_ = 0;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
   CopyValuesTo(*target);
 }
 

@@ -18,7 +18,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::cellprops {
 
@@ -264,7 +264,11 @@ Ending DeviceInputForm::Accept(CObArray* cells) {
   if (textChanged) {
     const bool added = !variable.isEmpty() || !comment.isEmpty();
     const auto projectId = static_cast<quintptr>(static_cast<unsigned int>(map_->GetProjectID()));
-    kv::sendToMainWindow(added ? kv::UM_VARIABLE_ADDED : kv::UM_VARIABLE_REMOVED, projectId, kv::toLParam(found));
+    if (added) {
+      kv::sendToMain<kv::wm::UM_VARIABLE_ADDED>(projectId, found);
+    } else {
+      kv::sendToMain<kv::wm::UM_VARIABLE_REMOVED>(projectId, found);
+    }
     CVRKLadderEntityContainer* program = ProgramContainer(cell_, map_);
     if (program != nullptr && program->IsOnlineEditMode()) {
       if (added)

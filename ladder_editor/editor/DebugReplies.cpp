@@ -6,7 +6,7 @@
 #include "VRKCommData.h"
 #include "DiagramEntity.h"
 #include "VRKLadderEntityContainer.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv {
 
@@ -43,7 +43,7 @@ int AnalyseDebugReply(const CVRKMakeCommEx* request) {
       if (anal.Anal(answer) < 1) return 0;
       if (anal.GetAnalCode() == kReplyStopReportCode) {
         QString text = answer;
-        sendToMainWindow(UM_ANALYSE_DEBUG_ANSWER, 0xFFFF, toLParam(&text));
+        sendToMain<wm::UM_ANALYSE_DEBUG_ANSWER>(0xFFFF, &text);
       }
     }
   }
@@ -71,10 +71,10 @@ std::vector<int> SentBreakSteps(const CVRKMakeCommEx* request) {
 
 void WriteDebugOutput(const QString& line) {
   QString text = line;
-  sendToMainWindow(UM_OUTPUT_TEXT, 0, toLParam(&text));
+  sendToMain<wm::UM_OUTPUT_TEXT>({}, &text);
 }
 
-void RepaintProjectViews() { sendToMainWindow(UM_REPAINT_PROJECT_VIEWS); }
+void RepaintProjectViews() { sendToMain<wm::UM_REPAINT_PROJECT_VIEWS>(); }
 
 int AcceptDebugRunReply(CVRKLadderEntityContainer* container, const CVRKMakeCommEx* request) {
   if (container == nullptr || IsAcknowledgedReply(request) == 0) return 0;

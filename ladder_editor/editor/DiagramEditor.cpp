@@ -23,7 +23,7 @@
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKUsedDeviceEntity.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -325,7 +325,7 @@ int CDiagramEditor::LadderToNMemonic() {
   QStringList after;
   list->GetRangeNmemonicData(after, 0, -1, -1);
   if (after != before) SetModified(1);
-  kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS);
+  kv::sendToMain<kv::wm::UM_REPAINT_PROJECT_VIEWS>();
   return 1;
 }
 
@@ -605,10 +605,11 @@ bool CDiagramEditor::OnCommand(int id) {
       break;
     }
     case kIdLadderChangeCurrValue:
-      if (m_pParentView != nullptr) kv::sendMessage(m_pParentView, kv::UM_CHANGE_PRESENT_VALUE, 0, 0);
+      if (m_pParentView != nullptr) kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(m_pParentView);
       break;
     case kIdLadderForceIo:
-      if (m_pParentView != nullptr) kv::sendMessage(m_pParentView, kv::UM_FORCE_IO_AT_CURSOR, 0, 0);
+      if (m_pParentView != nullptr) kv::send<kv::wm::UM_FORCE_IO_AT_CURSOR>(m_pParentView);
+
       break;
     case kIdLadderSearch:
       OnEditFind();
@@ -721,7 +722,8 @@ bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lPara
   if (OnOnlineMessage(message, wParam, lParam, result)) return true;
   if (FindMessage(message, wParam, lParam, result)) return true;
   if (message == kv::UM_UPDATE_RUNG_COMMENT_INFO) {
-    result = OnUpdateRungCommentInfo(wParam, lParam);
+    const auto [onRung, line] = kv::argsOf<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(wParam, lParam);
+    result = OnUpdateRungCommentInfo(onRung, line);  // the words as the traits read them
     return true;
   }
   if (message == kv::UM_REPLACE_ALL) {

@@ -18,7 +18,7 @@
 #include "VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditorTools.h"
 #include "ladder_editor/model/LadderCellKinds.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::diagram_tools::kAppBoxTool;
 using kv::diagram_tools::kUserFunctionTool;

@@ -19,7 +19,7 @@
 #include "VRKNmemonicEditor.h"
 #include "VRKTCChangeDialog.h"
 #include "VRKTovicLadderEditorMessages.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -68,9 +68,10 @@ void CDiagramEditor::OnEditReplace() {
 }
 
 void CDiagramEditor::TellFindStartPosition(int line, int col) {
-  const quintptr column = static_cast<quintptr>(std::max(col, 0));
-  if (m_findDialog != nullptr) kv::sendMessage(m_findDialog.get(), kv::UM_FIND_START_POSITION, column, line);
-  if (m_replaceDialog != nullptr) kv::sendMessage(m_replaceDialog.get(), kv::UM_FIND_START_POSITION, column, line);
+  const int column = std::max(col, 0);
+  if (m_findDialog != nullptr) kv::send<kv::wm::UM_FIND_START_POSITION>(m_findDialog.get(), column, line);
+  if (m_replaceDialog != nullptr) kv::send<kv::wm::UM_FIND_START_POSITION>(m_replaceDialog.get(), column, line);
+
 }
 
 int CDiagramEditor::GetCurrLineNo() const {
@@ -205,7 +206,7 @@ long CDiagramEditor::ReplaceBoxAtHit(const QString& newText, const QString& show
     QWidget* view = m_pNmemonicEditor != nullptr ? m_pNmemonicEditor->GetParentView() : nullptr;
     if (view == nullptr) return;
     QWidget* frame = view->parentWidget() != nullptr ? view->parentWidget() : view;
-    kv::sendMessage(frame, kv::UM_CLEAR_LADDER_SELECTION, 0, 0);
+    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
   };
   QString refused;
   if (replace.ReplaceBox(dialog->m_nLineNo, dialog->m_nColNo, newText, ReplaceRun(), refused) == 0) {

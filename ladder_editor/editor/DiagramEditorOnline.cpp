@@ -22,7 +22,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUsedDeviceEntity.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -218,15 +218,16 @@ void CDiagramEditor::OnlineBreakReply(CVRKMakeCommEx* request, int set) {
   }
 }
 
-bool CDiagramEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintptr lParam, qintptr& result) {
+bool CDiagramEditor::OnOnlineMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   result = 0;
   if (message == kv::UM_DEBUG_STEP_RETURN) {
-    Online_SetTraceStep(static_cast<int>(lParam));
+    Online_SetTraceStep(kv::argsOf<kv::wm::UM_DEBUG_STEP_RETURN>(wParam, lParam).lParam);
     return true;
   }
   if (message < kv::UM_REPLY_SET_STEP_BREAK || message > kv::UM_REPLY_WRITE_WORD) return false;
   // The request is this handler's from here on, whatever happens to it.
-  const std::unique_ptr<CVRKMakeCommEx> request(kv::fromLParam<CVRKMakeCommEx>(lParam));
+  const std::unique_ptr<CVRKMakeCommEx> request(kv::argsOf<kv::ChainReply>(wParam, lParam).lParam);
+
   switch (message) {
     case kv::UM_REPLY_SET_STEP_BREAK:
       OnlineBreakReply(request.get(), 1);

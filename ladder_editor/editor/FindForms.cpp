@@ -9,7 +9,7 @@
 #include "VRKMessageStr.h"
 #include "VRKTovicLadderEditorMessages.h"
 #include "platform/clock.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::find {
 
@@ -111,7 +111,7 @@ void FindForm::OnFindNext() {
     default: m_strFindText = typed; break;
   }
 
-  if (kv::sendMessage(m_pOwner.data(), kv::UM_FIND_TEXT, 0, 0) != 0) {
+  if (kv::send<kv::wm::UM_FIND_TEXT>(m_pOwner.data()) != 0) {
     m_pPort->TakeFocus();
   } else {
     ShowFindText(m_pPort, NotFoundText());
@@ -125,7 +125,20 @@ void ReplaceForm::EnableButtons(bool on) {
   m_pPort->EnableReplaceButtons(on);
 }
 
+namespace {
+// The replace message the search kind asks for, to the dialog's owner.
+int SendReplaceMessage(QObject* owner, int message) {
+  switch (message) {
+    case kv::UM_REPLACE_BIT_DEVICE: return kv::send<kv::wm::UM_REPLACE_BIT_DEVICE>(owner);
+    case kv::UM_REPLACE_WORD_DEVICE: return kv::send<kv::wm::UM_REPLACE_WORD_DEVICE>(owner);
+    case kv::UM_REPLACE_TEXT: return kv::send<kv::wm::UM_REPLACE_TEXT>(owner);
+    default: return kv::send<kv::wm::UM_REPLACE_CONSTANT>(owner);
+  }
+}
+}  // namespace
+
 int ReplaceForm::ReplaceMessage() const {
+
   switch (m_nSearchKind) {
     case kBitDevice: return kv::UM_REPLACE_BIT_DEVICE;
     case kWordDevice: return kv::UM_REPLACE_WORD_DEVICE;
@@ -204,7 +217,7 @@ int ReplaceForm::SearchNext() {
   EnableButtons(false);
   if (CheckTexts() == 0) return 0;
   for (;;) {
-    if (kv::sendMessage(m_pOwner.data(), kv::UM_REPLACE_FIND, static_cast<quintptr>(m_nSearchKind), 0) != 0) {
+    if (kv::send<kv::wm::UM_REPLACE_FIND>(m_pOwner.data(), m_nSearchKind) != 0) {
       EnableButtons(true);
       return 1;
     }
@@ -226,7 +239,7 @@ void ReplaceForm::OnFindNext() {
 
 void ReplaceForm::OnReplace() {
   if (m_nFindState != kFound) return;
-  const qintptr answer = kv::sendMessage(m_pOwner.data(), ReplaceMessage(), 0, 0);
+  const int answer = SendReplaceMessage(m_pOwner.data(), ReplaceMessage());
   // Another match in the same rung comment: Replace may take it next.
   EnableButtons(m_nSearchKind == kComment && answer == kReplacedMore);
 }
@@ -236,7 +249,7 @@ void ReplaceForm::OnChangeAll() {
   m_nGroupId = static_cast<quint32>(kv::tickCount());
   int count = 0;
   for (;;) {
-    const qintptr answer = kv::sendMessage(m_pOwner.data(), ReplaceMessage(), 0, 0);
+    const int answer = SendReplaceMessage(m_pOwner.data(), ReplaceMessage());
     if (answer != 0) {
       ++count;
       // The rest of the same rung comment first.
@@ -255,9 +268,9 @@ void ReplaceForm::OnChangeAll() {
 
 void ReplaceForm::OnTextChanged() { EnableButtons(false); }
 
-int ReplaceForm::OnStartPosition(quintptr wParam, qintptr lParam) {
-  m_nLineNo = static_cast<int>(lParam);
-  m_nColNo = static_cast<int>(wParam);
+int ReplaceForm::OnStartPosition(int column, int line) {
+  m_nLineNo = line;
+  m_nColNo = column;
   EnableButtons(false);
   return 1;
 }

@@ -116,7 +116,7 @@ class ReplaceForm : public SearchPosition {
   // A typed change in either edit, or a new start position.
   void OnTextChanged();
   // UM_FIND_START_POSITION: line = lParam, column = wParam; 1.
-  int OnStartPosition(quintptr wParam, qintptr lParam);
+  int OnStartPosition(int column, int line);
   // The replace message of the search kind.
   int ReplaceMessage() const;
 

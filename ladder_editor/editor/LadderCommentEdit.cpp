@@ -10,7 +10,7 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKRealNmemonicData.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv {
 
@@ -165,7 +165,7 @@ void LadderCommentEdit::StoreRungComment(const QString& text, int byEnter) {
   const int lines = grid != nullptr ? grid->GetSize() : 0;
   if (m_nLine >= lines) {
     c->AddRungComment(m_nLine, text, 3);
-    kv::sendMessage(m_pEditor, kv::UM_UPDATE_RUNG_COMMENT_INFO, 0, m_nLine);
+    kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(m_pEditor, 0, m_nLine);
     return;
   }
   const CVRKBlockNmemonicData* block = c->GetBlockNmemonicData(m_nLine);
@@ -180,7 +180,7 @@ void LadderCommentEdit::StoreRungComment(const QString& text, int byEnter) {
     onRung = 1;
   }
   c->AddRungComment(m_nLine, text, mode);
-  kv::sendMessage(m_pEditor, kv::UM_UPDATE_RUNG_COMMENT_INFO, onRung, m_nLine);
+  kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(m_pEditor, onRung, m_nLine);
   if (!OnlineEdit(byEnter)) return;
   CVRKLadderCmtNMManager* list = c->GetLadderCmtNMManager();
   const CVRKBlockNmemonicData* holder = list != nullptr ? list->GetBlockDataByLineNo(m_nLine) : nullptr;

@@ -22,7 +22,7 @@
 #include "VRKSelectObj.h"
 #include "VRKUndoData.h"
 #include "VRKUsedDeviceEntity.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv {
 
@@ -42,7 +42,7 @@ bool LfUsesDevice(const CVRKUsedDeviceEntity* used, const CVRKDeviceEntity* devi
 // The main window knows the text as a device or variable name.
 bool LfNamesDevice(const QString& text) {
   QString name = text;
-  return kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&name), 0) != 0;
+  return kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&name, 0) != nullptr;
 }
 
 bool LfValueEquals(qint64 operandValue, qint64 searched) {

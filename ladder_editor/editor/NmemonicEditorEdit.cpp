@@ -41,7 +41,7 @@
 #include "VRKUndoData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void NmeOutputNumbered(int id) {
   QString text;
   CVRKMessageStr().VRKGetMessage(text, id);
   text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
+  kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text);
 }
 
 // The cell a basic instruction is drawn with; null for ids without one.
@@ -931,8 +931,7 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
     info.m_nNmemonicFlag = 1;
     info.m_nRowFlag = 0;
     info.m_lines = {line, line, -1, -1};
-    kv::sendToMainWindow(kv::UM_SYNC_DOCUMENT_VIEWS, reinterpret_cast<quintptr>(static_cast<QWidget*>(m_pLadderEditor)),
-                         kv::toLParam(&info));
+    kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
   }
   if (IsPossibleOnlineEdit() != 0) {
     if (m_pNMManager->DownloadProgramCheck(0) != 0) {
@@ -1001,10 +1000,9 @@ void CVRKNmemonicEditor::RedrawLadderMessage(int fromLine, int toLine) {
   info.m_nRowFlag = 0;
   if (fromLine == 0 && toLine == -1) toLine = m_pGrid != nullptr ? m_pGrid->GetSize() - 1 : -1;
   info.m_lines = {fromLine, toLine, -1, -1};
-  kv::sendToMainWindow(kv::UM_SYNC_DOCUMENT_VIEWS, reinterpret_cast<quintptr>(static_cast<QWidget*>(m_pLadderEditor)),
-                       kv::toLParam(&info));
+  kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
   QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-  kv::sendMessage(frame, kv::UM_CLEAR_LADDER_SELECTION, 0, 0);
+  kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
 }
 
 // ---- Online follow-up ----
@@ -1049,7 +1047,7 @@ void CVRKNmemonicEditor::OnNMEditUndo() {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return;
   if (m_pContainer->IsPossibleEditMode() == 0) {
     QString text = QString::fromLatin1(kNmeUndoRefused);
-    kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text));
+    kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text);
     return;
   }
   // A replace-all run is taken back as a whole.
@@ -1090,7 +1088,7 @@ int CVRKNmemonicEditor::UndoOne() {
   if (record == nullptr) return 0;
   if (m_pParentView != nullptr) {
     QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::sendMessage(frame, kv::UM_CLEAR_LADDER_SELECTION, 0, 0);
+    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
   }
   if (record->m_nLadder != 0) return UndoLadder(record.get());
 

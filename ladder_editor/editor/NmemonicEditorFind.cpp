@@ -35,7 +35,7 @@
 #include "VRKTovicLadderEditorMessages.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ bool FndConstantMatches(const FndData* instr, int i, qint64 value) {
   if (!FndIsConstant(used)) return false;
   QString name = instr->GetOpName(i);
   if (name.isEmpty()) name = used->GetValueText();
-  if (kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&name), 0) != 0) return false;
+  if (kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&name, 0) != nullptr) return false;
   return used->GetValue() == value;
 }
 
@@ -405,7 +405,7 @@ int CVRKNmemonicEditor::ReplaceInstruction(int row, const QString& text, CVRKDev
 
   if (m_pParentView != nullptr) {
     QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::sendMessage(frame, kv::UM_CLEAR_LADDER_SELECTION, 0, 0);
+    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
   }
   auto* dialog = dynamic_cast<CVRKReplaceDialog*>(m_pReplaceDialog.get());
   const int replaceAll = dialog != nullptr ? dialog->m_nReplaceAll : 0;

@@ -18,7 +18,7 @@
 #include "VRKNmemonicEditor.h"
 #include "VRKOnline.h"
 #include "VRKRealNmemonicData.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ void CVRKNmemonicEditor::BreakReply(CVRKMakeCommEx* request, int set) {
   kv::RepaintProjectViews();
 }
 
-bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintptr lParam, qintptr& result) {
+bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   result = 0;
   switch (message) {
     case kv::UM_COMM_START:
@@ -223,7 +223,7 @@ bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintp
       viewport()->repaint();
       return true;
     case kv::UM_DEBUG_STEP_RETURN: {
-      const int step = static_cast<int>(lParam);
+      const int step = kv::argsOf<kv::wm::UM_DEBUG_STEP_RETURN>(wParam, lParam).lParam;
       if (m_pContainer != nullptr) m_pContainer->SetDebugStepNo(step);
       ViewTrace(GetItemIndexByStepNo(step), 1);
       kv::RepaintProjectViews();
@@ -234,7 +234,8 @@ bool CVRKNmemonicEditor::OnOnlineMessage(int message, quintptr /*wParam*/, qintp
   }
   if (message < kv::UM_REPLY_SET_STEP_BREAK || message > kv::UM_REPLY_WRITE_WORD) return false;
   // The request is this handler's from here on, whatever happens to it.
-  const std::unique_ptr<CVRKMakeCommEx> request(kv::fromLParam<CVRKMakeCommEx>(lParam));
+  const std::unique_ptr<CVRKMakeCommEx> request(kv::argsOf<kv::ChainReply>(wParam, lParam).lParam);
+
   switch (message) {
     case kv::UM_REPLY_SET_STEP_BREAK:
       BreakReply(request.get(), 1);

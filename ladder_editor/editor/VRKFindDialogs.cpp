@@ -14,7 +14,7 @@
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKNmemonicEditor.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ bool StartPositionMessage(QEvent* event, Handler handler) {
   if (event->type() != kv::WindowMessageEvent::eventType()) return false;
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   if (message->message() != kv::UM_FIND_START_POSITION) return false;
-  message->setResult(handler(message->wParam(), message->lParam()));
-  message->accept();
+  const auto [column, line] = kv::argsOf<kv::wm::UM_FIND_START_POSITION>(*message);
+  kv::answer<kv::wm::UM_FIND_START_POSITION>(*message, handler(column, line));
   return true;
 }
 
@@ -117,9 +117,9 @@ CVRKFindDialog::CVRKFindDialog(QObject* owner, CVRKDeviceContainer* deviceMap, Q
 CVRKFindDialog::~CVRKFindDialog() = default;
 
 bool CVRKFindDialog::event(QEvent* event) {
-  if (StartPositionMessage(event, [this](quintptr wParam, qintptr lParam) {
-        m_nLineNo = static_cast<int>(lParam);
-        m_nColNo = static_cast<int>(wParam);
+  if (StartPositionMessage(event, [this](int column, int line) {
+        m_nLineNo = line;
+        m_nColNo = column;
         return 1;
       }))
     return true;
@@ -210,7 +210,8 @@ CVRKReplaceDialog::~CVRKReplaceDialog() = default;
 
 bool CVRKReplaceDialog::event(QEvent* event) {
   if (StartPositionMessage(event,
-                           [this](quintptr wParam, qintptr lParam) { return OnStartPosition(wParam, lParam); }))
+                           [this](int column, int line) { return OnStartPosition(column, line); }))
+
     return true;
   return QDialog::event(event);
 }

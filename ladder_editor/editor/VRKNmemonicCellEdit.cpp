@@ -8,7 +8,7 @@
 #include "LadderCommentEdit.h"
 #include "QtPainter.h"
 #include "VRKNmemonicEditor.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 CVRKNmCellEdit::CVRKNmCellEdit(CVRKNmemonicCellEdit* owner) : QLineEdit(owner), m_pOwner(owner) {
   setObjectName(QStringLiteral("9001"));
@@ -80,7 +80,7 @@ void CVRKNmemonicCellEdit::OnEnter() {
     }
     return;
   }
-  const qintptr answer = kv::sendMessage(m_pEditor.data(), kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
+  const int answer = kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(m_pEditor.data(), 0, &text);
   if (answer == -1) {
     m_pEdit->setFocus();
     m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));

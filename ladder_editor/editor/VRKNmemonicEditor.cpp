@@ -28,7 +28,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "platform/gui/input_state.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -252,8 +252,7 @@ void CVRKNmemonicEditor::AnnounceCursor() {
       m_pNMManager != nullptr ? m_pNMManager->GetAtiItem(m_cursor->Cursor()) : nullptr;
   QString text = instr != nullptr ? instr->GetNmemonicCode() : QStringLiteral("NOP");
   if (m_pParentView != nullptr) {
-    kv::sendMessage(m_pParentView, kv::UM_SET_INSTRUCTION_TEXT, static_cast<quintptr>(text.size()),
-                    kv::toLParam(&text));
+    kv::send<kv::wm::UM_SET_INSTRUCTION_TEXT>(m_pParentView, text.size(), &text);
   }
   if (m_pCellEdit != nullptr) m_pCellEdit->hide();
 }
@@ -277,8 +276,7 @@ void CVRKNmemonicEditor::KeyDown(int key, int /*repeat*/, int /*flags*/) {
     if (m_pCellEdit != nullptr && m_pCellEdit->isVisible()) {
       QString text = m_pCellEdit->GetEdit()->text();
       if (m_pParentView != nullptr) {
-        kv::sendMessage(m_pParentView, kv::UM_SET_INSTRUCTION_TEXT, static_cast<quintptr>(text.size()),
-                        kv::toLParam(&text));
+        kv::send<kv::wm::UM_SET_INSTRUCTION_TEXT>(m_pParentView, text.size(), &text);
       }
     } else {
       OpenCellEditor(m_cursor->Cursor());
@@ -657,7 +655,7 @@ void CVRKNmemonicEditor::OnContextCommand(int id) {
     case kCmdReplace: OnNMEditReplace(); break;
     case kCmdFindStep: OnNMEditFindStep(); break;
     case kCmdChangePresentValue:
-      if (m_pParentView != nullptr) kv::sendMessage(m_pParentView, kv::UM_CHANGE_PRESENT_VALUE, 0, 0);
+      if (m_pParentView != nullptr) kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(m_pParentView);
       break;
     default: break;
   }
@@ -688,7 +686,7 @@ bool CVRKNmemonicEditor::RunKeyCommand(const QKeyEvent& event) {
     case NmKeyCommand::ChangePresentValue:
       // As in the context menu: only while the program is monitored.
       if (m_pParentView != nullptr && m_pContainer != nullptr && m_pContainer->IsOnlineMonitoring() != 0)
-        kv::sendMessage(m_pParentView, kv::UM_CHANGE_PRESENT_VALUE, 0, 0);
+        kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(m_pParentView);
       break;
   }
   Repaint();
@@ -712,12 +710,13 @@ bool CVRKNmemonicEditor::event(QEvent* event) {
       return true;
     }
     switch (message->message()) {
-      case kv::UM_TOOLBAR_COMBO_TEXT:
-        message->setResult(Toolbar_EditComboBoxText(message->wParam(), kv::fromLParam<QString>(message->lParam())));
-        message->accept();
+      case kv::UM_TOOLBAR_COMBO_TEXT: {
+        const auto [keep, text] = kv::argsOf<kv::wm::UM_TOOLBAR_COMBO_TEXT>(*message);
+        kv::answer<kv::wm::UM_TOOLBAR_COMBO_TEXT>(*message, Toolbar_EditComboBoxText(keep, text));
         return true;
+      }
       case kv::UM_TOOLBAR_COMBO_KEYDOWN:
-        KeyDown(static_cast<int>(message->wParam()));
+        KeyDown(kv::argsOf<kv::wm::UM_TOOLBAR_COMBO_KEYDOWN>(*message).wParam);
         message->accept();
         return true;
       default: {

@@ -14,7 +14,7 @@
 #include "Painter.h"
 #include "QtPainter.h"
 #include "VRKLadderEntityContainer.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "VRKRealNmemonicData.h"
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -573,5 +573,5 @@ void CVRKLadderCmtNMManager::ClearList() { RealNmemonicDebugDisplay(QString(), 1
 
 void CVRKLadderCmtNMManager::RealNmemonicDebugDisplay(const QString& text, int wParam) {
   QString line = text;
-  kv::sendToMainWindow(kv::UM_CONVERSION_LOG, static_cast<quintptr>(wParam), kv::toLParam(&line));
+  kv::sendToMain<kv::wm::UM_CONVERSION_LOG>(wParam, &line);
 }

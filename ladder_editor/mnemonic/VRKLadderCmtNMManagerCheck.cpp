@@ -25,7 +25,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 #include "platform/settings.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::nmemonic_records::OperandCount;
 
@@ -554,7 +554,7 @@ int CVRKLadderCmtNMManager::DownloadProgramCheck(int /*unused*/) {
     check.messages.append(QStringLiteral("There is no error detected."));
   }
   auto lines = std::make_unique<QStringList>(std::move(check.messages));
-  kv::sendToMainWindow(kv::UM_OUTPUT_LINES, check.failed == 0 ? 1u : 0u, kv::toLParam(lines.get()));
+  kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(check.failed == 0 ? 1 : 0, lines.get());
   lines.reset();
   return check.failed == 0 ? 1 : 0;
 }

@@ -24,7 +24,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::nmemonic_hex::CutMultiByte;
 using kv::nmemonic_hex::Hex4;

@@ -30,7 +30,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "WordArray.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
   if (text.size() < 4 || m_pAppCommand == nullptr) return 0;
   const QByteArray code = text.toLatin1();
   if (progress != nullptr) {
-    kv::sendMessage(progress, kv::UM_PROGRESS_RANGE, 0, code.size());
-    kv::sendMessage(progress, kv::UM_PROGRESS_RESET, 0, 0);
+    kv::send<kv::wm::UM_PROGRESS_RANGE>(progress, 0, code.size());
+    kv::send<kv::wm::UM_PROGRESS_RESET>(progress);
   }
   CObArray parsed;
   auto dropAll = [&parsed]() {
@@ -191,7 +191,7 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
       for (CVRKLadderLabelData* label : unbound) label->operandDevices.RemoveAll();
       return 0;
     }
-    if (progress != nullptr) kv::sendMessage(progress, kv::UM_PROGRESS_STEP, static_cast<quintptr>(used), used);
+    if (progress != nullptr) kv::send<kv::wm::UM_PROGRESS_STEP>(progress, used, used);
     auto rec = std::make_unique<CVRKRealNmemonicData>();
     const int id = m_pAppCommand->GetCommandID();
     rec->SetCommandID(id);

@@ -17,7 +17,7 @@
 #include "VRKMessageEventInfo.h"
 #include "VRKUserFuncManager.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 constexpr int kMaxViews = 4;
@@ -167,18 +167,18 @@ void CVRKLadderEntityContainer::Changed() {
     m_bChangeWaiting = true;
     return;
   }
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 void CVRKLadderEntityContainer::EndChanges() {
   if (m_nChangeBatch == 0 || --m_nChangeBatch > 0 || !m_bChangeWaiting) return;
   m_bChangeWaiting = false;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 void CVRKLadderEntityContainer::SetModified(int flag) {
   m_nModified = flag;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 int CVRKLadderEntityContainer::AddViewLineInfo(CVRKLadderCmtViewManager* views) {
@@ -200,15 +200,18 @@ int CVRKLadderEntityContainer::GetViewLineInfoIndex(const CVRKLadderCmtViewManag
 void CVRKLadderEntityContainer::UpdateLadderView(CVRKMessageEventInfo* info, QWidget* sender, int later) {
   if (m_pDocument == nullptr) return;
   if (info != nullptr) info->m_pDocument = m_pDocument;
-  kv::sendToMainWindow(later != 0 ? kv::UM_SYNC_DOCUMENT_VIEWS_LATER : kv::UM_SYNC_DOCUMENT_VIEWS,
-                       reinterpret_cast<quintptr>(sender), kv::toLParam(info));
+  if (later != 0) {
+    kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS_LATER>(sender, info);
+  } else {
+    kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(sender, info);
+  }
 }
 
 void CVRKLadderEntityContainer::Clear() {
   RemoveAll();
   ClearUndo();
   m_nModified = 0;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
 }
 
 // ---- Plain cell list ----

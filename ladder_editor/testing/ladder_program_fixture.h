@@ -30,7 +30,7 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::testing {
 
@@ -147,7 +147,7 @@ struct TypedProgram {
     editor.SetClipboardPtr(&clipboard);
     main.receiver.handler = [this](const ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_FIND_DEVICE) {
-        const QString name = *reinterpret_cast<const QString*>(m.wParam);
+        const QString name = *m.args<kv::wm::UM_FIND_DEVICE>().wParam;
         return variables.contains(name) ? 1 : 0;
       }
       return 0;
@@ -173,7 +173,7 @@ struct TypedProgram {
         continue;
       }
       QString text = QString::fromLatin1(line);
-      ASSERT_EQ(kv::sendMessage(&editor, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1) << line;
+      ASSERT_EQ(kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&editor, 0, &text), 1) << line;
     }
     box.GetUndoManager()->DeleteAllUndo();
   }

@@ -20,7 +20,7 @@
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ TEST(CellInputWindow, AClickWithAToolArmedPlacesIt) {
 
 TEST(CellInputWindow, RungCommentStoredMessageIsHandled) {
   Window w;
-  EXPECT_EQ(kv::sendMessage(w.editor.get(), kv::UM_UPDATE_RUNG_COMMENT_INFO, 1, 0), 0);
-  EXPECT_EQ(kv::sendMessage(w.editor.get(), kv::UM_UPDATE_RUNG_COMMENT_INFO, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(w.editor.get(), 1, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(w.editor.get(), 0, 0), 0);
 }
 
 }  // namespace

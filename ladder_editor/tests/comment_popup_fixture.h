@@ -33,7 +33,7 @@
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace comment_popup_test {
 
@@ -65,7 +65,7 @@ class MessageEditor : public QWidget {
 
 // One view update the container sent to the main window.
 struct ViewUpdate {
-  quintptr sender;
+  const QWidget* sender;
   int rowFlag;
   std::array<int, 4> lines;
 };
@@ -95,8 +95,8 @@ struct Program {
     box.SetDocument(reinterpret_cast<CDocument*>(&documentTag));
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS) {
-        const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
-        updates.push_back({m.wParam, info->m_nRowFlag, info->m_lines});
+        const auto [sender, info] = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>();
+        updates.push_back({sender, info->m_nRowFlag, info->m_lines});
       }
       return 0;
     };

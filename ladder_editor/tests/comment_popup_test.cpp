@@ -409,7 +409,7 @@ TEST(CommentPopupClose, OneViewUpdateNamesTheLineTwice) {
     EXPECT_EQ(p.edit.Commit(L("text"), 0), Outcome::kStored);
     EXPECT_EQ(p.edit.IsActive(), 0);
     ASSERT_EQ(p.updates.size(), 1u);
-    EXPECT_EQ(p.updates[0].sender, reinterpret_cast<quintptr>(&p.editor));
+    EXPECT_EQ(p.updates[0].sender, &p.editor);
     EXPECT_EQ(p.updates[0].rowFlag, 0);
     const int line = kind == 0 ? 2 : 3;
     EXPECT_EQ(p.updates[0].lines, (std::array<int, 4>{line, line, -1, -1}));

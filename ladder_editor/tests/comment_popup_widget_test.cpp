@@ -152,7 +152,7 @@ TEST(CommentPopupWindow, CtrlReturnBreaksTheLineAndReturnCommits) {
   EXPECT_EQ(w.Edit()->toPlainText(), QString());
   EXPECT_TRUE(w.editor->hasFocus());
   ASSERT_EQ(w.updates.size(), 1u);
-  EXPECT_EQ(w.updates[0].sender, reinterpret_cast<quintptr>(w.editor.get()));
+  EXPECT_EQ(w.updates[0].sender, w.editor.get());
   EXPECT_EQ(w.updates[0].lines, (std::array<int, 4>{2, 2, -1, -1}));
   // Loaded again, the break is a line of the edit.
   w.Open(2, 0, 0);

@@ -18,7 +18,7 @@
 #include "VRKRealNmemonicData.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "grid_cells.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "platform/testing/test_support.h"
 
 using grid_test::Coil;
@@ -179,8 +179,8 @@ TEST(ContainerTest, UpdateLadderViewNeedsADocument) {
   ASSERT_EQ(f.main.receiver.received.size(), 2u);
   EXPECT_EQ(f.main.receiver.received[0].message, kv::UM_SYNC_DOCUMENT_VIEWS);
   EXPECT_EQ(f.main.receiver.received[1].message, kv::UM_SYNC_DOCUMENT_VIEWS_LATER);
-  EXPECT_EQ(f.main.receiver.received[0].wParam, reinterpret_cast<quintptr>(sender));
-  EXPECT_EQ(f.main.receiver.received[0].lParam, kv::toLParam(&info));
+  EXPECT_EQ(f.main.receiver.received[0].args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>().wParam, sender);
+  EXPECT_EQ(f.main.receiver.received[0].args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>().lParam, &info);
   EXPECT_EQ(info.m_pDocument, doc);
 }
 

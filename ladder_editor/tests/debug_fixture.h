@@ -28,7 +28,7 @@
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace debug_test {
 
@@ -60,15 +60,15 @@ struct Connected {
     box.SetMaxSteps(8000);
     box.SetRunBlockFlag(1);
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_OUTPUT_TEXT) output << *kv::fromLParam<QString>(m.lParam);
+      if (m.message == kv::UM_OUTPUT_TEXT) output << *m.args<kv::wm::UM_OUTPUT_TEXT>().lParam;
       if (m.message == kv::UM_REPAINT_PROJECT_VIEWS) ++repaints;
       if (m.message == kv::UM_ANALYSE_DEBUG_ANSWER) {
-        answers << *kv::fromLParam<QString>(m.lParam);
+        answers << *m.args<kv::wm::UM_ANALYSE_DEBUG_ANSWER>().lParam;
         // As the frame does: the stop report's step to the focused editor.
         CVRKCommAnal anal;
         if (answerStops && anal.Anal(answers.back()) >= 1 && focused != nullptr) {
           box.SetDebugStepNo(anal.GetStepNo());
-          kv::sendMessage(focused, kv::UM_DEBUG_STEP_RETURN, 0, anal.GetStepNo());
+          kv::send<kv::wm::UM_DEBUG_STEP_RETURN>(focused, {}, anal.GetStepNo());
         }
       }
       return 0;
@@ -136,7 +136,7 @@ struct Connected {
     chain->SetSendedPackitOK(sended);
     const int id = chain->GetFirstReplyID();
     QObject* window = chain->GetReceiveWindow();
-    return kv::sendMessage(window, id, 0, kv::toLParam(chain.release()));
+    return kv::sendNumbered<kv::ChainReply>(window, id, 0, chain.release());
   }
 
   kv::testing::ScopedMainWindow main;

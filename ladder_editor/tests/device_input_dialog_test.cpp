@@ -299,7 +299,7 @@ TEST(DeviceInputDialog, OkStoresTheTextsAndBuildsTheCell) {
   ASSERT_EQ(p.main.receiver.received.size(), 1u);
   EXPECT_EQ(p.main.receiver.received[0].message, kv::UM_VARIABLE_ADDED);
   EXPECT_EQ(p.main.receiver.received[0].wParam, 0x1234567u);
-  EXPECT_EQ(p.main.receiver.received[0].lParam, kv::toLParam(m10));
+  EXPECT_EQ(p.main.receiver.received[0].args<kv::wm::UM_VARIABLE_ADDED>().lParam, m10);
   EXPECT_TRUE(p.OnlineCalls().empty());  // offline
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -358,7 +358,7 @@ TEST(DeviceInputDialog, OkTellsTheMainWindowAndTheControllerWhatChanged) {
     ASSERT_EQ(p.main.receiver.received.size(), 1u);
     EXPECT_EQ(p.main.receiver.received[0].message, c.message);
     EXPECT_EQ(p.main.receiver.received[0].wParam, 0x1234567u);
-    EXPECT_EQ(p.main.receiver.received[0].lParam, kv::toLParam(target));
+    EXPECT_EQ(p.main.receiver.received[0].args<kv::wm::UM_VARIABLE_ADDED>().lParam, target);  // a removal alike
     EXPECT_EQ(p.OnlineCalls(), std::vector<QString>{QString::fromLatin1(c.online)});
     EXPECT_EQ(target->GetVariable(), QString::fromLatin1(c.variable));
     EXPECT_EQ(target->GetComment(), QString::fromLatin1(c.comment));

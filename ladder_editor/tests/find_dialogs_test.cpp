@@ -22,7 +22,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST(FindDialogs, EnterInTheFindEditIsFindNext) {
 
 TEST(FindDialogs, StartPositionMessageSetsLineAndColumn) {
   FindFixture f;
-  EXPECT_EQ(kv::sendMessage(&f.dialog, kv::UM_FIND_START_POSITION, 7, 12), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_FIND_START_POSITION>(&f.dialog, 7, 12), 1);
   EXPECT_EQ(f.dialog.GetLineNo(), 12);
   EXPECT_EQ(f.dialog.GetColNo(), 7);
   f.dialog.SetFindPosition(3, 4, 99);
@@ -419,7 +419,7 @@ TEST(ReplaceDialog, TypingOrAStartPositionDisablesTheButtons) {
   QTest::keyClicks(Child<QLineEdit>(f.dialog, kv::find::kReplaceWithEdit), QStringLiteral("y"));
   EXPECT_FALSE(f.Enabled());
   hit();
-  EXPECT_EQ(kv::sendMessage(&f.dialog, kv::UM_FIND_START_POSITION, 3, 40), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_FIND_START_POSITION>(&f.dialog, 3, 40), 1);
   EXPECT_FALSE(f.Enabled());
   EXPECT_EQ(f.dialog.GetLineNo(), 40);
   EXPECT_EQ(f.dialog.GetColNo(), 3);

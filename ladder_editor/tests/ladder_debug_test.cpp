@@ -385,7 +385,7 @@ TEST(LadderDebugTrace, StepsThatCannotBeShown) {
 
 TEST(LadderDebugTrace, StepReturnTracesToTheStep) {
   Ladder f;
-  kv::sendMessage(f.editor.get(), kv::UM_DEBUG_STEP_RETURN, 0, 2);
+  kv::send<kv::wm::UM_DEBUG_STEP_RETURN>(f.editor.get(), {}, 2);
   EXPECT_EQ(f.box.GetDebugStepNo(), 2);
   EXPECT_EQ(f.box.GetDebugCursorEntity(), f.cells[L("Y0001")]);
   EXPECT_EQ(f.cells[L("Y0001")]->GetCurBreak(), 1);
@@ -522,7 +522,7 @@ TEST(LadderMonitoring, RadixSwitchReachesEnteredBoxesAndTheList) {
   for (const char* text : {"LOAD X0001", "MOV H0064 D0001"}) {
     list.SetCurSel(row++);
     QString t = L(text);
-    ASSERT_EQ(kv::sendMessage(&list, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&t)), 1) << text;
+    ASSERT_EQ(kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&list, 0, &t), 1) << text;
   }
   const CVRKRealNmemonicData* mov = f.box.GetLadderCmtNMManager()->GetAtiItem(1);
   ASSERT_NE(mov, nullptr);

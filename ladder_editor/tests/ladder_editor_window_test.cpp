@@ -706,8 +706,8 @@ TEST(LadderEditorWindow, ViewUpdatesGoToTheMainFrameWithTheirRecord) {
   std::vector<std::vector<int>> seen;
   f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
     if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS) {
-      auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
-      EXPECT_EQ(m.wParam, reinterpret_cast<quintptr>(&e));
+      const auto [sender, info] = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>();
+      EXPECT_EQ(sender, &e);
       seen.push_back({info->m_nRowFlag, info->m_lines[0], info->m_lines[1], info->m_lines[2], info->m_lines[3],
                       info->m_rows[0], info->m_rows[1], info->m_rows[2], info->m_rows[3]});
     }

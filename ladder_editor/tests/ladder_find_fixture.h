@@ -30,7 +30,7 @@
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace lftest {
 
@@ -152,7 +152,10 @@ struct Program : kv::testing::TypedProgram<Frame> {
   CVRKDeviceEntity* Device(const char* name, int isBit) { return cat.c.map.GetDeviceEntity(L(name), isBit); }
   CVRKFindDialog* Find() { return ladder->GetFindDialog(); }
   CVRKReplaceDialog* Replace() { return ladder->GetReplaceDialog(); }
-  long Send(int message) { return static_cast<long>(kv::sendMessage(ladder.get(), message, 0, 0)); }
+  template <typename Msg>
+  long Send() {
+    return kv::send<Msg>(ladder.get());
+  }
 
   CVRKNmemonicEditor& nm = editor;  // the instruction-list editor
   QWidget host;

@@ -113,7 +113,7 @@ TEST(LadderFind, FindWalksTheGridFromTheDialogsPosition) {
     d->m_nDirection = c.up;
     d->SetFindPosition(c.line, c.col, 0);
     d->m_nFindState = c.marker;
-    EXPECT_EQ(p.Send(kv::UM_FIND_TEXT), c.answer);
+    EXPECT_EQ(p.Send<kv::wm::UM_FIND_TEXT>(), c.answer);
     if (c.answer == 0) {
       EXPECT_EQ(d->m_nFindState, 0);
       continue;
@@ -135,7 +135,7 @@ TEST(LadderFind, AConstantWhoseTextNamesADeviceIsNoConstantHit) {
   p.ladder->OnEditFind();
   p.Find()->m_nSearchKind = 3;
   p.Find()->m_strFindText = L("10");
-  EXPECT_EQ(p.Send(kv::UM_FIND_TEXT), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_FIND_TEXT>(), 0);
 }
 
 TEST(LadderFind, FindNextOfTheDialogMovesTheCursorHitByHit) {
@@ -170,17 +170,17 @@ TEST(LadderReplaceFind, SearchesDownAndStoresTheMatchOfACommentHit) {
   d->m_nSearchKind = kv::find::ReplaceForm::kComment;
   d->m_strFindText = L("ON");
   d->SetFindPosition(0, 0, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_FIND), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_FIND>(), 1);
   EXPECT_EQ(d->GetLineNo(), 4);
   EXPECT_EQ(d->GetColNo(), 39);
   EXPECT_EQ(d->m_nMatchStart, 5);
   EXPECT_EQ(d->m_nMatchEnd, 7);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_FIND), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_FIND>(), 0);
 
   d->m_strFindText = L("start");
   d->SetFindPosition(0, 0, 0);
   d->m_nFindState = 0;
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_FIND), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_FIND>(), 1);
   EXPECT_EQ(d->GetLineNo(), 1);
   EXPECT_EQ(d->GetColNo(), 39);
   EXPECT_EQ(d->m_nMatchStart, 6);
@@ -190,7 +190,7 @@ TEST(LadderReplaceFind, SearchesDownAndStoresTheMatchOfACommentHit) {
   d->m_pFindDevice = p.Device("D0005", 0);
   d->SetFindPosition(3, 0, 0);
   d->m_nFindState = 0;
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_FIND), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_FIND>(), 1);
   EXPECT_EQ(d->GetColNo(), 39);
 }
 
@@ -205,7 +205,7 @@ TEST(LadderReplaceText, RungCommentFirstOccurrenceCaseIgnoredReachesTheList) {
   d->m_strFindText = L("T");
   d->m_strReplaceText = L("x");
   d->SetFindPosition(1, 39, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
   EXPECT_EQ(p.box.GetCmtLine(1)->GetRungComment(), L("Moxor start"));
   EXPECT_TRUE(p.Rows().contains(L("#Moxor start")));
   ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
@@ -214,7 +214,7 @@ TEST(LadderReplaceText, RungCommentFirstOccurrenceCaseIgnoredReachesTheList) {
 
   // No occurrence: nothing changes, no record.
   d->m_strFindText = L("pump");
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_TEXT), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 0);
   EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
 }
 
@@ -229,7 +229,7 @@ TEST(LadderReplaceText, LineCommentFromTheStoredMatchFollowedByTheInstruction) {
   d->m_strReplaceText = L("Valve");
   d->SetFindPosition(4, 39, 0);
   d->m_nMatchStart = 5;
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
   EXPECT_EQ(p.Cell(4, 39)->GetLineComment(), L("pump on Valve"));
   EXPECT_EQ(p.box.GetRealNmemonicData(4, 39)->GetLineComment(), L("pump on Valve"));
 }
@@ -245,7 +245,7 @@ TEST(LadderReplaceText, DuringAChangeAllRunTheRecordCarriesTheRunsGroup) {
   d->SetFindPosition(1, 39, 0);
   d->m_nReplaceAll = 1;
   d->m_nGroupId = 4242;
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
   ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
   const CVRKUndoData* record = p.box.GetUndoManager()->GetAt(0);
   EXPECT_EQ(record->m_nType, CVRKUndoData::kReplaceAll);
@@ -287,7 +287,7 @@ TEST(LadderReplaceDevice, RewritesWholeOperandsOfTheBox) {
     ASSERT_NE(d->m_pFindDevice, nullptr);
     ASSERT_NE(d->m_pReplaceDevice, nullptr);
     d->SetFindPosition(c.line, c.col, 0);
-    ASSERT_EQ(p.Send(c.isBit != 0 ? kv::UM_REPLACE_BIT_DEVICE : kv::UM_REPLACE_WORD_DEVICE), 1);
+    ASSERT_EQ(c.isBit != 0 ? p.Send<kv::wm::UM_REPLACE_BIT_DEVICE>() : p.Send<kv::wm::UM_REPLACE_WORD_DEVICE>(), 1);
     // The rung was converted again.
     EXPECT_TRUE(p.Rows().contains(L(c.expected))) << p.Rows().join(L(" | ")).toStdString();
     ASSERT_NE(p.Cell(c.line, c.col), nullptr);
@@ -307,7 +307,7 @@ TEST(LadderReplaceDevice, ASecondOutputOfTheRungIsFoundByItsCells) {
   d->m_pFindDevice = p.Device("D0005", 0);
   d->m_pReplaceDevice = p.Device("D0006", 0);
   d->SetFindPosition(3, 39, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_WORD_DEVICE), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_WORD_DEVICE>(), 1);
   EXPECT_TRUE(p.Rows().contains(L("MOV H000A D0006"))) << p.Rows().join(L(" | ")).toStdString();
   EXPECT_TRUE(p.Rows().contains(L("MOV H000A D0010Z1")));
   EXPECT_EQ(p.Cell(3, 39)->GetSymbolString(), L("D0006"));
@@ -324,7 +324,7 @@ TEST(LadderReplaceDevice, ARefusedInstructionShows7527AndChangesNothing) {
   d->m_pFindDevice = p.Device("Y0001", 1);
   d->m_pReplaceDevice = p.Device("X0001", 1);
   d->SetFindPosition(0, 39, 0);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_BIT_DEVICE), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_BIT_DEVICE>(), 0);
   ASSERT_EQ(p.boxes.shown().size(), 1u);
   const QString name = p.Device("X0001", 1)->GetName();
   EXPECT_TRUE(p.boxes.shown()[0].text.contains(L("OUT ") + name)) << p.boxes.shown()[0].text.toStdString();
@@ -335,7 +335,7 @@ TEST(LadderReplaceDevice, ARefusedInstructionShows7527AndChangesNothing) {
   // A device the hit's instruction does not use: nothing either.
   d->m_pFindDevice = p.Device("M0005", 1);
   d->SetFindPosition(0, 0, 0);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_BIT_DEVICE), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_BIT_DEVICE>(), 0);
   EXPECT_EQ(p.Cells(), before);
 }
 
@@ -351,7 +351,7 @@ TEST(LadderReplaceConstant, HexadecimalDisplayLeavesTheDeviceWithTheSameDigits) 
   d->m_strFindText = L("10");
   d->m_strReplaceText = L("20");
   d->SetFindPosition(0, 38, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_CONSTANT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_CONSTANT>(), 1);
   EXPECT_TRUE(p.Rows().contains(L("MOV H0014 D0010"))) << p.Rows().join(L(" | ")).toStdString();
   EXPECT_EQ(p.Cell(0, 38)->GetSymbolString(), L("H0014"));
   EXPECT_EQ(p.Cell(0, 39)->GetSymbolString(), L("D0010"));
@@ -369,7 +369,7 @@ TEST(LadderReplaceConstant, DecimalDisplayFindsTheHexadecimalText) {
   d->m_strFindText = L("A");
   d->m_strReplaceText = L("H1E");
   d->SetFindPosition(0, 38, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_CONSTANT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_CONSTANT>(), 1);
   EXPECT_EQ(p.Cell(0, 38)->GetSymbolString(), L("30"));
   EXPECT_EQ(p.Cell(0, 38)->GetUsedDeviceEntity()->GetValue(), 30);
 }
@@ -388,7 +388,7 @@ TEST(LadderChangeAll, OneUndoTakesTheRunBackAndLeavesAnOlderRecord) {
   d->SetFindPosition(1, 39, 0);
   d->m_nReplaceAll = 1;
   d->m_nGroupId = 5;
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
   d->m_nReplaceAll = 0;
   d->m_nGroupId = 0;
   const QStringList cells = p.Cells();
@@ -432,7 +432,7 @@ TEST(LadderUndo, WithoutABoundInstructionListEditorNothingHappens) {
   d->m_strFindText = L("motor");
   d->m_strReplaceText = L("Fan");
   d->SetFindPosition(1, 39, 0);
-  ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+  ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
   p.ladder->SetNmemonicEditor(nullptr);
   p.ladder->OnEditUndo();
   EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
@@ -623,7 +623,7 @@ void LcTallProgram(Program& p, bool withComment = false) {
   const auto previous = p.main.receiver.handler;
   p.main.receiver.handler = [&p, previous](const kv::testing::ReceivedMessage& m) -> qintptr {
     if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS && p.ladder != nullptr) {
-      const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
+      const CVRKMessageEventInfo* info = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>().lParam;
       p.ladder->OnUpdateViewLineInfo(info->m_nRowFlag, info->m_lines[0], info->m_lines[1], info->m_lines[2],
                                      info->m_lines[3]);
       return 0;
@@ -749,7 +749,7 @@ TEST(NmemonicSelection, EnteringAnInstructionClearsTheLadderSelection) {
     if (!bound) p.nm.SetLadderEditor(nullptr);
     p.nm.SetCurSel(1);
     QString text = L("LOAD M0001");
-    ASSERT_EQ(kv::sendMessage(&p.nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text)), 1);
+    ASSERT_EQ(kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&p.nm, 0, &text), 1);
     EXPECT_EQ(p.box.GetSelectArray().GetSize(), 0);
     EXPECT_EQ(p.box.GetLineSelectArray().GetSize(), 0);
     EXPECT_EQ(selectedCells(), 0);
@@ -785,7 +785,7 @@ TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTh
        [](Program& p) {
          LfCursorTo(p, 1);
          QString text = L("LOAD M0001");
-         kv::sendMessage(&p.nm, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&text));
+         kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&p.nm, 0, &text);
        }},
       {"delete rows", true,
        [](Program& p) {
@@ -869,7 +869,7 @@ TEST(LadderUndoCursor, LadderEditsUndoneGiveTheirPositionBack) {
          d->m_strFindText = L("T");
          d->m_strReplaceText = L("x");
          d->SetFindPosition(5, 39, 0);
-         ASSERT_EQ(p.Send(kv::UM_REPLACE_TEXT), 1);
+         ASSERT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 1);
          ASSERT_EQ(p.box.GetCmtLine(5)->GetRungComment(), L("Moxor start"));
        }},
   };

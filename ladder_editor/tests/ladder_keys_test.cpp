@@ -462,7 +462,7 @@ TEST(LadderPress, APressThatChangedTheProgramTellsTheOtherWindowsLater) {
     std::vector<std::array<int, 4>> lines;
     f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS_LATER) {
-        const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
+        const CVRKMessageEventInfo* info = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS_LATER>().lParam;
         lines.push_back({info->m_lines[0], info->m_lines[1], info->m_lines[2], info->m_lines[3]});
       }
       return 0;

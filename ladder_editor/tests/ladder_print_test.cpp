@@ -248,12 +248,12 @@ TEST(PrintPrepare, SendsOneRebuildAllUpdateAndTheWindowKeepsItsRows) {
   std::vector<CVRKMessageEventInfo> updates;
   f.main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
     if (m.message != kv::UM_SYNC_DOCUMENT_VIEWS_LATER) return 0;
-    const auto* info = reinterpret_cast<const CVRKMessageEventInfo*>(m.lParam);
+    const auto [sender, info] = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS_LATER>();
     updates.push_back(*info);
     // Laying out for print wrote its rows into the window's line records.
     EXPECT_EQ(f.box.GetCmtLine(0)->GetWALineCount(0), 2);
     // The main frame: every ladder window of the program rebuilds.
-    EXPECT_EQ(m.wParam, reinterpret_cast<quintptr>(static_cast<QWidget*>(f.editor.get())));
+    EXPECT_EQ(sender, static_cast<QWidget*>(f.editor.get()));
     f.editor->OnUpdateViewLineInfo(info->m_nRowFlag, info->m_lines[0], info->m_lines[1], info->m_lines[2],
                                    info->m_lines[3]);
     return 0;

@@ -32,7 +32,7 @@
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/chain_keeper.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/settings.h"
@@ -691,7 +691,7 @@ struct OnlineProgram : Program {
     host.window = &window;
     boxes->defaultAnswer = kv::Answer::Yes;
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_OUTPUT_LINES) output = *kv::fromLParam<QStringList>(m.lParam);
+      if (m.message == kv::UM_OUTPUT_LINES) output = *m.args<kv::wm::UM_OUTPUT_LINES>().lParam;
       return 0;
     };
   }

@@ -21,7 +21,7 @@
 #include "VRKUserFuncEntity.h"
 #include "grid_cells.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using grid_test::Contact;
 using grid_test::Link;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "VRKCommManager.h"
 #include "VRKNmemonicEditor.h"
 #include "debug_fixture.h"
 
@@ -289,7 +290,7 @@ TEST(NmemonicDebugReplies, StepReturnSetsTheDebugStepAndTracesItsRow) {
   f.Paint();
   const int visible = f.editor.GetVisibleRowCount();
   f.repaints = 0;
-  kv::sendMessage(&f.editor, kv::UM_DEBUG_STEP_RETURN, 0, 40);
+  kv::send<kv::wm::UM_DEBUG_STEP_RETURN>(&f.editor, {}, 40);
   EXPECT_EQ(f.box.GetDebugStepNo(), 40);
   EXPECT_EQ(f.editor.GetItemIndexByStepNo(40), 40);
   EXPECT_EQ(f.editor.verticalScrollBar()->value(), 40 - 40 % visible);
@@ -302,7 +303,7 @@ TEST(NmemonicDebugReplies, BreakPointsByStep) {
   for (const char* text : {"LOAD X0001", "MOV D0001 D0002"}) {
     f.editor.SetCurSel(row++);
     QString t = L(text);
-    ASSERT_EQ(kv::sendMessage(&f.editor, kv::UM_TOOLBAR_COMBO_TEXT, 0, kv::toLParam(&t)), 1) << text;
+    ASSERT_EQ(kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&f.editor, 0, &t), 1) << text;
   }
   const CVRKRealNmemonicData* mov = f.Row(1);
   ASSERT_NE(mov, nullptr);
@@ -326,13 +327,19 @@ TEST(NmemonicMonitoring, MessagesSwitchThePresentValueColumns) {
   CVRKHeaderCtrl* header = f.editor.GetHeader();
   struct Step {
     int message;
+    void (*send)(QObject*);
     int monitoring;
   };
-  const Step steps[] = {{kv::UM_MONITOR_START, 1}, {kv::UM_COMM_START, 0}, {kv::UM_MONITOR_START, 1},
-                        {kv::UM_COMM_END, 0},      {kv::UM_MONITOR_START, 1}, {kv::UM_MONITOR_END, 0}};
+  const auto monitorStart = [](QObject* editor) { kv::send<kv::wm::UM_MONITOR_START>(editor); };
+  const Step steps[] = {{kv::UM_MONITOR_START, monitorStart, 1},
+                        {kv::UM_COMM_START, [](QObject* editor) { kv::send<kv::wm::UM_COMM_START>(editor); }, 0},
+                        {kv::UM_MONITOR_START, monitorStart, 1},
+                        {kv::UM_COMM_END, [](QObject* editor) { kv::send<kv::wm::UM_COMM_END>(editor); }, 0},
+                        {kv::UM_MONITOR_START, monitorStart, 1},
+                        {kv::UM_MONITOR_END, [](QObject* editor) { kv::send<kv::wm::UM_MONITOR_END>(editor); }, 0}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.message);
-    kv::sendMessage(&f.editor, s.message);
+    s.send(&f.editor);
     EXPECT_EQ(header->GetMonitorColumn(), s.monitoring);
     EXPECT_EQ(header->GetColumnCount(), s.monitoring != 0 ? 51 : 35);
   }
@@ -344,7 +351,7 @@ TEST(NmemonicMonitoring, DebugStartPutsCursorBlockAndScrollAtTheTop) {
   f.editor.SetCurSel(30);
   f.editor.ViewTrace(30, 1);
   ASSERT_GT(f.editor.verticalScrollBar()->value(), 0);
-  kv::sendMessage(&f.editor, kv::UM_DEBUG_START);
+  kv::send<kv::wm::UM_DEBUG_START>(&f.editor);
   EXPECT_EQ(f.editor.GetCursorRow(), 0);
   EXPECT_EQ(f.editor.GetBlockBegin(), 0);
   EXPECT_EQ(f.editor.GetBlockEnd(), 0);

@@ -41,7 +41,7 @@
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -135,11 +135,11 @@ struct Program {
     editor.SetClipboardPtr(&clipboard);
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_SYNC_DOCUMENT_VIEWS) {
-        const auto* info = kv::fromLParam<CVRKMessageEventInfo>(m.lParam);
+        const CVRKMessageEventInfo* info = m.args<kv::wm::UM_SYNC_DOCUMENT_VIEWS>().lParam;
         redraws.push_back({info->m_nNmemonicFlag, info->m_nRowFlag, info->m_lines[0], info->m_lines[1]});
       }
-      if (m.message == kv::UM_OUTPUT_TEXT) output.append(*kv::fromLParam<QString>(m.lParam));
-      if (m.message == kv::UM_OUTPUT_LINES) checks.append(*kv::fromLParam<QStringList>(m.lParam));
+      if (m.message == kv::UM_OUTPUT_TEXT) output.append(*m.args<kv::wm::UM_OUTPUT_TEXT>().lParam);
+      if (m.message == kv::UM_OUTPUT_LINES) checks.append(*m.args<kv::wm::UM_OUTPUT_LINES>().lParam);
       return 0;
     };
     boxes->defaultAnswer = kv::Answer::Yes;
@@ -171,8 +171,7 @@ struct Program {
 
   int Enter(const char* text, int wParam = 0) {
     QString t = L(text);
-    return static_cast<int>(kv::sendMessage(&editor, kv::UM_TOOLBAR_COMBO_TEXT, static_cast<quintptr>(wParam),
-                                            kv::toLParam(&t)));
+    return static_cast<int>(kv::send<kv::wm::UM_TOOLBAR_COMBO_TEXT>(&editor, wParam, &t));
   }
   // The cursor and a block of rows first..last, as keys and the Shift
   // wheel leave them.

@@ -33,7 +33,7 @@
 #include "ladder_editor/testing/recording_painter.h"
 #include "ladder_editor/testing/recording_search_dialog.h"
 #include "platform/gui/input_state.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class RecordingView : public QWidget {
     if (e->type() == kv::WindowMessageEvent::eventType()) {
       auto* m = static_cast<kv::WindowMessageEvent*>(e);
       const QString* text =
-          m->message() == kv::UM_SET_INSTRUCTION_TEXT ? kv::fromLParam<QString>(m->lParam()) : nullptr;
+          m->message() == kv::UM_SET_INSTRUCTION_TEXT ? kv::argsOf<kv::wm::UM_SET_INSTRUCTION_TEXT>(*m).lParam : nullptr;
       messages.push_back({m->message(), m->wParam(), text != nullptr ? *text : QString()});
       m->accept();
       return true;
@@ -537,9 +537,9 @@ TEST_F(NmemonicEditorTest, KeysMoveTheCursorAndAnnounceIt) {
   EXPECT_EQ(editor->GetBlockEnd(), 3);
 
   // The instruction box's keys take the same table.
-  kv::sendMessage(editor.get(), kv::UM_TOOLBAR_COMBO_KEYDOWN, Qt::Key_End, 0);
+  kv::send<kv::wm::UM_TOOLBAR_COMBO_KEYDOWN>(editor.get(), Qt::Key_End);
   EXPECT_EQ(editor->GetCursorRow(), 4);
-  kv::sendMessage(editor.get(), kv::UM_TOOLBAR_COMBO_KEYDOWN, Qt::Key_Escape, 0);
+  kv::send<kv::wm::UM_TOOLBAR_COMBO_KEYDOWN>(editor.get(), Qt::Key_Escape);
   EXPECT_EQ(editor->GetCursorRow(), 4);
   QTest::keyClick(editor.get(), Qt::Key_Home);
   EXPECT_EQ(editor->GetCursorRow(), 0);

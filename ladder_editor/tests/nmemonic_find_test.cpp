@@ -36,7 +36,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -70,8 +70,9 @@ struct NmFindProgram : kv::testing::TypedProgram<> {
 
   CVRKFindDialog* Find() { return dynamic_cast<CVRKFindDialog*>(editor.GetFindDialog()); }
   CVRKReplaceDialog* Replace() { return dynamic_cast<CVRKReplaceDialog*>(editor.GetReplaceDialog()); }
-  long Send(int message, quintptr wParam = 0) {
-    return static_cast<long>(kv::sendMessage(&editor, message, wParam, 0));
+  template <typename Msg>
+  long Send(int kind = 0) {
+    return kv::send<Msg>(&editor, kind);
   }
 };
 
@@ -174,7 +175,7 @@ TEST(NmemonicFind, StepsThroughEveryHitAndStopsAtTheEnd) {
   p.Find()->m_nListRow = 0;
   p.Find()->m_nFindState = 0;
   std::vector<long> answers;
-  for (int i = 0; i < 4; ++i) answers.push_back(p.Send(kv::UM_FIND_TEXT));
+  for (int i = 0; i < 4; ++i) answers.push_back(p.Send<kv::wm::UM_FIND_TEXT>());
   EXPECT_EQ(answers, (std::vector<long>{999, 999, 999, 0}));
 }
 
@@ -212,7 +213,7 @@ TEST(NmemonicFind, KindsAndDirections) {
     p.boxes->shown.clear();
     p.Find()->m_nListRow = c.startRow;
     p.Find()->m_nFindState = c.state;
-    const long answer = p.Send(kv::UM_FIND_TEXT);
+    const long answer = p.Send<kv::wm::UM_FIND_TEXT>();
     EXPECT_EQ(answer, c.found >= 0 ? 999 : 0);
     if (c.found >= 0) {
       EXPECT_EQ(p.Find()->m_nListRow, c.found);
@@ -271,12 +272,12 @@ TEST(NmemonicReplace, RungCommentTextIgnoringCase) {
   EXPECT_EQ(p.Replace()->m_nListRow, 2);
   EXPECT_EQ(p.Replace()->m_nMatchStart, 0);
   EXPECT_EQ(p.Replace()->m_nMatchEnd, 5);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_TEXT), 888);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 888);
   EXPECT_EQ(p.Rows()[2], NmL("#pump on, MOTOR off"));
   EXPECT_EQ(p.grid().GetCmtLine(line)->GetRungComment(), NmL("pump on, MOTOR off"));
   EXPECT_EQ(p.Replace()->m_nMatchStart, 9);
   EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_TEXT), 999);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 999);
   EXPECT_EQ(p.Rows()[2], NmL("#pump on, pump off"));
   EXPECT_EQ(p.box.IsModified(), 1);
   // One undo takes back one replacement, list and grid alike.
@@ -285,8 +286,8 @@ TEST(NmemonicReplace, RungCommentTextIgnoringCase) {
   EXPECT_EQ(p.grid().GetCmtLine(line)->GetRungComment(), NmL("pump on, MOTOR off"));
   // Not a comment row.
   p.Replace()->m_nListRow = 4;
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_TEXT), 0);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_ALL), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_ALL>(), 0);
 }
 
 TEST(NmemonicReplace, DevicesChangeWholeOperandsOnly) {
@@ -316,7 +317,7 @@ TEST(NmemonicReplace, DevicesChangeWholeOperandsOnly) {
     p.editor.OnNMEditReplace();
     NmReplaceFindNext(p, c.kind, NmL(c.find), NmL(c.with));
     ASSERT_EQ(p.Replace()->m_nListRow, c.row);
-    const long answer = p.Send(c.kind == 0 ? kv::UM_REPLACE_BIT_DEVICE : kv::UM_REPLACE_WORD_DEVICE);
+    const long answer = c.kind == 0 ? p.Send<kv::wm::UM_REPLACE_BIT_DEVICE>() : p.Send<kv::wm::UM_REPLACE_WORD_DEVICE>();
     EXPECT_EQ(answer, 1);
     QStringList expected = before;
     expected[c.row] = NmL(c.after);
@@ -348,7 +349,7 @@ TEST(NmemonicReplace, ARefusedAnalysisChangesNothing) {
   NmReplaceFindNext(p, 0, NmL("Y0001"), NmL("X0001"));
   ASSERT_EQ(p.Replace()->m_nListRow, 1);
   const CDiagramEntity* cell = p.nm().GetBlockByiItem(1)->GetiItem(1)->GetAtDiagramEntity(0);
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_BIT_DEVICE), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_BIT_DEVICE>(), 0);
   ASSERT_EQ(p.boxes.shown().size(), 1U);
   EXPECT_EQ(p.boxes.shown()[0].text, NmL("The X0001  device is unable to change via the OUT X0001 instruction."));
   EXPECT_EQ(p.Rows(), before);
@@ -361,7 +362,7 @@ TEST(NmemonicReplace, ARefusedAnalysisChangesNothing) {
   p.editor.OnNMEditReplace();
   p.Replace()->m_nListRow = 0;
   NmReplaceFindNext(p, 3, NmL("10"), NmL("70000"));
-  EXPECT_EQ(p.Send(kv::UM_REPLACE_CONSTANT), 0);
+  EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_CONSTANT>(), 0);
   ASSERT_EQ(p.boxes.shown().size(), 1U);
   EXPECT_EQ(p.boxes.shown()[0].text,
             NmL("The H11170  constant value is unable to change via the MOV H11170 D0010Z1 instruction."));
@@ -398,7 +399,7 @@ TEST(NmemonicReplace, ConstantsInTheDisplayRadix) {
     p.editor.OnNMEditReplace();
     NmReplaceFindNext(p, 3, NmL(c.find), NmL(c.with));
     ASSERT_EQ(p.editor.GetCursorRow(), 1);
-    EXPECT_EQ(p.Send(kv::UM_REPLACE_CONSTANT), 1);
+    EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_CONSTANT>(), 1);
     QStringList expected = before;
     expected[1] = NmL(c.after);
     EXPECT_EQ(p.Rows(), expected);

@@ -961,7 +961,8 @@ TEST(NmemonicManager, ConversionLogGoesToTheMainWindow) {
   kv::testing::ScopedMainWindow window;
   std::vector<std::pair<quintptr, QString>> seen;
   window.receiver.handler = [&seen](const kv::testing::ReceivedMessage& m) -> qintptr {
-    seen.emplace_back(m.wParam, *kv::fromLParam<QString>(m.lParam));
+    const auto [fresh, line] = m.args<kv::wm::UM_CONVERSION_LOG>();
+    seen.emplace_back(fresh, *line);
     return 0;
   };
   CVRKLadderCmtNMManager manager;

@@ -33,7 +33,7 @@
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Online {
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_OUTPUT_LINES) {
         ++outputs;
-        output = *kv::fromLParam<QStringList>(m.lParam);
+        output = *m.args<kv::wm::UM_OUTPUT_LINES>().lParam;
       }
       return 0;
     };

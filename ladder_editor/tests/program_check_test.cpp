@@ -25,7 +25,7 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ struct Program {
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message != kv::UM_OUTPUT_LINES) return 0;
       ++sends;
-      wParam = static_cast<int>(m.wParam);
-      lines = *kv::fromLParam<QStringList>(m.lParam);
+      wParam = m.args<kv::wm::UM_OUTPUT_LINES>().wParam;
+      lines = *m.args<kv::wm::UM_OUTPUT_LINES>().lParam;
       return 0;
     };
   }

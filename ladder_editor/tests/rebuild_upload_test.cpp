@@ -27,7 +27,7 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 

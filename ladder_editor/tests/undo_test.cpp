@@ -22,7 +22,7 @@
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using grid_test::BoxPiece;
 using grid_test::Contact;

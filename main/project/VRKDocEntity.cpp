@@ -30,7 +30,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/wait_cursor.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -271,10 +271,13 @@ void CVRKDocEntity::SetCommManager(CVRKCommManager* manager) {
   commManager = manager;
   if (deviceContainer) deviceContainer->m_pCommManager = manager;
   if (programContainer) programContainer->SetCommManager(manager);
-  const int message = manager != nullptr ? kv::UM_COMM_START : kv::UM_COMM_END;
-  const qintptr lParam = manager != nullptr ? kv::toLParam(manager) : 0;
   for (QWidget* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
-    if (editor != nullptr) kv::sendMessage(editor, message, 0, lParam);
+    if (editor == nullptr) continue;
+    if (manager != nullptr) {
+      kv::send<kv::wm::UM_COMM_START>(editor, {}, manager);
+    } else {
+      kv::send<kv::wm::UM_COMM_END>(editor);
+    }
   }
 }
 
@@ -295,10 +298,15 @@ void CVRKDocEntity::SetDebugMode(int flag) {
     }
   }
   for (QWidget* editor : registry.MnemonicEditors(projectId)) {
-    if (editor != nullptr && editor == focus)
-      kv::sendMessage(editor, flag ? kv::UM_DEBUG_START : kv::UM_DEBUG_END);
+    if (editor != nullptr && editor == focus) {
+      if (flag) {
+        kv::send<kv::wm::UM_DEBUG_START>(editor);
+      } else {
+        kv::send<kv::wm::UM_DEBUG_END>(editor);
+      }
+    }
   }
-  kv::sendToMainWindow(kv::UM_REPAINT_PROJECT_VIEWS);
+  kv::sendToMain<kv::wm::UM_REPAINT_PROJECT_VIEWS>();
 }
 
 void CVRKDocEntity::SetMonitorMode(int flag) {
@@ -306,10 +314,15 @@ void CVRKDocEntity::SetMonitorMode(int flag) {
   commManager->MonitorStart(flag);
   if (!flag) commManager->SetDebugMode(0);
   programContainer->SetMonMode(flag);
-  const int message = flag ? kv::UM_MONITOR_START : kv::UM_MONITOR_END;
   for (QWidget* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
-    if (editor != nullptr) kv::sendMessage(editor, message);
+    if (editor == nullptr) continue;
+    if (flag) {
+      kv::send<kv::wm::UM_MONITOR_START>(editor);
+    } else {
+      kv::send<kv::wm::UM_MONITOR_END>(editor);
+    }
   }
+
 }
 
 void CVRKDocEntity::SetLadderColumnCount(int columns) {
@@ -389,7 +402,7 @@ int CVRKDocEntity::SetParamFromHexTexts(const QStringList& texts) {
 
 void CVRKDocEntity::ReparseParameterViews() {
   for (QObject* view : kv::documentRegistry().ParameterTabViews(projectId)) {
-    if (view != nullptr) kv::sendMessage(view, kv::UM_PARAM_VIEW_REPARSE);
+    if (view != nullptr) kv::send<kv::wm::UM_PARAM_VIEW_REPARSE>(view);
   }
 }
 

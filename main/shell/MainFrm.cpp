@@ -30,6 +30,7 @@
 #include "VRKCommManager.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKMessageStr.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKToolOption.h"
@@ -53,7 +54,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/recent_file_list.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace r = resource;
 
@@ -702,53 +703,64 @@ qintptr CMainFrame::OnWindowMessage(int message, quintptr wParam, qintptr lParam
     return result;
   switch (message) {
     case kv::UM_OUTPUT_TEXT:
-      if (const auto* text = kv::fromLParam<QString>(lParam)) output_->AddLine(*text);
+      if (const QString* text = kv::argsOf<kv::wm::UM_OUTPUT_TEXT>(wParam, lParam).lParam) output_->AddLine(*text);
       return 0;
     case kv::UM_OUTPUT_LINES:
-      if (const auto* lines = kv::fromLParam<QStringList>(lParam); lines != nullptr && !lines->isEmpty()) {
+      if (const QStringList* lines = kv::argsOf<kv::wm::UM_OUTPUT_LINES>(wParam, lParam).lParam;
+          lines != nullptr && !lines->isEmpty()) {
         output_->SetLines(lines);
       }
       return 0;
     case kv::UM_CONVERSION_LOG:
-      if (wParam == 1) {
+      if (const auto [fresh, text] = kv::argsOf<kv::wm::UM_CONVERSION_LOG>(wParam, lParam); fresh == 1) {
         output_->SetLines(nullptr);
         output_->AddLine(QStringLiteral("===== Mnemonic conversion start ====="));
-      } else if (const auto* text = kv::fromLParam<QString>(lParam)) {
+      } else if (text != nullptr) {
         output_->AddLine(*text);
       }
       return 0;
     case kv::UM_SET_OUTPUT_LISTBOX:
-      if (auto* messages = kv::fromLParam<CVRKMessageStr>(lParam))
+      if (CVRKMessageStr* messages = kv::argsOf<kv::wm::UM_SET_OUTPUT_LISTBOX>(wParam, lParam).lParam)
         messages->SetListBoxPtr(output_->GetOutputSink());
-      return 1;
+      return kv::answerOf<kv::wm::UM_SET_OUTPUT_LISTBOX>(1);
     case kv::UM_REFRESH_ALL_VIEWS: RefreshAllViews(); return 0;
-    case kv::UM_SYNC_DOCUMENT_VIEWS:
-    case kv::UM_SYNC_DOCUMENT_VIEWS_LATER:
-      SyncProgramViews(message == kv::UM_SYNC_DOCUMENT_VIEWS_LATER ? 1 : 0, wParam, lParam);
+    case kv::UM_SYNC_DOCUMENT_VIEWS: {
+      const auto [sender, info] = kv::argsOf<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(wParam, lParam);
+      SyncProgramViews(0, sender, info);
       return 0;
+    }
+    case kv::UM_SYNC_DOCUMENT_VIEWS_LATER: {
+      const auto [sender, info] = kv::argsOf<kv::wm::UM_SYNC_DOCUMENT_VIEWS_LATER>(wParam, lParam);
+      SyncProgramViews(1, sender, info);
+      return 0;
+    }
     case kv::UM_FIND_DEVICE: {
-      const auto* name = reinterpret_cast<const QString*>(wParam);
+      const auto [name, kind] = kv::argsOf<kv::wm::UM_FIND_DEVICE>(wParam, lParam);
       CVRKDocEntity* project = GetActiveDocEntity();
       if (name == nullptr || project == nullptr || project->GetDeviceContainer() == nullptr) return 0;
-      return kv::toLParam(project->GetDeviceContainer()->GetDeviceEntity(*name, static_cast<int>(lParam)));
+      return kv::answerOf<kv::wm::UM_FIND_DEVICE>(project->GetDeviceContainer()->GetDeviceEntity(*name, kind));
     }
     case kv::UM_PROGRAM_CHANGED:
       tree_->RefreshProjectNodes();
       docManager_->RefreshTitles();
       UpdateCommandStates();
-      if (transfer_) transfer_->OnProgramChanged(lParam);
+      if (transfer_) transfer_->OnProgramChanged(kv::argsOf<kv::wm::UM_PROGRAM_CHANGED>(wParam, lParam).lParam);
       return 0;
     case kv::UM_ACTIVATE_PROJECT: {
-      // lParam: the tree data of the node.
-      const auto* treeData = kv::fromLParam<CVRKTreeData>(lParam);
+      const auto [kind, treeData] = kv::argsOf<kv::wm::UM_ACTIVATE_PROJECT>(wParam, lParam);
       const CVRKDocEntity* project = treeData != nullptr ? treeData->GetProject() : nullptr;
       if (project == nullptr || GetDocEntity(project->GetProjectID()) != project) return 0;
-      return steps_->OnActivateProject(static_cast<int>(wParam), project->GetProjectID());
+      return kv::answerOf<kv::wm::UM_ACTIVATE_PROJECT>(steps_->OnActivateProject(kind, project->GetProjectID()));
     }
-    case kv::UM_VARIABLE_ADDED:
-      return steps_->OnVariableAdded(static_cast<int>(wParam), kv::fromLParam<CVRKDeviceEntity>(lParam));
-    case kv::UM_VARIABLE_REMOVED:
-      return steps_->OnVariableRemoved(static_cast<int>(wParam), kv::fromLParam<CVRKDeviceEntity>(lParam));
+    case kv::UM_VARIABLE_ADDED: {
+      const auto [projectId, device] = kv::argsOf<kv::wm::UM_VARIABLE_ADDED>(wParam, lParam);
+      return kv::answerOf<kv::wm::UM_VARIABLE_ADDED>(steps_->OnVariableAdded(projectId, device));
+    }
+    case kv::UM_VARIABLE_REMOVED: {
+      const auto [projectId, device] = kv::argsOf<kv::wm::UM_VARIABLE_REMOVED>(wParam, lParam);
+      return kv::answerOf<kv::wm::UM_VARIABLE_REMOVED>(steps_->OnVariableRemoved(projectId, device));
+    }
+
     default:
       if (std::find(std::begin(kIgnoredMessages), std::end(kIgnoredMessages), message) !=
           std::end(kIgnoredMessages)) {

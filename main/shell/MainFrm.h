@@ -41,6 +41,7 @@ class CVRKToolLadder;
 class CVRKProjectCommands;
 class CVRKProjectSteps;
 class CVRKToolOption;
+class CVRKMessageEventInfo;
 class QDialog;
 class CVRKTransfer;
 class QDockWidget;
@@ -321,7 +322,7 @@ class CMainFrame : public QMainWindow {
   // Program windows
   void CreateProgramViewCommands();
   void ApplyFrameAccelerators();
-  void SyncProgramViews(int mode, quintptr sender, qintptr lParam);
+  void SyncProgramViews(int mode, const QWidget* sender, const CVRKMessageEventInfo* info);
   std::unique_ptr<CDiagramClipboardHandler> ladderClipboard_;
   std::unique_ptr<kv::ProgramViewServices> viewServices_;
   std::unique_ptr<QPrinter> printer_;

@@ -36,7 +36,7 @@
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
 #include "main/views/variable_view.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace r = resource;
 
@@ -205,8 +205,12 @@ bool CMainFrame::RouteCommandToView(int id) {
     // A parameter window prints through its view.
     auto* param = child != nullptr ? dynamic_cast<CChildFrameParam*>(child->widget()) : nullptr;
     if (param != nullptr && param->GetView() != nullptr) {
-      const int message = id == kv::ladder_cmd::kPrint ? kv::UM_PARAM_VIEW_PRINT : kv::UM_PARAM_VIEW_PREVIEW;
-      kv::sendMessage(param->GetView(), message);
+      if (id == kv::ladder_cmd::kPrint) {
+        kv::send<kv::wm::UM_PARAM_VIEW_PRINT>(param->GetView());
+      } else {
+        kv::send<kv::wm::UM_PARAM_VIEW_PREVIEW>(param->GetView());
+      }
+
       return true;
     }
   }
@@ -324,6 +328,7 @@ void CMainFrame::SwitchFunctionKeys(bool programWindow) {
   }
 }
 
-void CMainFrame::SyncProgramViews(int mode, quintptr sender, qintptr lParam) {
-  kv::SyncDocumentViews(ProgramFrames(), sender, kv::fromLParam<CVRKMessageEventInfo>(lParam), mode);
+void CMainFrame::SyncProgramViews(int mode, const QWidget* sender, const CVRKMessageEventInfo* info) {
+  kv::SyncDocumentViews(ProgramFrames(), sender, info, mode);
+
 }

@@ -22,7 +22,7 @@
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -120,15 +120,18 @@ bool CVRKProgressDialog::event(QEvent* event) {
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   switch (message->message()) {
     case kv::UM_PROGRESS_STEP: {
-      const qint64 position = static_cast<qint64>(bar_->value()) + message->lParam();
+      const qint64 position = static_cast<qint64>(bar_->value()) + kv::argsOf<kv::wm::UM_PROGRESS_STEP>(*message).lParam;
       bar_->setValue(static_cast<int>(std::clamp<qint64>(position, bar_->minimum(), bar_->maximum())));
       break;
     }
     case kv::UM_PROGRESS_RESET: bar_->setValue(0); break;
     case kv::UM_PROGRESS_RANGE:
-      bar_->setRange(static_cast<int>(static_cast<qint32>(message->wParam())),
-                     static_cast<int>(static_cast<qint32>(message->lParam())));
+    {
+      const auto [from, to] = kv::argsOf<kv::wm::UM_PROGRESS_RANGE>(*message);
+      bar_->setRange(from, to);
       break;
+    }
+
     default: return QDialog::event(event);
   }
   message->setResult(0);

@@ -15,7 +15,7 @@
 #include "main/shell/VRKCommPassword.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -189,16 +189,27 @@ void CVRKConnection::OnConnectDelayOver() {
 bool CVRKConnection::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   result = 0;
   switch (message) {
-    case kv::UM_COMM_REPLY: OnCommReply(wParam, kv::fromLParam<CVRKMakeCommEx>(lParam)); return true;
-    case kv::UM_COMM_ERROR:
-      OnCommError(static_cast<qintptr>(wParam), kv::fromLParam<CVRKMakeCommEx>(lParam));
+    case kv::UM_COMM_REPLY: {
+      const auto [code, chain] = kv::argsOf<kv::wm::UM_COMM_REPLY>(wParam, lParam);
+      OnCommReply(code, chain);
       return true;
-    case kv::UM_QUERY_PLC_MODE: result = IsConfirmed() ? manager_->GetPLCMode() : 0; return true;
-    case kv::UM_CHANGE_PLC_MODE: result = OnChangeMode(wParam); return true;
-    case kv::UM_QUERY_SERIES_CODE:
-    case kv::UM_GET_SERIES_CODE: result = ProjectCode(true); return true;
-    case kv::UM_QUERY_TYPE_CODE:
-    case kv::UM_GET_TYPE_CODE: result = ProjectCode(false); return true;
+    }
+    case kv::UM_COMM_ERROR: {
+      const auto [error, chain] = kv::argsOf<kv::wm::UM_COMM_ERROR>(wParam, lParam);
+      OnCommError(error, chain);
+      return true;
+    }
+    case kv::UM_QUERY_PLC_MODE:
+      result = kv::answerOf<kv::wm::UM_QUERY_PLC_MODE>(IsConfirmed() ? manager_->GetPLCMode() : 0);
+      return true;
+    case kv::UM_CHANGE_PLC_MODE:
+      result = kv::answerOf<kv::wm::UM_CHANGE_PLC_MODE>(
+          OnChangeMode(kv::argsOf<kv::wm::UM_CHANGE_PLC_MODE>(wParam, lParam).wParam));
+      return true;
+    case kv::UM_QUERY_SERIES_CODE: result = kv::answerOf<kv::wm::UM_QUERY_SERIES_CODE>(ProjectCode(true)); return true;
+    case kv::UM_GET_SERIES_CODE: result = kv::answerOf<kv::wm::UM_GET_SERIES_CODE>(ProjectCode(true)); return true;
+    case kv::UM_QUERY_TYPE_CODE: result = kv::answerOf<kv::wm::UM_QUERY_TYPE_CODE>(ProjectCode(false)); return true;
+    case kv::UM_GET_TYPE_CODE: result = kv::answerOf<kv::wm::UM_GET_TYPE_CODE>(ProjectCode(false)); return true;
     default: return false;
   }
 }
@@ -210,8 +221,8 @@ int CVRKConnection::ProjectCode(bool series) const {
   return series ? project->GetSeriesCode() : project->GetTypeCode();
 }
 
-qintptr CVRKConnection::OnChangeMode(quintptr plcMode) {
-  if (IsConfirmed() && plcMode >= mode::kRun && plcMode <= mode::kPause) RequestMode(static_cast<int>(plcMode));
+int CVRKConnection::OnChangeMode(int plcMode) {
+  if (IsConfirmed() && plcMode >= mode::kRun && plcMode <= mode::kPause) RequestMode(plcMode);
   return 1;
 }
 
@@ -229,7 +240,7 @@ void CVRKConnection::RequestMode(int plcMode) {
   online->WriteComm(chain, 1);
 }
 
-void CVRKConnection::OnCommReply(quintptr status, CVRKMakeCommEx* chain) {
+void CVRKConnection::OnCommReply(int status, CVRKMakeCommEx* chain) {
   std::unique_ptr<CVRKMakeCommEx> owned(chain);
   if (chain == nullptr) return;
   QObject* frame = host_->ReplyWindow();
@@ -246,7 +257,8 @@ void CVRKConnection::OnCommReply(quintptr status, CVRKMakeCommEx* chain) {
   // chain when it takes the message. A window destroyed since reads null
   // and its reply is dropped below.
   if (window != nullptr && window != frame) {
-    kv::WindowMessageEvent forwarded(first, status, kv::toLParam(chain));
+    kv::WindowMessageEvent forwarded = kv::makeMessage<kv::ChainReply>(first, status, chain);
+
     QCoreApplication::sendEvent(window, &forwarded);
     if (forwarded.isAccepted()) (void)owned.release();
     return;

@@ -199,7 +199,7 @@ class CVRKConnection : public kv::ProjectConnection {
   // UM_COMM_REPLY, UM_COMM_ERROR and the mode and model queries: true
   // when handled, with the message's result.
   bool OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result);
-  void OnCommReply(quintptr status, CVRKMakeCommEx* chain);
+  void OnCommReply(int status, CVRKMakeCommEx* chain);
   void OnCommError(qintptr code, CVRKMakeCommEx* chain);
 
   // ---- Status pane and monitoring ----
@@ -250,7 +250,7 @@ class CVRKConnection : public kv::ProjectConnection {
   CVRKDocEntity* ConnectedProject() const;
   int RunOnlineEntry(VRKOnlineConnectionFn entry);
   void ModeAcknowledged(int mode);
-  qintptr OnChangeMode(quintptr mode);
+  int OnChangeMode(int mode);
   int ProjectCode(bool series) const;
 
   kv::ConnectionHost* host_;

@@ -22,7 +22,7 @@
 #include "main/shell/VRKConnection.h"
 #include "platform/gui/input_state.h"
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -378,14 +378,23 @@ int CVRKMonitorDebug::SetEffectIOEntity(CObArray* devices) {
 bool CVRKMonitorDebug::OnWindowMessage(int message, quintptr wParam, qintptr lParam, qintptr& result) {
   result = 0;
   switch (message) {
-    case kv::UM_MONITOR_MAY_POLL: result = OnCanPollMonitor(); return true;
+    case kv::UM_MONITOR_MAY_POLL: result = kv::answerOf<kv::wm::UM_MONITOR_MAY_POLL>(OnCanPollMonitor()); return true;
     case kv::UM_MONITOR_ADDRESSES:
-      result = OnCollectMonitorAddresses(kv::fromLParam<std::vector<quint32>>(lParam));
+      result = kv::answerOf<kv::wm::UM_MONITOR_ADDRESSES>(
+          OnCollectMonitorAddresses(kv::argsOf<kv::wm::UM_MONITOR_ADDRESSES>(wParam, lParam).lParam));
       return true;
-    case kv::UM_MONITOR_DEVICES: result = OnCollectMonitorDevices(kv::fromLParam<CObArray>(lParam)); return true;
-    case kv::UM_MONITOR_VALUES: OnMonitorValuesArrived(static_cast<int>(wParam)); return true;
+    case kv::UM_MONITOR_DEVICES:
+      result = kv::answerOf<kv::wm::UM_MONITOR_DEVICES>(
+          OnCollectMonitorDevices(kv::argsOf<kv::wm::UM_MONITOR_DEVICES>(wParam, lParam).lParam));
+      return true;
+    case kv::UM_MONITOR_VALUES:
+      OnMonitorValuesArrived(kv::argsOf<kv::wm::UM_MONITOR_VALUES>(wParam, lParam).wParam);
+      return true;
     case kv::UM_REPAINT_PROJECT_VIEWS: RepaintProjectViews(); return true;
-    case kv::UM_ANALYSE_DEBUG_ANSWER: OnAnalyseDebugAnswer(kv::fromLParam<QString>(lParam)); return true;
+    case kv::UM_ANALYSE_DEBUG_ANSWER:
+      OnAnalyseDebugAnswer(kv::argsOf<kv::wm::UM_ANALYSE_DEBUG_ANSWER>(wParam, lParam).lParam);
+      return true;
+
     default: return false;
   }
 }
@@ -460,7 +469,7 @@ void CVRKMonitorDebug::OnMonitorValuesArrived(int projectId) {
     if (view != nullptr) view->InvalidateView();
   }
   for (QObject* view : host_->MonitoringViews(projectId)) {
-    kv::postMessage(view, kv::UM_MONITOR_VALUES, static_cast<quintptr>(projectId));
+    kv::post<kv::wm::UM_MONITOR_VALUES>(view, projectId);
   }
 }
 
@@ -484,7 +493,7 @@ void CVRKMonitorDebug::OnAnalyseDebugAnswer(const QString* answer) {
 void CVRKMonitorDebug::DebugStoppedAt(int step) {
   if (CVRKLadderEntityContainer* program = ConnectedProgram()) {
     if (QWidget* focus = program->GetCurrFocusWindow()) {
-      kv::sendMessage(focus, kv::UM_DEBUG_STEP_RETURN, 0, static_cast<qintptr>(step));
+      kv::send<kv::wm::UM_DEBUG_STEP_RETURN>(focus, {}, step);
     }
   }
   ShowDebugStep(step);
@@ -523,7 +532,7 @@ void CVRKMonitorDebug::OnDebugRunReply(std::unique_ptr<CVRKMakeCommEx> chain) {
             program->Comm_SetDebugPLCRunF5(1);
             program->SetDebugCursorEntity(nullptr);
             program->SetiItemDebugStepNo(-1);
-            kv::sendMessage(host_->ReplyWindow(), kv::UM_REPAINT_PROJECT_VIEWS);
+            kv::send<kv::wm::UM_REPAINT_PROJECT_VIEWS>(host_->ReplyWindow());
           }
           break;
         case 77:

@@ -15,7 +15,7 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -318,7 +318,7 @@ void CVRKProjectExplorer::OpenNode(QTreeWidgetItem* item) {
   if (item == nullptr) return;
   const int kind = NodeKind(item->text(0));
   if (kind == 0) return;
-  kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, static_cast<quintptr>(kind), kv::toLParam(DataOf(item)));
+  kv::sendToMain<kv::wm::UM_ACTIVATE_PROJECT>(kind, DataOf(item));
 }
 
 void CVRKProjectExplorer::ShowContextMenu(const QPoint& globalPos) {

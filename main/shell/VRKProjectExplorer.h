@@ -173,3 +173,9 @@ class CVRKProjectExplorer : public QDockWidget, public kv::ProjectTree {
   std::function<void(int)> detail_;
   MenuRunner runMenu_;
 };
+
+// A double-click on a node: wParam the node's kind, lParam its tree data;
+// answers what the project steps answer.
+#include "platform/message_traits.h"
+
+template <> struct kv::MessageTraits<kv::wm::UM_ACTIVATE_PROJECT> : kv::MessageTypes<int, const CVRKTreeData*, int> {};

@@ -37,7 +37,7 @@
 #include "main/shell/ShellDialogs.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
       CVRKCommManager* manager = frame_->GetCommManager();
       if (manager == nullptr) return true;
       CVRKCommDownload* download = manager->GetClassDownload();
-      const int id = static_cast<int>(wParam);
+      const int id = kv::argsOf<kv::wm::UM_COMM_DOWNLOAD_DATA>(wParam, lParam).wParam;
       BuildDownloadData(id, download->m_nFromStep, download->m_nToStep, downloadTexts_);
       download->SetNmemonicData(downloadTexts_.program);
       download->SetRungCommentData(downloadTexts_.rungComments);
@@ -222,7 +222,8 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
       CVRKCommManager* manager = frame_->GetCommManager();
       if (manager == nullptr) return true;
       CVRKCommCompare* compare = manager->GetClassCompare();
-      BuildDownloadData(static_cast<int>(wParam), compare->m_nFromStep, compare->m_nToStep, downloadTexts_);
+      BuildDownloadData(kv::argsOf<kv::wm::UM_COMM_COMPARE_DATA>(wParam, lParam).wParam, compare->m_nFromStep,
+                        compare->m_nToStep, downloadTexts_);
       compare->SetNmemonicData(downloadTexts_.program);
       compare->SetRungCommentData(downloadTexts_.rungComments);
       compare->SetLineCommentData(downloadTexts_.lineComments);
@@ -232,20 +233,30 @@ bool CVRKTransfer::OnWindowMessage(int message, quintptr wParam, qintptr lParam,
       return true;
     }
     case kv::UM_CHECK_EXT_SLOTS:
-      result = CheckExtSlots(kv::fromLParam<std::vector<QStringList>>(lParam));
+      result = kv::answerOf<kv::wm::UM_CHECK_EXT_SLOTS>(
+          CheckExtSlots(kv::argsOf<kv::wm::UM_CHECK_EXT_SLOTS>(wParam, lParam).lParam));
       return true;
-    case kv::UM_EXT_MODULE_TYPE_NAME:
-      result = ExtModuleTypeName(wParam, kv::fromLParam<QString>(lParam));
+    case kv::UM_EXT_MODULE_TYPE_NAME: {
+      const auto [code, names] = kv::argsOf<kv::wm::UM_EXT_MODULE_TYPE_NAME>(wParam, lParam);
+      result = kv::answerOf<kv::wm::UM_EXT_MODULE_TYPE_NAME>(ExtModuleTypeName(code, names));
       return true;
-    case kv::UM_DOWNLOAD_VARIABLE_INSERT:
-    case kv::UM_DOWNLOAD_VARIABLE_DELETE:
-      OnDownloadVariables(message == kv::UM_DOWNLOAD_VARIABLE_INSERT, static_cast<int>(wParam),
-                          kv::fromLParam<CObArray>(lParam));
+    }
+    case kv::UM_DOWNLOAD_VARIABLE_INSERT: {
+      const auto [projectId, devices] = kv::argsOf<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(wParam, lParam);
+      OnDownloadVariables(true, projectId, devices);
       return true;
+    }
+    case kv::UM_DOWNLOAD_VARIABLE_DELETE: {
+      const auto [projectId, devices] = kv::argsOf<kv::wm::UM_DOWNLOAD_VARIABLE_DELETE>(wParam, lParam);
+      OnDownloadVariables(false, projectId, devices);
+      return true;
+    }
     case kv::UM_COMM_REPLY:
     case kv::UM_COMM_ERROR: {
-      // Only the replies of the open-from-PLC connection are this object's.
-      auto* chain = kv::fromLParam<CVRKMakeCommEx>(lParam);
+      // Only the replies of the open-from-PLC connection are this object's
+      // (a reply and an error carry the chain alike).
+      CVRKMakeCommEx* chain = kv::argsOf<kv::wm::UM_COMM_REPLY>(wParam, lParam).lParam;
+
       if (!plcManager_ || chain == nullptr) return false;
       const int first = chain->GetFirstReplyID();
       if (first != 1085 && first != 1086) return false;
@@ -372,7 +383,7 @@ int CVRKTransfer::CheckExtSlots(const std::vector<QStringList>* controllerSlots)
   return 0;
 }
 
-int CVRKTransfer::ExtModuleTypeName(quintptr code, QString* names) const {
+int CVRKTransfer::ExtModuleTypeName(quint32 code, QString* names) const {
   CVRKDocEntity* project = frame_->GetActiveDocEntity();
   kv::ParameterPlugin* plugin = kv::parameterPlugin();
   int result = 0;

@@ -105,7 +105,7 @@ class CVRKTransfer {
   int CheckExtSlots(const std::vector<QStringList>* controllerSlots) const;
   // UM_EXT_MODULE_TYPE_NAME: `names` holds the input and the output text;
   // `code` (module number and slot) is passed on.
-  int ExtModuleTypeName(quintptr code, QString* names) const;
+  int ExtModuleTypeName(quint32 code, QString* names) const;
   void OnDownloadVariables(bool insert, int projectId, const CObArray* devices);
   void OnPlcPasswordReply(int replyId, void* chain);
   void EndPlcConnection();

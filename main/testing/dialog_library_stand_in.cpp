@@ -28,8 +28,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "VRKCommData.h"
 #include "VRKCommManager.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 #ifdef KV_STANDIN_ONLINE
 #include "VRKOnlineEntries.h"
@@ -58,7 +59,7 @@ int Called(const char* entry, CVRKCommManager* connection = nullptr) {
   Record(entry);
   const char* error = std::getenv("KV_DIALOG_STANDIN_ERROR");
   if (connection != nullptr && error != nullptr) {
-    kv::sendToMainWindow(kv::UM_COMM_ERROR, static_cast<quintptr>(std::atoi(error)), 0);
+    kv::sendToMain<kv::wm::UM_COMM_ERROR>(std::atoi(error), nullptr);
     Record(std::string(entry) + ":confirmed=" + std::to_string(connection->IsConnectionOK()));
   }
   return Result();

@@ -29,7 +29,7 @@
 #include "main/testing/connected_frame_fixture.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 
 namespace {
@@ -105,9 +105,9 @@ TEST_F(FrameConnection, ConnectConfirmsRunsAndDisconnects) {
   EXPECT_EQ(manager->GetMonitorMode(), 0);
   EXPECT_EQ(manager->IsDebugMode(), 0);
   EXPECT_EQ(StandInLog(), QStringLiteral("online:load;debug:load;"));
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_QUERY_PLC_MODE), 32);
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_GET_SERIES_CODE), 130);
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_QUERY_TYPE_CODE), 'A');
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_PLC_MODE>(frame.get()), 32);
+  EXPECT_EQ(kv::send<kv::wm::UM_GET_SERIES_CODE>(frame.get()), 130);
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_TYPE_CODE>(frame.get()), 'A');
   EXPECT_FALSE(Enabled(cmd::kConnect));
   EXPECT_TRUE(Enabled(cmd::kDisconnect));
   EXPECT_TRUE(Enabled(cmd::kRun));
@@ -127,7 +127,7 @@ TEST_F(FrameConnection, ConnectConfirmsRunsAndDisconnects) {
     EXPECT_EQ(Output().last(), QLatin1String(m.line));
   }
   EXPECT_EQ(sim->mode(), 32);
-  kv::sendMessage(frame.get(), kv::UM_CHANGE_PLC_MODE, 31);
+  kv::send<kv::wm::UM_CHANGE_PLC_MODE>(frame.get(), 31);
   ASSERT_TRUE(WaitPane(QStringLiteral("RUN")));
   EXPECT_EQ(sim->mode(), 31);
 
@@ -170,8 +170,8 @@ TEST_F(FrameConnection, WithoutAProjectTheModelIsNotChecked) {
                                    QStringLiteral("Currently the PLC is STOP mode"),
                                    QStringLiteral("The communication was connected.")}));
   EXPECT_EQ(frame->GetCommManager(0), frame->GetCommManager());
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_GET_SERIES_CODE), 0);
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_GET_TYPE_CODE), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_GET_SERIES_CODE>(frame.get()), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_GET_TYPE_CODE>(frame.get()), 0);
 }
 
 TEST_F(FrameConnection, RefusedConnectShowsNothing) {

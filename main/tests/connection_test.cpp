@@ -22,7 +22,7 @@
 #include "main/shell/VRKConnection.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 
 namespace {
@@ -302,17 +302,17 @@ TEST_F(ConnectionRules, ModeRequestsGoToTheFrameWithReplyId1064) {
 
 TEST_F(ConnectionRules, ModeQueries) {
   // Not confirmed: the mode query answers 0 and a change sends nothing.
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_QUERY_PLC_MODE), 0);
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_CHANGE_PLC_MODE, 31), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_PLC_MODE>(&frame), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_CHANGE_PLC_MODE>(&frame, 31), 1);
   connection.OnOnlineConnect();
   ASSERT_TRUE(QTest::qWaitFor([this] { return comm->records.size() == 1; }, 30000));
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_QUERY_PLC_MODE), 0);
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_CHANGE_PLC_MODE, 31), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_PLC_MODE>(&frame), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_CHANGE_PLC_MODE>(&frame, 31), 1);
   EXPECT_EQ(comm->records.size(), 1u);
   connection.OnOnlineDisconnect();
 
   ConnectConfirmed(33);
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_QUERY_PLC_MODE), 33);
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_PLC_MODE>(&frame), 33);
   const struct {
     int wParam;
     const char* call;  // null: nothing sent
@@ -320,7 +320,7 @@ TEST_F(ConnectionRules, ModeQueries) {
                {34, nullptr},     {35, nullptr},      {0, nullptr}};
   for (const auto& c : cases) {
     comm->records.clear();
-    EXPECT_EQ(kv::sendMessage(&frame, kv::UM_CHANGE_PLC_MODE, static_cast<quintptr>(c.wParam)), 1);
+    EXPECT_EQ(kv::send<kv::wm::UM_CHANGE_PLC_MODE>(&frame, c.wParam), 1);
     if (c.call == nullptr) {
       EXPECT_TRUE(comm->records.empty()) << c.wParam;
     } else {
@@ -335,10 +335,10 @@ TEST_F(ConnectionRules, ModeQueries) {
   project_test::Built built;
   frame.project = &built.project;
   frame.activeId = built.project.GetProjectID();
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_QUERY_SERIES_CODE), 130);
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_GET_SERIES_CODE), 130);
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_QUERY_TYPE_CODE), 'A');
-  EXPECT_EQ(kv::sendMessage(&frame, kv::UM_GET_TYPE_CODE), 'A');
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_SERIES_CODE>(&frame), 130);
+  EXPECT_EQ(kv::send<kv::wm::UM_GET_SERIES_CODE>(&frame), 130);
+  EXPECT_EQ(kv::send<kv::wm::UM_QUERY_TYPE_CODE>(&frame), 'A');
+  EXPECT_EQ(kv::send<kv::wm::UM_GET_TYPE_CODE>(&frame), 'A');
   frame.project = nullptr;
   frame.activeId = 0;
 }
@@ -413,7 +413,7 @@ class ReplyReceiver : public kv::testing::RecordingReceiver {
   bool event(QEvent* e) override {
     const bool handled = RecordingReceiver::event(e);
     if (e->type() == kv::WindowMessageEvent::eventType())
-      delete kv::fromLParam<CVRKMakeCommEx>(static_cast<kv::WindowMessageEvent*>(e)->lParam());
+      delete kv::argsOf<kv::ChainReply>(*static_cast<kv::WindowMessageEvent*>(e)).lParam;
     return handled;
   }
 };
@@ -423,12 +423,12 @@ TEST_F(ConnectionRules, RepliesOfOtherWindowsAreForwardedWhileTheyExist) {
   for (const unsigned replyId : {1064u, 1117u}) {
     ReplyReceiver dialog;
     WriteModeRun(&dialog, replyId);
-    const qintptr lParam = kv::toLParam(comm->chain(0));
+    const CVRKMakeCommEx* sent = comm->chain(0);
     comm->deliverReply(0, {{RecordingCommManager::ackFrame(31)}});
     ASSERT_EQ(dialog.received.size(), 1u) << replyId;
     EXPECT_EQ(dialog.received[0].message, static_cast<int>(replyId));
-    EXPECT_EQ(dialog.received[0].wParam, 31u);
-    EXPECT_EQ(dialog.received[0].lParam, lParam);
+    EXPECT_EQ(dialog.received[0].args<kv::ChainReply>().wParam, 31);
+    EXPECT_EQ(dialog.received[0].args<kv::ChainReply>().lParam, sent);
     comm->records.clear();
   }
   // A dialog closed before its reply came gets nothing; the chain is
@@ -460,7 +460,7 @@ TEST_F(ConnectionRules, OnlineEditRepliesAreTheFramesWhateverTheirWindow) {
     auto chain = std::unique_ptr<CVRKMakeCommEx>(comm->chain(0));
     comm->records[0].chain.release();
     comm->records.clear();
-    kv::sendMessage(&frame, kv::UM_COMM_REPLY, c.status, kv::toLParam(chain.release()));
+    kv::send<kv::wm::UM_COMM_REPLY>(&frame, c.status, chain.release());
     EXPECT_EQ(frame.output, QStringList{QLatin1String(c.text)});
     frame.output.clear();
   }

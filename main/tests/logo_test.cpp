@@ -7,7 +7,7 @@
 #include "kv_version.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 

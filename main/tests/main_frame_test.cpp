@@ -48,7 +48,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 #include "main/testing/frame_projects.h"
 
@@ -343,27 +343,27 @@ TEST_F(MainFrame, OutputMessages) {
   };
 
   QString text = QStringLiteral("first");
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_OUTPUT_TEXT, 0, kv::toLParam(&text)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text), 0);
   EXPECT_EQ(lines(), QStringList{QStringLiteral("first")});
 
   QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 1, kv::toLParam(&ab)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(1, &ab), 0);
   EXPECT_EQ(lines(), ab);
   EXPECT_EQ(list->currentItem()->text(), QStringLiteral("b"));
   QStringList empty;
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 1, kv::toLParam(&empty)), 0);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 1, 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(1, &empty), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(1, nullptr), 0);
   EXPECT_EQ(lines(), ab);
 
   QString step = QStringLiteral("LD X0");
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_CONVERSION_LOG, 0, kv::toLParam(&step)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_CONVERSION_LOG>(0, &step), 0);
   EXPECT_EQ(lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("LD X0")}));
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_CONVERSION_LOG, 1, kv::toLParam(&step)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_CONVERSION_LOG>(1, &step), 0);
   EXPECT_EQ(lines(), QStringList{QStringLiteral("===== Mnemonic conversion start =====")});
 
   // The message library writes into the same list once it was handed over.
   CVRKMessageStr messages;
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_SET_OUTPUT_LISTBOX, 0, kv::toLParam(&messages)), 1);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_SET_OUTPUT_LISTBOX>({}, &messages), 1);
   EXPECT_EQ(messages.GetListBoxPtr(), frame->GetOutputBar()->GetOutputSink());
   messages.VRKMessageToList(9031);
   EXPECT_EQ(list->count(), 2);
@@ -379,16 +379,16 @@ TEST_F(MainFrame, OutputMessages) {
 TEST_F(MainFrame, FindDeviceAsksTheActiveProject) {
   auto frame = Make();
   QString name = QStringLiteral("D10");
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&name), 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&name, 0), nullptr);
   CVRKDocEntity* project = AddProject(*frame);
   ASSERT_NE(project, nullptr);
   CVRKDeviceEntity* d10 = project->GetDeviceContainer()->GetDeviceEntity(name, 0);
   ASSERT_NE(d10, nullptr);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&name), 0), kv::toLParam(d10));
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&name, 0), d10);
   QString unknown = QStringLiteral("Q99");
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&unknown), 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&unknown, 0), nullptr);
   frame->SetActiveProjectID(0);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_FIND_DEVICE, reinterpret_cast<quintptr>(&name), 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_FIND_DEVICE>(&name, 0), nullptr);
 }
 
 // ---- Registry ----
@@ -415,15 +415,15 @@ TEST_F(MainFrame, ProjectWindowsOpenFrontRetitleAndClose) {
   // a missing kind is opened.
   CVRKTreeData* data = frame->GetProjectTree().FindTreeData(id);
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 4, kv::toLParam(data)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_ACTIVATE_PROJECT>(4, data), 0);
   EXPECT_EQ(area->currentSubWindow(), area->subWindowList()[1]);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_ACTIVATE_PROJECT, 3, kv::toLParam(data)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_ACTIVATE_PROJECT>(3, data), 0);
   ASSERT_EQ(area->subWindowList().size(), 3);
   EXPECT_EQ(area->subWindowList()[2]->windowTitle(), QStringLiteral("Variable/Comment( line1 )"));
 
   // A change marks every title of the project.
   project->SetModified(1);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>({}, 0), 0);
   EXPECT_EQ(area->subWindowList()[0]->windowTitle(), QStringLiteral("Program( line1* )"));
   EXPECT_EQ(area->subWindowList()[1]->windowTitle(), QStringLiteral("Monitoring( line1* )"));
   EXPECT_TRUE(frame->GetProjectTree().ProjectNode(id)->text(0).endsWith(QLatin1Char('*')));
@@ -512,10 +512,10 @@ TEST_F(MainFrame, TheParameterWindowTitlePrintsAndKeepsItsProjectOpenOnARefusal)
   ASSERT_NE(registry.OpenDocument(2, id, title, 0), nullptr);
   QMdiSubWindow* child = area->subWindowList()[0];
   project->SetModified(1);
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>({}, 0);
   EXPECT_EQ(child->windowTitle(), QStringLiteral("Parameter( line1* )"));
   project->SetModified(0);
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>({}, 0);
   EXPECT_EQ(child->windowTitle(), QStringLiteral("Parameter( line1 )"));
 
   // 57607 and 57609 of the main window: the MOTION form writes back, then
@@ -628,11 +628,11 @@ TEST_F(MainFrame, VariableMessagesReachTheProjectOfTheId) {
   ASSERT_NE(d10, nullptr);
   const int before = project->GetVariableList()->GetSize();
   const auto id = static_cast<quintptr>(project->GetProjectID());
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_VARIABLE_ADDED, id + 1, kv::toLParam(d10)), 0);  // unknown id
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_VARIABLE_ADDED>(id + 1, d10), 0);  // unknown id
   EXPECT_EQ(project->GetVariableList()->GetSize(), before);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_VARIABLE_ADDED, id, kv::toLParam(d10)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_VARIABLE_ADDED>(id, d10), 0);
   EXPECT_EQ(project->GetVariableList()->GetSize(), before + 1);
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_VARIABLE_REMOVED, id, kv::toLParam(d10)), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_VARIABLE_REMOVED>(id, d10), 0);
   EXPECT_EQ(project->GetVariableList()->GetSize(), before);
 }
 

@@ -57,7 +57,7 @@
 #include "platform/settings.h"
 #include "platform/testing/scoped_input_state.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/monitoring_view.h"
 #include "platform/testing/modal_step.h"
@@ -285,12 +285,12 @@ TEST_F(MonitorDebugFrame, FrameEnablingTable) {
 
 TEST_F(MonitorDebugFrame, MayPollTable) {
   kv::testing::ScopedInputState input;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_MAY_POLL), 0) << "no connection";
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_MAY_POLL>(frame.get()), 0) << "no connection";
   CVRKDocEntity* project = Connected();
   ASSERT_NE(project, nullptr);
   const int id = project->GetProjectID();
   kv::testing::RecordingProgramView* view = views.Add(id, true);
-  const auto poll = [this] { return kv::sendMessage(frame.get(), kv::UM_MONITOR_MAY_POLL); };
+  const auto poll = [this] { return kv::send<kv::wm::UM_MONITOR_MAY_POLL>(frame.get()); };
   EXPECT_EQ(poll(), 0) << "nothing to fetch";
 
   struct Case {
@@ -400,7 +400,7 @@ TEST_F(MonitorDebugFrame, AddressesInOrderAndFlagsCleared) {
   frame->GetCommManager()->MonitorStart(0);
 
   std::vector<quint32> addresses;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_ADDRESSES>(frame.get(), {}, &addresses), 1);
   const auto a = [](const CVRKDeviceEntity* e) { return static_cast<quint32>(e->GetDirectAddr()); };
   EXPECT_EQ(addresses, (std::vector<quint32>{a(t), a(c), 1001, 1002, a(d10), a(d20), a(d20) + 1, a(s)}));
   EXPECT_EQ(e1->calls, QStringList{QStringLiteral("GetOnlineUpData(0)")});
@@ -415,16 +415,16 @@ TEST_F(MonitorDebugFrame, AddressesInOrderAndFlagsCleared) {
   e1->devices = {t};
   e2->devices = {c, s};
   CObArray devices;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&devices)), 3);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_DEVICES>(frame.get(), {}, &devices), 3);
   EXPECT_EQ(e2->calls.last(), QStringLiteral("GetMonitoringDevice(1)"));
 
   // Without a connection nothing is appended.
   frame->OnCommand(oc::kDisconnect);
   addresses.clear();
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_ADDRESSES>(frame.get(), {}, &addresses), 0);
   EXPECT_TRUE(addresses.empty());
   CObArray none;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&none)), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_DEVICES>(frame.get(), {}, &none), 0);
 }
 
 TEST_F(MonitorDebugFrame, ValuesArriveAndRepaintTheProjectsViews) {
@@ -602,7 +602,7 @@ TEST_F(MonitorDebugFrame, AnalyseDebugAnswerShowsTheStop) {
   project->GetProgramContainer()->SetCurrFocusWindow(1, &focus);
   project->GetProgramContainer()->Comm_SetDebugPLCRunF5(1);
   QString answer = QString::fromLatin1(kv::comm::makeData(90, 0, kv::comm::payload::number(5, 8)));
-  kv::sendMessage(frame.get(), kv::UM_ANALYSE_DEBUG_ANSWER, 0, kv::toLParam(&answer));
+  kv::send<kv::wm::UM_ANALYSE_DEBUG_ANSWER>(frame.get(), 0, &answer);
   EXPECT_TRUE(Output().contains(QStringLiteral("Debug has been executed up to 5 step.")));
   ASSERT_EQ(focus.count(kv::UM_DEBUG_STEP_RETURN), 1);
   EXPECT_EQ(focus.received.back().lParam, 5);
@@ -806,7 +806,7 @@ TEST_F(MonitorProgramWindow, ThePaintedLadderViewNamesItsDevicesToMonitoring) {
 
   // The frame's answer holds the shown devices once and clears the view's flag.
   std::vector<quint32> addresses;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_ADDRESSES, 0, kv::toLParam(&addresses)), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_ADDRESSES>(frame.get(), {}, &addresses), 1);
   const auto has = [&addresses](int a) {
     return std::count(addresses.begin(), addresses.end(), static_cast<quint32>(a));
   };
@@ -816,7 +816,7 @@ TEST_F(MonitorProgramWindow, ThePaintedLadderViewNamesItsDevicesToMonitoring) {
   EXPECT_EQ(monitor().OnCanPollMonitor(), 0);
   // Plain contacts and coils have no monitored pointer devices.
   CObArray devices;
-  EXPECT_EQ(kv::sendMessage(frame.get(), kv::UM_MONITOR_DEVICES, 0, kv::toLParam(&devices)), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_DEVICES>(frame.get(), {}, &devices), 0);
 }
 
 TEST_F(MonitorProgramWindow, AnInputPokedOnShowsTheOutputWithinTwoCycles) {

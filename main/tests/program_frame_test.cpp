@@ -19,6 +19,7 @@
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKMessageEventInfo.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKProjectInfo.h"
 #include "VRKProjectProperty.h"
@@ -35,7 +36,7 @@
 #include "main/views/testing/recording_ladder_view_editor.h"
 #include "main/views/testing/recording_mnemonic_view_editor.h"
 #include "platform/settings.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 #include "main/testing/frame_projects.h"
 
@@ -238,7 +239,7 @@ TEST_F(ProgramFrame, AnEditInOnePaneAppearsInTheOther) {
   EXPECT_TRUE(other->calls.contains(QStringLiteral("RedrawNow")) || other->calls.contains(QStringLiteral("InvalidateErase")));
 
   // A record that names no document changes nothing.
-  EXPECT_EQ(kv::sendToMainWindow(kv::UM_SYNC_DOCUMENT_VIEWS, 0, 0), 0);
+  EXPECT_EQ(kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(nullptr, nullptr), 0);
 }
 
 TEST_F(ProgramFrame, ClosingTheWindowLeavesTheProject) {

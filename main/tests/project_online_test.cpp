@@ -51,7 +51,7 @@ TEST(ProjectOnline, TheConnectionManagerGoesToTheProgramAndTheEditorsAreTold) {
   for (RecordingEditor* editor : {&o.editor1, &o.editor2}) {
     ASSERT_EQ(editor->received.size(), 1u);
     EXPECT_EQ(editor->received[0].message, kv::UM_COMM_START);
-    EXPECT_EQ(editor->received[0].lParam, kv::toLParam(&o.manager));
+    EXPECT_EQ(kv::argsOf<kv::wm::UM_COMM_START>(editor->received[0].wParam, editor->received[0].lParam).lParam, &o.manager);
   }
   EXPECT_TRUE(o.foreignEditor.received.empty());
 

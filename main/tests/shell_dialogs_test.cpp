@@ -34,7 +34,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 
 namespace {
@@ -91,16 +91,16 @@ TEST(ProgressDialog, FollowsTheThreeMessages) {
   EXPECT_FALSE(dialog.isModal());
   QProgressBar* bar = Control<QProgressBar>(&dialog, QStringLiteral("1080"));
   ASSERT_EQ(bar, dialog.GetProgressBar());
-  EXPECT_EQ(kv::sendMessage(&dialog, kv::UM_PROGRESS_RANGE, 0, 200), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PROGRESS_RANGE>(&dialog, 0, 200), 0);
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 200);
-  EXPECT_EQ(kv::sendMessage(&dialog, kv::UM_PROGRESS_STEP, 0, 50), 0);
-  EXPECT_EQ(kv::sendMessage(&dialog, kv::UM_PROGRESS_STEP, 0, 50), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PROGRESS_STEP>(&dialog, 0, 50), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PROGRESS_STEP>(&dialog, 0, 50), 0);
   EXPECT_EQ(bar->value(), 100);
-  EXPECT_EQ(kv::sendMessage(&dialog, kv::UM_PROGRESS_RESET), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PROGRESS_RESET>(&dialog), 0);
   EXPECT_EQ(bar->value(), 0);
   // Steps past the end stop at the end.
-  kv::sendMessage(&dialog, kv::UM_PROGRESS_STEP, 0, 500);
+  kv::send<kv::wm::UM_PROGRESS_STEP>(&dialog, 0, 500);
   EXPECT_EQ(bar->value(), 200);
 }
 

@@ -47,7 +47,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 #include "main/testing/frame_projects.h"
 
@@ -291,24 +291,24 @@ TEST_F(Transfer, VariableDownloadsGoToTheConnectedProjectOnly) {
 
   // Another project's id sends nothing.
   sim->clearLog();
-  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID() + 1, kv::toLParam(&devices));
+  kv::send<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(frame.get(), project->GetProjectID() + 1, &devices);
   QTest::qWait(100);
   EXPECT_TRUE(sim->variables().empty());
 
-  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_INSERT, project->GetProjectID(), kv::toLParam(&devices));
+  kv::send<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(frame.get(), project->GetProjectID(), &devices);
   ASSERT_TRUE(WaitForOutput(QStringLiteral("Edited variable name has been downloaded.")));
   EXPECT_EQ(sim->variables().size(), 2u);
 
-  kv::sendMessage(frame.get(), kv::UM_DOWNLOAD_VARIABLE_DELETE, project->GetProjectID(), kv::toLParam(&devices));
+  kv::send<kv::wm::UM_DOWNLOAD_VARIABLE_DELETE>(frame.get(), project->GetProjectID(), &devices);
   ASSERT_TRUE(QTest::qWaitFor([&] { return sim->variables().empty(); }, 30000));
 }
 
 TEST_F(Transfer, ProgramChangeAsksOnlyWhileEditingOnline) {
   CVRKDocEntity* project = AddFilledProject();
   ASSERT_NE(project, nullptr);
-  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  kv::send<kv::wm::UM_PROGRAM_CHANGED>(frame.get(), {}, 1);
   ASSERT_TRUE(Connect());
-  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  kv::send<kv::wm::UM_PROGRAM_CHANGED>(frame.get(), {}, 1);
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -319,7 +319,7 @@ TEST_F(Transfer, ModuleTypeNameThroughTheParameterLibrary) {
   ASSERT_NE(project, nullptr);
   const QString notLoaded = project_test::MessageText(VRKKelvarionMessages::kParamLibraryNotLoaded);
   auto ask = [this](quintptr code, QString (&names)[2]) {
-    return kv::sendMessage(frame.get(), kv::UM_EXT_MODULE_TYPE_NAME, code, kv::toLParam(names));
+    return kv::send<kv::wm::UM_EXT_MODULE_TYPE_NAME>(frame.get(), code, names);
   };
   {
     // No plug-in at all.
@@ -375,7 +375,7 @@ kv::ParameterSlots MainUnitSlots(bool withSlot3 = false) {
 }
 
 qintptr CheckSlots(CMainFrame* frame, const std::vector<QStringList>& body) {
-  return kv::sendMessage(frame, kv::UM_CHECK_EXT_SLOTS, 0, kv::toLParam(&body));
+  return kv::send<kv::wm::UM_CHECK_EXT_SLOTS>(frame, {}, &body);
 }
 
 TEST_F(Transfer, ExtensionSlotCheckAgainstTheProjectsParameters) {
@@ -752,7 +752,7 @@ TEST_F(Transfer, OnlineEditWritesTheParametersOnYesOnly) {
   const QByteArray edited = hexOfProject();
   ASSERT_NE(sim->parameters(), edited);
   boxes.answer(kv::Answer::Yes);
-  kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+  kv::send<kv::wm::UM_PROGRAM_CHANGED>(frame.get(), {}, 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, question);
   EXPECT_EQ(window.released, (QStringList{QStringLiteral("motion"), QStringLiteral("counter")}));
@@ -764,7 +764,7 @@ TEST_F(Transfer, OnlineEditWritesTheParametersOnYesOnly) {
   for (kv::Answer answer : {kv::Answer::No, kv::Answer::Cancel}) {
     project->GetParamBuffer()[11] ^= 0xFF;
     boxes.answer(answer);
-    kv::sendMessage(frame.get(), kv::UM_PROGRAM_CHANGED, 0, 1);
+    kv::send<kv::wm::UM_PROGRAM_CHANGED>(frame.get(), {}, 1);
     QTest::qWait(200);
     EXPECT_EQ(sim->parameters(), edited);
   }

@@ -25,7 +25,7 @@
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "project_test_support.h"
 
 namespace {
@@ -300,14 +300,14 @@ TEST_F(WorkspaceTree, DoubleClickAndEnterOnAChildAskTheMainWindow) {
   ASSERT_EQ(window.received.size(), 1u);
   EXPECT_EQ(window.received[0].message, kv::UM_ACTIVATE_PROJECT);
   EXPECT_EQ(window.received[0].wParam, 4u);
-  EXPECT_EQ(window.received[0].lParam, kv::toLParam(data));
+  EXPECT_EQ(kv::argsOf<kv::wm::UM_ACTIVATE_PROJECT>(window.received[0].wParam, window.received[0].lParam).lParam, data);
 
   tree->setFocus();
   tree->setCurrentItem(Child(id, 1));
   QTest::keyClick(tree, Qt::Key_Return);
   ASSERT_EQ(window.received.size(), 2u);
   EXPECT_EQ(window.received[1].wParam, 1u);
-  EXPECT_EQ(window.received[1].lParam, kv::toLParam(data));
+  EXPECT_EQ(kv::argsOf<kv::wm::UM_ACTIVATE_PROJECT>(window.received[1].wParam, window.received[1].lParam).lParam, data);
 
   // The project node itself opens nothing.
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(explorer.ProjectNode(id)).center());

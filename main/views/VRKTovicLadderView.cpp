@@ -23,7 +23,7 @@
 #include "main/views/ladder_view_editor.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 CVRKTovicLadderView::CVRKTovicLadderView(CVRKTovicLadderDoc* doc, QWidget* parent)
     : QWidget(parent),

@@ -27,7 +27,7 @@
 #include "main/views/mnemonic_view_editor.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -323,7 +323,7 @@ bool CVRKTovicNmemonicFormView::event(QEvent* event) {
     bool handled = true;
     switch (message->message()) {
       case kv::UM_SET_INSTRUCTION_TEXT:
-        if (const QString* text = kv::fromLParam<QString>(message->lParam())) combo_->setEditText(*text);
+        if (const QString* text = kv::argsOf<kv::wm::UM_SET_INSTRUCTION_TEXT>(*message).lParam) combo_->setEditText(*text);
         // The box is hidden and disabled: the focus stays where it is.
         combo_->setFocus(Qt::OtherFocusReason);
         break;
@@ -382,7 +382,7 @@ bool CVRKTovicNmemonicFormView::PreTranslateKey(QKeyEvent* event) {
   // where the instruction is typed. The hidden box only mirrors the cursor
   // row's text; entered, it would put a copy of the row into the program.
   const int key = event->key();
-  kv::sendMessage(editor_.get(), kv::UM_TOOLBAR_COMBO_KEYDOWN, static_cast<quintptr>(key), 0);
+  kv::send<kv::wm::UM_TOOLBAR_COMBO_KEYDOWN>(editor_.get(), key);
   event->accept();
   return true;
 }

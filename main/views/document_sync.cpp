@@ -9,7 +9,7 @@
 
 namespace kv {
 
-void SyncDocumentViews(const std::vector<CChildFrame*>& frames, quintptr sender, const CVRKMessageEventInfo* info,
+void SyncDocumentViews(const std::vector<CChildFrame*>& frames, const QWidget* sender, const CVRKMessageEventInfo* info,
                        int mode) {
   if (info == nullptr || info->m_pDocument == nullptr) return;
   CChildFrame* frame = nullptr;
@@ -24,7 +24,7 @@ void SyncDocumentViews(const std::vector<CChildFrame*>& frames, quintptr sender,
   const std::vector<QWidget*> views = frame->GetDocument()->GetViews();
   for (QWidget* view : views) {
     if (auto* ladder = dynamic_cast<CVRKTovicLadderView*>(view)) {
-      const bool isSender = reinterpret_cast<quintptr>(ladder->GetEditorWindow()) == sender;
+      const bool isSender = ladder->GetEditorWindow() == sender;
       if (isSender && info->m_nNmemonicFlag == 0) continue;
       LadderViewEditor& editor = ladder->EditorOps();
       if (kind == 0 || kind == 1) editor.OnUpdateViewLineInfo(kind, n[0], n[1], n[2], n[3]);

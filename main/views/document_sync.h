@@ -7,6 +7,7 @@
 #include <vector>
 
 class CChildFrame;
+class QWidget;
 class CVRKMessageEventInfo;
 
 namespace kv {
@@ -17,7 +18,7 @@ namespace kv {
 // kind, then redraws at once (mode 0) or is invalidated (mode 1); the first
 // mnemonic view with an editor rebuilds its list and every one is
 // invalidated. Nothing without a record or a matching document.
-void SyncDocumentViews(const std::vector<CChildFrame*>& frames, quintptr sender, const CVRKMessageEventInfo* info,
+void SyncDocumentViews(const std::vector<CChildFrame*>& frames, const QWidget* sender, const CVRKMessageEventInfo* info,
                        int mode);
 
 }  // namespace kv

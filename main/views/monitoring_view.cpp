@@ -24,7 +24,7 @@
 #include "main/views/monitoring_dialog.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace mcmd = kv::monitor_cmd;
 

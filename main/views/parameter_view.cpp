@@ -24,7 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv {
 
@@ -63,7 +63,7 @@ class ParamViewKeepsModified {
   ~ParamViewKeepsModified() {
     if (flag_ == nullptr || *flag_ == before_) return;
     *flag_ = before_;
-    kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, 0);
+    kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>();
   }
   ParamViewKeepsModified(const ParamViewKeepsModified&) = delete;
   ParamViewKeepsModified& operator=(const ParamViewKeepsModified&) = delete;
@@ -173,8 +173,8 @@ int CVRKFlatTabbedParamView::Create(const kv::ParamViewProject& project) {
       return -1;
     }
     forms_[slot] = form;
-    kv::sendMessage(form, kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(paramData_));
-    kv::sendMessage(form, kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(project.deviceMap));
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form, 0, paramData_);
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(form, 1, project.deviceMap);
     if (auto* view = qobject_cast<IVRKParamFormView*>(form)) view->OnInitialUpdate();
     addTab(form, tabNames_[slot]);
   }
@@ -184,7 +184,7 @@ int CVRKFlatTabbedParamView::Create(const kv::ParamViewProject& project) {
 int CVRKFlatTabbedParamView::ReleaseData() {
   for (int i = 0; i < tabCount_; ++i) {
     QWidget* form = Form(i);
-    if (form != nullptr && kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0) == 0) {
+    if (form != nullptr && kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form) == 0) {
       NumberedBox(VRKKelvarionMessages::kParamFormValueInvalid);
       setCurrentIndex(indexOf(form));
       return 0;
@@ -289,11 +289,11 @@ int CVRKFlatTabbedParamView::MakeMotionData() {
 }
 
 void CVRKFlatTabbedParamView::ReleaseMotionParamData() {
-  if (QWidget* form = Form(2)) kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0);
+  if (QWidget* form = Form(2)) kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form);
 }
 
 void CVRKFlatTabbedParamView::ReleaseSpeedCounterParamData() {
-  if (QWidget* form = Form(3)) kv::sendMessage(form, kv::UM_PARAM_RELEASE_DATA, 0, 0);
+  if (QWidget* form = Form(3)) kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form);
 }
 
 bool CVRKFlatTabbedParamView::event(QEvent* event) {
@@ -312,7 +312,7 @@ bool CVRKFlatTabbedParamView::event(QEvent* event) {
   }
   if (message->message() == kv::UM_PARAM_VIEW_REPARSE) {
     for (int i = 0; i < tabCount_; ++i) {
-      if (QWidget* form = Form(i)) kv::sendMessage(form, kv::UM_PARAM_PARSE_UPLOAD, 0, 0);
+      if (QWidget* form = Form(i)) kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(form);
     }
     message->setResult(0);
     message->accept();
@@ -332,13 +332,16 @@ CChildFrameParam::CChildFrameParam(CVRKDocEntity* project, int projectId,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  const std::pair<int, int> commands[] = {{57607, kv::UM_PARAM_VIEW_PRINT}, {57609, kv::UM_PARAM_VIEW_PREVIEW}};
-  for (const auto& [id, message] : commands) {
+  const std::pair<int, void (*)(QObject*)> commands[] = {
+      {57607, [](QObject* view) { kv::send<kv::wm::UM_PARAM_VIEW_PRINT>(view); }},
+      {57609, [](QObject* view) { kv::send<kv::wm::UM_PARAM_VIEW_PREVIEW>(view); }}};
+  for (const auto& [id, send] : commands) {
     auto* action = new QAction(this);
     action->setObjectName(QString::number(id));
-    connect(action, &QAction::triggered, this, [this, m = message] { kv::sendMessage(view_, m, 0, 0); });
+    connect(action, &QAction::triggered, this, [this, s = send] { s(view_); });
     addAction(action);
   }
+
 }
 
 CChildFrameParam::~CChildFrameParam() = default;

@@ -17,7 +17,7 @@
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/program_view_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 // ---- Document ----
 
@@ -225,7 +225,7 @@ void CChildFrame::ActivateTab(int index, CVRKFlatTabbedViewView* tabView) {
 }
 
 void CChildFrame::ClearLadderSelection() {
-  for (CVRKTovicLadderView* view : LadderViews()) kv::sendMessage(view, kv::UM_CLEAR_LADDER_SELECTION, 0, 0);
+  for (CVRKTovicLadderView* view : LadderViews()) kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(view);
 }
 
 void CChildFrame::RepaintViews() {
@@ -306,7 +306,7 @@ CVRKFlatTabbedViewView::CVRKFlatTabbedViewView(CVRKTovicLadderDoc* doc, QWidget*
   tabs_->addTab(ladderView_, QStringLiteral("Ladder"));
   tabs_->addTab(mnemonicView_, QStringLiteral("Mnemonic"));
   connect(tabs_, &QTabWidget::currentChanged, this,
-          [this](int index) { kv::sendMessage(this, kv::UM_TAB_CHANGED, static_cast<quintptr>(index), 0); });
+          [this](int index) { kv::send<kv::wm::UM_TAB_CHANGED>(this, index); });
 }
 
 CVRKFlatTabbedViewView::~CVRKFlatTabbedViewView() {
@@ -336,7 +336,7 @@ bool CVRKFlatTabbedViewView::event(QEvent* event) {
   if (event->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(event);
     if (message->message() == kv::UM_TAB_CHANGED) {
-      OnTabChanged(static_cast<int>(message->wParam()));
+      OnTabChanged(kv::argsOf<kv::wm::UM_TAB_CHANGED>(*message).wParam);
       message->setResult(0);
       message->accept();
       return true;

@@ -7,7 +7,7 @@
 #include "VRKDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 // ---------------------------------------------------------------------------
 // The document
@@ -49,7 +49,12 @@ void CVRKKelvarionVarDoc::SendDevices(int message, const std::vector<CVRKDeviceE
   // The array lives here; the main window reads it during the send.
   CObArray array;
   for (CVRKDeviceEntity* device : devices) array.Add(device);
-  kv::sendToMainWindow(message, static_cast<quintptr>(static_cast<quint32>(projectID)), kv::toLParam(&array));
+  if (message == kv::UM_DOWNLOAD_VARIABLE_INSERT) {
+    kv::sendToMain<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(projectID, &array);
+  } else {
+    kv::sendToMain<kv::wm::UM_DOWNLOAD_VARIABLE_DELETE>(projectID, &array);
+  }
+
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "param_form/forms/TIntGridGtrl.h"
 #include "param_form/forms/TimertGridGtrl.h"
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace common_rules = kv::common_form;
 
@@ -126,8 +126,7 @@ bool CVRKFVParamBase::event(QEvent* event) {
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   switch (message->message()) {
     case kv::UM_PARAM_SET_DATALIST:
-      if (message->wParam() == 0) data_ = kv::fromLParam<CVRKParamData>(message->lParam());
-      if (message->wParam() == 1) deviceMap_ = kv::fromLParam<CVRKDeviceContainer>(message->lParam());
+      kv::TakeParamDataList(*message, data_, deviceMap_);
       message->setResult(1);
       break;
     case kv::UM_PARAM_RELEASE_DATA:

@@ -17,7 +17,7 @@
 #include "param_form/forms/IoContactRunner.h"
 #include "param_form/forms/VRKSlotCopyDialog.h"
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace slot_rules = kv::ext_slot;
 
@@ -99,8 +99,7 @@ bool CVRKFVParamExtSlot::event(QEvent* event) {
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   switch (message->message()) {
     case kv::UM_PARAM_SET_DATALIST:
-      if (message->wParam() == 0) data_ = kv::fromLParam<CVRKParamData>(message->lParam());
-      if (message->wParam() == 1) deviceMap_ = kv::fromLParam<CVRKDeviceContainer>(message->lParam());
+      kv::TakeParamDataList(*message, data_, deviceMap_);
       message->setResult(1);
       break;
     case kv::UM_PARAM_RELEASE_DATA:

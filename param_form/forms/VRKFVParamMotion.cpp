@@ -20,7 +20,7 @@
 #include "param_form/forms/VRKMotionEditWnd.h"
 #include "param_form/model/MotionDataMaker.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace motion_rules = kv::motion_form;
 
@@ -111,8 +111,7 @@ bool CVRKFVParamMotion::event(QEvent* event) {
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   switch (message->message()) {
     case kv::UM_PARAM_SET_DATALIST:
-      if (message->wParam() == 0) data_ = kv::fromLParam<CVRKParamData>(message->lParam());
-      if (message->wParam() == 1) deviceMap_ = kv::fromLParam<CVRKDeviceContainer>(message->lParam());
+      kv::TakeParamDataList(*message, data_, deviceMap_);
       message->setResult(1);
       break;
     case kv::UM_PARAM_RELEASE_DATA: message->setResult(Commit()); break;
@@ -264,10 +263,10 @@ int CVRKFVParamMotion::MakeMotionData() {
   }
   if (maker.HasError() == 0) {
     // The image is written before success is reported.
-    kv::sendMessage(this, kv::UM_PARAM_RELEASE_DATA);
+    kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(this);
     if (data_->SetPatternData(area.constData(), total) != 0 && RebuildImage() != 0) {
       QStringList lines{motion_rules::kPatternsMade};
-      kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 0, kv::toLParam(&lines));
+      kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(0, &lines);
       data_->SetModified(1, 1);
       return 1;
     }

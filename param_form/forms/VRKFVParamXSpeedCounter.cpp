@@ -15,7 +15,7 @@
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/FormControlId.h"
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace xc = kv::xcounter;
 
@@ -203,8 +203,7 @@ bool CVRKFVParamXSpeedCounter::event(QEvent* event) {
   auto* message = static_cast<kv::WindowMessageEvent*>(event);
   switch (message->message()) {
     case kv::UM_PARAM_SET_DATALIST:
-      if (message->wParam() == 0) data_ = kv::fromLParam<CVRKParamData>(message->lParam());
-      if (message->wParam() == 1) deviceMap_ = kv::fromLParam<CVRKDeviceContainer>(message->lParam());
+      kv::TakeParamDataList(*message, data_, deviceMap_);
       block_ = data_ != nullptr ? data_->GetSpeedCounterBlock() : nullptr;
       message->setResult(1);
       break;

@@ -14,7 +14,7 @@
 #include "VRKTovicPlcParamFormMessages.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/FormControlId.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace msg = VRKTovicPlcParamFormMessages;
 
@@ -122,7 +122,7 @@ void CVRKSlotCopyDialog::OnCopy(int n) {
     list->setCurrentIndex(selected);
   }
   targets_[i]->setCurrentIndex(target);
-  if (form_ != nullptr) kv::sendMessage(form_, kv::UM_PARAM_REFRESH_SLOTS, 0, 0);
+  if (form_ != nullptr) kv::send<kv::wm::UM_PARAM_REFRESH_SLOTS>(form_);
   data_->SetModified(1, 1);
   messages.VRKMessageBox(msg::kCopyDone, kCaption, this);
 }

@@ -10,7 +10,7 @@
 #include "param_form/model/MotionPatternScanner.h"
 #include "param_form/model/MotionTraceSink.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int MotionDataMaker::CompilePatternString(const QByteArray& text) {
 void MotionDataMaker::Report(const QString& message, bool skipRepeat) {
   errorFlag_ = 1;
   if (!skipRepeat || messages_.isEmpty() || messages_.constLast() != message) messages_.append(message);
-  kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 0, kv::toLParam(&messages_));
+  kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(0, &messages_);
 }
 
 void MotionDataMaker::ReportUnknownToken(int column, const QByteArray& run, bool cut) {

@@ -16,7 +16,7 @@
 #include "VRKTovicPlcParamFormMessages.h"
 #include "param_form/model/ImageBytes.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool CVRKParamData::IsWide() const { return seriesCode_ == CVRKDeviceContainer::
 
 void CVRKParamData::SetModified(int flag, int lParam) {
   if (modified_ != nullptr) *modified_ = flag;
-  kv::sendToMainWindow(kv::UM_PROGRAM_CHANGED, 0, lParam);
+  kv::sendToMain<kv::wm::UM_PROGRAM_CHANGED>({}, lParam);
 }
 
 // ---- Module catalogue ----

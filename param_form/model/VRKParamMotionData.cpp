@@ -7,7 +7,7 @@
 #include "VRKParamData.h"
 #include "param_form/model/MotionDataMaker.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 int CVRKParamData::MakeMotionData() {
   QByteArray area(kMotionDataCapacity, '\0');
@@ -27,7 +27,7 @@ int CVRKParamData::MakeMotionData() {
     SetPatternData(area.constData(), total);
     if (MakeBin() != 0) {
       QStringList lines{QStringLiteral("pattern string has been made completely")};
-      kv::sendToMainWindow(kv::UM_OUTPUT_LINES, 0, kv::toLParam(&lines));
+      kv::sendToMain<kv::wm::UM_OUTPUT_LINES>(0, &lines);
       SetModified(1, 1);
       return 1;
     }

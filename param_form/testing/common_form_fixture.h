@@ -18,7 +18,7 @@
 #include "file_manager/testing/scoped_controller_data.h"
 #include "param_form/forms/VRKFVParamBase.h"
 #include "param_form/testing/shipped_device_map.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::testing {
 
@@ -55,8 +55,8 @@ class CommonFormFixture {
   // A form with the data and the map, after its initial update.
   std::unique_ptr<CVRKFVParamBase> MakeForm() {
     auto form = std::make_unique<CVRKFVParamBase>();
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(data.get()));
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&shipped.map));
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, data.get());
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(form.get(), 1, &shipped.map);
     form->OnInitialUpdate();
     return form;
   }

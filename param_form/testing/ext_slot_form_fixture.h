@@ -18,7 +18,7 @@
 #include "VRKVersionInfo.h"
 #include "param_form/forms/VRKFVParamExtSlot.h"
 #include "param_form/testing/shipped_device_map.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::testing {
 
@@ -65,8 +65,8 @@ class ExtSlotFormFixture {
   // A form with the data and the map, after its initial update.
   std::unique_ptr<CVRKFVParamExtSlot> MakeForm() {
     auto form = std::make_unique<CVRKFVParamExtSlot>();
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(data.get()));
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&shipped.map));
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, data.get());
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(form.get(), 1, &shipped.map);
     form->OnInitialUpdate();
     return form;
   }

@@ -497,8 +497,8 @@ TEST_F(CommonFormTest, TimeInterruptPeriodsUpTo65535) {
 
 TEST_F(CommonFormTest, FormMessages) {
   const QByteArray before = f.buffer;
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(f.data.get())), 1);
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, f.data.get()), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
   EXPECT_EQ(f.buffer, before);
   EXPECT_TRUE(Changes().empty());
 }
@@ -528,7 +528,7 @@ TEST_F(CommonFormTest, ParseUploadShowsTheImageInTheBuffer) {
   f.modified = 1;
 
   Changes();
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_PARSE_UPLOAD), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(form.get()), 0);
   // A freshly parsed form counts as not modified.
   EXPECT_EQ(f.modified, 0);
   EXPECT_EQ(Changes(), std::vector<qintptr>{0});

@@ -16,7 +16,7 @@
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 

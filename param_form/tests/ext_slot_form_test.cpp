@@ -60,7 +60,10 @@ class ExtSlotFormTest : public ::testing::Test {
     emit ModuleList(row)->activated(index);
   }
   int Changes() const { return main.receiver.count(kv::UM_PROGRAM_CHANGED); }
-  qintptr Send(int message) { return kv::sendMessage(form.get(), message, 0, 0); }
+  template <typename Msg>
+  int Send() {
+    return kv::send<Msg>(form.get());
+  }
 
   ScopedMainWindow main;
   ExtSlotFormFixture f;
@@ -252,7 +255,7 @@ TEST_F(ExtSlotFormTest, CommitWritesTheRowsBack) {
   VersionList(1)->setCurrentIndex(1);
   ModuleList(2)->setCurrentIndex(1);
   emit ModuleList(2)->activated(1);
-  EXPECT_EQ(Send(kv::UM_PARAM_RELEASE_DATA), 1);
+  EXPECT_EQ(Send<kv::wm::UM_PARAM_RELEASE_DATA>(), 1);
   ASSERT_NE(f.data->GetUserSlotInfo(1), nullptr);
   EXPECT_EQ(f.data->GetUserSlotInfo(1)->GetSlotNo(), 1);
   EXPECT_EQ(f.data->GetUserSlotInfo(1)->GetModuleCode(), ExtSlotFormFixture::kAA);
@@ -266,7 +269,7 @@ TEST_F(ExtSlotFormTest, CommitWritesTheRowsBack) {
 TEST_F(ExtSlotFormTest, CommitWithoutChangeMarksNothingAndKeepsUnknownModules) {
   f.Store(7, 77, 0x0064);
   form->OnInitialUpdate();
-  EXPECT_EQ(Send(kv::UM_PARAM_RELEASE_DATA), 1);
+  EXPECT_EQ(Send<kv::wm::UM_PARAM_RELEASE_DATA>(), 1);
   ASSERT_NE(f.data->GetUserSlotInfo(7), nullptr);
   EXPECT_EQ(Changes(), 0);
   EXPECT_EQ(f.modified, 0);
@@ -280,7 +283,7 @@ TEST_F(ExtSlotFormTest, RefusedImageKeepsTheWindowOpen) {
   ModuleList(1)->setCurrentIndex(1);
   emit ModuleList(1)->activated(1);
   VersionList(1)->setCurrentIndex(0);
-  EXPECT_EQ(Send(kv::UM_PARAM_RELEASE_DATA), 0);
+  EXPECT_EQ(Send<kv::wm::UM_PARAM_RELEASE_DATA>(), 0);
   // The data keeps the change; the image is the old one.
   EXPECT_NE(f.data->GetUserSlotInfo(1), nullptr);
   EXPECT_EQ(f.ImageSlotCount(), 3u);
@@ -306,18 +309,18 @@ TEST_F(ExtSlotFormTest, UploadedSettingsOnlyShows) {
 
 TEST_F(ExtSlotFormTest, RefreshAndParseMessages) {
   f.Store(1, ExtSlotFormFixture::kBB, 0x0064);
-  EXPECT_EQ(Send(kv::UM_PARAM_PARSE_UPLOAD), 0);
+  EXPECT_EQ(Send<kv::wm::UM_PARAM_PARSE_UPLOAD>(), 0);
   EXPECT_EQ(ModuleList(1)->currentText(), QStringLiteral("BB"));
   EXPECT_EQ(f.ImageSlotCount(), 3u);  // not rebuilt
 
   f.Store(4, ExtSlotFormFixture::kBB, 0x0064);
-  EXPECT_EQ(Send(kv::UM_PARAM_REFRESH_SLOTS), 0);
+  EXPECT_EQ(Send<kv::wm::UM_PARAM_REFRESH_SLOTS>(), 0);
   EXPECT_EQ(ModuleList(4)->currentText(), QStringLiteral("BB"));
   EXPECT_EQ(f.ImageSlotCount(), 5u);
 
   CVRKFVParamExtSlot bare;  // without data neither does anything
-  EXPECT_EQ(kv::sendMessage(&bare, kv::UM_PARAM_REFRESH_SLOTS, 0, 0), 0);
-  EXPECT_EQ(kv::sendMessage(&bare, kv::UM_PARAM_PARSE_UPLOAD, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_REFRESH_SLOTS>(&bare), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(&bare), 0);
   EXPECT_EQ(bare.findChild<QComboBox*>(QStringLiteral("2036"))->count(), 0);
 }
 

@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
       block.deviceAddress = static_cast<unsigned int>(m10->GetAddr());
     }
     auto form = std::make_unique<CVRKFVParamXSpeedCounter>();
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(motion->data.get()));
-    kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&motion->shipped.map));
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, motion->data.get());
+    kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(form.get(), 1, &motion->shipped.map);
     form->OnInitialUpdate();
     form->resize(520, 420);
     form->setWindowTitle(QStringLiteral("HIGH SPEED COUNTER"));

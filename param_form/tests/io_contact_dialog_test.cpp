@@ -35,7 +35,7 @@
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/io_contact_fixture.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace io = kv::io_contact;
 using kv::testing::IoContactFixture;
@@ -778,8 +778,8 @@ TEST(IoContactFromExtensionForm, SettingsWritesTheSlotIntoTheImage) {
   data.ParsingBin(buffer.constData(), static_cast<int>(buffer.size()));
 
   CVRKFVParamExtSlot form;
-  kv::sendMessage(&form, kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(&data));
-  kv::sendMessage(&form, kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&f.shipped.map));
+  kv::send<kv::wm::UM_PARAM_SET_DATALIST>(&form, 0, &data);
+  kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(&form, 1, &f.shipped.map);
   form.OnInitialUpdate();
   const kv::ext_slot::RowIds& ids = kv::ext_slot::kRowIds[0];
   QComboBox* modules = Find<QComboBox>(&form, ids.module);

@@ -75,7 +75,7 @@ class CompileRun {
       // The main window is the most recent run's; it keeps what it is sent.
       if (m.message == kv::UM_OUTPUT_LINES) {
         EXPECT_EQ(m.wParam, 0u);
-        lists.push_back(kv::fromLParam<QStringList>(m.lParam));
+        lists.push_back(m.args<kv::wm::UM_OUTPUT_LINES>().lParam);
         sends.push_back(*lists.back());
       }
       return 0;

@@ -66,7 +66,7 @@ class MotionDataTest : public ParamDataTest {
   // Records every list sent to the main window and every other message.
   void Watch(kv::testing::ScopedMainWindow& window) {
     window.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_OUTPUT_LINES) lists.push_back(*kv::fromLParam<QStringList>(m.lParam));
+      if (m.message == kv::UM_OUTPUT_LINES) lists.push_back(*m.args<kv::wm::UM_OUTPUT_LINES>().lParam);
       return 0;
     };
   }

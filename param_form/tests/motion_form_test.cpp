@@ -78,7 +78,7 @@ class MotionFormTest : public ::testing::Test {
     previousTrace_ = MotionTraceSink::SetDefault(&trace_);
     ASSERT_TRUE(f.loaded);
     main.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
-      if (m.message == kv::UM_OUTPUT_LINES) outputs.push_back(*kv::fromLParam<QStringList>(m.lParam));
+      if (m.message == kv::UM_OUTPUT_LINES) outputs.push_back(*m.args<kv::wm::UM_OUTPUT_LINES>().lParam);
       return 0;
     };
     f.modified = 0;
@@ -291,7 +291,7 @@ TEST_F(MotionFormTest, RecordsGoThroughTheGridsUnchanged) {
   Open();
   EXPECT_EQ(form->ActGrid()->CellText(2, 1), "Speed");
   EXPECT_EQ(form->CommonGrid()->CellText(18, 2), "60001");
-  ASSERT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  ASSERT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
 
   // The common store makes no record: the same two axes.
   ASSERT_EQ(f.data->GetMotionCommonList()->GetSize(), 2);
@@ -502,7 +502,7 @@ TEST_F(MotionFormTest, InternalDeviceOptions) {
   QTest::keyClicks(commonEdit, "M0010");
   EXPECT_EQ(form->CheckMotionDownDataOption(), 1);
   EXPECT_EQ(WordBytes(f.data->GetCommonDataDeviceAddr()), QByteArray::fromHex("8800000a"));
-  ASSERT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  ASSERT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
   const int address = CommonAddressOffset(f.buffer);
   EXPECT_EQ(f.buffer.mid(address, 4), QByteArray::fromHex("8800000a"));
   EXPECT_EQ(f.Byte(address - 2), 1);  // the flag
@@ -642,7 +642,7 @@ TEST_F(MotionFormTest, BuildFailsWhenTheImageCannotBeWritten) {
   ASSERT_FALSE(boxes.shown().empty());
   EXPECT_TRUE(boxes.shown().front().text.contains("more than a project keeps"));
   // The commit refuses as well, so the window stays open.
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 0);
 }
 
 TEST_F(MotionFormTest, CommitUsesTheMapsSeries) {
@@ -651,7 +651,7 @@ TEST_F(MotionFormTest, CommitUsesTheMapsSeries) {
   form->CommonGrid()->SetCellText(4, 2, "500");
   // The data's own series would lay the image out for the wide series.
   f.data->SetModuleCode(138);
-  ASSERT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  ASSERT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
   EXPECT_EQ(f.data->GetModuleCode(), 138);
   EXPECT_EQ(f.buffer.mid(290, 4), QByteArray::fromHex("0000007f"));  // timer words of series 130
   EXPECT_EQ(Pattern(*f.data, 2)->GetPatternString(), "1,2");
@@ -676,7 +676,7 @@ TEST_F(MotionFormTest, UploadRebuildsTheGrids) {
   }
   std::memcpy(f.buffer.data(), other.constData(), static_cast<std::size_t>(other.size()));
   form->CommonGrid()->SetCellText(17, 2, "999");  // not stored
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_PARSE_UPLOAD), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(form.get()), 0);
   EXPECT_EQ(form->CommonGrid()->CellText(17, 1), "4321");
   EXPECT_EQ(form->CommonGrid()->CellText(17, 2), "0");
   EXPECT_EQ(form->ActGrid()->CellText(1, 0), "7");
@@ -752,7 +752,7 @@ TEST_F(MotionFormTest, PatternEditor) {
   EXPECT_EQ(grid->currentRow(), 5);
   EXPECT_EQ(grid->EditWnd(), nullptr);
 
-  ASSERT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  ASSERT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
   EXPECT_EQ(Pattern(*f.data, 1)->GetPatternString(), "abc,1");
 }
 

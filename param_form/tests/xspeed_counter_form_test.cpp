@@ -22,7 +22,7 @@
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/motion_form_fixture.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::testing::ScopedDeviceChooser;
 using kv::testing::ScopedMainWindow;
@@ -36,8 +36,8 @@ class XSpeedCounterFormTest : public ::testing::Test {
 
   std::unique_ptr<CVRKFVParamXSpeedCounter> MakeForm() {
     auto form = std::make_unique<CVRKFVParamXSpeedCounter>();
-    EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(fixture.data.get())), 1);
-    EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 1, kv::toLParam(&fixture.shipped.map)), 1);
+    EXPECT_EQ(kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, fixture.data.get()), 1);
+    EXPECT_EQ(kv::send<kv::wm::UM_PARAM_SET_DATALIST_DEVICE_MAP>(form.get(), 1, &fixture.shipped.map), 1);
     form->OnInitialUpdate();
     return form;
   }
@@ -121,7 +121,7 @@ TEST_F(XSpeedCounterFormTest, MessagesStoreTakeTheBlockAndAnswer) {
   auto form = MakeForm();
   // The image does not carry the block.
   const QByteArray before = fixture.buffer;
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_RELEASE_DATA), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(form.get()), 1);
   EXPECT_EQ(block().ch1Phase, 2);
   EXPECT_EQ(block().ch2Phase, 1);
   EXPECT_EQ(fixture.buffer, before);
@@ -133,13 +133,13 @@ TEST_F(XSpeedCounterFormTest, MessagesStoreTakeTheBlockAndAnswer) {
   // A new data: the block comes from it.
   CVRKParamData other(&fixture.shipped.map);
   other.GetSpeedCounterBlock()->ch1Match1 = 5;
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_SET_DATALIST, 0, kv::toLParam(&other)), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_SET_DATALIST>(form.get(), 0, &other), 1);
   EXPECT_EQ(form->Block(), other.GetSpeedCounterBlock());
-  EXPECT_EQ(kv::sendMessage(form.get(), kv::UM_PARAM_PARSE_UPLOAD), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(form.get()), 1);
 
   CVRKFVParamXSpeedCounter bare;
-  EXPECT_EQ(kv::sendMessage(&bare, kv::UM_PARAM_PARSE_UPLOAD), 0);
-  EXPECT_EQ(kv::sendMessage(&bare, kv::UM_PARAM_RELEASE_DATA), 1);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_PARSE_UPLOAD>(&bare), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_PARAM_RELEASE_DATA>(&bare), 1);
 }
 
 TEST_F(XSpeedCounterFormTest, AcceptedEditsStoreTheBlockAndMarkModified) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/message_traits.h"
 #include "platform/window_messages.h"
 
 namespace kv::testing {
@@ -62,6 +63,12 @@ struct ReceivedMessage {
   int message;
   quintptr wParam;
   qintptr lParam;
+
+  // The parameters typed as the message's traits state them.
+  template <TypedMessage Msg>
+  MessageArgs<Msg> args() const {
+    return argsOf<Msg>(wParam, lParam);
+  }
 };
 
 // A QObject that records the numbered messages it receives. `handler`, when

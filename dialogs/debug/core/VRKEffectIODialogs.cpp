@@ -21,7 +21,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKMessageStr.h"
 #include "VRKOnline.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
 
 using kv::debug::ShowDebugMessage;
@@ -55,7 +55,8 @@ std::unique_ptr<CVRKMakeCommEx> TakeReply(QEvent* e) {
   auto* m = static_cast<kv::WindowMessageEvent*>(e);
   if (m->message() != static_cast<int>(kReplyId)) return nullptr;
   m->accept();
-  return std::unique_ptr<CVRKMakeCommEx>(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+  return std::unique_ptr<CVRKMakeCommEx>(kv::argsOf<kv::ChainReply>(*m).lParam);
+
 }
 
 bool IsReply(QEvent* e) {

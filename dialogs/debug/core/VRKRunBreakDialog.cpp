@@ -16,7 +16,7 @@
 #include "VRKOnline.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::debug::MakeDebugButton;
 using kv::debug::ShowDebugMessage;
@@ -111,7 +111,8 @@ bool CVRKRunBreakDialog::event(QEvent* e) {
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
     if (m->message() == ReadReplyId() || m->message() == SetReplyId()) {
       // The reply's request is ours now, whatever happens to it.
-      std::unique_ptr<CVRKMakeCommEx> chain(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+      std::unique_ptr<CVRKMakeCommEx> chain(kv::argsOf<kv::ChainReply>(*m).lParam);
+
       m->accept();
       if (!chain) return true;
       if (m->message() == ReadReplyId()) {

@@ -19,7 +19,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKMessageStr.h"
 #include "VRKOnline.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -190,7 +190,8 @@ bool CVRKTriggerRunDialog::event(QEvent* e) {
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
     if (m->message() == kv::UM_REPLY_TRIGGER_WRITE) {
       // The reply only needs deleting.
-      std::unique_ptr<CVRKMakeCommEx> chain(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+      std::unique_ptr<CVRKMakeCommEx> chain(kv::argsOf<kv::wm::UM_REPLY_TRIGGER_WRITE>(*m).lParam);
+
       m->accept();
       return true;
     }

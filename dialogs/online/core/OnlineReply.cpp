@@ -1,6 +1,6 @@
 #include "dialogs/online/core/OnlineReply.h"
 
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::online {
 
@@ -24,7 +24,8 @@ std::unique_ptr<CVRKMakeCommEx> TakeReply(QEvent* e, bool* isReply) {
   if (m->message() != kv::UM_COMM_REPLY) return nullptr;
   *isReply = true;
   m->accept();
-  return std::unique_ptr<CVRKMakeCommEx>(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+  return std::unique_ptr<CVRKMakeCommEx>(kv::argsOf<kv::wm::UM_COMM_REPLY>(*m).lParam);
+
 }
 
 }  // namespace kv::online

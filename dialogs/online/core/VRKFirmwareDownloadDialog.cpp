@@ -22,7 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using kv::firmware::FirmwareInfo;
 
@@ -63,14 +63,14 @@ class DialogSide : public kv::firmware::TransferSide {
  public:
   explicit DialogSide(QObject* dialog) : dialog_(dialog) {}
   void Progress(int wParam, int lParam) override {
-    kv::postMessage(dialog_, kv::UM_FW_PROGRESS, static_cast<quintptr>(static_cast<qintptr>(wParam)), lParam);
+    kv::post<kv::wm::UM_FW_PROGRESS>(dialog_, wParam, lParam);
   }
   void Status(int status) override {
-    Call([&] { kv::sendMessage(dialog_, kv::UM_FW_STATUS, static_cast<quintptr>(status)); });
+    Call([&] { kv::send<kv::wm::UM_FW_STATUS>(dialog_, status); });
   }
   int Confirm() override {
     int result = 0;
-    Call([&] { result = static_cast<int>(kv::sendMessage(dialog_, kv::UM_FW_CONFIRM)); });
+    Call([&] { result = kv::send<kv::wm::UM_FW_CONFIRM>(dialog_); });
     return result;
   }
   void Box(const QString& text) override {
@@ -433,18 +433,23 @@ bool CVRKFirmwareDownloadDialog::event(QEvent* e) {
     case kv::UM_COMPORT_RECEIVED:
       if (m_receiver.Receive(m->data())) m_pStatus->setText(kv::firmware::ErrorStatusText());
       break;
-    case kv::UM_FW_PROGRESS:
-      if (static_cast<qintptr>(m->wParam()) == -1) {
+    case kv::UM_FW_PROGRESS: {
+      const auto [sent, position] = kv::argsOf<kv::wm::UM_FW_PROGRESS>(*m);
+      if (sent == -1) {
         EndTransfer();
         if (m_closePending) {
           m_closePending = false;
           QDialog::reject();
         }
       }
-      m_pProgress->setValue(static_cast<int>(m->lParam()));
+      m_pProgress->setValue(position);
       break;
-    case kv::UM_FW_STATUS: m_pStatus->setText(kv::firmware::StatusText(static_cast<int>(m->wParam()))); break;
-    case kv::UM_FW_CONFIRM: m->setResult(Confirm()); break;
+    }
+    case kv::UM_FW_STATUS:
+      m_pStatus->setText(kv::firmware::StatusText(kv::argsOf<kv::wm::UM_FW_STATUS>(*m).wParam));
+      break;
+    case kv::UM_FW_CONFIRM: m->setResult(kv::answerOf<kv::wm::UM_FW_CONFIRM>(Confirm())); break;
+
     default: break;  // 1526 and 1527 among them: nothing to do
   }
   m->accept();

@@ -16,7 +16,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKOnline.h"
 #include "dialogs/online/core/OnlineReply.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -171,9 +171,9 @@ void CVRKLoadPLCInfoDialog::AddModuleRow(int slot, int number, const QString& te
   // The main window names the module: texts[0] holds the module text,
   // texts[1] receives the name.
   QString texts[2] = {text, QString()};
-  const quintptr wParam = (static_cast<quintptr>(static_cast<quint32>(number) & 0xFFFF) << 16) |
-                          (static_cast<quint32>(slot) & 0xFFFF);
-  const qintptr found = kv::sendToMainWindow(kv::UM_EXT_MODULE_TYPE_NAME, wParam, kv::toLParam(texts));
+  const quint32 code = ((static_cast<quint32>(number) & 0xFFFF) << 16) | (static_cast<quint32>(slot) & 0xFFFF);
+  const int found = kv::sendToMain<kv::wm::UM_EXT_MODULE_TYPE_NAME>(code, texts);
+
   auto* row = new QTreeWidgetItem(m_pModules);
   row->setText(0, QString::number(slot));
   row->setText(1, ioType);

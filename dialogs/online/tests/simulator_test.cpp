@@ -10,7 +10,7 @@
 #include "online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -78,8 +78,9 @@ TEST_F(Simulated, InformationShowsWhatTheControllerReports) {
   std::vector<std::pair<quintptr, QString>> asked;
   main.receiver.handler = [&](const kv::testing::ReceivedMessage& m) -> qintptr {
     if (m.message != kv::UM_EXT_MODULE_TYPE_NAME) return 0;
-    auto* texts = kv::fromLParam<QString>(m.lParam);
-    asked.emplace_back(m.wParam, texts[0]);
+    const auto [code, texts] = m.args<kv::wm::UM_EXT_MODULE_TYPE_NAME>();
+    asked.emplace_back(code, texts[0]);
+
     if (texts[0] != QStringLiteral("0102")) return 0;
     texts[1] = QStringLiteral("Input 16");
     return 1;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/message_box.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace kv::userdlg {
 
@@ -171,7 +171,7 @@ void CVRKColorDialog::resetColours() {
 
 void CVRKColorDialog::previewColours() {
   working_.CopyTo(shared_);
-  kv::sendToMainWindow(kv::UM_REFRESH_ALL_VIEWS, 0, 0);
+  kv::sendToMain<kv::wm::UM_REFRESH_ALL_VIEWS>();
 }
 
 void CVRKColorDialog::accept() {

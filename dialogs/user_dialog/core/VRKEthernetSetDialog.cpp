@@ -13,7 +13,7 @@
 #include "dialogs/user_dialog/core/AddressField.h"
 #include "dialogs/user_dialog/core/CommSetup.h"
 #include "platform/codepage.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 using namespace kv::userdlg;
 
@@ -185,8 +185,9 @@ bool CVRKEthernetSetDialog::event(QEvent* e) {
   if (e->type() != kv::WindowMessageEvent::eventType()) return QWidget::event(e);
   auto* m = static_cast<kv::WindowMessageEvent*>(e);
   switch (m->message()) {
-    case kv::UM_CONTROLLER_FOUND: controllerFound(static_cast<quint32>(m->lParam())); break;
-    case kv::UM_SEARCH_MESSAGE: searchMessage(m->data(), m->lParam()); break;
+    case kv::UM_CONTROLLER_FOUND: controllerFound(kv::argsOf<kv::wm::UM_CONTROLLER_FOUND>(*m).lParam); break;
+    case kv::UM_SEARCH_MESSAGE: searchMessage(m->data(), kv::argsOf<kv::wm::UM_SEARCH_MESSAGE>(*m).lParam); break;
+
     default: return QWidget::event(e);
   }
   m->accept();

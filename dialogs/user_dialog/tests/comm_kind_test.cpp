@@ -19,7 +19,7 @@
 #include "dialogs/user_dialog/testing/fake_search.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -394,7 +394,7 @@ TEST_F(EthernetPage, AnswersGoToTheTopOnce) {
       {ip(192, 168, 0, 20), {"192.168.0.20", "192.168.0.21"}},
   };
   for (const auto& s : steps) {
-    kv::postMessage(search.notify(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(s.sender));
+    kv::post<kv::wm::UM_CONTROLLER_FOUND>(search.notify(), {}, s.sender);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowsOf(list), s.rows) << kv::userdlg::dottedAddress(s.sender).toStdString();
     if (!s.rows.isEmpty()) {
@@ -404,7 +404,7 @@ TEST_F(EthernetPage, AnswersGoToTheTopOnce) {
   }
   EXPECT_EQ(search.hostLookUps, 1);  // once for the opening
   page.Open();
-  kv::postMessage(search.notify(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(ip(192, 168, 0, 20)));
+  kv::post<kv::wm::UM_CONTROLLER_FOUND>(search.notify(), {}, ip(192, 168, 0, 20));
   QCoreApplication::processEvents();
   EXPECT_EQ(search.hostLookUps, 2);
 }
@@ -417,7 +417,7 @@ TEST_F(EthernetPage, SearchMessages) {
   ASSERT_EQ(search.sends.size(), 1u);
   search.cards = {ip(10, 0, 0, 7)};
   // Code 1: the page starts over with a new listener.
-  kv::postMessageWithData(search.notify(), kv::UM_SEARCH_MESSAGE, QByteArray("socket failed"), 1);
+  kv::postWithData<kv::wm::UM_SEARCH_MESSAGE>(search.notify(), QByteArray("socket failed"), 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(search.listenersMade, 2);
   EXPECT_EQ(search.listenersAlive, 1);
@@ -428,7 +428,7 @@ TEST_F(EthernetPage, SearchMessages) {
 
   // Another code: the text in a box.
   kv::testing::ScopedMessageBoxes boxes;
-  kv::postMessageWithData(search.notify(), kv::UM_SEARCH_MESSAGE, MultiByteFromWide(QStringLiteral("x")), 0);
+  kv::postWithData<kv::wm::UM_SEARCH_MESSAGE>(search.notify(), MultiByteFromWide(QStringLiteral("x")), 0);
   QCoreApplication::processEvents();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("x"));
@@ -443,7 +443,7 @@ TEST_F(EthernetPage, RefreshAndAnotherCardSearchAgain) {
   page.Open();
   auto* list = child<QTableWidget>(&page, "17092");
   const auto answer = [&](quint32 sender) {
-    kv::sendMessage(search.notify(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(sender));
+    kv::send<kv::wm::UM_CONTROLLER_FOUND>(search.notify(), {}, sender);
   };
   answer(ip(192, 168, 0, 20));
   ASSERT_EQ(list->rowCount(), 1);
@@ -493,7 +493,8 @@ TEST_F(EthernetPage, DoubleClickTakesTheAddressAndSSeriesLocksThePort) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.Open();
-  kv::sendMessage(search.notify(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(ip(192, 168, 0, 20)));
+  kv::send<kv::wm::UM_CONTROLLER_FOUND>(search.notify(), {}, ip(192, 168, 0, 20));
+
   auto* list = child<QTableWidget>(&page, "17092");
   QCoreApplication::processEvents();
   const QRect cell = list->visualItemRect(list->item(0, 0));
@@ -523,7 +524,7 @@ TEST_F(EthernetPage, OnlyTheLoopbackSendsNothingButStillListsAnswers) {
   EXPECT_TRUE(search.sends.empty());
   QTest::mouseClick(child<QPushButton>(&page, "17093"), Qt::LeftButton);
   EXPECT_TRUE(search.sends.empty());
-  kv::postMessage(search.notify(), kv::UM_CONTROLLER_FOUND, 0, static_cast<qintptr>(ip(192, 168, 0, 20)));
+  kv::post<kv::wm::UM_CONTROLLER_FOUND>(search.notify(), {}, ip(192, 168, 0, 20));
   QCoreApplication::processEvents();
   EXPECT_EQ(rowsOf(child<QTableWidget>(&page, "17092")), QStringList{QStringLiteral("192.168.0.20")});
 }

@@ -24,7 +24,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -160,7 +160,8 @@ class ReplyWindow : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kv::WindowMessageEvent::eventType()) return QObject::event(e);
     auto* m = static_cast<kv::WindowMessageEvent*>(e);
-    if (m->lParam() != 0) chains.emplace_back(kv::fromLParam<CVRKMakeCommEx>(m->lParam()));
+    if (CVRKMakeCommEx* chain = kv::argsOf<kv::ChainReply>(*m).lParam) chains.emplace_back(chain);
+
     m->accept();
     return true;
   }

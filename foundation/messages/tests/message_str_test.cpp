@@ -207,8 +207,8 @@ class OutputList : public ::testing::Test {
     previousClock_ = CVRKMessageStr::SetClock([] { return QTime(9, 5, 7); });
     main_.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message != kv::UM_SET_OUTPUT_LISTBOX) return 0;
-      if (giveList_) kv::fromLParam<CVRKMessageStr>(m.lParam)->SetListBoxPtr(&list_);
-      return answer_;
+      if (giveList_) m.args<kv::wm::UM_SET_OUTPUT_LISTBOX>().lParam->SetListBoxPtr(&list_);
+      return kv::answerOf<kv::wm::UM_SET_OUTPUT_LISTBOX>(answer_);
     };
   }
   ~OutputList() override { CVRKMessageStr::SetClock(previousClock_); }
@@ -229,7 +229,8 @@ TEST_F(OutputList, TextLineCarriesTheTimeOfDay) {
   EXPECT_EQ(lines(), QStringList({QStringLiteral("09:05:07 Download finished")}));
   EXPECT_EQ(messages.GetListBoxPtr(), &list_);
   ASSERT_EQ(main_.receiver.count(kv::UM_SET_OUTPUT_LISTBOX), 1);
-  EXPECT_EQ(main_.receiver.received[0].lParam, kv::toLParam(&messages));
+  EXPECT_EQ(main_.receiver.received[0].args<kv::wm::UM_SET_OUTPUT_LISTBOX>().lParam, &messages);
+
 }
 
 TEST_F(OutputList, NumberedLineIsTheMessageText) {

@@ -39,7 +39,7 @@
 #include "main/views/testing/recording_ladder_view_editor.h"
 #include "main/views/testing/recording_mnemonic_view_editor.h"
 #include "main/views/testing/recording_program_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ class EditorInbox : public QObject {
     if (event->type() == kv::WindowMessageEvent::eventType()) {
       auto* m = static_cast<kv::WindowMessageEvent*>(event);
       if (m->message() == kv::UM_TOOLBAR_COMBO_TEXT) {
-        const QString* text = kv::fromLParam<QString>(m->lParam());
+        const QString* text = kv::argsOf<kv::wm::UM_TOOLBAR_COMBO_TEXT>(*m).lParam;
         got << QStringLiteral("1277 %1").arg(text != nullptr ? *text : QStringLiteral("(null)"));
         m->accept();
         return true;
       }
       if (m->message() == kv::UM_TOOLBAR_COMBO_KEYDOWN) {
-        got << QStringLiteral("1279 %1").arg(QKeySequence(static_cast<int>(m->wParam())).toString());
+        got << QStringLiteral("1279 %1").arg(QKeySequence(kv::argsOf<kv::wm::UM_TOOLBAR_COMBO_KEYDOWN>(*m).wParam).toString());
         m->accept();
         return true;
       }
@@ -236,7 +236,7 @@ TEST_F(MnemonicView, KeysAimedInsideTheViewBecomeInstructionBoxMessages) {
   EditorInbox inbox(editor);
 
   QString text = QStringLiteral("LOAD X0000");
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_SET_INSTRUCTION_TEXT, static_cast<quintptr>(text.size()), kv::toLParam(&text)),
+  EXPECT_EQ(kv::send<kv::wm::UM_SET_INSTRUCTION_TEXT>(view, text.size(), &text),
             0);
   EXPECT_EQ(view->GetComboBox()->currentText(), text);
   // The hidden, disabled box takes no focus.
@@ -284,7 +284,7 @@ TEST_F(MnemonicView, EnterInTheCellEditorSendsTheCellsOwnText) {
   CVRKTovicNmemonicFormView* view = ShownView();
   CVRKNmemonicEditor* editor = view->GetNmemonicEditor();
   QString boxText = QStringLiteral("LOAD X0000");
-  kv::sendMessage(view, kv::UM_SET_INSTRUCTION_TEXT, 0, kv::toLParam(&boxText));
+  kv::send<kv::wm::UM_SET_INSTRUCTION_TEXT>(view, 0, &boxText);
   editor->OpenCellEditor(1);
   auto* cell = editor->findChild<QDialog*>(QStringLiteral("9082"));
   ASSERT_NE(cell, nullptr);
@@ -355,14 +355,14 @@ TEST_F(MnemonicView, MessagesOfTheViewAndTheCursorDevice) {
     counters.push_back(std::make_unique<PaintCounter>(surface));
   }
   CVRKTovicNmemonicFormView* view = f.TabViews()[3]->GetMnemonicView();
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_TAB_CHANGED, 1, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_TAB_CHANGED>(view, 1), 0);
   QCoreApplication::processEvents();
   for (size_t i = 0; i < counters.size(); ++i) EXPECT_GT(counters[i]->paints, 0) << i;
 
   auto ops = std::make_unique<RecordingMnemonicViewEditor>();
   RecordingMnemonicViewEditor* n = ops.get();
   view->SetEditorOps(std::move(ops));
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_MONITOR_VALUES, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_MONITOR_VALUES>(view, 0), 0);
   EXPECT_TRUE(n->calls.isEmpty());
   EXPECT_TRUE(services.changeValueCalls.empty());
 
@@ -372,12 +372,12 @@ TEST_F(MnemonicView, MessagesOfTheViewAndTheCursorDevice) {
   EXPECT_EQ(n->calls, QStringList{"KillRungCommentWnd"});
 
   // No cursor device: empty arrays; then the cursor's.
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_CHANGE_PRESENT_VALUE, 0, 0), 0);
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_FORCE_IO_AT_CURSOR, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(view), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_FORCE_IO_AT_CURSOR>(view), 0);
   CVRKDeviceEntity* m1 = project_fixture::M(project, 1);
   n->cursorDevice = m1;
-  kv::sendMessage(view, kv::UM_CHANGE_PRESENT_VALUE, 0, 0);
-  kv::sendMessage(view, kv::UM_FORCE_IO_AT_CURSOR, 0, 0);
+  kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(view);
+  kv::send<kv::wm::UM_FORCE_IO_AT_CURSOR>(view);
   ASSERT_EQ(services.changeValueCalls.size(), 2u);
   ASSERT_EQ(services.forceCalls.size(), 2u);
   EXPECT_TRUE(services.changeValueCalls[0].empty());

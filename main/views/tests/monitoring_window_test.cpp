@@ -27,7 +27,7 @@
 #include "main/views/testing/monitoring_fixture.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -265,13 +265,13 @@ TEST_F(MonitoringWindowTest, ValuesAppearOnFocusAndNewValuesWriteOnlyChanges) {
   // New values, as the main frame posts them to the document.
   f.Device("D0020")->SetCurrValue(0x21);
   for (CVRKKelvarionMonitorView* v : frame->Views()) v->ResetTableWrites();
-  kv::postMessage(frame.get(), kv::UM_MONITOR_VALUES, 7);
+  kv::post<kv::wm::UM_MONITOR_VALUES>(frame.get(), 7);
   QApplication::processEvents();
   EXPECT_EQ(TableColumn(*view, 4), QStringList({"H0010", "H0021"}));  // each beside its own device
   EXPECT_EQ(view->TableWrites(), 1);
   for (CVRKKelvarionMonitorView* v : frame->Views()) v->ResetTableWrites();
   view->selectRow(1);  // the user's selection stays
-  kv::postMessage(frame.get(), kv::UM_MONITOR_VALUES, 7);
+  kv::post<kv::wm::UM_MONITOR_VALUES>(frame.get(), 7);
   QApplication::processEvents();
   for (CVRKKelvarionMonitorView* v : frame->Views()) EXPECT_EQ(v->TableWrites(), 0);
   EXPECT_EQ(TableSelection(*view), std::vector<int>({1}));

@@ -81,7 +81,7 @@ TEST_F(ParamView, OpensEveryTabInOrderAndKeepsTheModifiedState) {
   EXPECT_EQ(view->MakeMotionData(), 8);
 
   script->formLog.clear();
-  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_REPARSE);
+  kv::send<kv::wm::UM_PARAM_VIEW_REPARSE>(view.get());
   EXPECT_EQ(script->formLog, (std::vector<QString>{"0 1028 0", "1 1028 0", "2 1028 0"}));
 
   view.reset();
@@ -287,13 +287,13 @@ TEST_F(ParamView, PrintAndPreviewMessagesReleaseTheMotionFormFirst) {
 
   dialogs.clear();
   script->printLines.clear();
-  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PRINT);
-  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PREVIEW);
+  kv::send<kv::wm::UM_PARAM_VIEW_PRINT>(view.get());
+  kv::send<kv::wm::UM_PARAM_VIEW_PREVIEW>(view.get());
   EXPECT_TRUE(dialogs.empty());
 
   script->table.erase("GetPrintData");
   ScopedMessageBoxes boxes;
-  kv::sendMessage(view.get(), kv::UM_PARAM_VIEW_PRINT);
+  kv::send<kv::wm::UM_PARAM_VIEW_PRINT>(view.get());
   EXPECT_TRUE(dialogs.empty());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Function not found in DLL"));

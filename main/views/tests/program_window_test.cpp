@@ -37,7 +37,7 @@
 #include "main/views/program_document.h"
 #include "main/views/testing/recording_ladder_view_editor.h"
 #include "main/views/testing/recording_program_services.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ TEST_F(ProgramWindow, TabsCloseTheOtherEditorsDialogsAndMoveTheFocus) {
 TEST_F(ProgramWindow, ClearLadderSelectionReachesEveryLadderEditor) {
   CChildFrame& f = Open();
   const auto ops = Record();
-  EXPECT_EQ(kv::sendMessage(&f, kv::UM_CLEAR_LADDER_SELECTION, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(&f), 0);
   ASSERT_EQ(ops.size(), 4u);
   for (RecordingLadderViewEditor* e : ops) EXPECT_EQ(e->calls, QStringList{"ClearSelectObjArray"});
 }
@@ -268,7 +268,7 @@ TEST_F(ProgramWindow, SynchronisationSkipsTheSenderAndRebuildsTheFirstList) {
   info.m_nRowFlag = 1;
   info.m_rows = {1, 2, 3, 4};
   info.m_lines = {5, 6, 7, 8};
-  const auto sender = reinterpret_cast<quintptr>(views[1]->GetEditorWindow());
+  const QWidget* sender = views[1]->GetEditorWindow();
 
   kv::SyncDocumentViews({frame.get()}, sender, &info, 0);
   for (size_t i = 0; i < 4; ++i) {
@@ -302,14 +302,14 @@ TEST_F(ProgramWindow, PresentValueAndForcedIoHandTheCursorDevice) {
   CChildFrame& f = Open();
   CVRKTovicLadderView* view = f.LadderViews().back();
   // The real editor's cursor stands on an empty cell.
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_CHANGE_PRESENT_VALUE, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(view), 0);
   ASSERT_EQ(services.changeValueCalls.size(), 1u);
   EXPECT_TRUE(services.changeValueCalls[0].empty());
 
   const auto ops = Record();
   CVRKDeviceEntity device(nullptr, nullptr);
   ops.back()->cursorDevice = &device;
-  EXPECT_EQ(kv::sendMessage(view, kv::UM_FORCE_IO_AT_CURSOR, 0, 0), 0);
+  EXPECT_EQ(kv::send<kv::wm::UM_FORCE_IO_AT_CURSOR>(view), 0);
   ASSERT_EQ(services.forceCalls.size(), 1u);
   EXPECT_EQ(services.forceCalls[0], std::vector<CObject*>{&device});
   view->OnCommand(32895);

@@ -20,7 +20,7 @@
 #include "main/views/variable_dialog.h"
 #include "main/views/variable_document.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ struct VariableProject : ::testing::Test {
     services.project = &p.project;
     window.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_DOWNLOAD_VARIABLE_INSERT || m.message == kv::UM_DOWNLOAD_VARIABLE_DELETE) {
-        sent.push_back({m.message, m.wParam, Names(kv::fromLParam<CObArray>(m.lParam))});
+        sent.push_back({m.message, m.wParam, Names(m.args<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>().lParam)});
       }
       return 0;
     };

@@ -31,7 +31,7 @@
 #include "main/views/variable_dialog.h"
 #include "main/views/variable_view.h"
 #include "platform/testing/test_support.h"
-#include "platform/window_messages.h"
+#include "platform/message_traits.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ struct VariableWindow : ::testing::Test {
     services.project = &p.project;
     window.receiver.handler = [this](const kv::testing::ReceivedMessage& m) -> qintptr {
       if (m.message == kv::UM_DOWNLOAD_VARIABLE_INSERT || m.message == kv::UM_DOWNLOAD_VARIABLE_DELETE) {
-        const CObArray* devices = kv::fromLParam<CObArray>(m.lParam);
+        const CObArray* devices = m.args<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>().lParam;  // a deletion carries the same
         QStringList names;
         for (int i = 0; devices != nullptr && i < devices->GetSize(); ++i) {
           names << static_cast<CVRKDeviceEntity*>(devices->GetAt(i))->GetName();
