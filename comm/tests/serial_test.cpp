@@ -245,7 +245,7 @@ class PtyController {
         bytes = pty_.read(0);
       }
       if (bytes.isEmpty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls the pty until it stops
         continue;
       }
       reader.append(bytes);
@@ -261,7 +261,7 @@ class PtyController {
       case Shape::Whole: write(out); break;
       case Shape::TwoPieces:
         write(out.left(out.size() / 2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pause between the pieces is the case
         write(out.mid(out.size() / 2));
         break;
       case Shape::Silent: break;
