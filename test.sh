@@ -23,4 +23,12 @@ cmake --build build-test
 phase "test"
 export QT_QPA_PLATFORM=offscreen
 jobs=${KV_TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}
-ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"
+# Every test program also runs once with its cases shuffled (the entries
+# <program>.shuffled.<n>); the seed is printed so that a failing order can be
+# replayed: KV_SHUFFLE_SEED=<seed> ./test.sh -L shuffled
+export KV_SHUFFLE_SEED=${KV_SHUFFLE_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}
+echo "shuffled pass: KV_SHUFFLE_SEED=$KV_SHUFFLE_SEED"
+ctest --test-dir build-test --output-on-failure -j "$jobs" "$@" || {
+  echo "shuffled pass seed was KV_SHUFFLE_SEED=$KV_SHUFFLE_SEED"
+  exit 1
+}

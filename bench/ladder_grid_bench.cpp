@@ -1,8 +1,9 @@
 // The ladder grid at 1,000 to 8,000 lines: building a full program, saving
 // every cell's position, and the rung queries of every line with the END
 // search. Each should grow linearly with the lines: time(8,000) /
-// time(1,000) <= 9 (bench/bounds.txt). So should building the view rows of
-// an editor at widths 32 and 8.
+// time(2,000) <= 6 (bench/bounds.txt; 4 when linear, 16 when quadratic; at
+// 1,000 lines the grid still fits the caches). So should building the view
+// rows of an editor at widths 32 and 8.
 //
 // BM_EmptyGridBytes reports the bytes an empty 8,000 x 40 grid allocates,
 // counted by the replaced operator new below; it fails from 16 MB on.

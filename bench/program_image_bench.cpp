@@ -1,9 +1,10 @@
 // The instruction list's part of saving and opening a project: writing the
 // program image, and reading it back into a new instruction list bound to the
-// ladder's cells (then dropping that list), for programs of 999 and 7,999
+// ladder's cells (then dropping that list), for programs of 999 to 7,999
 // full-width ladder lines plus END (two contacts, a wire of links and a
 // coil a line). The time should grow with the program, not faster
-// (bounds.txt).
+// (bounds.txt). Below 2,000 lines the image and its list stay in the caches,
+// so the bounds compare sizes from 2,000 lines on.
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ void BM_MakeImage(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(image.size());
 }
-BENCHMARK(BM_MakeImage)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeImage)->Arg(999)->Arg(1999)->Arg(3999)->Arg(7999)->Unit(benchmark::kMillisecond);
 
 // Reading the image into a new list, binding it to the program's cells and
 // dropping the list again, as opening a project does.
@@ -83,6 +84,6 @@ void BM_OpenImage(benchmark::State& state) {
     benchmark::DoNotOptimize(opened.GetiItemCount());
   }
 }
-BENCHMARK(BM_OpenImage)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenImage)->Arg(999)->Arg(1999)->Arg(3999)->Arg(7999)->Unit(benchmark::kMillisecond);
 
 }  // namespace

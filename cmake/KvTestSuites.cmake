@@ -5,12 +5,18 @@
 # a sanitizer-built Qt program low while a failing entry still names its
 # suite (the program's output names the failing case).
 #
+# Then the same cases once more in a random order (see the end of this
+# file): the shuffled pass, which finds tests that pass only after, or only
+# without, another.
+#
 # Set by the include file:
 #   KV_TEST_NAME     the program's name (the prefix of its entries)
 #   KV_TEST_EXE      the program
 #   KV_TEST_WORKDIR  the folder the program runs in
 #   KV_TEST_ENV      the environment of each entry (a list)
 #   KV_TEST_CACHE    where the listed suites are kept between ctest runs
+# Read from the environment of ctest:
+#   KV_SHUFFLE_SEED  the shuffled pass's seed (1 .. 99999); random when unset
 
 function(kv_add_failing_entry name message)
   add_test("${name}" "${CMAKE_COMMAND}" -E echo "${message}")
@@ -70,3 +76,50 @@ foreach(kv_suite IN LISTS kv_suites)
     # missing since the listing must not.
     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
 endforeach()
+
+# The shuffled pass: the program's suites in groups of kv_group, each group
+# one entry <program>.shuffled.<n> (label "shuffled") that runs its cases
+# mixed across the group's suites in the order --gtest_shuffle draws from
+# the seed. Groups keep the pass parallel and its entries short; the cases of
+# one suite always run in one process, with those of the suites beside it.
+# GoogleTest prints the seed at the top of the output; running the program
+# with the entry's arguments (ctest -V -R <entry> shows them) replays the
+# order.
+set(kv_group 8)
+if(DEFINED ENV{KV_SHUFFLE_SEED} AND NOT "$ENV{KV_SHUFFLE_SEED}" STREQUAL "")
+  set(kv_seed "$ENV{KV_SHUFFLE_SEED}")
+  if(NOT kv_seed MATCHES "^[1-9][0-9]?[0-9]?[0-9]?[0-9]?$")
+    kv_add_failing_entry("${KV_TEST_NAME}.shuffled.BAD_SEED"
+      "KV_SHUFFLE_SEED must be a number from 1 to 99999, not '${kv_seed}'")
+    return()
+  endif()
+else()
+  # Seed 0 would make GoogleTest take the clock instead: the order could not
+  # be replayed from the command line.
+  string(RANDOM LENGTH 5 ALPHABET 0123456789 kv_seed)
+  math(EXPR kv_seed "${kv_seed} % 99999 + 1")
+endif()
+list(LENGTH kv_suites kv_count)
+set(kv_first 0)
+set(kv_part 1)
+while(kv_first LESS kv_count)
+  set(kv_filter "")
+  math(EXPR kv_last "${kv_first} + ${kv_group} - 1")
+  if(kv_last GREATER_EQUAL kv_count)
+    math(EXPR kv_last "${kv_count} - 1")
+  endif()
+  foreach(kv_index RANGE ${kv_first} ${kv_last})
+    list(GET kv_suites ${kv_index} kv_suite)
+    list(APPEND kv_filter "${kv_suite}.*")
+  endforeach()
+  list(JOIN kv_filter ":" kv_filter)
+  set(kv_entry "${KV_TEST_NAME}.shuffled.${kv_part}")
+  add_test("${kv_entry}" "${KV_TEST_EXE}" --gtest_shuffle "--gtest_random_seed=${kv_seed}" "--gtest_filter=${kv_filter}")
+  set_tests_properties("${kv_entry}" PROPERTIES
+    WORKING_DIRECTORY "${KV_TEST_WORKDIR}"
+    ENVIRONMENT "${KV_TEST_ENV}"
+    LABELS shuffled
+    FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
+  math(EXPR kv_first "${kv_last} + 1")
+  math(EXPR kv_part "${kv_part} + 1")
+endwhile()

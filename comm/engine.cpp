@@ -232,25 +232,24 @@ void Engine::workerLoop() {
       if (wake_) wake_();
       continue;
     }
+    // The wake-up is posted before the engine stops counting as busy, so
+    // that once busy() is false the results are on their way to the GUI
+    // thread's event queue.
     if (job) {
       job(*this);
-      {
-        std::lock_guard lock(mutex_);
-        inFlight_ = false;
-        if (ending_) return;
-      }
+      std::lock_guard lock(mutex_);
+      inFlight_ = false;
+      if (ending_) return;
       if (wake_) wake_();
       continue;
     }
     Finished f;
     const bool keep = send(*chain, f);
-    {
-      std::lock_guard lock(mutex_);
-      inFlight_ = false;
-      if (!keep || ending_) return;  // stop() deletes the rest
-      f.chain = std::move(chain);
-      finished_.push_back(std::move(f));
-    }
+    std::lock_guard lock(mutex_);
+    inFlight_ = false;
+    if (!keep || ending_) return;  // stop() deletes the rest
+    f.chain = std::move(chain);
+    finished_.push_back(std::move(f));
     if (wake_) wake_();
   }
 }

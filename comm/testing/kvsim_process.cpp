@@ -30,8 +30,11 @@ KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_un
   QElapsedTimer timer;
   timer.start();
   QByteArray line;
-  while (timer.elapsed() < 5000 && !line.endsWith('\n')) {
-    if (!process_->canReadLine()) process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, 5000 - timer.elapsed())));
+  // A sanitizer build of kvsim on a loaded machine may take seconds to print its port.
+  constexpr qint64 kFirstLineMs = 30000;
+  while (timer.elapsed() < kFirstLineMs && !line.endsWith('\n')) {
+    if (!process_->canReadLine())
+      process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, kFirstLineMs - timer.elapsed())));
     if (process_->canReadLine()) line = process_->readLine();
     if (process_->state() != QProcess::Running) break;
   }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,17 @@ class Window : public QObject {
 
 enum class Mode { Manual, Threaded };
 
+// Waits for a condition the worker thread brings about without running the
+// event loop, so that nothing it posted is delivered meanwhile.
+inline bool waitWithoutEvents(const std::function<bool()>& condition, int timeoutMs = 30000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return condition();
+    QThread::yieldCurrentThread();
+  }
+  return true;
+}
+
 inline std::string modeName(const ::testing::TestParamInfo<Mode>& info) {
   return info.param == Mode::Manual ? "Manual" : "Threaded";
 }
@@ -91,6 +104,20 @@ struct Rig {
       return window.got.size() >= count;
     }
     return QTest::qWaitFor([&] { return window.got.size() >= count; }, 30000);
+  }
+
+  // Waits until nothing is queued or being sent, then runs the deliveries
+  // the worker posted: every chain written so far has reached the window.
+  bool quiet() {
+    if (!manager) return true;
+    if (mode == Mode::Manual) {
+      manager->pump();
+      return true;
+    }
+    const bool idle = QTest::qWaitFor([&] { return !manager || manager->IsWriteCommThread() == 0; }, 30000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return idle;
   }
 
   // Writes one chain and returns what came back for it.

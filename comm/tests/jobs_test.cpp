@@ -268,7 +268,8 @@ TEST_P(Jobs, MonitoringCollectsReadsAndWritesTheValues) {
   } else {
     (void)QTest::qWaitFor([&] { return !w().messages.empty() && !p.manager->IsConnected(); }, 3000);
   }
-  QTest::qWait(60);
+  // The engine is gone with the connection: what it posted dies with it.
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(p.manager->IsConnected(), 0);
   ASSERT_FALSE(w().messages.empty());
   EXPECT_EQ(w().messages.back(), kv::UM_MONITOR_ADDRESSES);

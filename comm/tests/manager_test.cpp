@@ -24,8 +24,7 @@ TEST_P(Manager, ConnectChainIsDeliveredOnceAfterWriteCommReturned) {
   ASSERT_EQ(on()->WriteComm(chain, 1), 1);
   EXPECT_TRUE(rig.window.got.empty());  // nothing arrives during the call
   ASSERT_TRUE(rig.settle(1));
-  QTest::qWait(GetParam() == Mode::Threaded ? 50 : 0);
-  rig.manager->pump();
+  ASSERT_TRUE(rig.quiet());  // a second delivery would have arrived by now
   ASSERT_EQ(rig.window.got.size(), 1u);
   const Delivered& d = rig.window.got[0];
   EXPECT_EQ(d.message, kv::UM_COMM_REPLY);
@@ -158,8 +157,8 @@ TEST_P(Manager, ChainsForAGoneWindowAreDeleted) {
   if (GetParam() == Mode::Manual) {
     EXPECT_EQ(m.pump(), 1);
   } else {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.IsWriteCommThread() == 0; }, 3000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.IsWriteCommThread() == 0; }, 30000));
+    QCoreApplication::sendPostedEvents();  // the delivery to the gone window
   }
   // A window that does not take the message leaves the chain to the library.
   QObject deaf;
@@ -178,11 +177,11 @@ TEST_P(Manager, HandlerMayDisconnectOrDeleteTheManager) {
   rig.window.onMessage = [&] { rig.manager->DisConnect(); };
   if (GetParam() == Mode::Threaded) {
     // Let both finish before the first is delivered.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.sim->log().size() == 2; }, 3000));
-    QThread::msleep(30);
+    ASSERT_TRUE(waitWithoutEvents([&] { return rig.manager->IsWriteCommThread() == 0; }));
   }
   rig.settle(1);
-  QTest::qWait(30);
+  EXPECT_EQ(rig.manager->IsConnected(), 0);
+  ASSERT_TRUE(rig.quiet());
   EXPECT_EQ(rig.window.got.size(), 1u);
 
   Rig other(GetParam());
@@ -190,9 +189,8 @@ TEST_P(Manager, HandlerMayDisconnectOrDeleteTheManager) {
   other.online()->WriteComm(other.online()->ModeRead(nullptr, &other.window, 1064), 1);
   other.window.onMessage = [&] { other.manager.reset(); };
   if (GetParam() == Mode::Threaded) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.sim->log().size() == 2; }, 3000));
-    QThread::msleep(30);
-    QTest::qWait(30);
+    ASSERT_TRUE(waitWithoutEvents([&] { return other.manager->IsWriteCommThread() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.manager == nullptr; }, 30000));
   } else {
     other.manager->pump();
   }
@@ -244,6 +242,7 @@ TEST(ManagerTeardown, DisConnectWithADelayedChainInFlightReturnsAndNothingArrive
   EXPECT_LT(timer.elapsed(), 1000);
   EXPECT_EQ(rig.manager->IsWriteCommThread(), 0);
   EXPECT_EQ(rig.manager->IsConnected(), 0);
+  // A fixed wait: nothing may arrive afterwards, so there is no condition to wait for.
   QTest::qWait(50);
   EXPECT_TRUE(rig.window.got.empty());
   EXPECT_EQ(rig.sim->log().size(), 1u);

@@ -125,7 +125,8 @@ struct Project {
       return;
     }
     (void)QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000);
-    QTest::qWait(30);
+    // What the worker finished last is delivered by an event it posts.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
 

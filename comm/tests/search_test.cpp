@@ -74,7 +74,7 @@ TEST(SearchListener, OnlyAnswersArePostedWithTheirSender) {
   // Stopped, it hears nothing more.
   listener.StopBroadCastServer();
   controller.writeDatagram(kRequest + "8A42", to, port);
-  QTest::qWait(100);
+  QTest::qWait(100);  // a fixed wait: a datagram not heard gives no condition to wait for
   EXPECT_EQ(r.receiver.received.size(), 2u);
 }
 

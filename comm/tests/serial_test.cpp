@@ -245,7 +245,7 @@ class PtyController {
         bytes = pty_.read(0);
       }
       if (bytes.isEmpty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls the pty until it stops
         continue;
       }
       reader.append(bytes);
@@ -261,7 +261,7 @@ class PtyController {
       case Shape::Whole: write(out); break;
       case Shape::TwoPieces:
         write(out.left(out.size() / 2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pause between the pieces is the case
         write(out.mid(out.size() / 2));
         break;
       case Shape::Silent: break;
@@ -341,6 +341,8 @@ TEST_P(Serial, ALateAnswerIsDroppedAndTheNextChainGetsItsOwn) {
   EXPECT_EQ(first.wParam, -1);
   controller->shape = PtyController::Shape::Whole;
   controller->write(controller->heldBack());  // the answer to ReadVersion, too late
+  // A fixed wait: the late bytes must reach the link's side of the pty before the next request,
+  // and the link shows nothing of them to wait on.
   QTest::qWait(50);
   Delivered& next = ask(on()->ModeRead(nullptr, &rig.window, 1084));
   EXPECT_EQ(next.message, kv::UM_COMM_REPLY);
@@ -362,7 +364,7 @@ TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
   ASSERT_EQ(rig.manager->Connect(), 1);
   EXPECT_EQ(ask(enq()).message, kv::UM_COMM_REPLY);
   controller->closeMaster();
-  QTest::qWait(50);
+  QTest::qWait(50);  // a fixed wait: the hang-up reaches the link's side, which shows nothing to wait on
   Delivered& lost = ask(enq());
   EXPECT_EQ(lost.message, kv::UM_COMM_ERROR);
   EXPECT_EQ(lost.wParam, -2);
@@ -423,7 +425,7 @@ TEST_P(Serial, GoStartToAStepBreakStopsUnasked) {
   CVRKCommAnal s90;
   ASSERT_GE(s90.Anal(stop.chain.get()), 1);
   EXPECT_EQ(s90.GetStepNo(), 3);
-  QTest::qWait(50);
+  QTest::qWait(50);  // a fixed wait: a second stop report must not come, so there is no condition
   p.settle();
   EXPECT_EQ(p.window.got.size(), before + 1);
 }

@@ -336,6 +336,7 @@ TEST(SimServer, AGreedyClientIsBoundedAndAnotherIsServedInTime) {
     }
     most = std::max(most, rig.server.queuedBytes());
   };
+  // Half a second of the greedy client's requests while the server runs: the time is the case.
   for (int i = 0; i < 50; ++i) {
     feed();
     QTest::qWait(10);
@@ -350,7 +351,7 @@ TEST(SimServer, AGreedyClientIsBoundedAndAnotherIsServedInTime) {
   }
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 20; ++i) {  // and a little longer, still feeding
     feed();
     QTest::qWait(10);
   }

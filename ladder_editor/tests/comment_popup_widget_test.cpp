@@ -257,7 +257,7 @@ TEST(CommentPopupWindow, ClosingRepaintsTheEditorNowAndAgain100msLater) {
   w.editor->viewport()->installEventFilter(&counter);
   w.Open(2, 0, 0);
   QTest::keyClicks(w.Edit(), L("note"));
-  QTest::qWait(20);
+  QApplication::processEvents();  // the paints of the typing
   counter.paints = 0;
   QTest::keyClick(w.Edit(), Qt::Key_Return);
   EXPECT_TRUE(w.popup->RepaintTimer().isActive());

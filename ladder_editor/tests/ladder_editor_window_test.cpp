@@ -556,7 +556,7 @@ TEST(LadderEditorWindow, PopupCommandsRunTheirHandlersAndTheRepaintTimer) {
       EXPECT_EQ(e.GetLadderDrawMode(), 0);
     }
     // Let the timer fire before the next command.
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e.RepaintTimer().isActive(); }, 30000)) << c.id;
   }
   EXPECT_FALSE(e.OnCommand(12345));
   // The two online commands go to the hosting view.

@@ -252,10 +252,10 @@ TEST(AutoScrollRunner, RunsFromItsTimerAndDiesWithTheEditor) {
   f.input.setButtons(Qt::LeftButton);
   ASSERT_EQ(f.editor->GoAutoScroll(f.Local(p), 0), 1);
   f.clock.advance(500);
-  QTest::qWait(50);
-  EXPECT_FALSE(f.editor->log.isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.editor->log.isEmpty(); }, 30000));
   f.editor.reset();
-  QTest::qWait(50);  // no round runs on the destroyed window
+  // A fixed wait: a round of the timer on the destroyed window would run here.
+  QTest::qWait(50);
 }
 
 TEST(EditorFocus, FocusSetsTheFocusWindowAndLeavingStartsTheRepaint) {
@@ -265,10 +265,10 @@ TEST(EditorFocus, FocusSetsTheFocusWindowAndLeavingStartsTheRepaint) {
   other.show();
   f.host.activateWindow();
   other.setFocus();
-  QTest::qWait(20);
+  (void)QTest::qWaitFor([&] { return other.hasFocus(); }, 2000);
   f.box.SetCurrFocusWindow(0, nullptr);
   f.editor->setFocus();
-  QTest::qWait(20);
+  (void)QTest::qWaitFor([&] { return f.editor->hasFocus(); }, 2000);
   int kind = 0;
   if (f.editor->hasFocus()) {
     EXPECT_EQ(f.box.GetCurrFocusWindow(kind), f.editor.get());
@@ -287,8 +287,7 @@ TEST(EditorFocus, FocusSetsTheFocusWindowAndLeavingStartsTheRepaint) {
 TEST(EditorFocus, PanningTimerIsKilledWhenItFires) {
   Fixture f;
   const_cast<QTimer&>(f.editor->PanningTimer()).start(1);
-  QTest::qWait(30);
-  EXPECT_FALSE(f.editor->PanningTimer().isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.editor->PanningTimer().isActive(); }, 30000));
 }
 
 TEST(EditorCursor, ArmedToolShowsItsCursor) {

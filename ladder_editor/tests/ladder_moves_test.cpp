@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "DiagramEntity.h"
@@ -821,39 +820,59 @@ TEST(LadderMovesClipboard, UnusablePastedRecordsAreDroppedWithWhatTheyCarry) {
   }
 }
 
-TEST(LadderMovesClipboard, RandomClipboardImagesPastedAtRandomCursorsStayInsideTheGrid) {
-  std::mt19937 random(46);
-  for (int round = 0; round < 40; ++round) {
+// Damaged images at cursors across the program (random ones: the fuzz
+// target ladder_paste): every line keeps its slots, nothing stays selected
+// and no undo record is left open.
+TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheGrid) {
+  struct Case {
+    const char* name;
+    int insert;
+    int line, col;
+    // The image: the copy of two rungs, whole (keep -1), cut to `keep` bytes
+    // or to half (-2), with the bytes at `changed` (from the end when
+    // negative) set to 0xFF; or `noise` bytes of a fixed pattern.
+    int keep;
+    std::vector<int> changed;
+    int noise;
+  } cases[] = {
+      {"noise at the top left", 0, 0, 0, -1, {}, 97},
+      {"noise inserted at the END line", 1, 6, 9, -1, {}, 13},
+      {"an empty image", 1, 2, 0, 0, {}, 0},
+      {"the image cut in half", 0, 5, 9, -2, {}, 0},
+      {"the first bytes raised", 0, 11, 3, -1, {0, 1, 2, 3}, 0},
+      {"bytes changed in the middle, inserted", 1, 3, 7, -1, {17, 40, 41, 90}, 0},
+      {"the last bytes raised, inserted past the program", 1, 11, 9, -1, {-1, -2, -3}, 0},
+  };
+  for (const Case& c : cases) {
     MovesBench b;
     DrawRungs(b);
-    b.moves.m_nInsertMode = static_cast<int>(random() % 2);
-    // A real image with some bytes changed, or plain noise.
+    b.moves.m_nInsertMode = c.insert;
     b.Select(2, 0, 3, 3);
     b.moves.CopyLadder();
-    QByteArray image = QGuiApplication::clipboard()->mimeData() != nullptr
-                           ? QGuiApplication::clipboard()->mimeData()->data(
-                                 QGuiApplication::clipboard()->mimeData()->formats().value(0))
-                           : QByteArray();
-    const QString format = QGuiApplication::clipboard()->mimeData() != nullptr
-                               ? QGuiApplication::clipboard()->mimeData()->formats().value(0)
-                               : QString();
-    ASSERT_FALSE(format.isEmpty());
-    if (round % 3 == 0) {
-      image = QByteArray(static_cast<int>(random() % 200), '\0');
-      for (char& ch : image) ch = static_cast<char>(random());
-    } else {
-      for (int k = 0; k < 4 && !image.isEmpty(); ++k)
-        image[static_cast<int>(random() % image.size())] = static_cast<char>(random());
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr) << c.name;
+    const QString format = copied->formats().value(0);
+    ASSERT_FALSE(format.isEmpty()) << c.name;
+    QByteArray image = copied->data(format);
+    ASSERT_GT(image.size(), 8) << c.name;
+    if (c.noise > 0) {
+      image = QByteArray(c.noise, '\0');
+      for (int i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 37 + 11);
+    } else if (c.keep >= 0) {
+      image = image.left(c.keep);
+    } else if (c.keep == -2) {
+      image = image.left(image.size() / 2);
     }
+    for (const int at : c.changed) image[(at % image.size() + image.size()) % image.size()] = '\xFF';
     auto* data = new QMimeData;
     data->setData(format, image);
     QGuiApplication::clipboard()->setMimeData(data);
-    b.sel.m_anchorLine = b.sel.m_curLine = static_cast<int>(random() % 12);
-    b.sel.m_anchorCol = b.sel.m_curCol = static_cast<int>(random() % 10);
+    b.sel.m_anchorLine = b.sel.m_curLine = c.line;
+    b.sel.m_anchorCol = b.sel.m_curCol = c.col;
     b.moves.PasteLadder(QPoint(0, 0));
-    for (int l = 0; l < 20; ++l) EXPECT_EQ(b.grid().GetCmtLine(l)->GetSize(), 40) << round;
-    EXPECT_EQ(b.box.GetSelectArray().GetSize(), 0) << round;
-    EXPECT_EQ(b.box.GetUndoManager()->GetPending(), nullptr) << round;
+    for (int l = 0; l < 20; ++l) EXPECT_EQ(b.grid().GetCmtLine(l)->GetSize(), 40) << c.name;
+    EXPECT_EQ(b.box.GetSelectArray().GetSize(), 0) << c.name;
+    EXPECT_EQ(b.box.GetUndoManager()->GetPending(), nullptr) << c.name;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QString>
@@ -118,6 +119,16 @@ class ConnectedFrameTest : public ::testing::Test {
   void ClearOutput() { frame->GetOutputBar()->GetMessageList()->clear(); }
   bool WaitForOutput(const QString& line) {
     return QTest::qWaitFor([&] { return Output().contains(line); }, 30000);
+  }
+  // Waits until the connection has nothing queued or being sent, then runs
+  // what its worker posted: everything a command sent has been answered
+  // and handled (without a connection there is nothing to wait for).
+  bool Quiet() {
+    const bool idle = QTest::qWaitFor(
+        [&] { return frame->GetCommManager() == nullptr || frame->GetCommManager()->IsWriteCommThread() == 0; }, 30000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return idle;
   }
   bool WaitConfirmed() {
     return QTest::qWaitFor([&] { return connection().IsConfirmed() == 1; }, 30000);

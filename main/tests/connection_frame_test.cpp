@@ -178,7 +178,7 @@ TEST_F(FrameConnection, RefusedConnectShowsNothing) {
   ASSERT_NE(AddShippedProject(), nullptr);
   sim->inject(0, kv::comm::Fault::ConnectRefused);
   frame->OnCommand(cmd::kConnect);
-  QTest::qWait(50);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(frame->GetCommManager(), nullptr);
   EXPECT_TRUE(Output().isEmpty());
   EXPECT_TRUE(boxes.shown().empty());
@@ -234,8 +234,7 @@ TEST_F(FrameConnection, ClosingTheFrameDisconnectsFirst) {
   ASSERT_TRUE(WaitConfirmed());
   frame->OnCommand(cmd::kRun);  // a reply still on its way
   frame.reset();
-  QTest::qWait(20);
-  EXPECT_TRUE(StandInLog().contains(QStringLiteral("online:unload;")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return StandInLog().contains(QStringLiteral("online:unload;")); }, 30000));
 }
 
 TEST_F(FrameConnection, CommunicationOptionLoadsTheSettingsLibraryForTheActiveSeries) {
@@ -296,7 +295,7 @@ TEST_F(FrameConnection, UploadPasswordAgainstTheController) {
     readPassword(1085);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return reads.size() > before || boxes.shown().size() > boxesBefore; }, 30000));
-    QTest::qWait(20);
+    ASSERT_TRUE(Quiet());
     EXPECT_EQ(reads.size() > before, c.opens) << c.typed;
     EXPECT_EQ(boxes.shown().size() > boxesBefore, !c.opens) << c.typed;
     // Cancel keeps the connection.

@@ -206,7 +206,7 @@ TEST_F(ConnectionRules, ClosingDuringTheWaitSendsNothing) {
   connection.OnOnlineConnect();
   ASSERT_NE(connection.GetCommManager(), nullptr);
   connection.OnOnlineDisconnect();
-  QTest::qWait(120);
+  QTest::qWait(120);  // a fixed wait: longer than the connect delay, whose connect must not come
   EXPECT_EQ(connection.GetCommManager(), nullptr);
   EXPECT_TRUE(frame.output.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -491,7 +492,8 @@ TEST_F(MonitorDebugFrame, ScanAndStepRunsSendWhatTheLibraryReturns) {
   const int before = static_cast<int>(Output().size());
   frame->OnCommand(mc::kDebugOneScan);
   frame->OnCommand(mc::kDebugScan);
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(Output().size(), before);
   EXPECT_TRUE(StandInLog().contains(QStringLiteral("VRKDebug_ScanRun(0,0)")));
   program->Comm_SetDebugPLCRunF5(0);
@@ -703,7 +705,8 @@ TEST_F(MonitorDebugFrame, DebugLineOnEndAndWhileWriting) {
   BusyManager::busy = true;
   frame->OnCommand(mc::kDebugLine);
   BusyManager::busy = false;
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsWriteCommThread() == 0; }, 30000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(requests->Take().isEmpty());
 }
 

@@ -292,7 +292,7 @@ TEST_F(Transfer, VariableDownloadsGoToTheConnectedProjectOnly) {
   // Another project's id sends nothing.
   sim->clearLog();
   kv::send<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(frame.get(), project->GetProjectID() + 1, &devices);
-  QTest::qWait(100);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(sim->variables().empty());
 
   kv::send<kv::wm::UM_DOWNLOAD_VARIABLE_INSERT>(frame.get(), project->GetProjectID(), &devices);
@@ -579,7 +579,7 @@ TEST_F(Transfer, AFailingProgramCheckSendsNothing) {
   EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kProgramCheckFailed));
   EXPECT_TRUE(Output().contains(QStringLiteral("(Error):The program syntax error has been found in 2 step rung.")))
       << Output().join(QLatin1Char('\n')).toStdString();
-  QTest::qWait(200);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(sim->program().size(), 1u);
   EXPECT_FALSE(Output().contains(QStringLiteral("The download has been completed.")));
 
@@ -675,7 +675,9 @@ TEST_F(Transfer, MotionStepsOfAMotionType) {
     if (c.outcome != nullptr) {
       ASSERT_TRUE(WaitForOutput(QLatin1String(c.outcome))) << c.name;
     }
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return boxes.shown().size() >= shown + static_cast<std::size_t>(c.shown.size()); },
+                          30000);
+    ASSERT_TRUE(Quiet()) << c.name;
     QStringList texts;
     for (std::size_t i = shown; i < boxes.shown().size(); ++i) texts << boxes.shown()[i].text;
     EXPECT_EQ(texts, c.shown) << c.name;
@@ -713,7 +715,7 @@ TEST_F(Transfer, MotionInstructionsInATypeWithoutMotion) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, project_test::MessageText(VRKKelvarionMessages::kMotionInstructionUsed)
                                        .replace(QLatin1String("%s"), QLatin1String("DMTSET D0001")));
-  QTest::qWait(100);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(sim->program().size(), 1u);
 
   cell->SetCmdString(original);
@@ -765,7 +767,7 @@ TEST_F(Transfer, OnlineEditWritesTheParametersOnYesOnly) {
     project->GetParamBuffer()[11] ^= 0xFF;
     boxes.answer(answer);
     kv::send<kv::wm::UM_PROGRAM_CHANGED>(frame.get(), {}, 1);
-    QTest::qWait(200);
+    ASSERT_TRUE(Quiet());
     EXPECT_EQ(sim->parameters(), edited);
   }
   EXPECT_EQ(boxes.shown().size(), 3u);
@@ -857,8 +859,8 @@ TEST_F(Transfer, AnUnreadableUploadGives9161) {
   frame->OnCommand(tc::kUpload);
   ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() == 2; }, 30000));
   EXPECT_EQ(boxes.shown()[1].text, project_test::MessageText(VRKKelvarionMessages::kUploadNotRead));
-  QTest::qWait(50);
-  EXPECT_TRUE(frame->findChildren<CVRKProgressDialog*>().isEmpty());
+  ASSERT_TRUE(Quiet());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->findChildren<CVRKProgressDialog*>().isEmpty(); }, 30000));
   EXPECT_EQ(frame->GetDocManager().GetCount(), 1);
 }
 

@@ -30,6 +30,7 @@ class LoopPort : public TransferPort {
       sent.push_back(bytes);
     }
     for (const Receiver::Write& w : controller_.receive(bytes)) {
+      // The controller's own pause before this reply: the time is part of what it answers.
       if (w.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(w.delayMs));
       if (replies_.Receive(w.bytes)) errorStatus = true;
     }

@@ -466,7 +466,7 @@ TEST_F(EthernetPage, RefreshAndAnotherCardSearchAgain) {
   // A second card change restarts the wait: one more search each, no more.
   emit cards->activated(1);
   emit cards->activated(1);
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return search.sends.size() >= 7u; }, 30000));
   EXPECT_EQ(search.sends.size(), 7u);
 }
 
@@ -481,7 +481,7 @@ TEST_F(EthernetPage, ClosingThePageCancelsTheWait) {
   ASSERT_EQ(search.sends.size(), 2u);
   page.reset();
   EXPECT_EQ(search.listenersAlive, 0);
-  QTest::qWait(60);
+  QTest::qWait(60);  // a fixed wait: longer than the card-change wait, whose search must not come
   EXPECT_EQ(search.sends.size(), 2u);
 }
 
