@@ -1,7 +1,13 @@
-# cmake -DLIBRARY=<path> -DREADELF=<readelf> -P CheckQtCoreOnly.cmake
+# cmake -DLIBRARY=<path> -DREADELF=<readelf> [-DFORBIDDEN=<modules>] -P CheckQtCoreOnly.cmake
 # Fails when the shared library, or one of ours it needs (found beside it),
-# needs Qt Gui or Qt Widgets, read from the dynamic section.
+# needs Qt Gui or Qt Widgets, read from the dynamic section. FORBIDDEN names
+# the Qt modules refused instead, as a regular expression ("Widgets" lets a
+# library load Qt Gui but not Qt Widgets).
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT FORBIDDEN)
+  set(FORBIDDEN "Gui|Widgets")
+endif()
 
 if(NOT LIBRARY OR NOT EXISTS "${LIBRARY}")
   message(FATAL_ERROR "no library to check: '${LIBRARY}'")
@@ -20,7 +26,7 @@ while(pending)
   string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed_lines "${dynamic}")
   foreach(line IN LISTS needed_lines)
     string(REGEX REPLACE ".*\\[([^]]*)\\].*" "\\1" name "${line}")
-    if(name MATCHES "^libQt6(Gui|Widgets)\\.so")
+    if(name MATCHES "^libQt6(${FORBIDDEN})\\.so")
       message(FATAL_ERROR "${lib} needs ${name}")
     endif()
     if(EXISTS "${dir}/${name}" AND NOT "${dir}/${name}" IN_LIST seen AND NOT "${dir}/${name}" IN_LIST pending)
@@ -29,4 +35,4 @@ while(pending)
   endforeach()
 endwhile()
 list(LENGTH seen count)
-message(STATUS "${LIBRARY}: Qt Core only (${count} libraries read)")
+message(STATUS "${LIBRARY}: no Qt ${FORBIDDEN} (${count} libraries read)")

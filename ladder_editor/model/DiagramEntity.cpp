@@ -1,8 +1,5 @@
 #include "DiagramEntity.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include <algorithm>
 #include <cmath>
 
@@ -460,30 +457,27 @@ int CDiagramEntity::ShowProperties(QWidget* window, CObArray* cells, CVRKUserFun
   return result;
 }
 
-std::unique_ptr<QMenu> CDiagramEntity::CreatePopupMenu(QWidget* parent) const {
-  auto menu = std::make_unique<QMenu>(parent);
-  const auto add = [&menu](const QString& text, int command) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::number(command));
-    action->setData(command);
-  };
-  add(QStringLiteral("Cut"), kCmdCut);
-  add(QStringLiteral("Copy"), kCmdCopy);
-  add(QStringLiteral("Duplicate"), kCmdDuplicate);
-  menu->addSeparator();
-  add(QStringLiteral("Up"), kCmdUp);
-  add(QStringLiteral("Down"), kCmdDown);
-  add(QStringLiteral("To front"), kCmdFront);
-  add(QStringLiteral("To back"), kCmdBottom);
-  menu->addSeparator();
-  add(QStringLiteral("Properties"), kCmdProperties);
+namespace {
+
+kv::EntityPopupMenu*& InstalledEntityPopupMenu() {
+  static kv::EntityPopupMenu* menu = nullptr;
   return menu;
 }
 
+}  // namespace
+
+kv::EntityPopupMenu* kv::SetEntityPopupMenu(EntityPopupMenu* menu) {
+  EntityPopupMenu* previous = InstalledEntityPopupMenu();
+  InstalledEntityPopupMenu() = menu;
+  return previous;
+}
+
+kv::EntityPopupMenu* kv::GetEntityPopupMenu() { return InstalledEntityPopupMenu(); }
+
+// CreatePopupMenu is defined in the editor library, beside the widgets.
 int CDiagramEntity::ShowPopup(const QPoint& point, QWidget* window) {
-  const std::unique_ptr<QMenu> menu = CreatePopupMenu(window);
-  const QAction* chosen = menu->exec(point);
-  return chosen != nullptr ? chosen->data().toInt() : 0;
+  kv::EntityPopupMenu* popup = kv::GetEntityPopupMenu();
+  return popup != nullptr ? popup->ShowEntityPopup(*this, point, window) : 0;
 }
 
 // ---------------------------------------------------------------- text form

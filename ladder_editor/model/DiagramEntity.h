@@ -376,9 +376,11 @@ class CDiagramEntity : public kv::LayoutCell {
   virtual int ShowProperties(QWidget* window, CObArray* cells, CVRKUserFuncEntity** function, CObArray* second,
                              int isNew, int unused);
   // The plain popup menu: Cut, Copy, Duplicate, Up, Down, To front, To back,
-  // Properties; each action's objectName is its command number.
+  // Properties; each action's objectName is its command number. Defined in
+  // the editor library (VRKTovicLadderEditor), which holds the widgets.
   std::unique_ptr<QMenu> CreatePopupMenu(QWidget* parent) const;
-  // Shows that menu at the point and returns the command chosen (0 for none);
+  // Shows that menu at the point through the installed kv::EntityPopupMenu
+  // and returns the command chosen (0 for none, and with none installed);
   // the window that asked hands it on (DoMessage through the container).
   virtual int ShowPopup(const QPoint& point, QWidget* window);
 
@@ -621,6 +623,25 @@ class CDiagramEntityX : public CDiagramEntity {
   virtual std::unique_ptr<CDiagramEntityX> CloneX();
   virtual void CopyX(CDiagramEntityX* source);
 };
+
+namespace kv {
+
+// The widget side of a cell's popup menu: the editor library installs the
+// one that shows CDiagramEntity::CreatePopupMenu when it loads; the model
+// itself has no widgets.
+class EntityPopupMenu {
+ public:
+  virtual ~EntityPopupMenu() = default;
+  // Shows the cell's menu at the point; the command chosen, 0 for none.
+  virtual int ShowEntityPopup(const CDiagramEntity& entity, const QPoint& point, QWidget* window) = 0;
+};
+
+// Installs the popup form (not owned; null for none) and returns the one it
+// replaces.
+EntityPopupMenu* SetEntityPopupMenu(EntityPopupMenu* menu);
+EntityPopupMenu* GetEntityPopupMenu();
+
+}  // namespace kv
 
 // Text operations of the cells' text forms.
 //
