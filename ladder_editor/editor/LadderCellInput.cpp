@@ -675,13 +675,15 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
     }
   }
 
-  // 7. The cells go in; the rails are wired to anchored boxes.
+  // 7. The cells go in; the rails are wired to anchored boxes. A piece the
+  // grid did not take is gone from `cells` afterwards, `first` may be too.
+  const int firstCols = Cols(first);
   AddLadder(viewRow, viewCol, line, kind == kAnchorLeft ? 0 : column, cells);
   if (kind == kAnchorOutput) {
     for (int l = line; l < line + boxLines; ++l) FillOutputGap(*this, grid, l, column);
   } else if (kind == kAnchorLeft) {
     for (int l = line; l < line + boxLines; ++l) {
-      for (int c = Cols(first); c < columns; ++c) {
+      for (int c = firstCols; c < columns; ++c) {
         if (grid->GetEntity(l, c) != nullptr) continue;
         const std::unique_ptr<CDiagramEntity> link(NewPlainLine());
         AddLadder(l, c, link.get());
@@ -706,16 +708,33 @@ int LadderCellInput::AddUpdateLadder(int& line, int& column, int viewRow, int vi
 
 int LadderCellInput::AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells) {
   if (cells == nullptr) return 0;
-  for (CObject* o : *cells) {
-    auto* c = static_cast<CDiagramEntity*>(o);
+  // A cell deleted on the way leaves the array at once: later pieces and
+  // the caller see only cells the grid holds.
+  for (int i = 0; i < cells->GetSize();) {
+    auto* c = static_cast<CDiagramEntity*>(cells->GetAt(i));
+    if (c == nullptr) {
+      cells->RemoveAt(i);
+      continue;
+    }
     c->SetWALineNo(viewRow + c->GetLineOffsetNo());
     c->SetWAColNo(viewCol + c->GetColOffsetNo());
-    AddLadder(line + c->GetLineOffsetNo(), column + c->GetColOffsetNo(), c);
+    bool dropped = false;
+    AddLadderCell(line + c->GetLineOffsetNo(), column + c->GetColOffsetNo(), c, dropped);
+    if (dropped)
+      cells->RemoveAt(i);
+    else
+      ++i;
   }
   return 1;
 }
 
 int LadderCellInput::AddLadder(int line, int column, CDiagramEntity* cell) {
+  bool dropped = false;
+  return AddLadderCell(line, column, cell, dropped);
+}
+
+int LadderCellInput::AddLadderCell(int line, int column, CDiagramEntity* cell, bool& dropped) {
+  dropped = false;
   if (cell == nullptr || m_container == nullptr || m_container->GetDataCmt() == nullptr) return 0;
   CVRKLadderCmtManager* grid = m_container->GetDataCmt();
   const bool linkTool = cell->GetLadderCode() == kLinkCell;
@@ -734,7 +753,10 @@ int LadderCellInput::AddLadder(int line, int column, CDiagramEntity* cell) {
       return 1;
     }
     if (existing->GetLadderCode() == cell->GetLadderCode()) {
-      if (!linkTool) delete cell;
+      if (!linkTool) {
+        delete cell;
+        dropped = true;
+      }
       return 1;
     }
     if (linkTool && cell->GetVLadderFlag() == 1) {
@@ -758,7 +780,10 @@ int LadderCellInput::AddLadder(int line, int column, CDiagramEntity* cell) {
   placed->SetParent(m_container);
   placed->SetLineNo(line);
   placed->SetColNo(column);
-  if (AddObjectCmt(placed, line, column) != 1) delete placed;
+  if (AddObjectCmt(placed, line, column) != 1) {
+    delete placed;
+    dropped = !linkTool;  // a link tool's copy was ours, the tool stays the caller's
+  }
   return 1;
 }
 

@@ -158,6 +158,9 @@ class LadderCellInput {
   int m_nCursorCol = 0;
 
   // ---- Cell primitives ----
+  // A link cell stays the caller's (a copy is placed); any other cell is
+  // taken: the grid holds it or it is deleted. The array form leaves in
+  // `cells` only the cells the grid holds.
   int AddLadder(int viewRow, int viewCol, int line, int column, CObArray* cells);
   int AddLadder(int line, int column, CDiagramEntity* cell);
   int AddLadder(const QPoint& point, CDiagramEntity* cell);
@@ -209,6 +212,9 @@ class LadderCellInput {
   void RefreshRows(int first, int last);
   int ModifyCell(CDiagramEntity* cell, int line, int pushColumn, bool byEnter);
   CDiagramEntity* NewLinkCell(int hFlag, int vFlag) const;
+  // AddLadder of one cell; `dropped` tells whether a taken cell was deleted
+  // in place of being placed.
+  int AddLadderCell(int line, int column, CDiagramEntity* cell, bool& dropped);
   // Target checks of a block: whether `piece` is one of the block's own
   // cells, and whether a block of whole lines leaves every tall item whole
   // (1 yes, 0 it cuts one, 2 the cells are no line block).

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "DiagramEntity.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKUndoManager.h"
@@ -170,6 +172,26 @@ TEST_F(ProgramQuickInsertBoxes, AnApplicationInstructionGoesToTheRightEnd) {
       {"F10 with an application instruction", {Press(Qt::Key_F3, {Device("X0")}), Press(Qt::Key_F10, {Instruction("MOV D0 D1")})},
        {"LOAD X00000", "MOV D0000 D0001", "END"}, 0, 0, 1, {kContact, kBox}},
   });
+}
+
+// "LABEL AAA" by F10 on the END line: a new line above END takes the label
+// at its left end (its pieces fill the line), and one Ctrl+Z takes it back.
+TEST_F(ProgramQuickInsertBoxes, ALabelOnAnEmptyLineStandsAtTheLeft) {
+  dialogs.ClearSeen();
+  RunSteps({Press(Qt::Key_F10, {Instruction("LABEL AAA")})});
+  EXPECT_EQ(dialogs.Seen(), QStringList{kBox});
+  EXPECT_EQ(program.LadderEditor()->GetEndLineNo(), 1);
+  const CVRKLadderCmtManager* grid = program.Project()->GetProgramContainer()->GetDataCmt();
+  ASSERT_NE(grid, nullptr);
+  const CDiagramEntity* label = grid->GetEntity(0, 0);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetLadderCode(), kLadderAppCmdLabel);
+  EXPECT_EQ(label->GetFirstCellFlag(), 1);
+  EXPECT_EQ(label->GetCmdString(), QStringLiteral("LABEL AAA"));
+  for (int c = 1; c < grid->GetColumnCount(); ++c) EXPECT_NE(grid->GetEntity(0, c), nullptr) << c;
+  program.Key(Qt::CTRL | Qt::Key_Z);
+  EXPECT_EQ(program.LadderEditor()->GetEndLineNo(), 0);
+  EXPECT_EQ(program.InstructionList(), QStringList{QStringLiteral("END")});
 }
 
 TEST_F(ProgramQuickInsertLines, LinesMoveTheCursorAndCancelPlacesNothing) {

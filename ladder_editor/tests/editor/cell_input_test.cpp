@@ -350,6 +350,69 @@ TEST(CellInputEntering, LeftAnchoredBoxGoesToColumnZeroWithLinksToTheEnd) {
   for (int c = 3; c < 40; ++c) EXPECT_TRUE(LadderCellInput::IsPlainLine(b.grid().GetEntity(4, c))) << c;
 }
 
+// The pieces of "LABEL <name>" as the instruction dialog builds them: a
+// left-anchored box of two columns, the name in the second.
+std::vector<CDiagramEntity*> NewLabelBox() {
+  std::vector<CDiagramEntity*> out;
+  for (int c = 0; c < 2; ++c) {
+    auto* x = new CVRKLadderEntityAppCmdLabel;
+    x->SetColCnt(2);
+    x->SetLineCnt(1);
+    x->SetColOffsetNo(c);
+    x->SetLineOffsetNo(0);
+    x->SetFirstCellFlag(c == 0 ? 1 : 0);
+    x->SetNotInputFlag(1);
+    x->SetNotOutputFlag(1);
+    x->SetStartPosFlag(1);
+    x->SetSymbolString(c == 0 ? L("LABEL") : L("AAA"));
+    x->SetCmdString(L("LABEL AAA"));
+    out.push_back(x);
+  }
+  return out;
+}
+
+// A label's first piece fills the rest of its line with copies of itself,
+// so its second piece finds a cell of the same code already standing and is
+// dropped: the entry goes on without touching it (ASan sees any use).
+TEST(CellInputEntering, LabelOnAnEmptyLineDropsItsSecondPieceSafely) {
+  Bench b;
+  b.Build();
+  b.Arm(new CVRKLadderEntityAppCmd, 128);
+  b.Answer([] { return NewLabelBox(); });
+  int ok = 0;
+  ASSERT_EQ(b.Enter(4, 0, ok), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(b.host.messages.empty());
+  const CDiagramEntity* first = b.grid().GetEntity(4, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetLadderCode(), 130);
+  EXPECT_EQ(first->GetFirstCellFlag(), 1);
+  for (int c = 1; c < 40; ++c) EXPECT_NE(b.grid().GetEntity(4, c), nullptr) << c;
+  EXPECT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+}
+
+// The same through AddUpdateLadder itself: the caller's array keeps only
+// cells the grid holds, none of them selected.
+TEST(CellInputEntering, AddUpdateLadderLeavesOnlyPlacedCellsInTheCallersArray) {
+  Bench b;
+  b.Build();
+  CObArray cells;
+  for (CDiagramEntity* c : NewLabelBox()) cells.Add(c);
+  const CObject* second = cells.GetAt(1);
+  int line = -1;
+  int column = -1;
+  ASSERT_EQ(b.in.AddUpdateLadder(line, column, b.Row(4), 2, &cells, 1), 1);
+  EXPECT_EQ(line, 4);
+  EXPECT_EQ(column, 0);
+  ASSERT_EQ(cells.GetSize(), 1);
+  EXPECT_EQ(cells.Find(second), -1);
+  auto* kept = static_cast<CDiagramEntity*>(cells.GetAt(0));
+  EXPECT_EQ(b.grid().GetEntity(4, 0), kept);
+  EXPECT_EQ(kept->IsSelected(), 0);
+  cells.RemoveAll();  // the grid owns what is left
+}
+
 TEST(CellInputEntering, TallOutputAboveARungCommentInsertsLinesInOneExpandedStep) {
   Bench b;
   b.Draw(0, {"C:X0001 ~ O:Y0001"});
