@@ -767,21 +767,26 @@ TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
   });
   // "Forced I/O Settings" again: X0 set On, applied, Close.
   int listed = -1;
+  // The settings dialog is active again while the device dialog's loop
+  // unwinds; its new row is shown once that returns.
   dialogs.Queue([&](QDialog& dialog) {
-    auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("19014"));
-    listed = rows != nullptr ? rows->topLevelItemCount() : -1;
-    if (listed == 1) {
-      rows->topLevelItem(0)->setSelected(true);
-      dialog.findChild<QPushButton*>(QStringLiteral("19005"))->click();  // On
-      dialog.findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
-      WaitFor([&] { return !boxes.shown().empty(); }, 10000);            // the controller's answer
-    }
-    dialog.findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
+    QTimer::singleShot(0, &dialog, [&] {
+      auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("19014"));
+      listed = rows != nullptr ? rows->topLevelItemCount() : -1;
+      if (listed == 1) {
+        rows->topLevelItem(0)->setSelected(true);
+        dialog.findChild<QPushButton*>(QStringLiteral("19005"))->click();  // On
+        dialog.findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
+        WaitFor([&] { return !boxes.shown().empty(); }, 10000);            // the controller's answer
+      }
+      dialog.findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
+    });
   });
   ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kForcedIO)) << "step 5: Forced I/O offered";
   ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
   EXPECT_EQ(dialogs.Seen(), (QStringList{QStringLiteral("Forced I/O Settings"), QStringLiteral("Forced I/O Device"),
                                          QStringLiteral("Forced I/O Settings")}));
+  ASSERT_TRUE(WaitFor([&] { return listed != -1; }));
   ASSERT_EQ(listed, 1) << "step 5: X0 is registered";
   ASSERT_EQ(boxes.shown().size(), 1u) << "step 5: the forced setting is written";
   EXPECT_EQ(boxes.shown().back().text, QStringLiteral("The forced I/O settings have been written to the PLC."));
