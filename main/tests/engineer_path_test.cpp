@@ -26,9 +26,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 #include "VRKLadderEditor.h"
@@ -769,24 +771,33 @@ TEST_F(EngineerPathOnline, Step5_ForceAnInputAndTheCoilFollows) {
   int listed = -1;
   // The settings dialog is active again while the device dialog's loop
   // unwinds; its new row is shown once that returns.
+  // Each look returns to the event loop, so that loop can unwind.
+  QDeadlineTimer rowDeadline;
+  std::function<void(QDialog*)> answerSettings = [&](QDialog* dialog) {
+    auto* rows = dialog->findChild<QTreeWidget*>(QStringLiteral("19014"));
+    const int count = rows != nullptr ? rows->topLevelItemCount() : -1;
+    if (count == 0 && !rowDeadline.hasExpired()) {
+      QTimer::singleShot(50, dialog, [&answerSettings, dialog] { answerSettings(dialog); });
+      return;
+    }
+    listed = count;
+    if (listed == 1) {
+      rows->topLevelItem(0)->setSelected(true);
+      dialog->findChild<QPushButton*>(QStringLiteral("19005"))->click();  // On
+      dialog->findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
+      WaitFor([&] { return !boxes.shown().empty(); }, 10000);             // the controller's answer
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
+  };
   dialogs.Queue([&](QDialog& dialog) {
-    QTimer::singleShot(0, &dialog, [&] {
-      auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("19014"));
-      listed = rows != nullptr ? rows->topLevelItemCount() : -1;
-      if (listed == 1) {
-        rows->topLevelItem(0)->setSelected(true);
-        dialog.findChild<QPushButton*>(QStringLiteral("19005"))->click();  // On
-        dialog.findChild<QPushButton*>(QStringLiteral("19027"))->click();  // Application
-        WaitFor([&] { return !boxes.shown().empty(); }, 10000);            // the controller's answer
-      }
-      dialog.findChild<QPushButton*>(QStringLiteral("19029"))->click();  // Close
-    });
+    rowDeadline.setRemainingTime(10000);
+    QTimer::singleShot(0, &dialog, [&answerSettings, d = &dialog] { answerSettings(d); });
   });
   ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kForcedIO)) << "step 5: Forced I/O offered";
   ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
   EXPECT_EQ(dialogs.Seen(), (QStringList{QStringLiteral("Forced I/O Settings"), QStringLiteral("Forced I/O Device"),
                                          QStringLiteral("Forced I/O Settings")}));
-  ASSERT_TRUE(WaitFor([&] { return listed != -1; }));
+  ASSERT_TRUE(WaitFor([&] { return listed != -1; }, 20000));
   ASSERT_EQ(listed, 1) << "step 5: X0 is registered";
   ASSERT_EQ(boxes.shown().size(), 1u) << "step 5: the forced setting is written";
   EXPECT_EQ(boxes.shown().back().text, QStringLiteral("The forced I/O settings have been written to the PLC."));
