@@ -461,7 +461,7 @@ void CMainFrame::CompleteMenusAndBars() {
   }
 
   // ---- Toolbars ----
-  auto fill = [this, &command](QToolBar* toolBar, const int* ids, std::size_t count, QAction* before) {
+  auto fill = [&command](QToolBar* toolBar, const int* ids, std::size_t count, QAction* before) {
     if (toolBar == nullptr) return;
     for (std::size_t i = 0; i < count; ++i) {
       if (ids[i] == 0) {
