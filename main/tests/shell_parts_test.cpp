@@ -21,13 +21,15 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/XFontDialog.h"
 #include "platform/settings.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
-// A profile of its own for each test.
+// A profile of its own for each test: an INI file lives in the settings
+// folder, so each profile gets a settings folder of its own.
 struct TempProfile {
-  QTemporaryDir dir;
-  kv::Profile profile = kv::Profile::iniFile(dir.filePath(QStringLiteral("profile.ini")));
+  kv::testing::ScopedSettingsDirectory settings;
+  kv::Profile profile = kv::Profile::iniFile(QStringLiteral("profile.ini"));
 };
 
 COLORREF Get(const CVRKToolOption& o, int i) {
@@ -214,7 +216,8 @@ class ExternalProgramsTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString script;
-  kv::Profile ini = kv::Profile::iniFile(dir.filePath(QStringLiteral("DARUZIDU.INI")));
+  kv::testing::ScopedSettingsDirectory settings;
+  kv::Profile ini = kv::Profile::iniFile(QStringLiteral("DARUZIDU.INI"));
   CVRKExternalPrograms programs{ini};
   QStringList started;
 };

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -62,16 +63,30 @@ class EntryPoints : public ::testing::Test {
     EXPECT_EQ(factory, nullptr) << index;
   }
 
-  // Loaded afresh for each test, so the library-wide state starts over.
+  // The tabs a freshly loaded library shows, read in the death-test child.
+  bool freshTabsAreTwo() {
+    const std::vector<QString> two{"COMMON", "EXTENSION"};
+    const bool shown = tabs() == two;
+    expectOutside(2);
+    expectOutside(-1);
+    return shown && !HasFailure();
+  }
+
+  // Loaded for each test; what the library keeps may outlive the unload.
   kv::PluginLibrary library{QStringLiteral("VRKTovicPlcParamForm.dll")};
 };
+
+// The library keeps the type of the last Init for as long as the process
+// lives (unloading need not drop it), so its first state is read in a
+// process of its own.
+TEST_F(EntryPoints, BeforeAnyInitTwoTabsAreShown) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(freshTabsAreTwo() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(EntryPoints, TabsFollowTheTypeOfTheLastInit) {
   const std::vector<QString> two{"COMMON", "EXTENSION"};
   const std::vector<QString> three{"COMMON", "EXTENSION", "MOTION"};
-  EXPECT_EQ(tabs(), two);
-  expectOutside(2);
-  expectOutside(-1);
 
   ScopedMainWindow main;
   ShippedDeviceMap devices(130, 'A');

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace kv::testing {
 
@@ -49,5 +50,11 @@ ScopedMainWindow::ScopedMainWindow() : previous_(mainWindow()) { setMainWindow(&
 ScopedMainWindow::~ScopedMainWindow() { setMainWindow(previous_); }
 
 ProgramTempDir::ProgramTempDir() : dir_(executableDirectory() + QStringLiteral("/kvtest-XXXXXX")) {}
+
+ScopedSettingsDirectory::ScopedSettingsDirectory() : previous_(settingsDirectory()) {
+  setSettingsDirectory(dir_.path());
+}
+
+ScopedSettingsDirectory::~ScopedSettingsDirectory() { setSettingsDirectory(previous_); }
 
 }  // namespace kv::testing

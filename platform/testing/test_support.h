@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the tests of every library: a scripted message-box service, a
-// recording receiver for numbered window messages, and a temporary folder
-// inside the program directory.
+// recording receiver for numbered window messages, a temporary folder inside
+// the program directory and a temporary settings folder.
 
 #include <QDir>
 #include <QObject>
@@ -108,6 +108,21 @@ class ProgramTempDir {
 
  private:
   QTemporaryDir dir_;
+};
+
+// Points the settings folder at a fresh temporary folder for the lifetime of
+// the object, so profiles written by one test are never read by another.
+class ScopedSettingsDirectory {
+ public:
+  ScopedSettingsDirectory();
+  ~ScopedSettingsDirectory();
+  ScopedSettingsDirectory(const ScopedSettingsDirectory&) = delete;
+  ScopedSettingsDirectory& operator=(const ScopedSettingsDirectory&) = delete;
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
 };
 
 }  // namespace kv::testing

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -32,14 +31,7 @@ using kv::testing::FakeLadderCmtNMManager;
 namespace {
 
 // A settings folder of the test's own, so the stored depth starts absent.
-struct ScopedSettings {
-  ScopedSettings() : previous(kv::settingsDirectory()) { kv::setSettingsDirectory(dir.path()); }
-  ~ScopedSettings() { kv::setSettingsDirectory(previous); }
-  ScopedSettings(const ScopedSettings&) = delete;
-  ScopedSettings& operator=(const ScopedSettings&) = delete;
-  QTemporaryDir dir;
-  QString previous;
-};
+using ScopedSettings = kv::testing::ScopedSettingsDirectory;
 
 void StoreDepth(const QString& text) {
   kv::Profile::windows().writeString(QStringLiteral("UNDO_INFO"), QStringLiteral("MAX_COUNT"), text);
