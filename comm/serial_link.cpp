@@ -42,6 +42,16 @@ QString SerialLink::errorText() const {
   return errorText_;
 }
 
+qint64 SerialLink::bytesRead() const {
+  std::lock_guard lock(mutex_);
+  return bytesRead_;
+}
+
+bool SerialLink::lost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
 void SerialLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
   unasked_.set(std::move(receiver));
 }
@@ -128,6 +138,7 @@ void SerialLink::portLoop() {
       return;
     }
     fd_ = static_cast<int>(port.handle());
+    bytesRead_ = 0;
     // Reads here wait in poll(): a read with nothing there must say so
     // (EAGAIN), and poll() must not see an empty line as readable.
     termios t{};
@@ -208,6 +219,10 @@ bool SerialLink::readAvailable(int fd, bool dropAnswers) {
       return false;
     }
     reader_.append(QByteArray(buffer, n));
+    {
+      std::lock_guard lock(mutex_);
+      bytesRead_ += n;
+    }
     const bool readable = envelope::deliverToClient(
         reader_, {[&](std::vector<QByteArray>&& frames) {
                     if (dropAnswers) return;

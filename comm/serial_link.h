@@ -45,6 +45,11 @@ class SerialLink : public Link {
   // Why the last open() failed (one line for the user); empty after a
   // successful one.
   QString errorText() const;
+  // Every byte the port thread has read since the port opened.
+  qint64 bytesRead() const;
+  // The port went away (hang-up, adapter removed, a stream that cannot be
+  // read).
+  bool lost() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -69,6 +74,7 @@ class SerialLink : public Link {
   bool aborted_ = false;
   bool lost_ = false;
   bool drainWanted_ = false;
+  qint64 bytesRead_ = 0;
   PendingAnswers pending_;
   UnaskedReceiver unasked_;
   envelope::Reader reader_;  // port thread only

@@ -290,12 +290,20 @@ class Serial : public ::testing::TestWithParam<Mode> {
     controller = std::make_unique<PtyController>(rig.sim);
     rig.manager->DisConnect();
     rig.manager->SetReplyTimeout(400);
-    rig.manager->SetLink(std::make_unique<SerialLink>(controller->settings()));
+    plugIn();
+  }
+  // A fresh link on the controller's port; `link` watches it.
+  void plugIn() {
+    auto fresh = std::make_unique<SerialLink>(controller->settings());
+    link = fresh.get();
+    rig.manager->SetLink(std::move(fresh));
     ASSERT_EQ(rig.manager->Connect(), 1);
   }
   CVRKOnline* on() { return rig.manager->GetClassOnline(); }
   Delivered& ask(CVRKMakeCommEx* chain, int flag = 1) { return rig.run(chain, flag); }
   CVRKMakeCommEx* enq() { return on()->ENQ(nullptr, &rig.window, 1084); }
+
+  SerialLink* link = nullptr;  // owned by the manager
 
   Rig rig{GetParam()};
   std::unique_ptr<PtyController> controller;
@@ -340,10 +348,11 @@ TEST_P(Serial, ALateAnswerIsDroppedAndTheNextChainGetsItsOwn) {
   Delivered& first = ask(on()->ReadVersion(nullptr, &rig.window, 2, 1084));
   EXPECT_EQ(first.wParam, -1);
   controller->shape = PtyController::Shape::Whole;
-  controller->write(controller->heldBack());  // the answer to ReadVersion, too late
-  // A fixed wait: the late bytes must reach the link's side of the pty before the next request,
-  // and the link shows nothing of them to wait on.
-  QTest::qWait(50);
+  const QByteArray late = controller->heldBack();  // the answer to ReadVersion, too late
+  const qint64 before = link->bytesRead();
+  controller->write(late);
+  // The late bytes have reached the link before the next request.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link->bytesRead() >= before + late.size(); }, 3000));
   Delivered& next = ask(on()->ModeRead(nullptr, &rig.window, 1084));
   EXPECT_EQ(next.message, kv::UM_COMM_REPLY);
   EXPECT_EQ(analOf(next).GetAnalCode(), 30);
@@ -360,11 +369,10 @@ TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
 
   // A fresh link; then the cable is pulled out.
   rig.manager->DisConnect();
-  rig.manager->SetLink(std::make_unique<SerialLink>(controller->settings()));
-  ASSERT_EQ(rig.manager->Connect(), 1);
+  plugIn();
   EXPECT_EQ(ask(enq()).message, kv::UM_COMM_REPLY);
   controller->closeMaster();
-  QTest::qWait(50);  // a fixed wait: the hang-up reaches the link's side, which shows nothing to wait on
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link->lost(); }, 3000));  // the hang-up has reached the link
   Delivered& lost = ask(enq());
   EXPECT_EQ(lost.message, kv::UM_COMM_ERROR);
   EXPECT_EQ(lost.wParam, -2);
