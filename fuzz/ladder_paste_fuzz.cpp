@@ -41,6 +41,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/quiet_cell_input_host.h"
 #include "ladder_fuzz.h"
 
 namespace {
@@ -89,22 +90,6 @@ class PasteMovesHost : public kv::LadderMovesHost {
   CVRKLadderEntityContainer* box = nullptr;
   CVRKLadderCmtViewManager* views = nullptr;
   int width = 8;
-};
-
-class PasteCellHost : public kv::LadderCellInputHost {
- public:
-  void ShowMessage(int) override {}
-  int OnLineEditRun1(int, int, int, int, int, int, int, int) override { return 1; }
-  int OnLineEditRun2(int, int, int, int, int) override { return 1; }
-  void KeyLineEdit() override {}
-  QWidget* DialogParent() override { return nullptr; }
-  void Redraw() override {}
-  void SetupScrollbars() override {}
-  void ClearPendingFlags() override {}
-  void UpdateViews(int, int) override {}
-  void UpdateAllViews() override {}
-  void SetWorkAreaWidth(int) override {}
-  void TakeFocus() override {}
 };
 
 // Two rungs on lines 2 and 3 (a contact, links and a coil; a contact and a
@@ -162,7 +147,7 @@ struct PasteBench {
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   kv::LadderViewGeometry geo;
   kv::LadderSelection sel;
-  PasteCellHost cellHost;
+  kv::testing::QuietCellInputHost cellHost;
   std::unique_ptr<CDiagramEntity> armed;
   kv::LadderCellInput in;
   PasteMovesHost host;

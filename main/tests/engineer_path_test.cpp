@@ -3,12 +3,6 @@
 // clicks and dialog answers as a user drives it. Each step checks what the
 // user would see (the instruction list, the files, the output lines, the
 // windows) and names itself when it fails.
-//
-// Cases named DISABLED_ hold a step as the user takes it where the program
-// does not do it yet; the comment above each says which behaviour it waits
-// for. Where it can, the enabled case takes the same step the way that
-// works today (a blank line made before drawing, a click back into the
-// ladder after a dialog), so the rest of the path still runs.
 
 #include <gtest/gtest.h>
 

@@ -48,6 +48,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "project_test_support.h"
+#include "ladder_editor/testing/user_function_library.h"
 #include "main/testing/frame_projects.h"
 
 namespace {
@@ -140,36 +141,13 @@ TEST_F(LadderCommandsFrame, LadderToMnemonicRebuildsEveryRung) {
   EXPECT_EQ(project->IsModified(), 0);
 }
 
-// Points the user-function libraries at a temporary folder while it lives.
-struct LibraryFolder {
-  LibraryFolder() {
-    previous = CVRKLadderLib::SetLibraryDirectory(dir.filePath(Q("LIB")));
-    QDir().mkpath(dir.filePath(Q("LIB")));
-  }
-  ~LibraryFolder() { CVRKLadderLib::SetLibraryDirectory(previous); }
-  QTemporaryDir dir;
-  QString previous;
-};
-
 TEST_F(LadderCommandsFrame, UserDefinedFunctionsPlacesACallAtTheCursor) {
-  LibraryFolder lib;
+  kv::testing::ScopedLibraryFolder lib;
   ASSERT_NE(OpenProgram(), nullptr);
   // A library F_AB of one word operand whose body is one contact.
   CVRKDeviceEntity* operand = project->GetDeviceContainer()->GetDeviceEntity(Q("V0000"), 0);
   ASSERT_NE(operand, nullptr);
-  {
-    CVRKUsefFuncDeviceConvTable record;
-    record.operandCount = 1;
-    record.virtualDevice = operand;
-    CObArray devices;
-    devices.Add(&record);
-    CVRKLadderEntityOpen contact;
-    CObArray body;
-    body.Add(&contact);
-    CVRKLadderLib library;
-    library.SetData(&body, &devices);
-    ASSERT_EQ(library.Save(CVRKLadderLib::GetLibraryFilePath(Q("F_AB")), Q("F_AB")), 1);
-  }
+  ASSERT_EQ(kv::testing::SaveOneContactFunction(Q("F_AB"), operand), 1);
 
   CVRKLadderEditor* editor = Editor();
   ASSERT_NE(editor, nullptr);

@@ -55,6 +55,7 @@
 #include "VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
+#include "ladder_editor/testing/user_function_library.h"
 #include "platform/testing/test_support.h"
 #include "program_window_fixture.h"
 
@@ -159,18 +160,6 @@ struct EditRow {
   bool saved = true;
   // Done, and saved, before the edit.
   std::function<void(ProgramEdits&)> before = {};
-};
-
-// The user-function libraries in a temporary folder while it lives.
-struct ScopedLibraryFolder {
-  ScopedLibraryFolder() : previous(CVRKLadderLib::SetLibraryDirectory(dir.filePath(QStringLiteral("LIB")))) {
-    QDir().mkpath(dir.filePath(QStringLiteral("LIB")));
-  }
-  ~ScopedLibraryFolder() { CVRKLadderLib::SetLibraryDirectory(previous); }
-  ScopedLibraryFolder(const ScopedLibraryFolder&) = delete;
-  ScopedLibraryFolder& operator=(const ScopedLibraryFolder&) = delete;
-  QTemporaryDir dir;
-  QString previous;
 };
 
 // The program's parameter plug-in (the parameter library of the program
@@ -352,17 +341,7 @@ const std::vector<EditRow>& Rows() {
          // A library F_AB of one word operand whose body is one contact.
          CVRKDeviceEntity* operand = p.project->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("V0000"), 0);
          ASSERT_NE(operand, nullptr);
-         CVRKUsefFuncDeviceConvTable record;
-         record.operandCount = 1;
-         record.virtualDevice = operand;
-         CObArray devices;
-         devices.Add(&record);
-         CVRKLadderEntityOpen contact;
-         CObArray body;
-         body.Add(&contact);
-         CVRKLadderLib library;
-         library.SetData(&body, &devices);
-         ASSERT_EQ(library.Save(CVRKLadderLib::GetLibraryFilePath(QStringLiteral("F_AB")), QStringLiteral("F_AB")), 1);
+         ASSERT_EQ(kv::testing::SaveOneContactFunction(QStringLiteral("F_AB"), operand), 1);
        }},
       {"a contact changed online while the controller runs",
        [](ProgramEdits& p) {
@@ -460,7 +439,7 @@ const std::vector<EditRow>& Rows() {
 
 TEST(ProgramEdits, EveryEditMarksTheProjectModifiedAndClosingAsksToSave) {
   ScopedParameterLibrary parameters;
-  ScopedLibraryFolder libraries;
+  kv::testing::ScopedLibraryFolder libraries;
   for (const EditRow& row : Rows()) {
     SCOPED_TRACE(row.name);
     ProgramEdits p;

@@ -37,6 +37,7 @@
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "ladder_editor/testing/quiet_cell_input_host.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
 #include "ladder_editor/testing/ladder_view_rows.h"
 
@@ -226,21 +227,7 @@ struct MovesBench : kv::testing::LadderProgram {
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   kv::LadderViewGeometry geo;
   kv::LadderSelection sel;
-  struct : kv::LadderCellInputHost {
-    void ShowMessage(int id) override { messages.push_back(id); }
-    int OnLineEditRun1(int, int, int, int, int, int, int, int) override { return 1; }
-    int OnLineEditRun2(int, int, int, int, int) override { return 1; }
-    void KeyLineEdit() override {}
-    QWidget* DialogParent() override { return nullptr; }
-    void Redraw() override {}
-    void SetupScrollbars() override {}
-    void ClearPendingFlags() override {}
-    void UpdateViews(int, int) override {}
-    void UpdateAllViews() override {}
-    void SetWorkAreaWidth(int) override {}
-    void TakeFocus() override {}
-    std::vector<int> messages;
-  } cellHost;
+  kv::testing::QuietCellInputHost cellHost;
   std::unique_ptr<CDiagramEntity> armed;
   kv::LadderCellInput in;
   MovesRecordingHost host;
