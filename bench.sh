@@ -21,6 +21,9 @@ phase "build"
 cmake --build build-bench
 
 phase "run"
+# Each benchmark runs several times (KV_BENCH_REPETITIONS, 3 by default);
+# a ratio compares the shortest runs.
+repetitions=${KV_BENCH_REPETITIONS:-3}
 results=$PWD/build-bench/results
 rm -rf "$results"
 mkdir -p "$results"
@@ -28,11 +31,14 @@ while read -r program; do
   [ -n "$program" ] || continue
   name=$(basename "$program")
   (cd build-bench/bin && QT_QPA_PLATFORM=offscreen "$program" --benchmark_out="$results/$name.json" \
-                                                             --benchmark_out_format=json "$@")
+                                                             --benchmark_out_format=json \
+                                                             --benchmark_repetitions="$repetitions" "$@")
 done < build-bench/benchmarks.txt
 
 # The real time of one benchmark in nanoseconds, from a Google Benchmark
-# JSON file (one key per line); nothing when it is missing or failed.
+# JSON file (one key per line): the shortest of its repetitions, the one
+# least disturbed by whatever else the machine did; nothing when it is
+# missing or failed.
 time_of() {
   awk -v want="$2" '
     function value(line) { sub(/^[^:]*:[ \t]*/, "", line); sub(/,[ \t]*$/, "", line); gsub(/"/, "", line); return line }
@@ -43,10 +49,11 @@ time_of() {
       unit = value($0)
       if (name == want && time != "" && !error) {
         scale = (unit == "s") ? 1e9 : (unit == "ms") ? 1e6 : (unit == "us") ? 1e3 : 1
-        printf "%.6g\n", time * scale
-        exit
+        t = time * scale
+        if (best == "" || t < best) best = t
       }
-    }' "$1"
+    }
+    END { if (best != "") printf "%.6g\n", best }' "$1"
 }
 
 phase "scaling bounds (bench/bounds.txt)"
