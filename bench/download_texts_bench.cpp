@@ -2,7 +2,7 @@
 // comments) over the whole step range of programs of 1,000 to 8,000
 // instruction-list lines, each instruction on a cell of its own. The list
 // is built once, outside the timed loop. Goal: 8,000 lines well under a
-// second, and time(8,000) / time(1,000) <= 9 (bounds.txt).
+// second, and time(8,000) / time(4,000) <= 3 (bounds.txt).
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // ladder's cells (then dropping that list), for programs of 999 to 7,999
 // full-width ladder lines plus END (two contacts, a wire of links and a
 // coil a line). The time should grow with the program, not faster
-// (bounds.txt). Below 2,000 lines the image and its list stay in the caches,
-// so the bounds compare sizes from 2,000 lines on.
+// (bounds.txt). Up to 2,000 lines the image and its list stay in the caches,
+// so the bounds compare 8,000 lines with 4,000.
 
 #include <benchmark/benchmark.h>
 
