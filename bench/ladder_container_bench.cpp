@@ -10,6 +10,7 @@
 
 #include "VRKAppCommand.h"
 #include "VRKAppCommandTable.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKManyUseManager.h"
 #include "WordArray.h"

@@ -8,7 +8,8 @@
 //
 // The program container creates one, owns it and forwards to it; the grid
 // tells it about inserted, deleted and moved lines and has rungs converted
-// again. The manager owns its blocks (and through them their instructions)
+// again. Both reach it through kv::LadderInstructionList (model/), which it
+// implements. The manager owns its blocks (and through them their instructions)
 // and the list window; every other link is borrowed.
 //
 // Lines are grid lines, rows rows of the instruction-list view, steps program
@@ -26,6 +27,7 @@
 
 #include <memory>
 
+#include "LadderInstructionList.h"
 #include "ObArray.h"
 #include "VRKBlockNmemonicDataList.h"
 #include "VRKEditBlockArray.h"
@@ -47,23 +49,6 @@ class CVRKRungCommentDataList;
 class CWordArray;
 class QObject;
 class QWidget;
-
-// What the manager reads of the ladder grid for line ranges: the first and
-// last line of the rung that holds a line (-1 for a line outside the grid).
-class VRKRungBounds {
- public:
-  virtual ~VRKRungBounds() = default;
-  virtual int GetStartBlockLineNo(int line) const = 0;
-  virtual int GetEndBlockLineNo(int line) const = 0;
-};
-
-// The program's debug cursor: the cell where the controller stopped.
-class VRKDebugCursor {
- public:
-  virtual ~VRKDebugCursor() = default;
-  virtual CDiagramEntity* GetDebugCursorEntity() = 0;
-  virtual void SetDebugCursorEntity(CDiagramEntity* cell) = 0;
-};
 
 // The real-time instruction window (dialog 9051) and how one is made. The
 // manager owns the window until the window, closing, calls
@@ -96,7 +81,7 @@ class VRKLadderArrayDialogHook {
 // Registers the window the managers show (null: none is shown).
 void SetLadderArrayDialogHook(VRKLadderArrayDialogHook* hook);
 
-class CVRKLadderCmtNMManager : public CObject {
+class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList {
  public:
   CVRKLadderCmtNMManager();
   ~CVRKLadderCmtNMManager() override;
@@ -105,24 +90,24 @@ class CVRKLadderCmtNMManager : public CObject {
 
   // ---- Links; each only stores the pointer ----
   // The grid also becomes the list's.
-  virtual void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid);
+  void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid) override;
   CVRKLadderCmtManager* GetVRKLadderCmtManager() const { return m_pGrid; }
-  virtual void SetDiagramEntityContainer(CDiagramEntityContainer* container);
+  void SetDiagramEntityContainer(CDiagramEntityContainer* container) override;
   CDiagramEntityContainer* GetDiagramEntityContainer() const { return m_pContainer; }
-  virtual void SetAppCommand(CVRKAppCommand* catalogue);
+  void SetAppCommand(CVRKAppCommand* catalogue) override;
   virtual CVRKAppCommand* GetAppCommand() const { return m_pAppCommand; }
   // The coder of user-function calls the converter asks for cells of
   // ladder code 2432 (a link; null: such calls are refused).
   void SetUserFunctionCallHook(VRKUserFunctionCallHook* hook) { m_pUserFunctionHook = hook; }
   VRKUserFunctionCallHook* GetUserFunctionCallHook() const { return m_pUserFunctionHook; }
-  virtual void SetDeviceContainer(CVRKDeviceContainer* deviceMap);
+  void SetDeviceContainer(CVRKDeviceContainer* deviceMap) override;
   virtual CVRKDeviceContainer* GetDeviceContainer() const { return m_pDeviceMap; }
-  virtual void SetCommManager(CVRKCommManager* comm);
+  void SetCommManager(CVRKCommManager* comm) override;
   CVRKCommManager* GetCommManager() const { return m_pComm; }
   // Rung bounds of the grid for GetBlockArray; the debug cursor that
   // GetIndexByStepNo moves.
-  void SetRungBounds(VRKRungBounds* bounds) { m_pRungBounds = bounds; }
-  void SetDebugCursor(VRKDebugCursor* cursor) { m_pDebugCursor = cursor; }
+  void SetRungBounds(VRKRungBounds* bounds) override { m_pRungBounds = bounds; }
+  void SetDebugCursor(VRKDebugCursor* cursor) override { m_pDebugCursor = cursor; }
 
   // ---- The list and its totals ----
   CVRKBlockNmemonicDataList* GetBlockNmemonicDataList() { return &m_list; }
@@ -158,50 +143,50 @@ class CVRKLadderCmtNMManager : public CObject {
   int GetEditStartStepNo() const { return m_nEditStartStep; }
   int GetEditEndStepNo() const { return m_nEditEndStep; }
   // The pending comment position.
-  virtual void SaveFirstCmtIndex(int line, int column, int blockFirstLine, int blockLastLine);
+  void SaveFirstCmtIndex(int line, int column, int blockFirstLine, int blockLastLine) override;
   void GetFirstCmtIndex(int& line, int& column, int& blockFirstLine, int& blockLastLine) const;
 
   // ---- Ladder edits ----
   // A grid line was inserted (deleted) at the line: the blocks' lines
   // follow (BX_UpdateLineNo); 1.
-  virtual int AddLine(int line);
-  virtual int DelLine(int line);
+  int AddLine(int line) override;
+  int DelLine(int line) override;
   // Deletes the block that starts at the grid line; later blocks are
   // renumbered and move up one line; 1.
-  virtual int DelBlockNmemonic(int line);
+  int DelBlockNmemonic(int line) override;
   // The list's DeleteBlock (line, mode, with lines).
-  virtual int DeleteBlock(int line, int mode, int withLines);
+  int DeleteBlock(int line, int mode, int withLines) override;
 
   // ---- Steps ----
   // Instruction texts of a step range (as stored, or as the catalogue's
   // download codes); a last step of -1 is the program's last step. 0 for an
   // empty program, else 1.
-  virtual int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep);
-  virtual int GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2, int column2);
+  int GetRangeNmemonicData(QStringList& out, int asCodes, int fromStep, int toStep) override;
+  int GetBlockStepNo(int& step1, int& step2, int line1, int column1, int line2, int column2) override;
   // The step of the instruction at the grid position; -1 when none.
-  virtual int GetStepNo(int line, int column);
-  virtual int GetNextRungStepNo(int step);
-  virtual int RefreshStartLineNo(int line, int count, int mode);
-  virtual int GetRungBlockCount(int step);
-  virtual int GetRungCommentSeqNo(int& step, int& seq, int line, int column);
+  int GetStepNo(int line, int column) override;
+  int GetNextRungStepNo(int step) override;
+  int RefreshStartLineNo(int line, int count, int mode) override;
+  int GetRungBlockCount(int step) override;
+  int GetRungCommentSeqNo(int& step, int& seq, int line, int column) override;
   // Kind 0: rung comment n before the step; kind 1: the line comment of the
   // instruction at the step.
-  virtual int GetComment(QString& text, int step, int n, int kind);
-  virtual int GetRungComment(QString& text, int step, int n);
+  int GetComment(QString& text, int step, int n, int kind) override;
+  int GetRungComment(QString& text, int step, int n) override;
   int GetStartStepLineNoByStepNo(int step, int& startStep, int& startLine);
   int GetEndStepLineNoByStepNo(int step, int& endStep, int& endLine);
 
   // ---- Instructions and blocks ----
   // The instruction walk: the instruction starting at the step (null when
   // none does), then at each following step.
-  virtual CVRKRealNmemonicData* GetFirstRealNmemonicData(int step);
-  virtual CVRKRealNmemonicData* GetNextRealNmemonicData();
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(int line, int column);
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column);
-  virtual CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int step);
-  virtual CVRKBlockNmemonicData* GetBlockNmemonicData(int line);
+  CVRKRealNmemonicData* GetFirstRealNmemonicData(int step) override;
+  CVRKRealNmemonicData* GetNextRealNmemonicData() override;
+  CVRKRealNmemonicData* GetRealNmemonicData(int line, int column) override;
+  CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int line, int column) override;
+  CVRKRealNmemonicData* GetRealNmemonicData(CVRKBlockNmemonicData** block, int step) override;
+  CVRKBlockNmemonicData* GetBlockNmemonicData(int line) override;
   // Null outside the list.
-  virtual CVRKBlockNmemonicData* GetBlockNmemonicDataFromIndex(int index);
+  CVRKBlockNmemonicData* GetBlockNmemonicDataFromIndex(int index) override;
   CVRKBlockNmemonicData* GetBlockDataByLineNo(int line);
   void GetBlockDataInLineNo(int line, CObArray& out, int& index);
   int GetBlockLineCount(int line, int& count);
@@ -217,44 +202,44 @@ class CVRKLadderCmtNMManager : public CObject {
   int GetBlockIndexByiItem(int row);
   CVRKRealNmemonicData* GetAtiItem(int row);
   // -1 for a rung-comment row, the row of an empty block or no row.
-  virtual int GetStepNoByiItem(int row);
+  int GetStepNoByiItem(int row) override;
   CVRKBlockNmemonicData* GetPrevRung(int row);
   int GetPrevNotRung(int row, int n, CObArray& out);
   // The list row of the instruction at the step; -1 when none. With select
   // the debug cursor walks the block's instructions up to the one found.
-  virtual int GetIndexByStepNo(int step, int select);
+  int GetIndexByStepNo(int step, int select) override;
 
   // ---- Conversion of rungs after ladder edits ----
   // Converts the rung that now holds the line and puts its block where the
   // old rung's blocks stood; the step numbering stays contiguous. Nothing
   // while the working-file-read flag is set.
-  virtual void RefreshRealNmemonic(int line, int unused);
+  void RefreshRealNmemonic(int line, int unused) override;
   // Converts the rung at the line as a new rung before the block that held
   // the line, after moving the lines from the line on by that block's line
   // count (1 without one). nextLine := the line after the new rung (line + 1
   // when nothing was converted). 1; 0 while a working file is read.
-  virtual int RefreshRealNmemonicInsert(int& nextLine, int line, int unused);
+  int RefreshRealNmemonicInsert(int& nextLine, int line, int unused) override;
   // Empties the list and converts the grid from line 0: a rung-comment block
   // per comment line, a block per rung; 1.
-  virtual int AllRefreshRealNmemonic();
+  int AllRefreshRealNmemonic() override;
   // With code -99: shows the conversion-array window with empty lists;
   // converts nothing.
   virtual void RefreshRealNmemonicDebug(int line, int code);
-  virtual void RefreshLineComment(const QString& text, int n);
-  virtual void RefreshRungComment(const QString& text, int n);
-  virtual void DisplayRealNmemonicWindow();
+  void RefreshLineComment(const QString& text, int n) override;
+  void RefreshRungComment(const QString& text, int n) override;
+  void DisplayRealNmemonicWindow() override;
 
   // ---- Block maintenance by ladder line ----
-  virtual int BX_DeleteBlockFromLineNo(int line);
-  virtual int BX_DeleteBlockFromLineNo(int fromLine, int toLine);
-  virtual int BX_UpdateLineNo(int line, int count, int insert);
-  virtual int BX_MoveLine(int a, int b);
+  int BX_DeleteBlockFromLineNo(int line) override;
+  int BX_DeleteBlockFromLineNo(int fromLine, int toLine) override;
+  int BX_UpdateLineNo(int line, int count, int insert) override;
+  int BX_MoveLine(int a, int b) override;
   virtual int BX_EndMoveLineNo(int line, int oldLine);
-  virtual int BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell);
-  virtual int BX_GetTotalStepNoFromLineNo(int line);
+  int BX_GetStepNoFromEntity(CVRKBlockNmemonicData* block, CDiagramEntity* cell) override;
+  int BX_GetTotalStepNoFromLineNo(int line) override;
   // The download texts from the first block through the last; 1 when the
   // last block was met, else 0.
-  virtual int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last);
+  int BX_GetDownloadCodeString(QString& text, CVRKBlockNmemonicData* first, CVRKBlockNmemonicData* last) override;
 
   // ---- Download texts, checksum and the program image ----
   // The list's download texts of a step range; the count.
@@ -280,21 +265,21 @@ class CVRKLadderCmtNMManager : public CObject {
   // a comment line inserted there, the blocks from it on moving down; 1: a
   // new text for the line's rung-comment block (0). Nothing (0) while a
   // working file is read.
-  virtual int AddRungComment(int line, const QString& text, int mode);
+  int AddRungComment(int line, const QString& text, int mode) override;
   int InsertRungCommentBlock(const QString& text, int line, int shift) {
     return m_list.InsertRungCommentBlock(text, line, shift);
   }
-  virtual int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out);
-  virtual int GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out);
+  int GetRungCommentData(int fromStep, int toStep, CVRKRungCommentDataList& out) override;
+  int GetLineCommentData(int fromStep, int toStep, CVRKLineCommentDataList& out) override;
   int FindLabelName(const QString& name) const { return m_list.FindLabelName(name); }
 
   // ---- Block arrays of line ranges and indexes ----
   // The rungs of a line range for the online edit; 0 at the first rung that
   // did not convert (the blocks before it stay in the array), else 1.
-  virtual int GetBlockArray(CObArray& out, int lineA, int lineB);
-  virtual int GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine);
+  int GetBlockArray(CObArray& out, int lineA, int lineB) override;
+  int GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) override;
   int GetBlockArrayIsInLineNo(CObArray& out, int firstLine, int lastLine);
-  virtual int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine);
+  int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine) override;
   int GetBlockArrayAll(CObArray& out);
   int GetBlockArrayByCount(CObArray& out, int index, int n);
 
@@ -314,12 +299,12 @@ class CVRKLadderCmtNMManager : public CObject {
   // Radix 10: decimal, unsigned unless unsignedForm is 0; any other radix:
   // hexadecimal.
   void ChangeDecimalHexa(int radix, int unsignedForm);
-  virtual void ChangeConst10Digit(int unsignedForm);
-  virtual void ChangeConstHexaCode();
+  void ChangeConst10Digit(int unsignedForm) override;
+  void ChangeConstHexaCode() override;
   // Mode 1: devices in their UW/UB form; 0: the controller's own devices. A
   // missing operand record keeps its operand text.
-  virtual void ChangeDeviceReal(int mode);
-  virtual void ChangeDeviceUbuw();
+  void ChangeDeviceReal(int mode) override;
+  void ChangeDeviceUbuw() override;
 
   // ---- Small lookups by step and line ----
   // The first rung-comment block starting at the line: its start step and
@@ -506,32 +491,34 @@ class CVRKLadderCmtNMManager : public CObject {
   // those of the edited blocks (the range the edited rungs held before the
   // edit; fromStep == toStep inserts). After a change of the label table it
   // becomes a full online-edit download.
-  virtual int OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* editedBlocks);
-  virtual int OnlineEdit_EditProgramDownload(QWidget* window);
-  virtual int OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused);
+  int OnlineEdit_EditProgramPatch(QWidget* window, int fromStep, int toStep, CObArray* editedBlocks) override;
+  int OnlineEdit_EditProgramDownload(QWidget* window) override;
+  int OnlineEdit_EditLineComment(QWidget* window, int step, QStringList* comments, int unused) override;
   // Dropped (1) within 100 ms of the last accepted call of this form.
-  virtual int OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused);
-  virtual int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments, int edit);
+  int OnlineEdit_EditLineComment(QWidget* window, int step, const QString& comment, int unused) override;
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, QStringList* comments,
+                                 int edit) override;
   // Dropped (1) within 100 ms of the last accepted call of this form.
-  virtual int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment, int edit);
-  virtual int OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep,
-                                           int toSequence);
-  virtual int OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence);
-  virtual int OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep);
-  virtual int OnlineEdit_DeleteLineComment(QWidget* window, int step);
-  virtual int OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit);
+  int OnlineEdit_EditRungComment(QWidget* window, int step, int sequence, const QString& comment,
+                                 int edit) override;
+  int OnlineEdit_DeleteRungComment(QWidget* window, int fromStep, int fromSequence, int toStep,
+                                   int toSequence) override;
+  int OnlineEdit_DeleteRungComment(QWidget* window, int step, int sequence) override;
+  int OnlineEdit_DeleteLineComment(QWidget* window, int fromStep, int toStep) override;
+  int OnlineEdit_DeleteLineComment(QWidget* window, int step) override;
+  int OnlineEdit_EditLabelName(QWidget* window, QStringList* labels, int edit) override;
   // One label as "%02X" number, name, CR.
-  virtual int OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit);
-  virtual int OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber);
-  virtual int OnlineEdit_DeleteLabelName(QWidget* window, int number);
+  int OnlineEdit_EditLabelName(QWidget* window, int number, const QString& name, int edit) override;
+  int OnlineEdit_DeleteLabelName(QWidget* window, int fromNumber, int toNumber) override;
+  int OnlineEdit_DeleteLabelName(QWidget* window, int number) override;
   // Flag 99 queues the devices for the next patch (no check, no question);
   // otherwise EditVariable (flag not 0) or InsertVariable.
-  virtual int OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag);
-  virtual int OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CObArray* devices, int flag) override;
+  int OnlineEdit_EditDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) override;
   // Flag 99 queues the devices for deletion; otherwise DeleteVariable, and
   // the array is emptied.
-  virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag);
-  virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag);
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) override;
+  int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) override;
   // A connection manager is set, monitoring is on and the controller is not
   // in PAUSE (33), DEBUG (34) or H/W STOP (35).
   int IsPossibleOnlineEdit() const;

@@ -14,7 +14,6 @@
 #include "VRKDeviceEntity.h"
 #include "VRKFileDirUtility.h"
 #include "VRKLadderEntity.h"
-#include "VRKLadderLibManager.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
 #include "VRKTovicLadderEditorMessages.h"
@@ -276,9 +275,4 @@ int CVRKLadderLib::LoadUserFunctionUsage(const QString& path) {
     m_nOperandKinds[static_cast<std::size_t>(i)] = ReadInt(data, kHeaderSize + i * kDeviceRecordSize);
   }
   return c.operands;
-}
-
-CVRKLadderLibManager::~CVRKLadderLibManager() {
-  for (CObject* o : m_libraries) delete o;
-  m_libraries.RemoveAll();
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "DiagramEntity.h"
+#include "LadderInstructionList.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtMove.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 

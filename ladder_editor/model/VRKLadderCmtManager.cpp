@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "DiagramEntity.h"
+#include "LadderInstructionList.h"
 #include "VRKAppCommand.h"
 #include "VRKDeviceContainer.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderLibManager.h"
 #include "VRKUserFuncEntity.h"

@@ -32,6 +32,9 @@ class CVRKLadderCmtNMManager;
 class CVRKLadderCmtViewManager;
 class CVRKLadderLibManager;
 class CVRKUserFuncEntity;
+namespace kv {
+class LadderInstructionList;
+}
 
 // A column number in a column list.
 class CVRKColumnNo : public CObject {
@@ -49,8 +52,9 @@ class CVRKLadderCmtManager : public CObject {
   CVRKLadderCmtManager& operator=(const CVRKLadderCmtManager&) = delete;
 
   // ---- Bindings and sizes ----
-  void SetVRKLadderCmtNMManager(CVRKLadderCmtNMManager* m) { m_pNMManager = m; }
-  CVRKLadderCmtNMManager* GetVRKLadderCmtNMManager() const { return m_pNMManager; }
+  void SetVRKLadderCmtNMManager(kv::LadderInstructionList* m) { m_pNMManager = m; }
+  // Null when the list given is not an instruction-list manager.
+  CVRKLadderCmtNMManager* GetVRKLadderCmtNMManager() const;
   void SetDeviceContainer(CVRKDeviceContainer* d) { m_pDeviceContainer = d; }
   CVRKDeviceContainer* GetDeviceContainer() const { return m_pDeviceContainer; }
   void SetAppCommand(CVRKAppCommand* c) { m_pAppCommand = c; }
@@ -381,7 +385,7 @@ class CVRKLadderCmtManager : public CObject {
 
   std::unique_ptr<CVRKLadderCmt> m_lines;
   std::unique_ptr<CVRKLadderLibManager> m_libManager;
-  CVRKLadderCmtNMManager* m_pNMManager = nullptr;
+  kv::LadderInstructionList* m_pNMManager = nullptr;
   CVRKDeviceContainer* m_pDeviceContainer = nullptr;
   CVRKAppCommand* m_pAppCommand = nullptr;
   CObArray m_removedLinks;

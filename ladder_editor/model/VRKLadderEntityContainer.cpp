@@ -27,7 +27,7 @@ constexpr int kLastGridLine = 7999;
 CVRKLadderEntityContainer::CVRKLadderEntityContainer(CDiagramClipboardHandler* clipboard)
     : m_pClipboard(clipboard) {
   m_pGrid = std::make_unique<CVRKLadderCmtManager>();
-  m_pNMManager = std::make_unique<CVRKLadderCmtNMManager>();
+  m_pNMManager = kv::MakeLadderInstructionList();
   m_pGrid->AddLineObArray(kLastGridLine);
   Clear();
   LinkManagers();
@@ -87,13 +87,13 @@ void CVRKLadderEntityContainer::SetLadderCmtManager(std::unique_ptr<CVRKLadderCm
   LinkManagers();
 }
 
-void CVRKLadderEntityContainer::SetLadderCmtNMManager(std::unique_ptr<CVRKLadderCmtNMManager> manager) {
+void CVRKLadderEntityContainer::SetInstructionList(std::unique_ptr<kv::LadderInstructionList> list) {
   if (m_pGrid) m_pGrid->SetVRKLadderCmtNMManager(nullptr);
   if (m_pNMManager) {
     m_pNMManager->SetRungBounds(nullptr);
     m_pNMManager->SetDebugCursor(nullptr);
   }
-  m_pNMManager = std::move(manager);
+  m_pNMManager = std::move(list);
   LinkManagers();
 }
 

@@ -25,10 +25,10 @@
 
 #include "DiagramClipboardHandler.h"
 #include "DiagramEntityContainer.h"
+#include "LadderInstructionList.h"
 #include "ObArray.h"
 #include "UndoItem.h"
 #include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKSelectObj.h"
 #include "VRKUndoManager.h"
 #include "VRKUserFuncManager.h"
@@ -40,6 +40,7 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtLine;
+class CVRKLadderCmtNMManager;
 class CVRKLadderCmtViewManager;
 class CVRKLadderLabelManager;
 class CVRKLineCommentDataList;
@@ -82,7 +83,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   CVRKLadderCmtManager* GetLadderCmtManager() override { return m_pGrid.get(); }
   CVRKLadderCmtManager* GetDataCmt() { return m_pGrid.get(); }
   void SetLadderCmtNMManager(std::unique_ptr<CVRKLadderCmtNMManager> manager);
-  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override { return m_pNMManager.get(); }
+  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override;
+  // The same list as the model calls it.
+  kv::LadderInstructionList* GetInstructionList() const { return m_pNMManager.get(); }
   void SetToolOption(CVRKToolOption* options) { m_pToolOption = options; }
   CVRKToolOption* GetToolOption() const { return m_pToolOption; }
   void SetMaxSteps(int steps) { m_nMaxSteps = steps; }
@@ -455,10 +458,12 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   // container goes.
   void Release(CDiagramEntity* cell);
   void LinkManagers();
+  // Unlinks the list held, takes the new one and links it.
+  void SetInstructionList(std::unique_ptr<kv::LadderInstructionList> list);
   void SetBreakPointAt(int step, int flag);
 
   std::unique_ptr<CVRKLadderCmtManager> m_pGrid;
-  std::unique_ptr<CVRKLadderCmtNMManager> m_pNMManager;
+  std::unique_ptr<kv::LadderInstructionList> m_pNMManager;
   std::unique_ptr<CVRKUserFuncManager> m_pUserFuncManager;
   std::unique_ptr<CVRKUndoManager> m_pUndo;
   CDiagramClipboardHandler m_ownClipboard;

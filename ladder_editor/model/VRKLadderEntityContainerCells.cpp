@@ -5,12 +5,11 @@
 #include <QSize>
 
 #include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
+#include "LadderInstructionList.h"
 #include "VRKCommentData.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
@@ -243,8 +242,8 @@ int CVRKLadderEntityContainer::GetRungCommentIndex(int line) const {
 
 int CVRKLadderEntityContainer::IsAddRungOK(int line) {
   if (!m_pNMManager) return 0;
-  const CVRKBlockNmemonicData* block = m_pNMManager->GetBlockNmemonicData(line);
-  if (block == nullptr || block->GetBlockKind() == 1) return 1;
+  int kind = 0;
+  if (kv::GetBlockKindByLineNo(*m_pNMManager, line, kind) == 0 || kind == 1) return 1;
   return GetStartBlockLineNo(line) == line ? 1 : 0;
 }
 
@@ -389,12 +388,7 @@ int CVRKLadderEntityContainer::SetLineCommentData(CVRKLineCommentDataList& list)
   for (int i = 0; i < list.GetSize(); ++i) {
     const CVRKLineCommentData* record = list.GetRecord(i);
     if (record == nullptr) continue;
-    CVRKBlockNmemonicData* block = nullptr;
-    CVRKRealNmemonicData* data = m_pNMManager->GetRealNmemonicData(&block, record->GetStepNo());
-    if (data == nullptr) continue;
-    const QString text = record->GetLineComment();
-    data->SetLineComment(text);
-    if (CDiagramEntity* first = data->GetAtDiagramEntity(0)) first->SetLineComment(text);
+    kv::SetLineCommentByStepNo(*m_pNMManager, record->GetStepNo(), record->GetLineComment());
   }
   return 0;
 }

@@ -7,7 +7,6 @@
 #include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderCmtViewManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKUpdateLineInfo.h"

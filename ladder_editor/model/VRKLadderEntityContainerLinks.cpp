@@ -1,10 +1,10 @@
 // The container's link cells and the lines of user-function regions.
 
 #include "DiagramEntity.h"
+#include "LadderInstructionList.h"
 #include "VRKDelLineInfo.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKSelectObj.h"

@@ -3,9 +3,9 @@
 // to the instruction list.
 
 #include "DiagramEntity.h"
+#include "LadderInstructionList.h"
 #include "VRKCommManager.h"
 #include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
 
 namespace {
 constexpr int kModeRun = 31;
@@ -94,9 +94,7 @@ void CVRKLadderEntityContainer::SetiItemDebugStepNo(int index) {
 }
 
 void CVRKLadderEntityContainer::SetBreakPointAt(int step, int flag) {
-  CVRKRealNmemonicData* data = m_pNMManager ? m_pNMManager->GetFirstRealNmemonicData(step) : nullptr;
-  if (data == nullptr) return;
-  data->SetBreakPoint(flag);  // also marks its first cell
+  if (m_pNMManager) kv::SetBreakPointByStepNo(*m_pNMManager, step, flag);
 }
 
 // ---- Online edits: the instruction list's result, 0 without it ----

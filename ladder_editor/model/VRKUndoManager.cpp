@@ -7,12 +7,10 @@
 #include <algorithm>
 
 #include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
+#include "LadderInstructionList.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
 #include "platform/settings.h"
 
 namespace {
@@ -55,24 +53,6 @@ CVRKLadderCmtLine* CopyLine(CVRKLadderCmtLine* line) {
   return copy;
 }
 
-// A copy of a block with copies of its instructions (none for a rung
-// comment). An empty block counts one row and holds no instruction.
-CVRKBlockNmemonicData* CopyBlock(CVRKBlockNmemonicData* block) {
-  auto copy = std::make_unique<CVRKBlockNmemonicData>();
-  block->CopyTo(copy.get());
-  if (block->GetBlockKind() != CVRKBlockNmemonicData::kKindRungComment) {
-    const int rows = block->GetiItemCount();
-    for (int i = 0; i < rows; ++i) {
-      const CVRKRealNmemonicData* data = block->GetAtData(i);
-      if (data == nullptr) continue;
-      auto instruction = std::make_unique<CVRKRealNmemonicData>();
-      data->CopyTo(instruction.get(), 0);
-      copy->GetRealNmemonicDataList()->Add(instruction.release());
-    }
-  }
-  return copy.release();
-}
-
 CVRKUndoDataSaved* Saved(CVRKUndoData* record) { return dynamic_cast<CVRKUndoDataSaved*>(record); }
 
 }  // namespace
@@ -99,8 +79,8 @@ CVRKLadderCmtManager* CVRKUndoManager::Grid() const {
   return m_pContainer != nullptr ? m_pContainer->GetLadderCmtManager() : nullptr;
 }
 
-CVRKLadderCmtNMManager* CVRKUndoManager::List() const {
-  return m_pContainer != nullptr ? m_pContainer->GetLadderCmtNMManager() : nullptr;
+kv::LadderInstructionList* CVRKUndoManager::List() const {
+  return m_pContainer != nullptr ? m_pContainer->GetInstructionList() : nullptr;
 }
 
 int CVRKUndoManager::LastGridLine() const {
@@ -196,17 +176,19 @@ void CVRKUndoManager::SaveLines(CVRKUndoDataSaved* record, int first, int last) 
 void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last) const {
   int coveredFirst = first;
   int coveredLast = last;
-  CVRKLadderCmtNMManager* list = List();
+  kv::LadderInstructionList* list = List();
   if (list != nullptr && first >= 0 && first <= last) {
     CObArray blocks;
     record->m_nFirstBlockIndex = list->GetBlockArrayFromPrevBlock(blocks, first, last);
     for (CObject* object : blocks) {
-      auto* block = dynamic_cast<CVRKBlockNmemonicData*>(object);
-      if (block == nullptr) continue;
-      record->m_arrSavedBlocks.Add(CopyBlock(block));
-      if (block->GetBlockStartLineNo() < 0 || block->GetBlockEndLineNo() < 0) continue;
-      coveredFirst = std::min(coveredFirst, block->GetBlockStartLineNo());
-      coveredLast = std::max(coveredLast, block->GetBlockEndLineNo());
+      int start = -1;
+      int end = -1;
+      std::unique_ptr<CObject> copy = kv::CopyBlockForUndo(object, start, end);
+      if (!copy) continue;
+      record->m_arrSavedBlocks.Add(copy.release());
+      if (start < 0 || end < 0) continue;
+      coveredFirst = std::min(coveredFirst, start);
+      coveredLast = std::max(coveredLast, end);
     }
     record->m_nBlockCount = record->m_arrSavedBlocks.GetSize();
   }
@@ -295,10 +277,12 @@ int CVRKUndoManager::PushUndoNmemonicData(const CObArray* blocks, int firstIndex
   record->m_nFirstBlockIndex = firstIndex;
   int last = -1;
   for (int i = 0; i < count; ++i) {
-    auto* block = dynamic_cast<CVRKBlockNmemonicData*>(blocks->GetAt(i));
-    if (block == nullptr) continue;
-    record->m_arrSavedBlocks.Add(CopyBlock(block));
-    last = std::max(last, block->GetBlockEndLineNo());
+    int start = -1;
+    int end = -1;
+    std::unique_ptr<CObject> copy = kv::CopyBlockForUndo(blocks->GetAt(i), start, end);
+    if (!copy) continue;
+    record->m_arrSavedBlocks.Add(copy.release());
+    last = std::max(last, end);
   }
   record->m_nBlockCount = record->m_arrSavedBlocks.GetSize();
   if (record->m_nType == CVRKUndoData::kAddLine) return 1;
@@ -324,7 +308,7 @@ void CVRKUndoManager::SetUndoCursorPos(int, int, int c1, int c2, int c3, int c4)
 // ---- Completing and stacking ----
 
 void CVRKUndoManager::BlocksNow(int first, int last, int& index, int& count) const {
-  CVRKLadderCmtNMManager* list = List();
+  kv::LadderInstructionList* list = List();
   if (list == nullptr) return;
   CObArray blocks;
   index = list->GetBlockArrayWithIndex(blocks, first, last);

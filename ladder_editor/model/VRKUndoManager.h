@@ -22,8 +22,10 @@
 class CObArray;
 class CVRKLadderCmtLine;
 class CVRKLadderCmtManager;
-class CVRKLadderCmtNMManager;
 class CVRKLadderEntityContainer;
+namespace kv {
+class LadderInstructionList;
+}
 
 class CVRKUndoManager : public CObject {
  public:
@@ -79,7 +81,7 @@ class CVRKUndoManager : public CObject {
 
  private:
   CVRKLadderCmtManager* Grid() const;
-  CVRKLadderCmtNMManager* List() const;
+  kv::LadderInstructionList* List() const;
   int LastGridLine() const;
   void ReadCount();
   void Widen(int& first, int& last) const;

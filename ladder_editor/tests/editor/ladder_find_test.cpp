@@ -20,6 +20,7 @@
 #include "VRKAppCommandEntity.h"
 #include "VRKDeviceEntity.h"
 #include "VRKLadderAddUserFunctionDialog.h"
+#include "VRKLadderCmtNMManager.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKSelectObj.h"
 #include "VRKTovicLadderEditorMessages.h"

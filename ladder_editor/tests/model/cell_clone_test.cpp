@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <set>

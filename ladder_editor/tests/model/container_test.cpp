@@ -466,6 +466,30 @@ TEST(ContainerTest, DeviceMapAndCatalogueReachGridAndList) {
   EXPECT_EQ(list->calls.back(), QStringLiteral("ChangeDeviceReal(0)"));
 }
 
+// The model holds the list through kv::LadderInstructionList, a second base
+// of the manager: every part must hand out and call the very manager given.
+TEST(ContainerTest, AReplacedListIsTheOneTheContainerAndTheGridReach) {
+  Fixture f;
+  FakeLadderCmtNMManager* list = f.fakeList();
+  EXPECT_EQ(f.box.GetLadderCmtNMManager(), list);
+  EXPECT_EQ(f.grid().GetVRKLadderCmtNMManager(), list);
+  EXPECT_EQ(f.box.GetInstructionList(), static_cast<kv::LadderInstructionList*>(list));
+
+  f.box.AddLineNmemonic(3);     // the container's forward
+  f.box.Comm_SetBreakPoint(7);  // a record question of the container
+  f.box.IsAddRungOK(2);
+  grid_test::Put(f.grid(), 5, 39, EndCell());
+  ASSERT_EQ(f.grid().MoveEndToLastLine(0, 5, 4), 1);  // the grid's own call
+  EXPECT_EQ(list->calls, (std::vector<QString>{"AddLine(3)", "GetFirstRealNmemonicData(7)",
+                                               "GetBlockNmemonicData(2)", "DelLine(4)"}));
+
+  f.box.SetLadderCmtNMManager(nullptr);
+  EXPECT_EQ(f.box.GetLadderCmtNMManager(), nullptr);
+  EXPECT_EQ(f.box.GetInstructionList(), nullptr);
+  EXPECT_EQ(f.grid().GetVRKLadderCmtNMManager(), nullptr);
+  EXPECT_EQ(f.box.AddLineNmemonic(3), 0);
+}
+
 // ---- Cells and lines of the grid ----
 
 TEST(ContainerTest, GetAtCmtOnTheEndLine) {

@@ -7,7 +7,10 @@
 class CVRKLadderLibManager : public CObject {
  public:
   CVRKLadderLibManager() = default;
-  ~CVRKLadderLibManager() override;
+  ~CVRKLadderLibManager() override {
+    for (CObject* library : m_libraries) delete library;
+    m_libraries.RemoveAll();
+  }
   CVRKLadderLibManager(const CVRKLadderLibManager&) = delete;
   CVRKLadderLibManager& operator=(const CVRKLadderLibManager&) = delete;
 

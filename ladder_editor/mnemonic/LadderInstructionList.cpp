@@ -1,0 +1,80 @@
+// The instruction list behind the ladder model's interface: the list the
+// program container makes, what the model asks of the list's records, and
+// the getters that hand the manager itself to the editors and the program.
+
+#include "LadderInstructionList.h"
+
+#include <memory>
+
+#include "DiagramEntity.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKRealNmemonicData.h"
+
+std::unique_ptr<kv::LadderInstructionList> kv::MakeLadderInstructionList() {
+  return std::make_unique<CVRKLadderCmtNMManager>();
+}
+
+// ---- The records, for the model ----
+
+int kv::GetBlockKindByLineNo(LadderInstructionList& list, int line, int& kind) {
+  const CVRKBlockNmemonicData* block = list.GetBlockNmemonicData(line);
+  if (block == nullptr) return 0;
+  kind = block->GetBlockKind();
+  return 1;
+}
+
+int kv::SetLineCommentByStepNo(LadderInstructionList& list, int step, const QString& text) {
+  CVRKBlockNmemonicData* block = nullptr;
+  CVRKRealNmemonicData* data = list.GetRealNmemonicData(&block, step);
+  if (data == nullptr) return 0;
+  data->SetLineComment(text);
+  if (CDiagramEntity* first = data->GetAtDiagramEntity(0)) first->SetLineComment(text);
+  return 1;
+}
+
+void kv::SetBreakPointByStepNo(LadderInstructionList& list, int step, int flag) {
+  CVRKRealNmemonicData* data = list.GetFirstRealNmemonicData(step);
+  if (data == nullptr) return;
+  data->SetBreakPoint(flag);  // also marks its first cell
+}
+
+std::unique_ptr<CObject> kv::CopyBlockForUndo(CObject* object, int& startLine, int& endLine) {
+  auto* block = dynamic_cast<CVRKBlockNmemonicData*>(object);
+  if (block == nullptr) return nullptr;
+  auto copy = std::make_unique<CVRKBlockNmemonicData>();
+  block->CopyTo(copy.get());
+  // An empty block counts one row and holds no instruction.
+  if (block->GetBlockKind() != CVRKBlockNmemonicData::kKindRungComment) {
+    const int rows = block->GetiItemCount();
+    for (int i = 0; i < rows; ++i) {
+      const CVRKRealNmemonicData* data = block->GetAtData(i);
+      if (data == nullptr) continue;
+      auto instruction = std::make_unique<CVRKRealNmemonicData>();
+      data->CopyTo(instruction.get(), 0);
+      copy->GetRealNmemonicDataList()->Add(instruction.release());
+    }
+  }
+  startLine = block->GetBlockStartLineNo();
+  endLine = block->GetBlockEndLineNo();
+  return copy;
+}
+
+// ---- The manager itself, for the editors and the program ----
+
+// The container holds only managers: the factory's or those given to
+// SetLadderCmtNMManager.
+CVRKLadderCmtNMManager* CVRKLadderEntityContainer::GetLadderCmtNMManager() {
+  return static_cast<CVRKLadderCmtNMManager*>(m_pNMManager.get());
+}
+
+void CVRKLadderEntityContainer::SetLadderCmtNMManager(std::unique_ptr<CVRKLadderCmtNMManager> manager) {
+  SetInstructionList(std::move(manager));
+}
+
+// The grid may be given any list; null when it is not a manager.
+CVRKLadderCmtNMManager* CVRKLadderCmtManager::GetVRKLadderCmtNMManager() const {
+  return dynamic_cast<CVRKLadderCmtNMManager*>(m_pNMManager);
+}
