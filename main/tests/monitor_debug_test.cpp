@@ -10,12 +10,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QToolBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "comm/testing/recording_link.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"

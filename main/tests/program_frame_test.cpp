@@ -25,6 +25,7 @@
 #include "VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKProjectExplorer.h"

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 
 #include <cstring>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "comm/testing/kvsim_process.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
