@@ -1,7 +1,8 @@
 // Labels entered in a program window, by the instruction dialog of the
 // ladder (F10) and typed into the instruction list: both ways give the same
 // ladder and the same list, Ctrl+Z takes the label back, and the label comes
-// back from its project file.
+// back from its project file. And a cell kind armed in the ladder placed by
+// a drag over a selection, twice: the editor keeps its own armed cell.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
+#include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKLadderLabelManager.h"
 #include "VRKUsedDeviceEntity.h"
@@ -234,6 +236,54 @@ TEST_F(LabelEntry, ByTheInstructionDialogAndByTheListGiveTheSameLabel) {
     }
   }
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A cell kind armed in the ladder with the arrow tool (draw mode 0) and
+// dropped by a drag from a selected cell: the armed cell goes into every
+// cell of the dragged band as a cell of its own, and the editor keeps its
+// armed cell for the next drag (the sanitizer build sees any cell the grid
+// and the editor would share). Twice, then undone and the project closed.
+TEST_F(LabelEntry, AnArmedCellDroppedOnABandTwiceStaysTheEditors) {
+  ASSERT_TRUE(NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawRung());
+  const QStringList drawn = program.InstructionList();
+  const QStringList gridDrawn = GridOf(program.Project());
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  CVRKLadderEditor* editor = program.LadderEditor();
+  editor->StartDrawingLadderObject(new CVRKLadderEntityNOpen, 0);
+  CDiagramEntity* armed = editor->GetDrawingObject();
+  ASSERT_NE(armed, nullptr);
+  const CVRKLadderCmtManager* grid = program.Project()->GetProgramContainer()->GetDataCmt();
+
+  struct Drop {
+    int from, to;  // the band's columns on line 0
+  };
+  for (const Drop d : {Drop{1, 3}, Drop{4, 5}}) {
+    SCOPED_TRACE(testing::Message() << "columns " << d.from << ".." << d.to);
+    // The band's first cell selected, then dragged from across the band.
+    ASSERT_TRUE(program.DragLadder(0, d.from, 0, d.from));
+    ASSERT_GT(program.Project()->GetProgramContainer()->GetSelectArray().GetSize(), 0);
+    ASSERT_TRUE(program.DragLadder(0, d.from, 0, d.to));
+    for (int c = d.from; c <= d.to; ++c) {
+      const CDiagramEntity* cell = grid->GetEntity(0, c);
+      ASSERT_NE(cell, nullptr) << c;
+      EXPECT_EQ(cell->GetLadderCode(), 96) << c;
+      EXPECT_NE(cell, armed) << c << ": the grid holds a cell of its own";
+      for (int other = d.from; other < c; ++other) EXPECT_NE(grid->GetEntity(0, other), cell) << c;
+    }
+    // Still armed, the same cell, intact.
+    ASSERT_EQ(editor->GetDrawingObject(), armed);
+    EXPECT_EQ(armed->GetLadderCode(), 96);
+  }
+  // Each drop is one undo step.
+  program.Key(Qt::CTRL | Qt::Key_Z);
+  program.Key(Qt::CTRL | Qt::Key_Z);
+  EXPECT_EQ(Lines(GridOf(program.Project())), Lines(gridDrawn));
+  EXPECT_EQ(Lines(program.InstructionList()), Lines(drawn));
+  editor->StartDrawingLadderObject(nullptr, 0);
+  boxes.answer(kv::Answer::No);  // no save on closing
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject));
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; }));
 }
 
 }  // namespace
