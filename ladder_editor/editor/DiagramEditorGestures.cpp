@@ -3,6 +3,7 @@
 // the end of a drag that moves the selection.
 
 #include <algorithm>
+#include <memory>
 
 #include "DiagramEditor.h"
 #include "DiagramEntity.h"
@@ -65,6 +66,11 @@ int CDiagramEditor::PlaceArmedCellInBand() {
   const int c2 = std::max(s.m_anchorCol, s.m_curCol);
   const int first = GetWACurLineIndex(std::max(l1, 0));
   const int last = GetWACurLineIndex(std::max(l2, 0));
+  // The drop ends the move gesture without moving: the selection goes
+  // first, as the cells it names may be replaced in the band.
+  s.ClearSelectObjArray();
+  s.m_moveArmed = 0;
+  m_nMoveFlag = 0;
   m_pContainer->CreateUndo(1, 1, 0, 0);
   // The scroll origin is the position: the cursor at its top left cell.
   m_pContainer->SetUndoCursorPos(0, 0, 0, 0, m_geo.vScroll, m_geo.hScroll);
@@ -76,7 +82,14 @@ int CDiagramEditor::PlaceArmedCellInBand() {
       int col = -1;
       GetWACurLineColIndex(line, col, j, c);
       if (line < 0 || col < 0) continue;
-      AddLadder(line, col, armed);
+      // The armed cell stays the editor's: a link tool is copied by
+      // AddLadder itself, any other cell is handed over as a copy the grid
+      // takes (placed or deleted).
+      if (armed->GetLadderCode() == kLinkTool) {
+        AddLadder(line, col, armed);
+      } else if (std::unique_ptr<CDiagramEntity> piece = armed->Clone()) {
+        AddLadder(line, col, piece.release());
+      }
       ++placed;
     }
   }

@@ -2,11 +2,15 @@
 
 #include "LadderPrint.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QSize>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "DiagramEntity.h"
+#include "QtPainter.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKBlockNmemonicDataList.h"
 #include "VRKLadderCmtLine.h"
@@ -20,6 +24,9 @@ namespace kv {
 
 namespace {
 
+// Room a rung comment's text is given beyond its measured height, for the
+// small differences of font metrics between devices.
+constexpr int kRungCommentSlack = 4;
 // Above this last step the print runs to the last used line.
 constexpr int kPrintToEndStep = 8000;
 // How far a cell's vertical link is raised on paper.
@@ -51,6 +58,18 @@ bool HasStepsFrom(CVRKLadderCmtNMManager* nm, int step) {
 
 int LadderPrint::RowHeightFor(int displayMode) { return displayMode == 3 || displayMode == 4 ? 112 : 61; }
 
+int LadderPrint::RungCommentRows(const QString& text, int rowHeight) {
+  if (rowHeight <= 0) return 1;
+  // Laid out as DrawRungComment lays it out on paper: the print font, word
+  // wrap across the band of the cells.
+  const QFontMetrics metrics(
+      QtFontFor(FontSpec{QString(), LadderScreenPainter::kPrintRungCommentFontHeight, 400, false, false}));
+  const QRect laidOut = metrics.boundingRect(QRect(0, 0, kRowCells * kCellWidth, kPageBodyHeight * 8),
+                                             QtTextFlagsFor(kTextWordBreak | kTextNoPrefix), text);
+  const int need = laidOut.height() + LadderScreenPainter::kPrintRungCommentInset + kRungCommentSlack;
+  return std::max(1, (need + rowHeight - 1) / rowHeight);
+}
+
 LadderPrint::LadderPrint()
     : m_arrowFactory([] { return std::unique_ptr<CDiagramEntity>(new CVRKLadderEntityHArrowLine); }) {}
 
@@ -66,6 +85,7 @@ int LadderPrint::Prepare(CPrintInfo* info, CVRKLadderEntityContainer* container,
   m_firstRow = 0;
   m_lastRow = -1;
   m_pageCount = 0;
+  m_rows.clear();
 
   CVRKLadderCmtNMManager* nm = container != nullptr ? container->GetLadderCmtNMManager() : nullptr;
   if (m_views != nullptr && nm != nullptr && firstStep >= 0 && firstStep <= lastStep && HasStepsFrom(nm, firstStep)) {
@@ -82,9 +102,10 @@ int LadderPrint::Prepare(CPrintInfo* info, CVRKLadderEntityContainer* container,
       }
     }
     if (first != -1 && last >= first) {
+      LayOutRows(first, last);
       m_firstRow = first;
-      m_lastRow = last;
-      m_pageCount = GetPrintPageCount(last - first + 1);
+      m_lastRow = first + static_cast<int>(m_rows.size()) - 1;
+      m_pageCount = GetPrintPageCount(static_cast<int>(m_rows.size()));
     }
   }
   if (info != nullptr) {
@@ -92,6 +113,23 @@ int LadderPrint::Prepare(CPrintInfo* info, CVRKLadderEntityContainer* container,
     info->SetMaxPage(m_pageCount);
   }
   return 1;
+}
+
+void LadderPrint::LayOutRows(int first, int last) {
+  m_rows.clear();
+  const int H = RowHeightFor(m_displayMode);
+  for (int r = first; r <= last; ++r) {
+    int span = 1;
+    const CVRKCurrentWorkArea* row = m_views->GetAt(r);
+    const CVRKLadderCmtLine* line = row != nullptr ? m_container->GetCmtLine(row->m_nLineNo) : nullptr;
+    if (line != nullptr && line->GetLineKind() == 1 && row->m_nRowIndex == 0)
+      span = std::min(RungCommentRows(line->GetRungComment(), H), m_rowsPerPage);
+    // A comment that the rest of the page cannot hold starts the next page.
+    const int onPage = static_cast<int>(m_rows.size()) % m_rowsPerPage;
+    if (span > 1 && onPage + span > m_rowsPerPage) m_rows.resize(m_rows.size() + (m_rowsPerPage - onPage));
+    m_rows.push_back(PrintRow{r, span});
+    for (int k = 1; k < span; ++k) m_rows.push_back(PrintRow{r, 0});
+  }
 }
 
 int LadderPrint::GetPrintPageCount(int rows) {
@@ -138,9 +176,13 @@ void LadderPrint::PrintPage(Painter* dc, const CPrintInfo* info, const CellRect&
   LadderScreenPainter comments(view, scratch);
   for (int r = first; r < end; ++r) {
     const int k = r - first;
-    const CVRKCurrentWorkArea* row = m_views->GetAt(r);
+    const std::size_t i = static_cast<std::size_t>(r - m_firstRow);
+    if (r < m_firstRow || i >= m_rows.size()) continue;
+    const PrintRow& printRow = m_rows[i];
+    if (printRow.view < 0 || printRow.span == 0) continue;
+    const CVRKCurrentWorkArea* row = m_views->GetAt(printRow.view);
     if (row == nullptr) continue;
-    DrawRow(dc, comments, row, k, page, T - k * H, T - (k + 1) * H, deviceValueType);
+    DrawRow(dc, comments, row, k, page, T - k * H, T - (k + printRow.span) * H, deviceValueType);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CellRect.h"
 #include "LadderScreenPainter.h"
@@ -55,6 +56,10 @@ class LadderPrint {
   static int RowHeightFor(int displayMode);
   // Rows on one page of the display mode (2085 / row height).
   static int RowsPerPageFor(int displayMode) { return kPageBodyHeight / RowHeightFor(displayMode); }
+  // The print rows a rung comment takes in rows of the height: as many as
+  // its text needs, every line of it (its own lines and those its words
+  // wrap into across the band) whole in the band, at least one.
+  static int RungCommentRows(const QString& text, int rowHeight);
 
   // Makes the continuation-arrow cells (a "LEFT" or "RIGHT" marker); the
   // default makes the kind drawn at the ends of wrapped screen rows.
@@ -75,10 +80,15 @@ class LadderPrint {
   // the last one; a last step above 8000 prints to the last line that is a
   // rung comment or holds a cell. Sets the job's pages to 0..N (N = 0 for
   // an empty range). Returns 1.
+  //
+  // The print rows are the view rows of that range, numbered as they are,
+  // except that a rung comment whose text needs more than one row gets the
+  // rows it needs (RungCommentRows), and starts on the next page when the
+  // rest of the page cannot hold them (the page ends with blank rows).
   int Prepare(CPrintInfo* info, CVRKLadderEntityContainer* container, std::unique_ptr<CVRKLadderCmtViewManager> views,
               int displayMode, int firstStep, int lastStep);
 
-  // The rows and columns of a page: rows firstRow up to (not including)
+  // The rows and columns of a page: print rows firstRow up to (not including)
   // endRow, columns 0 to 13, with cell width, row height and the tag 16.
   // Returns 1.
   int GetPrintPageRange(int page, int& firstRow, int& firstCol, int& endRow, int& lastCol, int& cellWidth,
@@ -102,13 +112,24 @@ class LadderPrint {
   int DisplayMode() const { return m_displayMode; }
 
  private:
+  // The print rows of the view rows first..last.
+  void LayOutRows(int first, int last);
   void DrawRow(Painter* dc, LadderScreenPainter& comments, const CVRKCurrentWorkArea* row, int rowIndex,
                const CellRect& page, int top, int bottom, int deviceValueType);
   void DrawCell(Painter* dc, CDiagramEntity* cell, int x, int top, int bottom, int deviceValueType);
   void DrawArrow(Painter* dc, const QString& type, int label, int x, int top, int bottom);
 
+  // A print row: the view row it shows (-1 a blank row ending a page) and
+  // the print rows its band covers from here (0 for the further rows of a
+  // rung comment, drawn with its first).
+  struct PrintRow {
+    int view = -1;
+    int span = 1;
+  };
+
   CVRKLadderEntityContainer* m_container = nullptr;
   std::unique_ptr<CVRKLadderCmtViewManager> m_views;
+  std::vector<PrintRow> m_rows;  // print rows m_firstRow..m_lastRow
   ArrowFactory m_arrowFactory;
   int m_displayMode = 1;
   int m_firstRow = 0;

@@ -447,7 +447,7 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   dc->SetTransparentBackground();
   if (printing != 0) {
     const CellRect rect(printRect.left, printRect.top + 2 - 10, printRect.right, printRect.bottom - 2);
-    const ScopedFont printFont(dc, FontSpec{QString(), 30, 400, false, false});
+    const ScopedFont printFont(dc, FontSpec{QString(), kPrintRungCommentFontHeight, 400, false, false});
     dc->DrawText(text, rect, kTextWordBreak | kTextNoPrefix | kTextVCenter);
     return;
   }

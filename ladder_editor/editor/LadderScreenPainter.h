@@ -80,6 +80,11 @@ class LadderScreenPainter {
   static constexpr COLORREF kErrorBarColour = 0x0000FF;   // RGB(255,0,0)
   static constexpr COLORREF kMovingFrameColour = 0xFF0080;  // RGB(128,0,255)
   static constexpr COLORREF kNoFocusCursorColour = 0x67696B;  // RGB(107,105,103)
+  // A rung comment on paper: its font (height in page units) and how much
+  // of its band the text leaves free (the band's top is lowered by 8, its
+  // bottom by 2).
+  static constexpr int kPrintRungCommentFontHeight = 30;
+  static constexpr int kPrintRungCommentInset = 6;
 
   LadderScreenPainter(const LadderPaintView& view, LadderPaintRecord& record);
 

@@ -74,9 +74,12 @@ void CVRKLadderEntityContainer::AddCmt(CDiagramEntity* cell, int line, int col) 
         (cell->GetLineOffsetNo() + 1 != cell->GetLineCnt() || cell->GetColOffsetNo() + 1 != cell->GetColCnt())) {
       return;  // the box's last part reports the change
     }
+    // The rest of a label's line is filled by the first cell placed after
+    // the label box, never by the box's own pieces: its name piece still
+    // has to find its slot free.
     CVRKLadderCmtLine* lineObj = GetCmtLine(line);
     const int size = lineObj != nullptr ? lineObj->GetSize() : 0;
-    if (size > 0 && lineObj->GetAt(size - 1) == nullptr) {
+    if (size > 0 && cell->GetLadderCode() != kCodeLabelBox && lineObj->GetAt(size - 1) == nullptr) {
       auto* first = static_cast<CDiagramEntity*>(lineObj->GetAt(0));
       if (first != nullptr && first->GetLadderCode() == kCodeLabelBox) {
         for (int c = size - 1; c >= 0 && lineObj->GetAt(c) == nullptr; --c) {

@@ -371,11 +371,12 @@ std::vector<CDiagramEntity*> NewLabelBox() {
   return out;
 }
 
-// A label's first piece fills the rest of its line with copies of itself,
-// so its second piece finds a cell of the same code already standing and is
-// dropped: the entry goes on without touching it (ASan sees any use).
-TEST(CellInputEntering, LabelOnAnEmptyLineDropsItsSecondPieceSafely) {
+// A label on an empty line keeps both its pieces, the name in the second
+// column; the rest of its line is wire (the first link placed after the box
+// fills it), and the list gets the label.
+TEST(CellInputEntering, LabelOnAnEmptyLineKeepsItsNamePieceAndWiresTheRest) {
   Bench b;
+  b.Draw(3, {"C:X0001 ~ O:Y0001"});
   b.Build();
   b.Arm(new CVRKLadderEntityAppCmd, 128);
   b.Answer([] { return NewLabelBox(); });
@@ -384,33 +385,43 @@ TEST(CellInputEntering, LabelOnAnEmptyLineDropsItsSecondPieceSafely) {
   EXPECT_EQ(ok, 1);
   EXPECT_TRUE(b.host.messages.empty());
   const CDiagramEntity* first = b.grid().GetEntity(4, 0);
+  const CDiagramEntity* name = b.grid().GetEntity(4, 1);
   ASSERT_NE(first, nullptr);
+  ASSERT_NE(name, nullptr);
   EXPECT_EQ(first->GetLadderCode(), 130);
   EXPECT_EQ(first->GetFirstCellFlag(), 1);
-  for (int c = 1; c < 40; ++c) EXPECT_NE(b.grid().GetEntity(4, c), nullptr) << c;
+  EXPECT_EQ(name->GetLadderCode(), 130);
+  EXPECT_EQ(name->GetColOffsetNo(), 1);
+  EXPECT_EQ(name->GetFirstCellFlag(), 0);
+  for (int c = 2; c < 40; ++c) EXPECT_TRUE(LadderCellInput::IsPlainLine(b.grid().GetEntity(4, c))) << c;
   EXPECT_EQ(b.UndoCount(), 1);
-  EXPECT_EQ(ListOf(b.nm()), b.Rebuilt());
+  // The list: the rung above, then the label as a rung of its own line.
+  const std::vector<BlockView> list = ListOf(b.nm());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].text, L("LABEL AAA"));
+  EXPECT_EQ(list[1].startLine, 4);
+  EXPECT_EQ(list[1].endLine, 4);
 }
 
-// The same through AddUpdateLadder itself: the caller's array keeps only
+// The same through AddUpdateLadder itself: the caller's array holds the
 // cells the grid holds, none of them selected.
-TEST(CellInputEntering, AddUpdateLadderLeavesOnlyPlacedCellsInTheCallersArray) {
+TEST(CellInputEntering, AddUpdateLadderLeavesThePlacedCellsInTheCallersArray) {
   Bench b;
   b.Build();
   CObArray cells;
   for (CDiagramEntity* c : NewLabelBox()) cells.Add(c);
-  const CObject* second = cells.GetAt(1);
   int line = -1;
   int column = -1;
   ASSERT_EQ(b.in.AddUpdateLadder(line, column, b.Row(4), 2, &cells, 1), 1);
   EXPECT_EQ(line, 4);
   EXPECT_EQ(column, 0);
-  ASSERT_EQ(cells.GetSize(), 1);
-  EXPECT_EQ(cells.Find(second), -1);
-  auto* kept = static_cast<CDiagramEntity*>(cells.GetAt(0));
-  EXPECT_EQ(b.grid().GetEntity(4, 0), kept);
-  EXPECT_EQ(kept->IsSelected(), 0);
-  cells.RemoveAll();  // the grid owns what is left
+  ASSERT_EQ(cells.GetSize(), 2);
+  for (int c = 0; c < 2; ++c) {
+    auto* kept = static_cast<CDiagramEntity*>(cells.GetAt(c));
+    EXPECT_EQ(b.grid().GetEntity(4, c), kept) << c;
+    EXPECT_EQ(kept->IsSelected(), 0) << c;
+  }
+  cells.RemoveAll();  // the grid owns them
 }
 
 TEST(CellInputEntering, TallOutputAboveARungCommentInsertsLinesInOneExpandedStep) {

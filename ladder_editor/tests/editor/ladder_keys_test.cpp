@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ class TestEditor : public CVRKLadderEditor {
   std::vector<int> deletes;
   std::vector<QString> messages;
   std::vector<QPoint> added;
+  std::vector<const CDiagramEntity*> addedCells;
+  std::vector<std::unique_ptr<CDiagramEntity>> taken;
   std::vector<Moved> moved;
   std::vector<QPoint> popups;
   std::vector<QPoint> enters;
@@ -64,8 +67,12 @@ class TestEditor : public CVRKLadderEditor {
     ++vhBlocks;
     return 1;
   }
-  int AddLadder(int line, int col, CDiagramEntity*) override {
+  // A link cell stays the caller's; any other cell is taken, as the grid
+  // takes it.
+  int AddLadder(int line, int col, CDiagramEntity* cell) override {
     added.emplace_back(col, line);
+    addedCells.push_back(cell);
+    if (cell != nullptr && cell->GetLadderCode() != 32) taken.emplace_back(cell);
     return 1;
   }
   int MoveCellSelectedObjList() override {
@@ -366,6 +373,16 @@ TEST(LadderGestures, ArmedCellDuringAMoveFillsTheBandUnderOneUndoRecord) {
     f.Send(QEvent::MouseButtonRelease, KeyFixture::Cell(c.toLine % 4, c.toCol), Qt::NoButton);
     EXPECT_EQ(f.editor->added.size(), c.placed);
     EXPECT_EQ(f.box.IsUndoEmpty(), c.placed == 0 ? 1 : 0);
+    // Each position gets a contact of its own; the armed one stays armed.
+    const CDiagramEntity* armed = f.editor->GetDrawingObject();
+    ASSERT_NE(armed, nullptr);
+    for (std::size_t i = 0; i < f.editor->addedCells.size(); ++i) {
+      const CDiagramEntity* cell = f.editor->addedCells[i];
+      ASSERT_NE(cell, nullptr);
+      EXPECT_NE(cell, armed);
+      EXPECT_EQ(cell->GetLadderCode(), armed->GetLadderCode());
+      for (std::size_t j = 0; j < i; ++j) EXPECT_NE(f.editor->addedCells[j], cell);
+    }
     if (c.placed == 4) {
       EXPECT_EQ(f.editor->added.front(), QPoint(1, 0));
       EXPECT_EQ(f.editor->added.back(), QPoint(2, 1));

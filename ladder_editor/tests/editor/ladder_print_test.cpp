@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,9 @@
 
 #include "DiagramEditor.h"
 #include "LadderPrint.h"
+#include "LadderScreenPainter.h"
+#include "Painter.h"
+#include "QtPainter.h"
 #include "VRKBlockNmemonicData.h"
 #include "VRKLadderCmtLine.h"
 #include "VRKLadderCmtManager.h"
@@ -25,6 +29,7 @@
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
+#include "VRKToolOption.h"
 #include "VRKMessageEventInfo.h"
 #include "VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
@@ -463,9 +468,10 @@ TEST(PrintPdf, AMixedPageOnPaper) {
   EXPECT_EQ(dark(265, row(6) + 5, 1575, 2400), 0);
 }
 
-// A rung comment longer than its band is cut at the band on paper, in every
-// display mode: nothing of it lands right of the band or in the rows above
-// and below, whether it is words or one word wider than the band.
+// A rung comment longer than a row is given the rows its wrapped lines need,
+// and stays inside its band on paper, in every display mode: nothing of it
+// lands right of the band or in the rows below, whether it is words or one
+// word wider than the band (cut at the band's right edge).
 TEST(PrintPdf, ALongRungCommentStaysInsideItsBandOnPaper) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -504,9 +510,14 @@ TEST(PrintPdf, ALongRungCommentStaysInsideItsBandOnPaper) {
         return n;
       };
       const int H = kv::LadderPrint::RowHeightFor(mode);
-      // The comment row: the band's row of the page, from the band's left.
+      // The comment's rows: from the band's row of the page, as many as it
+      // takes, from the band's left.
+      const int rows = kv::LadderPrint::RungCommentRows(comment, H);
+      // (Normalized: its top is the smaller y, the band's lower edge.)
+      EXPECT_EQ(band.bottom, Top(1, H) + 2 - 10);
+      EXPECT_EQ(band.top, Top(1 + rows, H) - 2);
       const int rowTop = Top(1, H);
-      const int rowBottom = Top(2, H);
+      const int rowBottom = Top(1 + rows, H);
       EXPECT_GT(dark(band.left, band.bottom, band.right, band.top), 20) << "the comment is printed";
       // Right of the band up to the right rail (which is drawn at the page's
       // right edge of the cells).
@@ -516,6 +527,144 @@ TEST(PrintPdf, ALongRungCommentStaysInsideItsBandOnPaper) {
       EXPECT_EQ(dark(band.left + 250, rowBottom - 3, band.right - 250, rowBottom - H / 2 + 8), 0);
     }
   }
+}
+
+// The ink of a page image (150 dpi) inside a rectangle of page units (y
+// upwards): its dark pixels and the pixel rows from its first to its last
+// dark pixel.
+struct Ink {
+  int dark = 0;
+  int height = 0;
+};
+Ink InkIn(const QImage& page, const CellRect& r) {
+  const double s = 150 / 254.0;
+  const CellRect n = r.Normalized();
+  Ink ink;
+  int first = -1;
+  int last = -1;
+  for (int y = static_cast<int>(-n.bottom * s); y < static_cast<int>(-n.top * s); ++y) {
+    for (int x = static_cast<int>(n.left * s); x < static_cast<int>(n.right * s); ++x) {
+      if (y < 0 || x < 0 || y >= page.height() || x >= page.width() || qGray(page.pixel(x, y)) >= 160) continue;
+      ++ink.dark;
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  ink.height = first < 0 ? 0 : last - first + 1;
+  return ink;
+}
+
+// The text drawn on a blank page as the print draws a rung comment, in a
+// band too tall to cut anything: what a whole comment puts on paper.
+Ink InkOfWholeText(const QString& text, int left, int right, COLORREF colour) {
+  const double s = 150 / 254.0;
+  QImage image(static_cast<int>(2100 * s), static_cast<int>(2970 * s), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.scale(s, -s);
+    kv::QtPainter dc(&painter);
+    dc.SetTextColor(colour);
+    dc.SetTransparentBackground();
+    dc.SetFont(kv::FontSpec{QString(), kv::LadderScreenPainter::kPrintRungCommentFontHeight, 400, false, false});
+    dc.DrawText(text, CellRect(left, -400, right, -2800), kv::kTextWordBreak | kv::kTextNoPrefix);
+  }
+  return InkIn(image, CellRect(0, 0, 2100, -2970));
+}
+
+// Every line of a rung comment is whole on paper: the comment gets the
+// print rows its lines need (its own lines and those its words wrap into),
+// all the ink the whole text makes lands in its band, and the rung below
+// starts in the row after it.
+TEST(PrintPdf, EveryLineOfARungCommentIsWholeOnPaper) {
+  const QString wrapping = L("Start the pump when the tank is low and stop it again once the float switch reports "
+                             "the tank full");
+  struct Case {
+    const char* what;
+    QString text;
+    int mode;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {"one line", L("pump start"), 1, 1},
+      {"two lines", L("pump start\nwhen the tank is low"), 1, 2},
+      {"two lines in a tall row", L("pump start\nwhen the tank is low"), 3, 1},
+      {"two lines ended by CR LF", L("pump start\r\nwhen the tank is low"), 2, 2},
+      {"two lines of Korean", L("펌프 기동\n탱크 수위 낮음"), 1, 2},
+      {"four lines", L("pump start\nwhen the tank is low\nstop when full\nalarm after 10 s"), 1, 3},
+      {"four lines in tall rows", L("pump start\nwhen the tank is low\nstop when full\nalarm after 10 s"), 4, 2},
+      {"one line wrapping across the band", wrapping, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f([&c](Fixture& p) {
+      p.Draw(0, {L("C:X0001 ~ O:Y0001")});
+      p.Comment(1, c.text);
+      p.Draw(2, {L("C:X0002 ~ O:Y0002")});
+    });
+    f.editor->SetDisplayMode(c.mode);
+    ASSERT_EQ(f.Prepare(0, 99999), 1);
+    const int H = kv::LadderPrint::RowHeightFor(c.mode);
+    EXPECT_EQ(kv::LadderPrint::RungCommentRows(c.text, H), c.rows);
+    EXPECT_EQ(f.editor->PrintLayout().LastRow(), 1 + c.rows);
+
+    const RecordingPainter rec = f.PrintPage(1);
+    const auto comments = TextsIn(rec, 257, 1583);
+    ASSERT_EQ(comments.size(), 1U);
+    const CellRect band = comments[0].rect;
+    EXPECT_EQ(band.top, Top(1, H) + 2 - 10);
+    EXPECT_EQ(band.bottom, Top(1 + c.rows, H) - 2);
+    // The rung below: its step number and its contact in the row after the
+    // comment's rows.
+    const auto steps = TextsIn(rec, kL, kL + 102 - 10);
+    ASSERT_EQ(steps.size(), 2U);
+    EXPECT_EQ(steps[1].rect, CellRect(155, Top(1 + c.rows, H), 247, Top(2 + c.rows, H)));
+    EXPECT_EQ(f.named[L("X0002")]->GetRect(), CellRect(257, Top(2 + c.rows, H), 359, Top(1 + c.rows, H)));
+
+    const QImage page = kv::testing::PrintLadderPageToImage(*f.editor, 1, 150);
+    const QString png = qEnvironmentVariable("KV_PRINT_COMMENT_DIR");
+    if (!png.isEmpty()) {
+      const QString name = png + QStringLiteral("/lines-%1").arg(QString::fromLatin1(c.what).replace(' ', '-'));
+      page.save(name + QStringLiteral(".png"));
+      EXPECT_EQ(kv::testing::PrintLadderToPdf(*f.editor, 0, 99999, name + QStringLiteral(".pdf")), 1);
+    }
+    const Ink whole = InkOfWholeText(c.text, band.left, band.right,
+                                     (f.box.GetToolOption() != nullptr ? *f.box.GetToolOption() : CVRKToolOption())
+                                         .GetColorRungCommentText());
+    ASSERT_GT(whole.dark, 100);
+    // Inside the band the comment is given, clear of the rails: as much ink
+    // as the whole text makes, from as high to as low.
+    const Ink printed = InkIn(page, CellRect(band.left + 4, band.top, band.right - 4, band.bottom));
+    EXPECT_GT(printed.dark, whole.dark * 9 / 10) << "printed " << printed.dark << " of " << whole.dark;
+    EXPECT_LT(printed.dark, whole.dark * 11 / 10) << "printed " << printed.dark << " of " << whole.dark;
+    EXPECT_NEAR(printed.height, whole.height, 2);
+  }
+}
+
+// A comment of several rows that the rest of a page cannot hold starts the
+// next page whole; the page it leaves ends with a blank row.
+TEST(PrintPdf, ARungCommentOfSeveralRowsIsNotSplitOverTwoPages) {
+  // 33 one-row rungs fill rows 0..32 of the first page (34 rows); the
+  // comment needs two.
+  Fixture f([](Fixture& p) {
+    p.Rungs(33);
+    p.Comment(33, L("pump start\nwhen the tank is low"));
+    p.Draw(34, {L("C:X0002 ~ O:Y0002")});
+  });
+  ASSERT_EQ(kv::LadderPrint::RungCommentRows(L("pump start\nwhen the tank is low"), 61), 2);
+  ASSERT_EQ(f.Prepare(0, 99999), 2);
+  EXPECT_EQ(f.editor->PrintLayout().LastRow(), 36);  // 33 rungs, a blank row, the comment, the rung
+  const RecordingPainter first = f.PrintPage(1);
+  EXPECT_TRUE(TextsIn(first, 257, 1583).empty());
+  // The first page's step numbers: one for each of its 33 rungs.
+  EXPECT_EQ(TextsIn(first, kL, kL + 92).size(), 33U);
+  const RecordingPainter second = f.PrintPage(2);
+  const auto comments = TextsIn(second, 257, 1583);
+  ASSERT_EQ(comments.size(), 1U);
+  EXPECT_EQ(comments[0].rect, CellRect(257, Top(0) + 2 - 10, 1583, Top(2) - 2));
+  const auto steps = TextsIn(second, kL, kL + 92);
+  ASSERT_EQ(steps.size(), 1U);
+  EXPECT_EQ(steps[0].rect, CellRect(155, Top(2), 247, Top(3)));
 }
 
 // Continuation numbers on paper: in every display mode the number of each

@@ -665,6 +665,44 @@ TEST(ContainerTest, AddCmtWithRunBlockReportsTheRung) {
   EXPECT_EQ(list->calls.back(), QStringLiteral("BX_DeleteBlockFromLineNo(8)"));
 }
 
+// With the run-block flag, a label box's pieces go into their own slots and
+// leave the rest of the line alone; the first other cell after the label
+// fills every empty slot from the line's end back to it with copies of
+// itself, each a cell of its own.
+TEST(ContainerTest, ALabelLineIsFilledByTheFirstCellAfterTheBoxNotByItsPieces) {
+  Fixture f;
+  f.fakeList();
+  f.box.SetRunBlockFlag(1);
+  const auto labelPiece = [](int colOffset) {
+    CDiagramEntity* piece = grid_test::BoxPiece(2, 1, colOffset, 0, 1);
+    piece->SetLadderCode(130);
+    return piece;
+  };
+  CDiagramEntity* first = labelPiece(0);
+  CDiagramEntity* name = labelPiece(1);
+  f.box.AddCmt(first, 5, 0);
+  for (int c = 1; c < 40; ++c) EXPECT_EQ(f.grid().GetEntity(5, c), nullptr) << c;
+  f.box.AddCmt(name, 5, 1);
+  EXPECT_EQ(f.grid().GetEntity(5, 0), first);
+  EXPECT_EQ(f.grid().GetEntity(5, 1), name);
+  for (int c = 2; c < 40; ++c) EXPECT_EQ(f.grid().GetEntity(5, c), nullptr) << c;
+
+  CDiagramEntity* wire = grid_test::Link(1, 0);
+  f.box.AddCmt(wire, 5, 2);
+  EXPECT_EQ(f.grid().GetEntity(5, 0), first);
+  EXPECT_EQ(f.grid().GetEntity(5, 1), name);
+  EXPECT_EQ(f.grid().GetEntity(5, 2), wire);
+  std::vector<const CDiagramEntity*> seen{first, name, wire};
+  for (int c = 3; c < 40; ++c) {
+    const CDiagramEntity* copy = f.grid().GetEntity(5, c);
+    ASSERT_NE(copy, nullptr) << c;
+    EXPECT_EQ(copy->GetLadderCode(), 32) << c;
+    EXPECT_EQ(copy->GetHLadderFlag(), 1) << c;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), copy), seen.end()) << c << ": a cell of its own";
+    seen.push_back(copy);
+  }
+}
+
 TEST(ContainerTest, SelectionAnchorsAndAddRungChecks) {
   Fixture f;
   CVRKSelectObjArray selection;
