@@ -21,8 +21,10 @@ phase "build"
 cmake --build build-bench
 
 phase "run"
-# Each benchmark runs several times (KV_BENCH_REPETITIONS, 3 by default);
-# a ratio compares the shortest runs.
+# Each benchmark runs several times (KV_BENCH_REPETITIONS, 3 by default),
+# the runs of a program's benchmarks interleaved in a random order so that
+# the sizes of a pair meet the same moments of a busy machine; a ratio
+# compares the shortest runs.
 repetitions=${KV_BENCH_REPETITIONS:-3}
 results=$PWD/build-bench/results
 rm -rf "$results"
@@ -32,7 +34,8 @@ while read -r program; do
   name=$(basename "$program")
   (cd build-bench/bin && QT_QPA_PLATFORM=offscreen "$program" --benchmark_out="$results/$name.json" \
                                                              --benchmark_out_format=json \
-                                                             --benchmark_repetitions="$repetitions" "$@")
+                                                             --benchmark_repetitions="$repetitions" \
+                                                             --benchmark_enable_random_interleaving=true "$@")
 done < build-bench/benchmarks.txt
 
 # The real time of one benchmark in nanoseconds, from a Google Benchmark
