@@ -67,11 +67,33 @@ if(NOT kv_suites)
   kv_add_failing_entry("${KV_TEST_NAME}.NO_TESTS" "${KV_TEST_EXE} lists no tests")
   return()
 endif()
+# Entries running at once share the program directory. A suite runs in two
+# entries (its own and a shuffled group), never in both at once: each entry
+# holds a lock per suite it runs. The suites that write the auto-save copies
+# into the program directory's Temp folder (one of them removes the folder
+# when it is empty) also hold one lock for that folder.
+set(kv_temp_folder_suites ProjectAutoSave DocManager ProjectFile MainFrame)
+function(kv_suite_locks out)
+  set(locks "")
+  foreach(suite IN LISTS ARGN)
+    list(APPEND locks "${KV_TEST_NAME}.${suite}")
+    # (ctest reads this file without the policies of the project: no IN_LIST)
+    list(FIND kv_temp_folder_suites "${suite}" at)
+    if(at GREATER -1)
+      list(APPEND locks "program_directory_Temp")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES locks)
+  set(${out} "${locks}" PARENT_SCOPE)
+endfunction()
+
 foreach(kv_suite IN LISTS kv_suites)
   add_test("${KV_TEST_NAME}.${kv_suite}" "${KV_TEST_EXE}" "--gtest_filter=${kv_suite}.*")
+  kv_suite_locks(kv_locks ${kv_suite})
   set_tests_properties("${KV_TEST_NAME}.${kv_suite}" PROPERTIES
     WORKING_DIRECTORY "${KV_TEST_WORKDIR}"
     ENVIRONMENT "${KV_TEST_ENV}"
+    RESOURCE_LOCK "${kv_locks}"
     # A filter that matches nothing passes in GoogleTest; a suite that went
     # missing since the listing must not.
     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
@@ -104,6 +126,7 @@ set(kv_first 0)
 set(kv_part 1)
 while(kv_first LESS kv_count)
   set(kv_filter "")
+  set(kv_group_suites "")
   math(EXPR kv_last "${kv_first} + ${kv_group} - 1")
   if(kv_last GREATER_EQUAL kv_count)
     math(EXPR kv_last "${kv_count} - 1")
@@ -111,7 +134,9 @@ while(kv_first LESS kv_count)
   foreach(kv_index RANGE ${kv_first} ${kv_last})
     list(GET kv_suites ${kv_index} kv_suite)
     list(APPEND kv_filter "${kv_suite}.*")
+    list(APPEND kv_group_suites "${kv_suite}")
   endforeach()
+  kv_suite_locks(kv_locks ${kv_group_suites})
   list(JOIN kv_filter ":" kv_filter)
   set(kv_entry "${KV_TEST_NAME}.shuffled.${kv_part}")
   add_test("${kv_entry}" "${KV_TEST_EXE}" --gtest_shuffle "--gtest_random_seed=${kv_seed}" "--gtest_filter=${kv_filter}")
@@ -119,6 +144,7 @@ while(kv_first LESS kv_count)
     WORKING_DIRECTORY "${KV_TEST_WORKDIR}"
     ENVIRONMENT "${KV_TEST_ENV}"
     LABELS shuffled
+    RESOURCE_LOCK "${kv_locks}"
     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
   math(EXPR kv_first "${kv_last} + 1")
   math(EXPR kv_part "${kv_part} + 1")
