@@ -24,8 +24,9 @@ function(kv_pi_key dir out)
   set(${out} ${key} PARENT_SCOPE)
 endfunction()
 
-# The libraries of the data file a library may include from: itself and what
-# it links.
+# Checks every library of the data file: each path-qualified include that
+# names a header of an owned folder must belong to the library itself or to
+# one it links.
 function(kv_pi_check_data)
   set(errors "")
   foreach(lib IN LISTS KV_PI_LIBRARIES)

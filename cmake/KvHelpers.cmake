@@ -97,6 +97,28 @@ function(kv_headers target)
   endif()
 endfunction()
 
+# kv_refuse_includes(FILES <file>... OF_FOLDER <folder> SAYING <text>)
+# Stops the configure step when one of the files (relative to the calling
+# folder or absolute) includes a header of <folder>, by whatever path it is
+# written; the message names the file, <text> and the include.
+function(kv_refuse_includes)
+  cmake_parse_arguments(ARG "" "OF_FOLDER;SAYING" "FILES" ${ARGN})
+  file(GLOB refused RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_OF_FOLDER}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_OF_FOLDER}/*.h)
+  foreach(file IN LISTS ARG_FILES)
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^.*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
+      get_filename_component(included_name "${included}" NAME)
+      if(included_name IN_LIST refused)
+        file(RELATIVE_PATH shown ${CMAKE_CURRENT_SOURCE_DIR} ${path})
+        message(FATAL_ERROR "${shown}: ${ARG_SAYING} ${included}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # Gives <target> (a test program, fuzz target or benchmark) the own header
 # folders of the libraries it links directly. Called at the end of the
 # configure step, when every library is defined.
