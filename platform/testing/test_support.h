@@ -119,6 +119,7 @@ class ScopedSettingsDirectory {
   ScopedSettingsDirectory(const ScopedSettingsDirectory&) = delete;
   ScopedSettingsDirectory& operator=(const ScopedSettingsDirectory&) = delete;
   QString path() const { return dir_.path(); }
+  bool isValid() const { return dir_.isValid(); }
 
  private:
   QTemporaryDir dir_;

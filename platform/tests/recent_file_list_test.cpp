@@ -1,28 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include "platform/recent_file_list.h"
 #include "platform/settings.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
 class RecentFileListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = kv::settingsDirectory();
-    kv::setSettingsDirectory(dir_.path());
-  }
-  void TearDown() override { kv::setSettingsDirectory(previous_); }
-
   static QStringList list(std::initializer_list<const char*> paths) {
     QStringList result;
     for (const char* p : paths) result.append(QString::fromUtf8(p));
     return result;
   }
 
-  QTemporaryDir dir_;
-  QString previous_;
+  kv::testing::ScopedSettingsDirectory settings_;
 };
 
 TEST_F(RecentFileListTest, MostRecentFirstKeepsFourAndMovesRepeatsToTheTop) {

@@ -2,21 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "platform/settings.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = kv::settingsDirectory();
-    kv::setSettingsDirectory(dir_.path());
-  }
-  void TearDown() override { kv::setSettingsDirectory(previous_); }
-  QTemporaryDir dir_;
-  QString previous_;
+  kv::testing::ScopedSettingsDirectory dir_;
 };
 
 TEST_F(SettingsTest, StringsAndNumbersRoundTrip) {

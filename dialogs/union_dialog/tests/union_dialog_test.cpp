@@ -7,23 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "VRKComboBoxEx.h"
 #include "VRKIsWorkingDialog.h"
 #include "platform/settings.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
 class UnionDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    previous = kv::settingsDirectory();
-    kv::setSettingsDirectory(dir.path());
-  }
-  void TearDown() override { kv::setSettingsDirectory(previous); }
+  void SetUp() override { ASSERT_TRUE(settings.isValid()); }
 
   static QStringList Items(const QComboBox& combo) {
     QStringList texts;
@@ -37,8 +32,7 @@ class UnionDialogTest : public ::testing::Test {
     kv::Profile::application().writeString(QStringLiteral("ComboHistory"), key, value);
   }
 
-  QTemporaryDir dir;
-  QString previous;
+  kv::testing::ScopedSettingsDirectory settings;
 };
 
 }  // namespace
