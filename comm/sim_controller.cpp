@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "comm/envelope.h"
 #include "comm/protocol.h"
@@ -80,13 +81,17 @@ void SimController::resetProgram() {
   programChanged();
 }
 
-void SimController::programChanged() {
+void SimController::programChanged(const std::vector<Instruction>* before) {
+  std::vector<std::uint8_t> last = std::move(last_);
+  std::vector<int> elapsed = std::move(elapsed_);
+  std::vector<std::uint8_t> timing = std::move(timing_);
   forms_.assign(program_.size(), payload::ExecForm{});
   runnable_.assign(program_.size(), false);
   for (std::size_t i = 0; i < program_.size(); ++i) {
     runnable_[i] = payload::readExecForm(program_[i].form, forms_[i]);
   }
   resetRunState();
+  if (before != nullptr) carryRunState(*before, std::move(last), std::move(elapsed), std::move(timing));
 }
 
 void SimController::resetRunState() {
@@ -96,6 +101,70 @@ void SimController::resetRunState() {
   last_.assign(program_.size() * 2, 0);
   elapsed_.assign(program_.size(), 0);
   timing_.assign(program_.size(), 0);
+}
+
+void SimController::carryRunState(const std::vector<Instruction>& before, std::vector<std::uint8_t> last,
+                                  std::vector<int> elapsed, std::vector<std::uint8_t> timing) {
+  const std::size_t oldSize = std::min({before.size(), elapsed.size(), timing.size(), last.size() / 2});
+  const std::size_t newSize = program_.size();
+  // Which instruction of the old program each new one is: the unchanged
+  // head and tail of the program by position, the edited part between by
+  // its execution form, in order of appearance.
+  std::vector<std::ptrdiff_t> from(newSize, -1);
+  const auto same = [&](std::size_t o, std::size_t n) { return before[o].form == program_[n].form; };
+  std::size_t head = 0;
+  while (head < oldSize && head < newSize && same(head, head)) {
+    from[head] = static_cast<std::ptrdiff_t>(head);
+    ++head;
+  }
+  std::size_t tail = 0;
+  while (tail < oldSize - head && tail < newSize - head && same(oldSize - 1 - tail, newSize - 1 - tail)) {
+    from[newSize - 1 - tail] = static_cast<std::ptrdiff_t>(oldSize - 1 - tail);
+    ++tail;
+  }
+  std::map<QByteArray, std::deque<std::size_t>> unused;
+  for (std::size_t o = head; o < oldSize - tail; ++o) {
+    if (!before[o].form.isEmpty()) unused[before[o].form].push_back(o);
+  }
+  for (std::size_t n = head; n < newSize - tail; ++n) {
+    const auto it = unused.find(program_[n].form);
+    if (it == unused.end() || it->second.empty()) continue;
+    from[n] = static_cast<std::ptrdiff_t>(it->second.front());
+    it->second.pop_front();
+  }
+  const auto carry = [&] {
+    for (std::size_t n = 0; n < newSize; ++n) {
+      if (from[n] < 0) continue;
+      const auto o = static_cast<std::size_t>(from[n]);
+      last_[n * 2] = last[o * 2];
+      last_[n * 2 + 1] = last[o * 2 + 1];
+      elapsed_[n] = elapsed[o];
+      timing_[n] = timing[o];
+    }
+  };
+  carry();
+  for (std::size_t n = 0; n < newSize; ++n) {
+    if (from[n] >= 0 || !runnable_[n]) continue;
+    const payload::ExecForm& f = forms_[n];
+    if ((f.id == 0x880 || f.id == 0x881 || f.id == 0x882) && !f.operands.empty()) {
+      // A timer goes on from its present value.
+      const payload::Operand& timer = f.operands[0];
+      elapsed_[n] = timer.word >= 0 && timer.word < kMemoryWords
+                        ? memory_[static_cast<std::size_t>(timer.word)] * 100
+                        : 0;
+      if (f.id == 0x881 && f.hasContact && bitAt(f.contactWord, f.contactBit)) timing_[n] = 1;
+    }
+  }
+  // The edge memories of what the change brought take their inputs as
+  // they are now: a scan on the side, whose every other effect is undone.
+  const std::vector<quint16> memory = memory_;
+  const std::vector<int> timers = elapsed_;
+  const std::vector<std::uint8_t> counting = timing_;
+  scan();
+  memory_ = memory;
+  elapsed_ = timers;
+  timing_ = counting;
+  carry();
 }
 
 bool SimController::acceptConnect() {
@@ -376,8 +445,8 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
       for (const Instruction& i : program_) {
         if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form, i.upload});
       }
-      program_ = std::move(out);
-      programChanged();
+      const std::vector<Instruction> before = std::exchange(program_, std::move(out));
+      programChanged(&before);
       std::map<int, QByteArray> lines;
       for (const auto& [s, text] : lineComments_) lines[s >= p.to ? s + shift : s] = text;
       lineComments_ = std::move(lines);
@@ -806,9 +875,14 @@ bool SimController::commitDownload(const Download& download) {
     }
     if (program.empty()) {
       resetProgram();
-    } else {
+    } else if (mode_ == kModeStop || hardwareStop_) {
+      // A new program written to a stopped controller starts afresh.
       program_ = std::move(program);
       programChanged();
+    } else {
+      // Written while it runs: an online change.
+      const std::vector<Instruction> before = std::exchange(program_, std::move(program));
+      programChanged(&before);
     }
     rungComments_ = std::move(rungs);
     lineComments_ = std::move(lines);

@@ -229,7 +229,14 @@ class SimController {
   void runToStop(DebugRun& run);
   std::size_t indexOfStep(int step) const;
   void stopAsyncRun();
-  void programChanged();  // parses the forms again
+  // Parses the forms again. With `before`, the program an online change
+  // replaced: each instruction it left as it was keeps its edge memories
+  // and timer state, and every other one starts from the device memory
+  // (a timer from its present value, an edge memory from its input as it
+  // is at the change).
+  void programChanged(const std::vector<Instruction>* before = nullptr);
+  void carryRunState(const std::vector<Instruction>& before, std::vector<std::uint8_t> last,
+                     std::vector<int> elapsed, std::vector<std::uint8_t> timing);
   int check(int code) const;  // 0 or a refusal error for the current mode
   void writeWord(int address, quint16 value);
   void applyForced();

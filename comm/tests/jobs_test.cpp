@@ -495,6 +495,84 @@ TEST(SimLogic, TimersCountersMovesEdgesAndForcedBits) {
   EXPECT_FALSE(p.bit("Y0001"));
 }
 
+// A program changed while the controller runs (an online edit, written
+// whole or as a patch) keeps the device memory, the counters' and timers'
+// present values and every unchanged instruction's edge memory and timer;
+// an edge instruction the change brings sees no edge the inputs did not
+// make. A new program written in STOP starts afresh.
+TEST(SimLogic, AnOnlineChangeKeepsPresentValuesTimersAndEdges) {
+  //   X2 -- X3 -- CTU C0 100     (counts X2's rising edges)
+  //   X2 -- TON T0 100           (10 s)
+  //   X4 -- MOV 5 D0             (the rung the edit changes)
+  const std::vector<const char*> program = {"LOAD X0002", "LOAD X0003", "CTU C000 100", "LOAD X0002",
+                                            "TON T000 100", "LOAD X0004", "MOV 5 D0000", "END"};
+  // The steps of the instructions from `from` on, as the patch replaces them.
+  const auto stepOf = [](Project& p, std::size_t index) { return p.sim->program()[index].step; };
+  const auto patch = [&](Project& p, std::size_t from, std::size_t to, const std::vector<const char*>& lines) {
+    QStringList texts;
+    for (const char* line : lines) {
+      EXPECT_EQ(p.catalogue.AppCommandAnal(QString::fromLatin1(line)), 1) << line;
+      texts << p.catalogue.GetDownloadCode();
+    }
+    CVRKOnline* online = p.manager->GetClassOnline();
+    ASSERT_EQ(online->WriteComm(online->ProgramPatch(nullptr, &p.window, stepOf(p, from), stepOf(p, to), texts, 1125), 1),
+              1);
+    p.settle();
+  };
+  const struct {
+    const char* name;
+    std::function<void(Project&)> change;
+    bool kept;
+  } cases[] = {
+      {"the edited program written while it runs",
+       [&](Project& p) {
+         std::vector<const char*> edited = program;
+         edited[6] = "MOV 6 D0000";
+         p.download(edited);
+       },
+       true},
+      {"a patch of the MOV rung", [&](Project& p) { patch(p, 5, 7, {"LOAD X0004", "MOV 6 D0000"}); }, true},
+      {"a patch that adds a rising-edge rung of the held X2",
+       [&](Project& p) { patch(p, 7, 7, {"LOADP X0002", "OUT Y0001"}); }, true},
+      {"a new program written in STOP",
+       [&](Project& p) {
+         p.sim->setMode(32);
+         p.download(program);
+         p.sim->setMode(31);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p(Mode::Manual);
+    p.sim->setMode(31);
+    p.download(program);
+    p.setBit("X0002", true);
+    p.sim->advanceScans(30);  // 300 ms
+    ASSERT_EQ(p.word("C000"), 1);
+    ASSERT_EQ(p.word("T000"), 3);
+    p.sim->poke(p.direct("D0010", 0), 1234);
+
+    c.change(p);
+    p.sim->advanceScans(30);
+    EXPECT_EQ(p.word("D0010"), 1234) << "the device memory";
+    if (c.kept) {
+      EXPECT_EQ(p.word("C000"), 1) << "no count that X2 did not make";
+      EXPECT_EQ(p.word("T000"), 6) << "the timer timed on";
+      EXPECT_FALSE(p.bit("Y0001")) << "no rising edge of the held X2";
+    } else {
+      EXPECT_EQ(p.word("C000"), 2) << "afresh: the held X2 is a rising edge";
+      EXPECT_EQ(p.word("T000"), 3) << "afresh: the timer starts again";
+    }
+    // The edges still count.
+    p.setBit("X0002", false);
+    p.sim->advanceScans(1);
+    p.setBit("X0002", true);
+    p.sim->advanceScans(1);
+    EXPECT_EQ(p.word("C000"), c.kept ? 2 : 3);
+  }
+}
+
 TEST(StepRelays, WriteReadAndCompareAgreeAndTheReadProgramShowsTheSameDevices) {
   const struct {
     int series;
