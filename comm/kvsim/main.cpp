@@ -8,7 +8,11 @@
 // started it.
 //
 //   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
-//         [--firmware-pty] [--search-address A [--search-port P]]
+//         [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]
+//
+// It serves at most N TCP connections at once (256 unless given); at that
+// number, or when it has no descriptor left, it stops accepting until one
+// closes and says so on its standard output ("kvsim: ...").
 //
 // With --search-address kvsim also answers the Ethernet search: it receives
 // UDP on A:P (P 9000 unless given; the address shared, as the program's
@@ -54,6 +58,7 @@ struct Options {
   int series = 130;
   int type = 'A';
   int scanMs = 10;
+  int maxConnections = kv::comm::SimServer::kDefaultMaxConnections;
   bool serialPty = false;
   bool firmwarePty = false;
   QString searchAddress;
@@ -66,7 +71,7 @@ constexpr int kSearchRequestSize = 13;
 void usage() {
   std::fputs(
       "usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n"
-      "             [--firmware-pty] [--search-address A [--search-port P]]\n",
+      "             [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]\n",
       stderr);
 }
 
@@ -99,6 +104,9 @@ bool parse(const QStringList& args, Options& o) {
     } else if (a == QLatin1String("--search-port")) {
       o.searchPort = v.toInt(&ok);
       if (!ok || o.searchPort < 1 || o.searchPort > 65535) return false;
+    } else if (a == QLatin1String("--max-connections")) {
+      o.maxConnections = v.toInt(&ok);
+      if (!ok || o.maxConnections < 1 || o.maxConnections > 65535) return false;
     } else if (a == QLatin1String("--scan-ms")) {
       o.scanMs = v.toInt(&ok);
       if (!ok || o.scanMs < 1 || o.scanMs > 60000) return false;
@@ -236,6 +244,11 @@ int main(int argc, char** argv) {
   controller->setLogging(false);
 
   kv::comm::SimServer server(controller);
+  server.setMaxConnections(o.maxConnections);
+  server.setLog([](const QString& line) {
+    std::printf("kvsim: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+  });
   if (!server.listen(static_cast<quint16>(o.port))) {
     std::fprintf(stderr, "kvsim: cannot listen on 127.0.0.1:%d: %s\n", o.port,
                  server.errorText().toLocal8Bit().constData());

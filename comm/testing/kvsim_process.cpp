@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "platform/settings.h"
@@ -21,12 +24,36 @@ const QByteArray kPrefix = "kvsim listening on 127.0.0.1:";
 
 QString KvsimProcess::program() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvsim")); }
 
-KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+KvsimProcess::KvsimProcess(const QStringList& arguments) : KvsimProcess(arguments, 0) {}
+
+KvsimProcess::KvsimProcess(const QStringList& arguments, int descriptorLimit)
+    : arguments_(arguments), descriptorLimit_(descriptorLimit) {
+  const int port = launch(0);
+  if (port <= 0) return;
+  port_ = port;
+  const Profile profile = Profile::application();
+  for (int i = 0; i < kSavedKeys; ++i) {
+    saved_[i].had = profile.contains(kSection, kKeys[i]);
+    saved_[i].value = profile.readString(kSection, kKeys[i]);
+  }
+  profileSet_ = true;
+  useTcp();
+}
+
+int KvsimProcess::launch(int port) {
+  process_ = std::make_unique<QProcess>();
   process_->setProgram(program());
-  process_->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+  process_->setArguments(QStringList{QStringLiteral("--port"), QString::number(port)} + arguments_);
   process_->setProcessChannelMode(QProcess::SeparateChannels);
+  if (descriptorLimit_ > 0) {
+    const auto limit = static_cast<rlim_t>(descriptorLimit_);
+    process_->setChildProcessModifier([limit] {
+      const rlimit lowered{limit, limit};
+      ::setrlimit(RLIMIT_NOFILE, &lowered);
+    });
+  }
   process_->start();
-  if (!process_->waitForStarted(30000)) return;
+  if (!process_->waitForStarted(30000)) return 0;
   QElapsedTimer timer;
   timer.start();
   QByteArray line;
@@ -38,18 +65,27 @@ KvsimProcess::KvsimProcess(const QStringList& arguments) : process_(std::make_un
     if (process_->canReadLine()) line = process_->readLine();
     if (process_->state() != QProcess::Running) break;
   }
-  if (!line.startsWith(kPrefix)) return;
+  if (!line.startsWith(kPrefix)) return 0;
   bool ok = false;
-  const int port = line.mid(kPrefix.size()).trimmed().toInt(&ok);
-  if (!ok || port <= 0) return;
-  port_ = port;
-  const Profile profile = Profile::application();
-  for (int i = 0; i < kSavedKeys; ++i) {
-    saved_[i].had = profile.contains(kSection, kKeys[i]);
-    saved_[i].value = profile.readString(kSection, kKeys[i]);
-  }
-  profileSet_ = true;
-  useTcp();
+  const int listening = line.mid(kPrefix.size()).trimmed().toInt(&ok);
+  return ok ? listening : 0;
+}
+
+bool KvsimProcess::restart(const QStringList& arguments) {
+  if (port_ <= 0) return false;
+  if (!arguments.isEmpty()) arguments_ = arguments;
+  kill();
+  return launch(port_) == port_;
+}
+
+bool KvsimProcess::running() const { return process_ && process_->state() == QProcess::Running; }
+
+qint64 KvsimProcess::processId() const { return process_ ? process_->processId() : 0; }
+
+void KvsimProcess::interrupt() {
+  if (!running()) return;
+  ::kill(static_cast<pid_t>(process_->processId()), SIGINT);
+  if (!process_->waitForFinished(30000)) kill();
 }
 
 void KvsimProcess::useTcp() {

@@ -12,6 +12,10 @@
 //   kv::testing::KvsimProcess sim({"--serial-pty"});
 //   const QString path = sim.waitForLine("kvsim serial port ");
 //   sim.useSerialPort(path);   // COMM_KIND "SERIAL", COMPORT path
+//
+// The controller going away and coming back on the same port:
+//   sim.interrupt();           // Ctrl+C (SIGINT); kill() is SIGKILL
+//   ASSERT_TRUE(sim.restart());
 
 #include <QProcess>
 #include <QString>
@@ -26,6 +30,9 @@ class KvsimProcess {
   // Starts the kvsim built beside the running program with --port 0 and
   // the extra arguments, and waits at most 5 s for its first line.
   explicit KvsimProcess(const QStringList& arguments = {});
+  // The same with at most `descriptorLimit` open files (RLIMIT_NOFILE) for
+  // kvsim; 0 leaves the limit as it is.
+  KvsimProcess(const QStringList& arguments, int descriptorLimit);
   ~KvsimProcess();
   KvsimProcess(const KvsimProcess&) = delete;
   KvsimProcess& operator=(const KvsimProcess&) = delete;
@@ -41,6 +48,14 @@ class KvsimProcess {
   void useTcp();
   // Kills the process now (the profile keeps pointing at the dead port).
   void kill();
+  // Ends it with SIGINT, as Ctrl+C does, and waits until it has ended.
+  void interrupt();
+  // Ends a running process, then starts kvsim again on the same port with
+  // the same arguments (those given here, when any); false when it did not
+  // come up listening there. The profile keeps pointing at the port.
+  bool restart(const QStringList& arguments = {});
+  bool running() const;
+  qint64 processId() const;
   static QString program();
 
  private:
@@ -48,9 +63,13 @@ class KvsimProcess {
     bool had = false;
     QString value;
   };
+  // Starts kvsim on the port (0: any free one) and reads its port.
+  int launch(int port);
   void restoreProfile();
 
   std::unique_ptr<QProcess> process_;
+  QStringList arguments_;
+  int descriptorLimit_ = 0;
   int port_ = 0;
   static constexpr int kSavedKeys = 4;
   Saved saved_[kSavedKeys];

@@ -5,19 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "comm/envelope.h"
@@ -384,6 +392,60 @@ TEST(SimServer, EachConnectionHasItsOwnDownload) {
   EXPECT_EQ(programTexts(*rig.sim), std::vector<QByteArray>{"FFFF"});
 }
 
+// At its most connections the server stops accepting, says so once, and
+// accepts the waiting clients as others close; what it accepts sends
+// without delay.
+TEST(SimServer, AtItsMostConnectionsTheRestWaitUntilOneCloses) {
+  ServerRig rig;
+  QStringList log;
+  rig.server.setLog([&log](const QString& line) { log << line; });
+  rig.server.setMaxConnections(3);
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 5; ++i) {
+    clients.push_back(std::make_unique<RawClient>(rig.server.port()));
+    ASSERT_TRUE(clients.back()->ok) << i;  // the kernel takes them in
+    clients.back()->send(wireRequest(10, {}));
+  }
+  const auto acknowledged = [](RawClient& c) {
+    const std::vector<QByteArray> frames = c.answer();
+    return frames.size() == 1 && readAnswer(frames.front()).kind == '\x06';
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(acknowledged(*clients[static_cast<std::size_t>(i)])) << i;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.acceptingPaused(); }, 5000));
+  EXPECT_EQ(rig.server.connections(), 3);
+  ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(log[0], QStringLiteral("3 connections open, the most it serves; new connections wait until one closes"));
+
+  // Each close lets one waiting client in.
+  for (int i = 0; i < 2; ++i) {
+    clients[static_cast<std::size_t>(i)]->socket.abort();
+    EXPECT_TRUE(acknowledged(*clients[static_cast<std::size_t>(i + 3)])) << i + 3;
+  }
+  EXPECT_EQ(rig.server.connections(), 3);
+  EXPECT_EQ(log.size(), 1) << "said once while clients wait";
+
+  // Every accepted socket sends without delay.
+  int checked = 0;
+  for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+    const int fd = entry.fileName().toInt();
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    int listening = 1;
+    socklen_t flagSize = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != rig.server.port() ||
+        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) != 0 || listening != 0) {
+      continue;
+    }
+    int noDelay = 0;
+    flagSize = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &flagSize), 0);
+    EXPECT_EQ(noDelay, 1) << "accepted socket " << fd;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+}
+
 // ---- kvsim itself ----
 
 TEST(KvsimWire, SurvivesAHugeChunkIndexAndRefusesAnOversizedRead) {
@@ -403,6 +465,195 @@ TEST(KvsimWire, SurvivesAHugeChunkIndexAndRefusesAnOversizedRead) {
   frames = c.answer();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+}
+
+// ---- kvsim at its limits ----
+
+// A raw client that asks once and reads its answer without waiting.
+struct OneShot {
+  int fd = -1;
+  kv::comm::envelope::Reader reader;
+  bool answered = false;
+  bool closed = false;
+
+  explicit OneShot(int port) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<quint16>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) close();
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+    const QByteArray request = kv::comm::envelope::request(wireRequest(10, {}));
+    if (::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL) != request.size()) close();
+  }
+  ~OneShot() { close(); }
+  OneShot(const OneShot&) = delete;
+  OneShot& operator=(const OneShot&) = delete;
+
+  void close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    closed = true;
+  }
+  // Reads what has come; true once the acknowledgement is in.
+  bool poll() {
+    char buffer[256];
+    for (;;) {
+      if (fd < 0 || answered) return answered;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return answered;
+      reader.append(QByteArray(buffer, n));
+      kv::comm::envelope::Record record;
+      if (reader.next(record) == kv::comm::envelope::Reader::Status::Record && record.frames.size() == 1) {
+        answered = readAnswer(record.frames.front()).kind == '\x06';
+      }
+    }
+  }
+};
+
+// User and system time of a process so far, in clock ticks.
+qint64 cpuTicks(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // The fields after the command name, which ends with the last ')'.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+// kvsim allowed few descriptors and more clients than it can open: it serves
+// those it has, waits for the rest without spinning, and serves them once
+// descriptors are free again.
+TEST(KvsimLimits, AtTheDescriptorLimitTheRestWaitWithoutSpinningAndAreServedLater) {
+  kv::testing::KvsimProcess sim({}, 64);
+  ASSERT_TRUE(sim.started());
+  constexpr int kClients = 100;
+  std::vector<std::unique_ptr<OneShot>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<OneShot>(sim.port()));
+    ASSERT_GE(clients.back()->fd, 0) << i;
+  }
+  EXPECT_TRUE(sim.waitForLine("kvsim: ").contains(QStringLiteral("as many as its limit of 64 descriptors allows")));
+  const auto served = [&] {
+    int count = 0;
+    for (auto& c : clients) count += c->poll() ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return served() > 0; }, 30000));
+
+  // While the rest wait, kvsim sleeps: over a second of waiting it takes a
+  // small part of a second of processor time, where a loop around the
+  // failing accept would take nearly all of it. The bound is loose for a
+  // loaded machine, which slows a spinning kvsim too but not below it.
+  const qint64 ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  const qint64 before = cpuTicks(sim.processId());
+  ASSERT_GE(before, 0);
+  QElapsedTimer wall;
+  wall.start();
+  QTest::qWait(1000);  // the time watched is the case
+  const qint64 used = cpuTicks(sim.processId()) - before;
+  EXPECT_LT(used * 1000, wall.elapsed() * ticksPerSecond / 4)
+      << used << " ticks of " << ticksPerSecond << " a second in " << wall.elapsed() << " ms";
+  const int first = served();
+  EXPECT_LT(first, kClients) << "some clients wait";
+
+  // Each client served leaves: the waiting ones are served in turn.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        int waiting = 0;
+        for (auto& c : clients) {
+          if (c->closed) continue;
+          if (c->poll()) {
+            c->close();
+          } else {
+            ++waiting;
+          }
+        }
+        return waiting == 0;
+      },
+      30000))
+      << "served " << served() << " of " << kClients;
+}
+
+// A client that asks one thing at a time is answered promptly however many
+// greedy connections keep asking for the largest answers without reading
+// them: once each of them has had its first turn, while they go on being
+// answered.
+TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongGreedyOnes) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  RawClient polite(static_cast<quint16>(sim.port()));
+  ASSERT_TRUE(polite.ok);
+  constexpr int kGreedy = 200;
+  const QByteArray read = kv::comm::envelope::request(wordRead(16381));
+  struct Greedy {
+    int fd = -1;
+    qsizetype sent = 0;
+  };
+  std::vector<Greedy> greedy(kGreedy);
+  QByteArray pending;
+  for (int i = 0; i < 64; ++i) pending += read;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<quint16>(sim.port()));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (Greedy& g : greedy) {
+    g.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(g.fd, 0);
+    ASSERT_EQ(::connect(g.fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ::fcntl(g.fd, F_SETFL, ::fcntl(g.fd, F_GETFL, 0) | O_NONBLOCK);
+  }
+  // Keeps every greedy connection asking, from the start to the end.
+  const auto feed = [&] {
+    for (Greedy& g : greedy) {
+      if (g.sent == pending.size()) g.sent = 0;
+      const ssize_t n = ::send(g.fd, pending.constData() + g.sent, static_cast<std::size_t>(pending.size() - g.sent),
+                               MSG_NOSIGNAL);
+      if (n > 0) g.sent += n;
+    }
+  };
+  // Every greedy connection has had its first turn: from now on they all
+  // keep the server busy.
+  const auto received = [&](const Greedy& g) {
+    int bytes = 0;
+    return ::ioctl(g.fd, FIONREAD, &bytes) == 0 ? bytes : 0;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        feed();
+        return std::all_of(greedy.begin(), greedy.end(), [&](const Greedy& g) { return received(g) > 0; });
+      },
+      60000));
+  qint64 before = 0;
+  for (const Greedy& g : greedy) before += received(g);
+  qint64 worst = 0;
+  for (int round = 0; round < 30; ++round) {
+    feed();
+    QElapsedTimer waited;
+    waited.start();
+    polite.send(wireRequest(10, {}));
+    std::vector<QByteArray> frames;
+    while (frames.empty() && waited.elapsed() < 10000) {
+      feed();
+      frames = polite.answer(5);
+    }
+    ASSERT_EQ(frames.size(), 1u) << "round " << round;
+    EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+    worst = std::max(worst, waited.elapsed());
+  }
+  qint64 after = 0;
+  for (const Greedy& g : greedy) after += received(g);
+  EXPECT_GT(after, before) << "the greedy connections were answered meanwhile";
+  // The library waits 3 s for an answer. A third of that is a loose bound
+  // for a loaded machine: the wait is one short pass of the server, tens of
+  // milliseconds in a sanitizer build, where turns of whole requests gave
+  // every greedy connection several of the largest answers before the
+  // client's turn (seconds with 200 of them).
+  EXPECT_LT(worst, 1000) << "the longest wait, in ms";
+  for (Greedy& g : greedy) ::close(g.fd);
 }
 
 // Writes to a pseudo-terminal's slave, reads what comes back.
