@@ -61,7 +61,7 @@ class PortSide : public kv::firmware::TransferPort {
 // posted; the rest runs on the dialog's thread while the worker waits.
 class DialogSide : public kv::firmware::TransferSide {
  public:
-  explicit DialogSide(QObject* dialog) : dialog_(dialog) {}
+  explicit DialogSide(CVRKFirmwareDownloadDialog* dialog) : dialog_(dialog) {}
   void Progress(int wParam, int lParam) override {
     kv::post<kv::wm::UM_FW_PROGRESS>(dialog_, wParam, lParam);
   }
@@ -74,14 +74,14 @@ class DialogSide : public kv::firmware::TransferSide {
     return result;
   }
   void Box(const QString& text) override {
-    Call([&] { kv::showMessageBox(text); });
+    Call([&] { dialog_->ShowOutcome(text); });
   }
 
  private:
   void Call(const std::function<void()>& f) {
     QMetaObject::invokeMethod(dialog_, f, Qt::BlockingQueuedConnection);
   }
-  QObject* dialog_;
+  CVRKFirmwareDownloadDialog* dialog_;
 };
 
 QPushButton* Button(const char* id, const char* caption, QWidget* parent) {
@@ -412,6 +412,18 @@ void CVRKFirmwareDownloadDialog::EndTransfer() {
   m_pDialogSide.reset();
   kv::firmware::FirmwareTransfer::End();
   SetRunning(false);
+}
+
+void CVRKFirmwareDownloadDialog::ShowOutcome(const QString& text) {
+  // The worker has stopped sending: the clock stops and the status of a
+  // transfer in progress goes, so that neither runs on behind the box.
+  m_pTimer->stop();
+  const QString status = m_pStatus->text();
+  if (status == kv::firmware::StatusText(kv::firmware::TransferSide::kStatusWait) ||
+      status == kv::firmware::StatusText(kv::firmware::TransferSide::kStatusDownloading)) {
+    m_pStatus->clear();
+  }
+  kv::showMessageBox(text);
 }
 
 int CVRKFirmwareDownloadDialog::Confirm() {

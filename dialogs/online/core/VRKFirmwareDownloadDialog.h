@@ -72,6 +72,10 @@ class CVRKFirmwareDownloadDialog : public QDialog {
 
   // The confirmation the worker asks for (on the GUI thread).
   int Confirm();
+  // The worker's closing message (completed, cancelled, no response), on
+  // the GUI thread: the elapsed time stops and a "Please wait ..." or
+  // "downloading" status is cleared before the box shows.
+  void ShowOutcome(const QString& text);
 
  protected:
   bool event(QEvent* e) override;

@@ -3,11 +3,13 @@
 // pseudo-terminal with the simulated firmware loader at the other end.
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "VRKOnlineEntries.h"
@@ -15,7 +17,7 @@
 #include "comm/pty_endpoint.h"
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
-#include "firmware_files.h"
+#include "dialogs/online/testing/firmware_files.h"
 #include "online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
@@ -199,6 +201,52 @@ TEST_F(FirmwareDialog, WholeDownloadsThroughThePort) {
     EXPECT_EQ(loader.firmware(), bytes);
     EXPECT_EQ(control<QProgressBar>(&d, "17056")->maximum(), static_cast<int>((bytes.size() + 511) / 512));
   }
+}
+
+// What the dialog shows behind each box of the worker, taken while the
+// box is up: its status line and whether its clock still runs.
+class BehindTheBox : public kv::MessageBoxService {
+ public:
+  explicit BehindTheBox(QWidget* dialog) : dialog_(dialog) {}
+  kv::Answer show(const QString& text, const QString&, kv::Buttons, kv::Icon) override {
+    bool clockRuns = false;
+    for (QTimer* timer : dialog_->findChildren<QTimer*>()) clockRuns = clockRuns || timer->isActive();
+    auto* status = control<QLabel>(dialog_, "21006");
+    seen.push_back({text, status != nullptr ? status->text() : QStringLiteral("?"), clockRuns});
+    return kv::Answer::Yes;
+  }
+  struct Seen {
+    QString text;
+    QString status;
+    bool clockRuns;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  QWidget* dialog_;
+};
+
+// Once the download has completed, the clock stops and "Please wait ..."
+// is gone before the completion box shows.
+TEST_F(FirmwareDialog, BehindTheCompletionBoxTheClockStopsAndNobodyIsToldToWait) {
+  ServeLoader();
+  const QString file = WriteFile(QStringLiteral("f.mot"), kv::testing::FirmwareFile(kv::testing::InformationBlock(), 20));
+  CVRKFirmwareDownloadDialog d(QLatin1String(kAddress), kv::testing::kFirmwareOffset);
+  Choose(d, file);
+  auto owned = std::make_unique<BehindTheBox>(&d);
+  BehindTheBox* behind = owned.get();
+  std::unique_ptr<kv::MessageBoxService> previous = kv::setMessageBoxService(std::move(owned));
+  kv::testing::onNextModal(QStringLiteral("dialog21001"), [](QDialog* report) { click(report, "1"); });
+  click(&d, "17053");
+  const bool idle = WaitIdle(d);
+  owned.reset(static_cast<BehindTheBox*>(kv::setMessageBoxService(std::move(previous)).release()));
+  ASSERT_TRUE(idle);
+  ASSERT_FALSE(behind->seen.empty());
+  const BehindTheBox::Seen& last = behind->seen.back();
+  EXPECT_EQ(last.text, QStringLiteral("The download has been completed."));
+  EXPECT_FALSE(last.clockRuns) << "the clock stopped";
+  EXPECT_TRUE(last.status.isEmpty()) << "behind the box: " << last.status.toStdString();
+  EXPECT_EQ(EditText(&d, "17051"), QStringLiteral("00:00:00"));
 }
 
 TEST_F(FirmwareDialog, SilentLoaderAndOtherTypeAndCancel) {

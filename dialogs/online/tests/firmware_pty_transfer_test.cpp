@@ -22,7 +22,7 @@
 #include "comm/firmware_receiver.h"
 #include "comm/pty_endpoint.h"
 #include "dialogs/online/core/FirmwareTransfer.h"
-#include "firmware_files.h"
+#include "dialogs/online/testing/firmware_files.h"
 #include "platform/window_messages.h"
 
 namespace {

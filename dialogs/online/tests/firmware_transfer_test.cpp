@@ -12,7 +12,7 @@
 
 #include "comm/firmware_receiver.h"
 #include "dialogs/online/core/FirmwareTransfer.h"
-#include "firmware_files.h"
+#include "dialogs/online/testing/firmware_files.h"
 
 namespace {
 
