@@ -9,6 +9,7 @@
 #include "VRKOnline.h"
 #include "comm/engine.h"
 #include "comm/link.h"
+#include "comm/manager_calls.h"
 #include "comm/sim_controller.h"
 #include "comm/serial_link.h"
 #include "comm/tcp_link.h"
@@ -46,12 +47,21 @@ CVRKCommManager::CVRKCommManager(int projectId, CVRKDocEntity* document, CVRKDev
       m_pOnline(std::make_unique<CVRKOnline>(this)),
       m_pDownload(std::make_unique<CVRKCommDownload>(this)),
       m_pUpload(std::make_unique<CVRKCommUpload>(this)),
-      m_pCompare(std::make_unique<CVRKCommCompare>(this)) {}
+      m_pCompare(std::make_unique<CVRKCommCompare>(this)),
+      m_pCalls(std::make_shared<CallState>()) {}
 
 CVRKCommManager::~CVRKCommManager() {
   // Not virtual here: a derived manager has already been taken apart.
-  if (m_pEngine) m_pEngine->stop();
-  m_pEngine.reset();
+  m_pCalls->alive = false;
+  std::unique_ptr<kv::comm::Engine> engine = std::move(m_pEngine);
+  if (engine) engine->stop();
+  if (m_pCalls->depth > 0) {
+    // Deleted by a handler that one of this manager's calls reached: the
+    // engine that call runs in, and the link under it, go when it returns.
+    if (engine) m_pCalls->engines.push_back(std::move(engine));
+    m_pCalls->link = std::move(m_pLink);
+  }
+  engine.reset();
   m_pProxy.reset();
 }
 
@@ -132,36 +142,17 @@ void CVRKCommManager::DisConnect() {
 }
 
 void CVRKCommManager::Retire(std::unique_ptr<kv::comm::Engine> engine) {
-  if (m_nRunDepth > 0) {
-    m_retired.push_back(std::move(engine));
+  if (m_pCalls->depth > 0) {
+    m_pCalls->engines.push_back(std::move(engine));
     return;
   }
   engine.reset();
 }
 
-namespace {
-// Counts the manager's calls into its engine; the outermost one frees
-// engines stopped meanwhile.
-class RunScope {
- public:
-  RunScope(int& depth, std::vector<std::unique_ptr<kv::comm::Engine>>& retired) : depth_(depth), retired_(retired) {
-    ++depth_;
-  }
-  ~RunScope() {
-    if (--depth_ == 0) retired_.clear();
-  }
-  RunScope(const RunScope&) = delete;
-  RunScope& operator=(const RunScope&) = delete;
-
- private:
-  int& depth_;
-  std::vector<std::unique_ptr<kv::comm::Engine>>& retired_;
-};
-}  // namespace
-
 void CVRKCommManager::ServeGui() {
   if (!m_pEngine) return;
-  RunScope scope(m_nRunDepth, m_retired);
+  CallScope scope(m_pCalls);
+  // The call may delete this manager: nothing of it is touched afterwards.
   m_pEngine->serveGuiCall();
 }
 
@@ -191,17 +182,17 @@ int CVRKCommManager::StartJob(const QString& /*call*/, const std::function<int()
 
 int CVRKCommManager::pump() {
   if (!m_pEngine || !m_bManual) return 0;
+  const std::shared_ptr<CallState> calls = m_pCalls;
   {
-    // Jobs and the monitoring cycle may call handlers that disconnect; a
-    // handler of a delivered chain below may even delete the manager.
-    RunScope scope(m_nRunDepth, m_retired);
+    // Jobs, the monitoring cycle and the handlers of the chains delivered
+    // below may disconnect or delete the manager.
+    CallScope scope(calls);
     m_pEngine->runQueued();
-    if (m_pEngine) m_pEngine->runMonitorCycle();
+    if (calls->alive && m_pEngine) m_pEngine->runMonitorCycle();
   }
-  if (!m_pEngine) return 0;
+  if (!calls->alive || !m_pEngine) return 0;
   int delivered = 0;
-  QPointer<QObject> alive(m_pProxy.get());
-  while (alive && m_pEngine) {
+  while (calls->alive && m_pEngine) {
     std::optional<kv::comm::Finished> f = m_pEngine->takeFinished();
     if (!f) break;
     if (f->action) {
@@ -215,10 +206,10 @@ int CVRKCommManager::pump() {
 }
 
 void CVRKCommManager::DeliverPending() {
-  // A handler may disconnect or delete this manager; the proxy dies with it.
+  // A handler may disconnect or delete this manager.
   if (!m_pEngine) return;
-  QPointer<QObject> alive(m_pProxy.get());
-  while (alive && m_pEngine) {
+  const std::shared_ptr<CallState> calls = m_pCalls;
+  while (calls->alive && m_pEngine) {
     std::optional<kv::comm::Finished> f = m_pEngine->takeFinished();
     if (!f) return;
     if (f->action) {

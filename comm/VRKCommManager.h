@@ -21,6 +21,10 @@
 // a link was lost, later chains come back as replies with
 // IsSendedPackitOK 0.
 //
+// Any handler of a reply, an error or a query may disconnect the manager or
+// delete it (the main frame does on -1 and -2): the call that handed it the
+// message touches nothing of the manager afterwards.
+//
 // Everything is called on the GUI thread. Nothing here throws.
 
 #include <QObject>
@@ -98,8 +102,10 @@ class CVRKCommUpload {
   explicit CVRKCommUpload(CVRKCommManager* manager) : m_pManager(manager) {}
 
   // Reads every area of the controller, waiting for it: 1 when all was
-  // read, else 0 (nothing is posted). While waiting, the worker's queries
-  // are answered but no posted message is dispatched.
+  // read, else 0. A controller that stopped answering (-1) or went away
+  // (-2) is also reported afterwards as for a chain: UM_COMM_ERROR with the
+  // chain of the reads. While waiting, the worker's queries are answered
+  // but no posted message is dispatched.
   int DoUpload(QObject* window, int flag);
 
   int m_nSeriesCode = 0;
@@ -240,6 +246,8 @@ class CVRKCommManager : public CObject {
   void DeliverToWindow(int message, quintptr wParam, std::unique_ptr<CVRKMakeCommEx> chain);
 
  private:
+  struct CallState;
+  class CallScope;
   void DeliverPending();
   void ServeGui();
   void Retire(std::unique_ptr<kv::comm::Engine> engine);
@@ -276,10 +284,13 @@ class CVRKCommManager : public CObject {
   std::unique_ptr<kv::comm::Link> m_pLink;
   std::unique_ptr<kv::comm::Engine> m_pEngine;
   std::unique_ptr<kv::comm::DeliveryProxy> m_pProxy;
-  // An engine stopped from inside its own call chain lives until the
-  // outermost call returns.
-  int m_nRunDepth = 0;
-  std::vector<std::unique_ptr<kv::comm::Engine>> m_retired;
+  // The calls of this manager that hand control to the window (a served
+  // GUI call, a delivery, a job's wait): whoever they call may disconnect
+  // or delete the manager, so what such a call still uses (its engine and
+  // the link under it) lives on in this state until the outermost one
+  // returns, and a call looks here, not at the manager, to learn whether
+  // the manager is still there.
+  std::shared_ptr<CallState> m_pCalls;
   std::shared_ptr<std::atomic<int>> m_pJobs = std::make_shared<std::atomic<int>>(0);
   int m_nMonitorPeriod = 100;
   bool m_bRecollect = false;

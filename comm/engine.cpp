@@ -35,6 +35,8 @@ bool Engine::start() {
 }
 
 void Engine::stop() {
+  if (stopped_) return;
+  stopped_ = true;
   ending_ = true;
   link_.abort();
   {

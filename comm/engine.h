@@ -51,6 +51,7 @@ class Engine {
   bool start();
   // Ends the worker (an exchange in progress is aborted), then deletes
   // every queued, unfinished and undelivered chain and closes the link.
+  // Once stopped, it leaves the link alone (another engine may use it).
   void stop();
 
   void enqueue(std::unique_ptr<CVRKMakeCommEx> chain, int flag);
@@ -127,6 +128,7 @@ class Engine {
   bool inFlight_ = false;
   std::deque<Finished> finished_;
   std::atomic<bool> ending_{false};
+  bool stopped_ = false;  // GUI thread
   bool linkLost_ = false;  // touched only by the sending thread
   std::thread worker_;
 };

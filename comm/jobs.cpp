@@ -20,6 +20,7 @@
 #include "VRKUsedDeviceEntity.h"
 #include "comm/analysis.h"
 #include "comm/engine.h"
+#include "comm/manager_calls.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
 #include "platform/message_traits.h"
@@ -236,7 +237,9 @@ void CVRKCommManager::OutputLine(const QString& line) {
 int CVRKCommManager::BuildFrames(CVRKCommDownload* d, std::shared_ptr<void>& out, unsigned replyId, QObject*) {
   d->m_nFromStep = 0;
   d->m_nToStep = kWholeRangeTo;
+  const std::shared_ptr<CallState> calls = m_pCalls;
   kv::send<kv::wm::UM_COMM_DOWNLOAD_DATA>(m_pWindow.data(), m_nProjectID);
+  if (!calls->alive) return 0;  // the handler ended the connection for good
   auto frames = std::make_shared<Frames>();
   const bool program = d->m_nProgramPart != 0;
   const bool params = d->m_nParamPart != 0;
@@ -453,11 +456,12 @@ int CVRKCommManager::RunUpload(CVRKCommUpload* upload) {
   m_pEngine->enqueueJob([state, jobs](Engine& engine) {
     {
       JobCount count(jobs);
-      CVRKMakeCommEx chain(nullptr);
+      auto chain = std::make_unique<CVRKMakeCommEx>(nullptr);
       auto header = item(kUploadHeader, 1064, {}, {});
       CVRKCommData& h = *header;
-      chain.Add(std::move(header));
-      bool ok = engine.exchangeItem(h, 0) == 0;
+      chain->Add(std::move(header));
+      int error = engine.exchangeItem(h, 0);
+      bool ok = error == 0;
       if (ok) {
         Frame f;
         const QStringList& answers = h.GetRecvDataArray();
@@ -465,19 +469,33 @@ int CVRKCommManager::RunUpload(CVRKCommUpload* upload) {
              payload::readUploadHeader(f.payload, state->header);
       }
       for (int kind = 1; ok && kind <= 8; ++kind) {
-        ok = readArea(engine, chain, 1064, kind, 0, 0xFFFF, state->areas[kind]) == 0;
+        error = readArea(engine, *chain, 1064, kind, 0, 0xFFFF, state->areas[kind]);
+        ok = error == 0;
       }
       state->ok = ok;
+      if (!engine.ending() && (error == -1 || error == -2)) {
+        // A controller that went away is reported as for any chain, once
+        // the read has come back empty-handed.
+        chain->SetSendedPackitOK(0);
+        Finished f;
+        f.message = kv::UM_COMM_ERROR;
+        f.wParam = static_cast<quintptr>(static_cast<qintptr>(error));
+        f.chain = std::move(chain);
+        engine.finish(std::move(f));
+      }
     }
     // The job stops counting as running before its caller sees it done, so
     // the caller can start the next one at once.
     state->done = true;
   });
-  ++m_nRunDepth;
-  kv::comm::Engine* engine = m_pEngine.get();
-  const bool finished = engine->waitFor([state] { return state->done.load(); });
-  if (--m_nRunDepth == 0) m_retired.clear();
-  if (!finished || !state->ok) return 0;
+  const std::shared_ptr<CallState> calls = m_pCalls;
+  bool finished = false;
+  {
+    // The calls served while waiting may delete this manager.
+    CallScope scope(calls);
+    finished = m_pEngine->waitFor([state] { return state->done.load(); });
+  }
+  if (!calls->alive || !finished || !state->ok) return 0;
   upload->m_nSeriesCode = state->header.series;
   upload->m_nTypeCode = state->header.type;
   upload->m_nProjectID = static_cast<int>(state->header.projectId);
@@ -522,20 +540,22 @@ int CVRKCommManager::StartCompare(QObject*, int program, int parameter, int from
   auto jobs = m_pJobs;
   ++*jobs;
   CVRKCommManager* self = this;
-  m_pEngine->enqueueJob([self, jobs, program, parameter, fromStep, toStep](Engine& engine) {
+  const std::shared_ptr<CallState> calls = m_pCalls;
+  m_pEngine->enqueueJob([self, calls, jobs, program, parameter, fromStep, toStep](Engine& engine) {
     JobCount count(jobs);
     auto data = std::make_shared<CompareData>();
-    const std::optional<qintptr> got = engine.callGui([self, data, fromStep, toStep] {
+    const std::optional<qintptr> got = engine.callGui([self, calls, data, fromStep, toStep] {
       CVRKCommCompare* c = self->GetClassCompare();
       c->m_nFromStep = fromStep;
       c->m_nToStep = toStep;
       kv::send<kv::wm::UM_COMM_COMPARE_DATA>(self->GetWindow(), self->GetProjectID());
+      if (!calls->alive) return qintptr{0};
       data->program = programEntries(c->m_arrayNmemonic, std::clamp(fromStep, 0, 0xFFFF), self->GetAppCommand(),
                                      self->GetOrvane());
       data->parameters = c->m_arrayParameter.join(QString()).toLatin1();
       return qintptr{1};
     });
-    if (!got || engine.ending()) return;
+    if (!got || *got == 0 || engine.ending()) return;
     auto chain = std::make_unique<CVRKMakeCommEx>(nullptr);
     std::vector<QByteArray> controllerProgram;
     std::vector<QByteArray> controllerParams;
@@ -647,17 +667,20 @@ void CVRKCommManager::InstallMonitor() {
 int CVRKCommManager::MonitorCollect(void* raw) {
   auto* state = static_cast<MonitorState*>(raw);
   if (!m_pEngine || !m_bMonitorMode) return 0;
+  // Each answer may end the connection, or the manager.
+  const std::shared_ptr<CallState> calls = m_pCalls;
+  const auto gone = [&] { return !calls->alive || !m_pEngine; };
   const int may = kv::send<kv::wm::UM_MONITOR_MAY_POLL>(m_pWindow.data());
-  if (!m_pEngine) return 0;
+  if (gone()) return 0;
   if (may == 1 || state->first || m_bRecollect) {
     state->first = false;
     m_bRecollect = false;
     std::vector<quint32> addresses;
     kv::send<kv::wm::UM_MONITOR_ADDRESSES>(m_pWindow.data(), {}, &addresses);
-    if (!m_pEngine) return 0;
+    if (gone()) return 0;
     CObArray devices;
     kv::send<kv::wm::UM_MONITOR_DEVICES>(m_pWindow.data(), {}, &devices);
-    if (!m_pEngine) return 0;
+    if (gone()) return 0;
     std::vector<int> set;
     const auto add = [&set](int a) {
       if (a >= 0 && a < kMemoryWords && std::find(set.begin(), set.end(), a) == set.end()) set.push_back(a);

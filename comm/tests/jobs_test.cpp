@@ -86,11 +86,18 @@ TEST_P(Jobs, UploadReadsBackWhatWasWritten) {
   EXPECT_EQ(up->m_arrParameter, w().params);
   EXPECT_EQ(up->m_arrKind7, QStringList{QStringLiteral("0001244F")});
 
-  // A link drop: 0, and nothing posted.
+  // A link drop: 0, and afterwards the loss, as for a chain, with the
+  // reads that were made.
   p.sim->inject(kv::comm::kReadArea, Fault::LinkDrop);
+  const std::size_t gotBefore = w().got.size();
   EXPECT_EQ(up->DoUpload(&w(), 1), 0);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(w().messages.size(), messagesBefore);
+  EXPECT_EQ(w().messages.size(), messagesBefore) << "nothing while the read waits";
+  p.settle();
+  ASSERT_EQ(w().got.size(), gotBefore + 1);
+  EXPECT_EQ(w().got.back().message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(w().got.back().wParam, -2);
+  ASSERT_GE(w().got.back().chain->GetCommDataSize(), 2);
+  EXPECT_EQ(w().got.back().chain->GetCommData(0)->GetRequestCode(), kv::comm::kUploadHeader);
 }
 
 TEST_P(Jobs, DownloadVariants) {

@@ -474,10 +474,17 @@ void CVRKConnection::TearDown() {
   connectTimer_->stop();
   waitCursor_.reset();
   CVRKDocEntity* project = ConnectedProject();
-  if (project != nullptr && project->GetCommManager() == manager_.get()) project->SetCommManager(nullptr);
   manager_->DisConnect();
+  if (project != nullptr && project->GetCommManager() == manager_.get()) {
+    // As after Disconnecting: no value the views show is live any more,
+    // and the program is edited offline again.
+    project->SetDebugMode(0);
+    project->SetMonitorMode(0);
+    project->SetCommManager(nullptr);
+  }
   DropManager();
   host_->SetPaneText(1, QString());
+  host_->InvalidateProgramViews();
 }
 
 void CVRKConnection::DropManager() {

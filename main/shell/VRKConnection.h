@@ -242,8 +242,9 @@ class CVRKConnection : public kv::ProjectConnection {
   void OnConnectReply(CVRKMakeCommEx* chain, int uploadFlag);
   void OnFrameReply(CVRKMakeCommEx* chain);
   void OnOnlineEditReply(quintptr status, CVRKMakeCommEx* chain, bool frameWindow);
-  // After a fatal error or a failed reply: the project forgets the manager
-  // and the manager goes; the libraries stay loaded.
+  // After a fatal error or a failed reply: the project leaves monitoring
+  // and debugging and forgets the manager, the manager goes and the program
+  // views are repainted; the libraries stay loaded.
   void TearDown();
   // Deletes the manager now, or after the running entry point returned.
   void DropManager();

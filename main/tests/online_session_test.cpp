@@ -1,0 +1,556 @@
+// Online sessions through the assembled program.
+//
+// The controller going away at any moment: kvsim killed (SIGKILL, or SIGINT
+// as when it is stopped) under a TCP connection, and its pseudo-terminal
+// closed under a serial one. At every moment the program goes on running,
+// says the connection is lost, empties the mode pane, keeps the open project
+// as it was, and connects again once kvsim is back on the same port. One
+// table a way of losing the link; its rows are the moments, one after
+// another in one session: each row's restarted kvsim serves the next row.
+//
+// An online edit while the controller inside the program runs: the
+// counters and timers of the rungs it left alone go on as they were.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "VRKCommData.h"
+#include "VRKCommManager.h"
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
+#include "VRKLadderEntityContainer.h"
+#include "VRKNmemonicEditor.h"
+#include "comm/protocol.h"
+#include "comm/sim_controller.h"
+#include "comm/testing/kvsim_process.h"
+#include "dialogs/online/testing/firmware_files.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKProjectCommands.h"
+#include "main/shell/MainFrm.h"
+#include "main/shell/VRKConnection.h"
+#include "main/shell/VRKTransfer.h"
+#include "main/testing/engineer_path_support.h"
+#include "main/testing/program_driver.h"
+#include "platform/message_box.h"
+#include "platform/message_traits.h"
+#include "platform/settings.h"
+#include "platform/testing/modal_step.h"
+
+namespace {
+
+using kv::testing::DialogDriver;
+using kv::testing::ProgramDriver;
+using kv::testing::WaitFor;
+
+const QString kNoResponse =
+    QStringLiteral("There is no response from the main device. The communication has been disconnected.");
+const QString kOnlineEditQuestion = QStringLiteral("Do you want to write the change to the PLC while it is running?");
+const QString kFirmwareNoResponse =
+    QStringLiteral("There is no response from the main device. Please execute the program again after check the system.");
+
+enum class Way { TcpKilled, TcpInterrupted, PtyClosed };
+
+std::string JoinedLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
+
+// Answers every box with Yes and notes it; a hook set for a box's text runs
+// once, while the box is up.
+class HookedBoxes : public kv::MessageBoxService {
+ public:
+  kv::Answer show(const QString& text, const QString&, kv::Buttons, kv::Icon) override {
+    shown << text;
+    if (const auto it = hooks.find(text); it != hooks.end()) {
+      const std::function<void()> hook = std::move(it->second);
+      hooks.erase(it);
+      hook();
+    }
+    return kv::Answer::Yes;
+  }
+  QStringList shown;
+  std::map<QString, std::function<void()>> hooks;
+};
+
+// Runs `action` once, when a numbered message for which `when` holds
+// reaches the window, before the window handles it.
+class OnMessage : public QObject {
+ public:
+  OnMessage(QObject* window, int message, std::function<bool(const kv::WindowMessageEvent&)> when,
+            std::function<void()> action)
+      : window_(window), message_(message), when_(std::move(when)), action_(std::move(action)) {
+    window_->installEventFilter(this);
+  }
+  ~OnMessage() override { window_->removeEventFilter(this); }
+  OnMessage(const OnMessage&) = delete;
+  OnMessage& operator=(const OnMessage&) = delete;
+  bool Ran() const { return ran_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!ran_ && watched == window_ && event->type() == kv::WindowMessageEvent::eventType()) {
+      const auto* message = static_cast<const kv::WindowMessageEvent*>(event);
+      if (message->message() == message_ && when_(*message)) {
+        ran_ = true;
+        action_();
+      }
+    }
+    return false;
+  }
+
+ private:
+  QObject* window_;
+  int message_;
+  std::function<bool(const kv::WindowMessageEvent&)> when_;
+  std::function<void()> action_;
+  bool ran_ = false;
+};
+
+// The program driven as a user drives it through an online session.
+class OnlineSession : public ::testing::Test {
+ protected:
+  OnlineSession() {
+    auto hooked = std::make_unique<HookedBoxes>();
+    boxes_ = hooked.get();
+    previousBoxes_ = kv::setMessageBoxService(std::move(hooked));
+    // The confirmation chain goes at once instead of after the 3 s the
+    // frame gives a user to read the program check: the tests connect often.
+    program.Frame().GetConnection().SetConnectDelay(0);
+  }
+  ~OnlineSession() override { kv::setMessageBoxService(std::move(previousBoxes_)); }
+
+  CMainFrame& Frame() const { return program.Frame(); }
+  // The open project (a save under a new name gives it a new id).
+  CVRKDocEntity* Open() const { return kv::testing::ActiveProject(Frame()); }
+  QStringList List() const { return kv::testing::InstructionListOf(Open()); }
+  std::string Output() const { return JoinedLines(kv::testing::OutputLines(Frame())); }
+  bool Said(const QString& line) {
+    const bool found = kv::testing::WaitForOutput(Frame(), line, 30000);
+    if (found) kv::testing::ClearOutputForTest(Frame());
+    return found;
+  }
+  void Command(QKeyCombination key) {
+    program.UpdateCommandStates();
+    program.Key(key);
+  }
+  bool TypeProgram(std::initializer_list<const char*> rows);
+  // The ladder's cursor to the first cell of a line.
+  void LineStart(int line) {
+    for (int i = 0; i < 8; ++i) program.Key(Qt::Key_Up);
+    for (int i = 0; i < line; ++i) program.Key(Qt::Key_Down);
+    program.Key(Qt::Key_Home);
+  }
+  bool Quick(QKeyCombination key, const QString& text);
+  void Connect(const char* row);
+  void Write(const char* row);
+  void RunMode(const char* row);
+  void Monitor(const char* row);
+  void Debug(const char* row);
+  void Disconnect(const char* row);
+
+  ProgramDriver program;
+  QTemporaryDir dir;
+  HookedBoxes* boxes_ = nullptr;
+
+ private:
+  std::unique_ptr<kv::MessageBoxService> previousBoxes_;
+};
+
+class LostLink : public OnlineSession {
+ protected:
+  void Table(Way way);
+
+  // ---- kvsim ----
+  bool Start();
+  // The pseudo-terminals of the kvsim just started; a serial connection
+  // goes to its controller port.
+  bool NamePorts();
+  void Lose();
+
+  // What the project is just before the link goes.
+  struct Project {
+    int modified = -1;
+    QStringList list;
+  };
+  Project Now() const { return {Open()->IsModified(), List()}; }
+  // What every row finds after the link went, then kvsim back and the
+  // connection made again.
+  void Lost(const char* row, const Project& before, bool connected);
+
+  std::unique_ptr<kv::testing::KvsimProcess> kvsim_;
+  Way way_ = Way::TcpKilled;
+  QString firmwarePort_;
+};
+
+bool LostLink::Start() {
+  // A scan a minute: a debug run started waits for its break point.
+  QStringList arguments{QStringLiteral("--type"), QStringLiteral("E"), QStringLiteral("--scan-ms"),
+                        QStringLiteral("60000"), QStringLiteral("--firmware-pty")};
+  if (way_ == Way::PtyClosed) arguments << QStringLiteral("--serial-pty");
+  kvsim_ = std::make_unique<kv::testing::KvsimProcess>(arguments);
+  return kvsim_->started() && NamePorts();
+}
+
+bool LostLink::NamePorts() {
+  if (way_ == Way::PtyClosed) {
+    const QString serial = kvsim_->waitForLine("kvsim serial port ");
+    if (serial.isEmpty()) return false;
+    kvsim_->useSerialPort(serial);
+  }
+  firmwarePort_ = kvsim_->waitForLine("kvsim firmware port ");
+  return !firmwarePort_.isEmpty();
+}
+
+void LostLink::Lose() {
+  if (way_ == Way::TcpKilled) {
+    kvsim_->kill();
+  } else {
+    // Stopped as by Ctrl+C: over the pseudo-terminal, its end of the line
+    // closes.
+    kvsim_->interrupt();
+  }
+}
+
+bool OnlineSession::TypeProgram(std::initializer_list<const char*> rows) {
+  if (!kv::testing::ClickBackIntoList(program)) return false;
+  for (const char* row : rows) {
+    program.Key(Qt::Key_Return);
+    if (!WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) return false;
+    program.Type(QLatin1String(row));
+    program.Key(Qt::Key_Return);
+    if (!WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); })) return false;
+  }
+  return kv::testing::ClickBackIntoLadder(program);
+}
+
+bool OnlineSession::Quick(QKeyCombination key, const QString& text) {
+  DialogDriver dialogs(3000);
+  dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("18040"), text));
+  program.Key(key);
+  return dialogs.WaitUntilAnswered(10000) && dialogs.Seen().size() == 1;
+}
+
+void OnlineSession::Connect(const char* row) {
+  kv::testing::ClearOutputForTest(Frame());
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << row << ": connect (F11)\n" << Output();
+  kv::testing::ClearOutputForTest(Frame());
+}
+
+void OnlineSession::Write(const char* row) {
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << row << ": Download offered";
+  ASSERT_TRUE(Said(QStringLiteral("The download has been completed."))) << row << ": the program written\n"
+                                                                      << Output();
+}
+
+void OnlineSession::RunMode(const char* row) {
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kRun)) << row << ": Run offered";
+  ASSERT_TRUE(Said(QStringLiteral("It has been switched to the run mode."))) << row << ": RUN\n" << Output();
+}
+
+void OnlineSession::Monitor(const char* row) {
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::CTRL | Qt::Key_F1);
+  ASSERT_TRUE(WaitFor([&] {
+    CVRKCommManager* manager = Frame().GetCommManager();
+    return manager != nullptr && manager->GetMonitorMode() != 0;
+  }, 10000)) << row << ": monitoring (Ctrl+F1)\n" << Output();
+}
+
+void OnlineSession::Debug(const char* row) {
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug)) << row << ": Debug offered";
+  ASSERT_TRUE(Said(QStringLiteral("It has been shifted to debug mode."))) << row << ": DEBUG\n" << Output();
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  LineStart(0);
+}
+
+void OnlineSession::Disconnect(const char* row) {
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; })) << row << ": disconnect (F12)";
+}
+
+void LostLink::Lost(const char* row, const Project& before, bool connected) {
+  // The program runs on: its event loop still turns.
+  bool turned = false;
+  QTimer::singleShot(0, &Frame(), [&turned] { turned = true; });
+  EXPECT_TRUE(WaitFor([&] { return turned; }, 10000)) << row << ": the event loop";
+  if (connected) {
+    EXPECT_TRUE(kv::testing::WaitForOutput(Frame(), kNoResponse, 30000))
+        << row << ": the connection is said to be lost\n" << Output();
+    EXPECT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 10000)) << row << ": no connection";
+  }
+  EXPECT_EQ(Frame().GetPaneText(1), QString()) << row << ": the mode pane";
+  CVRKDocEntity* project = Open();
+  ASSERT_NE(project, nullptr) << row << ": the project is still open";
+  EXPECT_EQ(project->IsModified(), before.modified) << row << ": the project's modified state";
+  EXPECT_EQ(List(), before.list) << row << ": the program";
+  EXPECT_EQ(project->GetCommManager(), nullptr) << row;
+  EXPECT_EQ(project->GetProgramContainer()->GetMonMode(), 0) << row << ": the views no longer monitor";
+  EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0) << row << ": nor debug";
+
+  // kvsim comes back on the same port: connecting works again.
+  ASSERT_TRUE(kvsim_->restart()) << row << ": kvsim again on port " << kvsim_->port();
+  ASSERT_TRUE(NamePorts()) << row;
+  ASSERT_NO_FATAL_FAILURE(Connect(row)) << row << ": after the controller came back";
+}
+
+void LostLink::Table(Way way) {
+  way_ = way;
+  ASSERT_TRUE(program.NewProject(130, 'E'));
+  ASSERT_TRUE(TypeProgram({"LOAD X0", "ANDN X1", "OUT Y0"}));
+  ASSERT_EQ(List(), (QStringList{"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"}));
+  // Saved, closed and opened again: the rows before the online edit find
+  // the project unmodified.
+  const QString path = dir.filePath(QStringLiteral("lost.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    program.Key(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  }
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject));
+  ASSERT_TRUE(WaitFor([&] { return Frame().GetProjectCount() == 0; }));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+    program.Key(Qt::CTRL | Qt::Key_O);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  }
+  ASSERT_TRUE(WaitFor([&] { return Open() != nullptr && Open()->IsModified() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return kv::testing::ClickBackIntoLadder(program); }));
+  ASSERT_TRUE(Start());
+  ASSERT_NO_FATAL_FAILURE(Connect("start"));
+  Project before;
+
+  {
+    const char* row = "while monitoring";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(RunMode(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    before = Now();
+    Lose();
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    const char* row = "a debug run to a break point";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    Command(Qt::CTRL | Qt::Key_F9);
+    ASSERT_TRUE(Said(QStringLiteral("The Break Point has been inserted in 0 step."))) << row << "\n" << Output();
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    Command(Qt::CTRL | Qt::Key_F5);
+    CVRKLadderEntityContainer* container = Open()->GetProgramContainer();
+    ASSERT_TRUE(WaitFor([&] { return container->Comm_GetDebugPLCRunF5() != 0; }, 10000))
+        << row << ": the run goes (Ctrl+F5)\n" << Output();
+    before = Now();
+    Lose();
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    const char* row = "a step";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    before = Now();
+    Lose();
+    Command(Qt::CTRL | Qt::Key_F11);
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    const char* row = "a download";
+    OnMessage lose(&Frame(), kv::UM_COMM_DOWNLOAD_DATA, [](const kv::WindowMessageEvent&) { return true; },
+                   [this] { Lose(); });
+    before = Now();
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << row << ": Download offered";
+    ASSERT_TRUE(WaitFor([&] { return lose.Ran(); }, 10000)) << row << ": the data was asked for";
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    const char* row = "an upload";
+    // Once the controller said it has no password, before the read.
+    const auto passwordRead = [](const kv::WindowMessageEvent& message) {
+      const CVRKMakeCommEx* chain = kv::argsOf<kv::wm::UM_COMM_REPLY>(message).lParam;
+      const CVRKCommData* item = chain != nullptr ? chain->GetCommData(0) : nullptr;
+      return item != nullptr && item->GetRequestCode() == 21;
+    };
+    OnMessage lose(&Frame(), kv::UM_COMM_REPLY, passwordRead, [this] { Lose(); });
+    before = Now();
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << row << ": Upload offered";
+    ASSERT_TRUE(WaitFor([&] { return lose.Ran(); }, 10000)) << row << ": the password was read";
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    const char* row = "an online edit's write";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(RunMode(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    bool asked = false;
+    boxes_->hooks[kOnlineEditQuestion] = [&] {
+      asked = true;
+      before = Now();  // the edit is in the project
+      Lose();
+    };
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    LineStart(0);
+    ASSERT_TRUE(Quick(Qt::Key_F3, QStringLiteral("X7"))) << row << ": the contact X0 becomes X7";
+    ASSERT_TRUE(WaitFor([&] { return asked; }, 10000)) << row << ": the write is asked for\n" << Output();
+    EXPECT_EQ(before.modified, 1) << row;
+    EXPECT_EQ(before.list, (QStringList{"LOAD X00007", "ANDN X00001", "OUT Y00000", "END"})) << row;
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  {
+    // The firmware goes over its own port, without a connection.
+    const char* row = "a firmware transfer";
+    ASSERT_NO_FATAL_FAILURE(Disconnect(row));
+    const QString file = dir.filePath(QStringLiteral("f.mot"));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(kv::testing::FirmwareFile(kv::testing::InformationBlock(), 40));
+    }
+    kv::Profile::application().writeString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT"),
+                                           firmwarePort_);
+    DialogDriver dialogs(30000);
+    // "Firmware Download": the file chosen, then Download; Close once the
+    // transfer has ended.
+    dialogs.Queue([](QDialog& dialog) {
+      QTimer::singleShot(0, &dialog, [d = &dialog] {
+        d->findChild<QPushButton*>(QStringLiteral("17050"))->click();
+        auto* close = d->findChild<QPushButton*>(QStringLiteral("17052"));
+        d->findChild<QPushButton*>(QStringLiteral("17053"))->click();
+        auto* ended = new QTimer(d);
+        QObject::connect(ended, &QTimer::timeout, d, [close] {
+          if (close->isEnabled()) close->click();
+        });
+        ended->start(50);
+      });
+    });
+    dialogs.Queue(kv::testing::ChooseFile(file));
+    // The report of the controller's answer to the first handshake: the
+    // controller goes, then Download.
+    bool reported = false;
+    kv::testing::onNextModal(QStringLiteral("dialog21001"), [&](QDialog* report) {
+      reported = true;
+      before = Now();
+      Lose();
+      report->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    boxes_->shown.clear();
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kFirmwareDownload)) << row << ": offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered(30000)) << row << "\n" << JoinedLines(dialogs.Seen());
+    EXPECT_EQ(dialogs.Seen().size(), 2) << JoinedLines(dialogs.Seen());
+    EXPECT_TRUE(reported) << row << ": the transfer reached the controller";
+    EXPECT_TRUE(boxes_->shown.contains(kFirmwareNoResponse)) << row << "\n" << JoinedLines(boxes_->shown);
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, false));
+  }
+  ASSERT_NO_FATAL_FAILURE(Disconnect("end"));
+  Open()->SetModified(0);
+}
+
+// ---------------------------------------------------------------------------
+// The controller inside the program, running and monitored, with X2 held on:
+// an online edit of another rung keeps C0's count and T0's time.
+
+class OnlineEdit : public OnlineSession {};
+
+TEST_F(OnlineEdit, AnEditOfAnotherRungKeepsTheCountAndTheTimeOfTheRunningProgram) {
+  auto controller = kv::comm::SimController::processDefault();
+  controller->setMode(kv::plc_mode::kStop);
+  for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
+  ASSERT_TRUE(program.NewProject(130, 'A'));
+  //   X2 -- X3 -- CTU C0 100      (counts X2's rising edges)
+  //   X2 -- TON T0 100            (10 s)
+  //   X4 -- MOV 5 D0              (the rung the edit changes)
+  ASSERT_TRUE(TypeProgram({"LOAD X2", "LOAD X3", "CTU C0 100", "LOAD X2", "TON T0 100", "LOAD X4", "MOV 5 D0"}));
+  ASSERT_NO_FATAL_FAILURE(Connect("online edit"));
+  ASSERT_NO_FATAL_FAILURE(Write("online edit"));
+  ASSERT_NO_FATAL_FAILURE(RunMode("online edit"));
+  ASSERT_NO_FATAL_FAILURE(Monitor("online edit"));
+
+  const auto word = [&](const char* name) {
+    CVRKDeviceEntity* device = Open()->GetDeviceContainer()->GetDeviceEntity(QLatin1String(name), 0);
+    EXPECT_NE(device, nullptr) << name;
+    return device != nullptr ? device->GetDirectAddr() : 0;
+  };
+  const int c0 = word("C00000");
+  const int t0 = word("T00000");
+  CVRKDeviceEntity* x2 = Open()->GetDeviceContainer()->GetDeviceEntity(QStringLiteral("X00002"), 1);
+  ASSERT_NE(x2, nullptr);
+  const int x2Word = x2->GetDirectAddr() + x2->GetBitAddr() / 16;
+  controller->poke(x2Word, static_cast<quint16>(controller->memory(x2Word) | (1u << (x2->GetBitAddr() % 16))));
+  // C0 counted the one edge; T0 has timed a second.
+  ASSERT_TRUE(WaitFor([&] { return controller->memory(c0) == 1 && controller->memory(t0) >= 10; }, 20000))
+      << "C0 " << controller->memory(c0) << ", T0 " << controller->memory(t0);
+
+  // From now on C0 never counts again and T0 never goes back.
+  quint16 lastTime = controller->memory(t0);
+  QStringList faults;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const quint16 count = controller->memory(c0);
+    const quint16 time = controller->memory(t0);
+    if (faults.size() < 10 && count != 1) faults << QStringLiteral("C0 %1").arg(count);
+    if (faults.size() < 10 && time < lastTime) faults << QStringLiteral("T0 %1 after %2").arg(time).arg(lastTime);
+    lastTime = time;
+  });
+  watch.start(5);
+  const quint16 timeBefore = controller->memory(t0);
+  const QStringList listBefore = List();
+
+  bool asked = false;
+  boxes_->hooks[kOnlineEditQuestion] = [&] { asked = true; };
+  const QStringList ladder = kv::testing::LadderLines(Open());
+  const auto movLine = std::find_if(ladder.begin(), ladder.end(),
+                                    [](const QString& line) { return line.startsWith(QStringLiteral("X00004")); });
+  ASSERT_NE(movLine, ladder.end()) << JoinedLines(ladder);
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  LineStart(static_cast<int>(movLine - ladder.begin()));
+  ASSERT_TRUE(Quick(Qt::Key_F3, QStringLiteral("X5"))) << "the MOV rung's contact X4 becomes X5";
+  ASSERT_TRUE(WaitFor([&] { return asked; }, 10000)) << Output();
+  ASSERT_TRUE(Said(QStringLiteral("The online editing contents have been downloaded."))) << Output();
+  const auto runsTheEdit = [&] {
+    for (const kv::comm::SimController::Instruction& instruction : controller->program()) {
+      if (instruction.text.contains("X0005") || instruction.text.contains("0005")) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(runsTheEdit, 10000)) << "the controller runs the edited rung";
+  // T0 times on past where it was.
+  EXPECT_TRUE(WaitFor([&] { return controller->memory(t0) >= timeBefore + 3; }, 20000))
+      << "T0 " << controller->memory(t0) << " after " << timeBefore;
+  watch.stop();
+  EXPECT_TRUE(faults.isEmpty()) << JoinedLines(faults);
+  EXPECT_EQ(controller->memory(c0), 1);
+  QStringList edited = listBefore;
+  edited.replaceInStrings(QStringLiteral("LOAD X00004"), QStringLiteral("LOAD X00005"));
+  EXPECT_EQ(List(), edited) << JoinedLines(List());
+  EXPECT_NE(edited, listBefore);
+
+  ASSERT_NO_FATAL_FAILURE(Disconnect("online edit"));
+  controller->setMode(kv::plc_mode::kStop);
+  for (int w = 0; w < kv::comm::kMemoryWords; ++w) controller->poke(w, 0);
+  Open()->SetModified(0);
+}
+
+class LostLinkTcpKilled : public LostLink {};
+class LostLinkTcpInterrupted : public LostLink {};
+class LostLinkPtyClosed : public LostLink {};
+
+TEST_F(LostLinkTcpKilled, AtEveryMoment) { Table(Way::TcpKilled); }
+TEST_F(LostLinkTcpInterrupted, AtEveryMoment) { Table(Way::TcpInterrupted); }
+TEST_F(LostLinkPtyClosed, AtEveryMoment) { Table(Way::PtyClosed); }
+
+}  // namespace
