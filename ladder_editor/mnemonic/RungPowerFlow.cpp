@@ -170,6 +170,7 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
         m_cellTerm[cell] = leaf;
         pieces.push_back({node(l, c - 1), node(l, c), leaf});
       } else if (code == kLadderReverse) {
+        m_hasNot = true;
         pieces.push_back({node(l, c - 1), node(l, c), Leaf(cell, l, c)});
       } else if (IsOneCellOutput(code) && cell->GetStartPosFlag() == 2 && !up) {
         m_outputs.push_back({cell, l, c, node(l, c - 1)});
@@ -313,7 +314,8 @@ void RungPowerFlow::Fold() {
   for (const Output& o : m_outputs) {
     const auto it = termTo.find(o.node);
     if (it == termTo.end() || it->second < 0) return;
-    const int computed = Normal(it->second);
+    // Without NOT cells the term is what the list computes as it stands.
+    const int computed = m_hasNot ? Normal(it->second) : it->second;
     if (computed < 0) return;
     m_outputTerm[o.cell] = computed;
   }

@@ -88,6 +88,7 @@ class RungPowerFlow {
   void EmitFrom(int node, std::vector<Step>& out) const;
 
   Shape m_shape = Shape::kOther;
+  bool m_hasNot = false;
   mutable std::vector<Term> m_terms;
   std::vector<Edge> m_edges;
   // Outputs: the cell, its place and the node feeding it.

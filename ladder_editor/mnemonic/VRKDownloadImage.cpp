@@ -400,7 +400,7 @@ void CVRKRealNmemonicData::WriteImage(Writer& out) const {
   // bytes, and opening it never binds such an instruction to the cell of
   // another that stands at its old place.
   bool hasCell = false;
-  for (int i = 0; i < GetSizeOfDiagramEntity() && !hasCell; ++i) hasCell = GetAtDiagramEntity(i) != nullptr;
+  for (int i = 0; i < m_arrCells.GetSize() && !hasCell; ++i) hasCell = m_arrCells.GetAt(i) != nullptr;
   const bool placed = hasCell && !IsStackInstructionName(m_strCommandName);
   const int line = placed ? m_nLineNo : -1;
   const int column = placed ? m_nColNo : -1;
