@@ -488,12 +488,14 @@ QString CellDevice(CDiagramEntity* cell) {
 // ---- the drawing read as a circuit ----
 
 struct DrawnCircuit::Impl {
+  QStringList devices;  // the input devices, bit i of a mask for device i
   struct Edge {
     int from = -1;
     int to = -1;
-    QString device;  // empty for a NOT
+    int input = -1;  // a contact: its device's place among the input devices; -1 for a NOT
     bool negated = false;
     int start = -1;  // a NOT: the node its branch begins at
+    bool IsNot() const { return input < 0; }
   };
   QString error;
   int rail = 0;
@@ -508,7 +510,9 @@ struct DrawnCircuit::Impl {
   void Order(int nodes);
   void FindBranchStarts(int nodes);
   std::vector<int> Reach(int from, int avoid) const;
-  const std::vector<char>& PowerFrom(int source, const Inputs& in, std::map<int, std::vector<char>>& memo) const;
+  // The power at every node with only `source` fed, for the inputs of the
+  // mask; memo keeps each source's once made.
+  const std::vector<char>& PowerFrom(int source, std::uint32_t in, std::vector<std::vector<char>>& memo) const;
 };
 
 void DrawnCircuit::Impl::Read(const CVRKLadderCmtManager& grid, int first, int last) {
@@ -557,10 +561,11 @@ void DrawnCircuit::Impl::Read(const CVRKLadderCmtManager& grid, int first, int l
     e.from = merged(p.a);
     e.to = merged(p.b);
     if (p.cell->GetLadderCode() != kLadderReverse) {
-      e.device = CellDevice(p.cell);
+      const QString device = CellDevice(p.cell);
+      e.input = static_cast<int>(devices.indexOf(device));
       e.negated = p.cell->GetLadderCode() == kLadderNotOpen;
-      if (!RungInputDevices().contains(e.device)) {
-        error = QStringLiteral("a contact of no known device: '%1'").arg(e.device);
+      if (e.input < 0) {
+        error = QStringLiteral("a contact of no known device: '%1'").arg(device);
         return;
       }
       // A contact shorted by a wire changes nothing.
@@ -629,7 +634,7 @@ std::vector<int> DrawnCircuit::Impl::Reach(int from, int avoid) const {
 // innermost group around it. Without one, at the rail.
 void DrawnCircuit::Impl::FindBranchStarts(int nodes) {
   bool any = false;
-  for (const Edge& e : edges) any = any || e.device.isEmpty();
+  for (const Edge& e : edges) any = any || e.IsNot();
   if (!any) return;
   const std::vector<int> fromRail = Reach(rail, -1);
   std::vector<int> idom(static_cast<std::size_t>(nodes), -1);
@@ -652,7 +657,7 @@ void DrawnCircuit::Impl::FindBranchStarts(int nodes) {
     idom[static_cast<std::size_t>(n)] = d;
   }
   for (Edge& e : edges) {
-    if (!e.device.isEmpty()) continue;
+    if (!e.IsNot()) continue;
     e.start = rail;
     if (fromRail[static_cast<std::size_t>(e.from)] == 0 || e.from == rail) continue;
     const std::vector<int> after = Reach(e.to, -1);
@@ -669,9 +674,9 @@ void DrawnCircuit::Impl::FindBranchStarts(int nodes) {
   }
 }
 
-const std::vector<char>& DrawnCircuit::Impl::PowerFrom(int source, const Inputs& in,
-                                                      std::map<int, std::vector<char>>& memo) const {
-  if (const auto it = memo.find(source); it != memo.end()) return it->second;
+const std::vector<char>& DrawnCircuit::Impl::PowerFrom(int source, std::uint32_t in,
+                                                      std::vector<std::vector<char>>& memo) const {
+  if (!memo[static_cast<std::size_t>(source)].empty()) return memo[static_cast<std::size_t>(source)];
   std::vector<char> power(order.size(), 0);
   power[static_cast<std::size_t>(source)] = 1;
   for (std::size_t k = static_cast<std::size_t>(rank[static_cast<std::size_t>(source)]) + 1; k < order.size(); ++k) {
@@ -679,8 +684,8 @@ const std::vector<char>& DrawnCircuit::Impl::PowerFrom(int source, const Inputs&
     bool on = false;
     for (const int i : into[static_cast<std::size_t>(n)]) {
       const Edge& e = edges[static_cast<std::size_t>(i)];
-      if (!e.device.isEmpty()) {
-        on = on || (power[static_cast<std::size_t>(e.from)] != 0 && in.at(e.device) != e.negated);
+      if (!e.IsNot()) {
+        on = on || (power[static_cast<std::size_t>(e.from)] != 0 && (((in >> e.input) & 1U) != 0) != e.negated);
       } else if (power[static_cast<std::size_t>(e.start)] != 0) {
         // What the branch passes up to the NOT, with the branch's start fed.
         const bool passes = e.start == source ? power[static_cast<std::size_t>(e.from)] != 0
@@ -690,10 +695,13 @@ const std::vector<char>& DrawnCircuit::Impl::PowerFrom(int source, const Inputs&
     }
     power[static_cast<std::size_t>(n)] = on ? 1 : 0;
   }
-  return memo.emplace(source, std::move(power)).first->second;
+  memo[static_cast<std::size_t>(source)] = std::move(power);
+  return memo[static_cast<std::size_t>(source)];
 }
 
-DrawnCircuit::DrawnCircuit(const CVRKLadderCmtManager& grid, int first, int last) : m_impl(std::make_unique<Impl>()) {
+DrawnCircuit::DrawnCircuit(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& devices)
+    : m_impl(std::make_unique<Impl>()) {
+  m_impl->devices = devices;
   if (first < 0 || last < first) {
     m_impl->error = QStringLiteral("no lines");
     return;
@@ -706,10 +714,20 @@ DrawnCircuit::~DrawnCircuit() = default;
 const QString& DrawnCircuit::Error() const { return m_impl->error; }
 
 std::map<QString, bool> DrawnCircuit::Flow(const Inputs& in) const {
+  std::uint32_t mask = 0;
+  const QStringList& devices = m_impl->devices;
+  for (int i = 0; i < devices.size(); ++i) {
+    const auto it = in.find(devices[i]);
+    if (it != in.end() && it->second) mask |= 1U << i;
+  }
+  return Flow(mask);
+}
+
+std::map<QString, bool> DrawnCircuit::Flow(std::uint32_t mask) const {
   std::map<QString, bool> out;
   if (!m_impl->error.isEmpty()) return out;
-  std::map<int, std::vector<char>> memo;
-  const std::vector<char>& power = m_impl->PowerFrom(m_impl->rail, in, memo);
+  std::vector<std::vector<char>> memo(m_impl->order.size());
+  const std::vector<char>& power = m_impl->PowerFrom(m_impl->rail, mask, memo);
   for (const auto& [device, at] : m_impl->coils) out[device] = power[static_cast<std::size_t>(at)] != 0;
   return out;
 }
@@ -726,6 +744,7 @@ struct ListProgram {
   struct Step {
     Op op = kLoad;
     bool negated = false;
+    int input = -1;  // a contact's device among the input devices
     QString device;
     QString line;
   };
@@ -733,7 +752,7 @@ struct ListProgram {
   QString error;
   QString text;
 
-  explicit ListProgram(const QStringList& list) : text(list.join(QLatin1Char(','))) {
+  ListProgram(const QStringList& list, const QStringList& devices) : text(list.join(QLatin1Char(','))) {
     for (const QString& line : list) {
       const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
       const QString op = parts.value(0);
@@ -748,7 +767,8 @@ struct ListProgram {
         return true;
       };
       if (contact(kLoad, "LOAD") || contact(kAnd, "AND") || contact(kOr, "OR")) {
-        // a contact
+        step.input = static_cast<int>(devices.indexOf(step.device));
+        if (step.input < 0) Fail("unknown device", line);
       } else if (op == QLatin1String("ANDL")) {
         step.op = kAndBlocks;
       } else if (op == QLatin1String("ORL")) {
@@ -774,7 +794,8 @@ struct ListProgram {
     if (error.isEmpty()) error = QStringLiteral("%1 at '%2' in %3").arg(QLatin1String(why), line, text);
     return false;
   }
-  bool Run(const Inputs& in, std::map<QString, bool>& outputs, QString& why) {
+  // Runs the list for the input devices set in the mask (bit i: device i).
+  bool Run(std::uint32_t in, std::map<QString, bool>& outputs, QString& why) {
     const auto fail = [&](const char* reason, const Step& step) {
       Fail(reason, step.line);
       why = error;
@@ -791,9 +812,7 @@ struct ListProgram {
         case kLoad:
         case kAnd:
         case kOr: {
-          const auto it = in.find(step.device);
-          if (it == in.end()) return fail("unknown device", step);
-          const bool v = it->second != step.negated;
+          const bool v = (((in >> step.input) & 1U) != 0) != step.negated;
           if (step.op == kLoad) {
             stack.push_back(v);
             break;
@@ -839,7 +858,14 @@ struct ListProgram {
 
 bool RunInstructionList(const QStringList& list, const Inputs& in, std::map<QString, bool>& outputs,
                         QString& error) {
-  return ListProgram(list).Run(in, outputs, error);
+  // Devices the assignment does not name are off, as in the drawing.
+  std::uint32_t mask = 0;
+  const QStringList& devices = RungInputDevices();
+  for (int i = 0; i < devices.size(); ++i) {
+    const auto it = in.find(devices[i]);
+    if (it != in.end() && it->second) mask |= 1U << i;
+  }
+  return ListProgram(list, devices).Run(mask, outputs, error);
 }
 
 Inputs InputsOf(std::uint32_t mask) {
@@ -874,16 +900,16 @@ QString Outputs(const std::map<QString, bool>& values) {
 
 }  // namespace
 
-QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& list) {
-  const DrawnCircuit circuit(grid, first, last);
+QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& list,
+                       const QStringList& devices) {
+  const DrawnCircuit circuit(grid, first, last, devices);
   if (!circuit.Error().isEmpty()) return QStringLiteral("the drawing: ") + circuit.Error();
-  ListProgram program(list);
-  for (std::uint32_t mask = 0; mask < (1U << RungInputDevices().size()); ++mask) {
-    const Inputs in = InputsOf(mask);
-    const std::map<QString, bool> drawn = circuit.Flow(in);
+  ListProgram program(list, devices);
+  for (std::uint32_t mask = 0; mask < (1U << devices.size()); ++mask) {
+    const std::map<QString, bool> drawn = circuit.Flow(mask);
     std::map<QString, bool> run;
     QString error;
-    if (!program.Run(in, run, error)) return error;
+    if (!program.Run(mask, run, error)) return error;
     if (run != drawn) {
       return QStringLiteral("inputs %1: drawn %2, listed %3 in %4")
           .arg(mask, 0, 2)
@@ -893,15 +919,14 @@ QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, co
   return {};
 }
 
-QString ListsDiffer(const QStringList& a, const QStringList& b) {
-  ListProgram one(a);
-  ListProgram other(b);
-  for (std::uint32_t mask = 0; mask < (1U << RungInputDevices().size()); ++mask) {
-    const Inputs in = InputsOf(mask);
+QString ListsDiffer(const QStringList& a, const QStringList& b, const QStringList& devices) {
+  ListProgram one(a, devices);
+  ListProgram other(b, devices);
+  for (std::uint32_t mask = 0; mask < (1U << devices.size()); ++mask) {
     std::map<QString, bool> first;
     std::map<QString, bool> second;
     QString error;
-    if (!one.Run(in, first, error) || !other.Run(in, second, error)) return error;
+    if (!one.Run(mask, first, error) || !other.Run(mask, second, error)) return error;
     if (first != second) {
       return QStringLiteral("inputs %1: %2 by %3, %4 by %5")
           .arg(mask, 0, 2)

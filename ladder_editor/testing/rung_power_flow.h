@@ -68,7 +68,9 @@ QString CellDevice(CDiagramEntity* cell);
 // outputs do not count as a group, as they never close again).
 class DrawnCircuit {
  public:
-  DrawnCircuit(const CVRKLadderCmtManager& grid, int first, int last);
+  // Contacts are of the given input devices (bit i of a mask: device i).
+  DrawnCircuit(const CVRKLadderCmtManager& grid, int first, int last,
+               const QStringList& devices = RungInputDevices());
   ~DrawnCircuit();
   DrawnCircuit(const DrawnCircuit&) = delete;
   DrawnCircuit& operator=(const DrawnCircuit&) = delete;
@@ -78,6 +80,8 @@ class DrawnCircuit {
   const QString& Error() const;
   // The power at every coil, keyed by the coil's device.
   std::map<QString, bool> Flow(const Inputs& in) const;
+  // The same for the input devices set in the mask (bit i: device i).
+  std::map<QString, bool> Flow(std::uint32_t mask) const;
 
  private:
   struct Impl;
@@ -104,10 +108,11 @@ bool BindNamedCells(CVRKLadderCmtManager& grid, int first, int last, CVRKDeviceC
 
 // Empty when the list, run for every combination of the input devices,
 // gives the drawing's power flow at every coil; else the first difference.
-QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& list);
+QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& list,
+                       const QStringList& devices = RungInputDevices());
 
 // Empty when the two lists, run for every combination of the input
 // devices, write the same outputs; else the first difference.
-QString ListsDiffer(const QStringList& a, const QStringList& b);
+QString ListsDiffer(const QStringList& a, const QStringList& b, const QStringList& devices = RungInputDevices());
 
 }  // namespace kv::testing

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "DiagramEntity.h"
 #include "ObArray.h"
 #include "VRKAppCommand.h"
 #include "VRKBlockNmemonicData.h"
@@ -39,6 +40,18 @@ inline ConvertedRung ConvertRungAt(CVRKLadderCmtManager& grid, CVRKLadderCmtNMMa
   return out;
 }
 
+// Empties the list and the first `lines` lines of the grid (their cells
+// deleted), so that one grid serves many read-backs.
+inline void ClearProgram(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& grid, int lines) {
+  nm.RemoveRungs(-1, -1);
+  for (int l = 0; l < lines; ++l) {
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+      delete grid.GetEntity(l, c);
+      grid.SetEntity(nullptr, l, c);
+    }
+  }
+}
+
 // Hands the manager the list as the controller hands a program back (the
 // instructions' download codes, one text) and lets it rebuild the ladder.
 // Empty when that worked; else why not.
@@ -56,20 +69,22 @@ inline QString UploadList(CVRKLadderCmtNMManager& nm, CVRKAppCommand& catalogue,
 
 // Empty when the first rung of the uploaded list was drawn as a ladder
 // that computes the list, and the converter reads that ladder back as a
-// good rung whose list computes the same; else the first fault.
-inline QString ReadBackFault(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& grid, const QStringList& list) {
+// good rung whose list computes the same; else the first fault. The
+// list's contacts are of the given input devices.
+inline QString ReadBackFault(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& grid, const QStringList& list,
+                             const QStringList& devices = RungInputDevices()) {
   const CVRKBlockNmemonicData* rung = nm.GetBlockNmemonicDataFromIndex(0);
   if (rung == nullptr) return QStringLiteral("no rung");
   if (rung->GetBlockError() != 0) return QStringLiteral("drawn as an error rung");
   const int first = rung->GetBlockStartLineNo();
   const int last = rung->GetBlockEndLineNo();
-  const QString drawn = ListDifference(grid, first, last, list);
+  const QString drawn = ListDifference(grid, first, last, list, devices);
   if (!drawn.isEmpty()) return QStringLiteral("the drawing: ") + drawn;
   const ConvertedRung back = ConvertRungAt(grid, nm, first);
   if (back.verdict != 1) {
     return QStringLiteral("converted back with rung-OK %1: %2").arg(back.verdict).arg(back.list.join(QLatin1Char(',')));
   }
-  const QString same = ListsDiffer(list, back.list);
+  const QString same = ListsDiffer(list, back.list, devices);
   if (!same.isEmpty()) return QStringLiteral("converted back: ") + same;
   return {};
 }

@@ -21,6 +21,7 @@
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 
 namespace {
 
@@ -175,11 +176,13 @@ TEST(ConverterPowerFlow, RandomRungsComputeTheirDrawing) {
   std::mt19937 random(94);
   const kv::testing::Pick pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   int refusedStray = 0;
+  FlowProgram p;
   for (int i = 0; i < 300; ++i) {
     kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick);
     const bool stray = i % 3 == 2;
     if (stray) kv::testing::AddStrayLink(rung, pick);
-    FlowProgram p;
+    // The lines the rung before drew are emptied first.
+    kv::testing::ClearProgram(p.nm, *p.grid, p.height + 1);
     ASSERT_TRUE(p.Draw(rung.lines));
     ASSERT_EQ(p.Run(), 0);
     const QString drawing = QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / "));

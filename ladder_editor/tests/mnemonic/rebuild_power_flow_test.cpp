@@ -46,6 +46,10 @@ struct ReadBack {
 
 QStringList List(const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); }
 
+// Lines a random rung takes at most, with room to spare: emptied before
+// the next one is drawn or read into the same grid.
+constexpr int kRungLines = 64;
+
 // Lists whose joins the rebuilder once drew without the links that carry
 // them: a branch below lines that do not start at the block's left edge
 // lost its way up to where the block joins.
@@ -63,9 +67,9 @@ TEST(RebuildPowerFlow, JoinedBlocksKeepTheirWayToTheJoin) {
     SCOPED_TRACE(text);
     ReadBack r;
     QStringList list = List(text);
-    ASSERT_EQ(r.Upload(list), QString());
+    ASSERT_EQ(r.Upload(list).toStdString(), "");
     list.removeAll(QStringLiteral("END"));
-    EXPECT_EQ(r.Fault(list), QString()) << r.Drawing().toStdString();
+    EXPECT_EQ(r.Fault(list).toStdString(), "") << r.Drawing().toStdString();
   }
 }
 
@@ -83,7 +87,7 @@ TEST(RebuildPowerFlow, ABlockEndingInANotIsNeverJoinedIntoTheSeriesBeforeIt) {
   for (const char* text : lists) {
     SCOPED_TRACE(text);
     ReadBack r;
-    ASSERT_EQ(r.Upload(List(text)), QString());
+    ASSERT_EQ(r.Upload(List(text)).toStdString(), "");
     bool error = false;
     for (int b = 0; b < r.nm.GetBlockCount(); ++b) error = error || r.nm.GetBlockNmemonicDataFromIndex(b)->GetBlockError() != 0;
     EXPECT_TRUE(error) << r.Drawing().toStdString();
@@ -96,8 +100,8 @@ TEST(RebuildPowerFlow, ABlockEndingInANotIsNeverJoinedIntoTheSeriesBeforeIt) {
                            "LOAD X0000,LOAD X0001,OR X0002,ANDL,NOT,OUT Y0000"}) {
     SCOPED_TRACE(text);
     ReadBack r;
-    ASSERT_EQ(r.Upload(List(text)), QString());
-    EXPECT_EQ(r.Fault(List(text)), QString()) << r.Drawing().toStdString();
+    ASSERT_EQ(r.Upload(List(text)).toStdString(), "");
+    EXPECT_EQ(r.Fault(List(text)).toStdString(), "") << r.Drawing().toStdString();
   }
 }
 
@@ -107,12 +111,13 @@ TEST(RebuildPowerFlow, ABlockEndingInANotIsNeverJoinedIntoTheSeriesBeforeIt) {
 TEST(RebuildPowerFlow, RandomListsAreDrawnAsTheyCompute) {
   std::mt19937 random(108);
   const kv::testing::Pick pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  ReadBack r;
   for (int i = 0; i < 300; ++i) {
     const QStringList list = kv::testing::MakeRandomList(pick);
     SCOPED_TRACE(list.join(QLatin1Char(',')).toStdString());
-    ReadBack r;
-    ASSERT_EQ(r.Upload(list), QString());
-    EXPECT_EQ(r.Fault(list), QString()) << r.Drawing().toStdString();
+    kv::testing::ClearProgram(r.nm, *r.grid, kRungLines);
+    ASSERT_EQ(r.Upload(list).toStdString(), "");
+    EXPECT_EQ(r.Fault(list).toStdString(), "") << r.Drawing().toStdString();
     if (HasFailure()) return;
   }
 }
@@ -122,19 +127,21 @@ TEST(RebuildPowerFlow, RandomListsAreDrawnAsTheyCompute) {
 TEST(RebuildPowerFlow, TheConvertersListsAreDrawnAsTheyCompute) {
   std::mt19937 random(1080);
   const kv::testing::Pick pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  ReadBack drawn;
+  ReadBack r;
   for (int i = 0; i < 200; ++i) {
     const kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick);
     const std::string drawing = QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / ")).toStdString();
     SCOPED_TRACE(drawing);
-    ReadBack drawn;
+    kv::testing::ClearProgram(drawn.nm, *drawn.grid, kRungLines);
     ASSERT_TRUE(kv::testing::DrawLadder(*drawn.grid, 0, rung.lines).ok);
     ASSERT_TRUE(kv::testing::BindNamedCells(*drawn.grid, 0, static_cast<int>(rung.lines.size()) - 1, drawn.cat.c.map));
     const kv::testing::ConvertedRung converted = kv::testing::ConvertRungAt(*drawn.grid, drawn.nm, 0);
     ASSERT_EQ(converted.verdict, 1) << converted.list.join(QLatin1Char(',')).toStdString();
     SCOPED_TRACE(converted.list.join(QLatin1Char(',')).toStdString());
-    ReadBack r;
-    ASSERT_EQ(r.Upload(converted.list), QString());
-    EXPECT_EQ(r.Fault(converted.list), QString()) << r.Drawing().toStdString();
+    kv::testing::ClearProgram(r.nm, *r.grid, kRungLines);
+    ASSERT_EQ(r.Upload(converted.list).toStdString(), "");
+    EXPECT_EQ(r.Fault(converted.list).toStdString(), "") << r.Drawing().toStdString();
     if (HasFailure()) return;
   }
 }
