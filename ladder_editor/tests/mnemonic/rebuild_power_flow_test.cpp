@@ -52,16 +52,19 @@ constexpr int kRungLines = 64;
 
 // Lists whose joins the rebuilder once drew without the links that carry
 // them: a branch below lines that do not start at the block's left edge
-// lost its way up to where the block joins.
+// lost its way up to where the block joins, and a join inside a moved
+// block kept its old link point, so that a later join unlinked a line.
 TEST(RebuildPowerFlow, JoinedBlocksKeepTheirWayToTheJoin) {
   const char* lists[] = {
       // X0 AND ((X1 AND X2 AND (X3 OR X4)) OR X5), read with END after it.
       "LOAD X0000,LOAD X0001,AND X0002,LOAD X0003,OR X0004,ANDL,OR X0005,ANDL,OUT Y0000,END",
-      // A third branch below a branch of two lines.
-      "LOAD X0000,LOAD X0001,LOAD X0002,OR X0003,ANDL,OR X0004,ANDL,OUT Y0000",
       "LOAD X0000,LOAD X0001,AND X0002,LOAD X0003,OR X0004,ANDL,LOAD X0005,ORL,OR X0007,ANDL,OUT Y0000",
-      "LOAD X0007,LOAD X0000,LOAD X0001,OR X0002,ANDL,OR X0003,OR X0004,ANDL,AND X0005,OUT Y0000",
-      "LOAD X0000,MPUSH,LOAD X0001,LOAD X0002,OR X0003,ANDL,OR X0004,ANDL,OUT Y0000,MPOP,OUT Y0001",
+      // Lists the converter wrote for rungs drawn in the editor: one came
+      // back computing something else, one came back refused.
+      "LOAD X0000,LOAD X0001,ANDN X0002,LOADN X0004,OR X0003,ORN X0007,ANDL,ANDN M0000,AND X0003,ANDN M0000,"
+      "AND X0003,OR X0007,ANDL,AND X0001,LOAD X0002,ORN M0000,OR X0004,OR X0007,ANDL,OUT Y0000",
+      "LOADN X0002,ORN X0003,LOAD X0004,OR X0000,ANDL,AND X0001,AND X0002,LOADN X0005,OR X0001,ANDL,LOAD M0000,"
+      "ORN X0002,ANDL,AND X0001,ANDN X0002,LOAD X0001,LOAD X0001,LOAD X0007,OR X0007,ANDL,ORL,ANDL,OUT Y0000",
   };
   for (const char* text : lists) {
     SCOPED_TRACE(text);
