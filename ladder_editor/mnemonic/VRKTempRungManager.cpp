@@ -18,6 +18,7 @@ bool IsLinkCode(int code) { return code == 32 || code == 48 || code == 64; }
 bool IsStack(const CVRKRealNmemonicData* r) { return r->IsMPush() != 0 || r->IsMLoad() != 0 || r->IsMPop() != 0; }
 
 int Width(const CVRKRealNmemonicData* r) { return std::max(r->GetLadderWidth(), 0); }
+int Height(const CVRKRealNmemonicData* r) { return std::max(r->GetLadderHeight(), 1); }
 
 // A cell that takes power in at its left edge: a device's first line, or a
 // link carrying a horizontal line.
@@ -26,7 +27,6 @@ bool TakesPowerFromTheLeft(const CDiagramEntity* c) {
   if (IsLinkCode(c->GetLadderCode())) return c->GetHLadderFlag() == 1;
   return c->GetLineOffsetNo() == 0;
 }
-int Height(const CVRKRealNmemonicData* r) { return std::max(r->GetLadderHeight(), 1); }
 
 }  // namespace
 

@@ -769,26 +769,22 @@ struct ListProgram {
       if (contact(kLoad, "LOAD") || contact(kAnd, "AND") || contact(kOr, "OR")) {
         step.input = static_cast<int>(devices.indexOf(step.device));
         if (step.input < 0) Fail("unknown device", line);
-      } else if (op == QLatin1String("ANDL")) {
-        step.op = kAndBlocks;
-      } else if (op == QLatin1String("ORL")) {
-        step.op = kOrBlocks;
-      } else if (op == QLatin1String("MPUSH")) {
-        step.op = kPush;
-      } else if (op == QLatin1String("MLOAD")) {
-        step.op = kLoadPushed;
-      } else if (op == QLatin1String("MPOP")) {
-        step.op = kPop;
-      } else if (op == QLatin1String("NOT")) {
-        step.op = kNot;
-      } else if (op == QLatin1String("OUT")) {
-        step.op = kOut;
-        if (step.device.isEmpty()) Fail("no device", line);
+      } else if (const auto it = Plain().find(op); it != Plain().end()) {
+        step.op = it->second;
+        if (step.op == kOut && step.device.isEmpty()) Fail("no device", line);
       } else {
         Fail("unknown instruction", line);
       }
       steps.push_back(step);
     }
+  }
+  // The instructions that are not contacts, by name.
+  static const std::map<QString, Op>& Plain() {
+    static const std::map<QString, Op> ops = {
+        {QStringLiteral("ANDL"), kAndBlocks}, {QStringLiteral("ORL"), kOrBlocks},  {QStringLiteral("MPUSH"), kPush},
+        {QStringLiteral("MLOAD"), kLoadPushed}, {QStringLiteral("MPOP"), kPop}, {QStringLiteral("NOT"), kNot},
+        {QStringLiteral("OUT"), kOut}};
+    return ops;
   }
   bool Fail(const char* why, const QString& line) {
     if (error.isEmpty()) error = QStringLiteral("%1 at '%2' in %3").arg(QLatin1String(why), line, text);

@@ -17,8 +17,6 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
-#include "comm/protocol.h"
-#include "comm/sim_controller.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
@@ -76,18 +74,7 @@ QString RungFaults(CVRKDocEntity* project) {
 
 class ProgramReadBack : public ::testing::Test {
  protected:
-  // The controller inside the program is found stopped with its memory
-  // cleared, as a controller just switched on.
-  ProgramReadBack() {
-    auto controller = kv::comm::SimController::processDefault();
-    controller->setMode(kv::plc_mode::kStop);
-    for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
-  }
-  // A key bound to a command whose state the frame's timer keeps.
-  void Command(QKeyCombination key) {
-    program.UpdateCommandStates();
-    program.Key(key);
-  }
+  ProgramReadBack() { kv::testing::SwitchOnTheControllerInsideTheProgram(); }
 
   ProgramDriver program;
   kv::testing::ScopedMessageBoxes boxes;
@@ -122,7 +109,8 @@ TEST_F(ProgramReadBack, TypedWrittenAndReadBackRungsAreDrawnAsTheyCompute) {
   ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("The download has been completed.")))
       << "write the program\n" << output();
   ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-  Command(Qt::Key_F12);
+  program.UpdateCommandStates();  // the disconnect key's state is kept by the frame's timer
+  program.Key(Qt::Key_F12);
   ASSERT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "disconnect (F12)";
 
   // Read back into a new project.
