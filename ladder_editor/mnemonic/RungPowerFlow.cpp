@@ -74,6 +74,39 @@ int RungPowerFlow::Join(Term::Kind kind, int a, int b) const {
   return static_cast<int>(m_terms.size()) - 1;
 }
 
+int RungPowerFlow::Invert(int a) const {
+  Term t;
+  t.kind = Term::kNot;
+  t.parts = {a};
+  m_terms.push_back(t);
+  return static_cast<int>(m_terms.size()) - 1;
+}
+
+bool RungPowerFlow::IsNotCell(int term) const {
+  const Term& t = m_terms[static_cast<std::size_t>(term)];
+  return t.kind == Term::kCell && t.cell != nullptr && t.cell->GetLadderCode() == kLadderReverse;
+}
+
+int RungPowerFlow::Normal(int term) const {
+  const Term::Kind kind = m_terms[static_cast<std::size_t>(term)].kind;
+  if (kind == Term::kCell) return IsNotCell(term) ? -1 : term;
+  if (kind == Term::kNot) return term;
+  std::vector<int> parts;
+  Flatten(term, kind, parts);
+  int done = -1;
+  for (const int p : parts) {
+    if (kind == Term::kAnd && IsNotCell(p)) {
+      if (done < 0) return -1;
+      done = Invert(done);
+      continue;
+    }
+    const int n = Normal(p);
+    if (n < 0) return -1;
+    done = done < 0 ? n : Join(kind, done, n);
+  }
+  return done;
+}
+
 void RungPowerFlow::Flatten(int term, Term::Kind kind, std::vector<int>& out) const {
   const Term& t = m_terms[static_cast<std::size_t>(term)];
   if (t.kind != kind) {
@@ -86,6 +119,7 @@ void RungPowerFlow::Flatten(int term, Term::Kind kind, std::vector<int>& out) co
 QString RungPowerFlow::Canon(int term) const {
   const Term& t = m_terms[static_cast<std::size_t>(term)];
   if (t.kind == Term::kCell) return QStringLiteral("%1.%2").arg(t.line).arg(t.col);
+  if (t.kind == Term::kNot) return QStringLiteral("!(") + Canon(t.parts.front()) + QLatin1Char(')');
   std::vector<int> parts;
   Flatten(term, t.kind, parts);
   QStringList texts;
@@ -135,6 +169,9 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
         const int leaf = Leaf(cell, l, c);
         m_cellTerm[cell] = leaf;
         pieces.push_back({node(l, c - 1), node(l, c), leaf});
+      } else if (code == kLadderReverse) {
+        m_hasNot = true;
+        pieces.push_back({node(l, c - 1), node(l, c), Leaf(cell, l, c)});
       } else if (IsOneCellOutput(code) && cell->GetStartPosFlag() == 2 && !up) {
         m_outputs.push_back({cell, l, c, node(l, c - 1)});
       } else {
@@ -277,7 +314,10 @@ void RungPowerFlow::Fold() {
   for (const Output& o : m_outputs) {
     const auto it = termTo.find(o.node);
     if (it == termTo.end() || it->second < 0) return;
-    m_outputTerm[o.cell] = it->second;
+    // Without NOT cells the term is what the list computes as it stands.
+    const int computed = m_hasNot ? Normal(it->second) : it->second;
+    if (computed < 0) return;
+    m_outputTerm[o.cell] = computed;
   }
   m_shape = Shape::kPlain;
 }
@@ -304,6 +344,9 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
       const int b = stack.back();
       stack.pop_back();
       stack.back() = Join(op == QLatin1String("ANDL") ? Term::kAnd : Term::kOr, stack.back(), b);
+    } else if (op == QLatin1String("NOT")) {
+      if (stack.empty()) return false;
+      stack.back() = Invert(stack.back());
     } else if (op == QLatin1String("MPUSH")) {
       if (stack.empty()) return false;
       memory.push_back(stack.back());

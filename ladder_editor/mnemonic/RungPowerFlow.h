@@ -1,8 +1,12 @@
 #pragma once
-// What a rung of contacts, links and outputs computes, read from the
-// drawing itself: the wires are joined into nodes, the contacts become
-// terms between them, and series and parallel terms are folded until each
-// output hangs from the left rail by one term over the rung's cells.
+// What a rung of contacts, NOT cells, links and outputs computes, read
+// from the drawing itself: the wires are joined into nodes, the contacts
+// and NOTs become terms between them, and series and parallel terms are
+// folded until each output hangs from the left rail by one term over the
+// rung's cells. A NOT inverts the pieces of its series before it: the
+// series from where its branch of a parallel group opens, or from the left
+// rail (an output's branch goes on with the series before it), as the
+// list's NOT inverts what its block holds.
 //
 // The converter uses it to judge its own list: a list whose value at an
 // output is not that output's term computes something the engineer did not
@@ -23,15 +27,16 @@ namespace kv::ladder {
 class RungPowerFlow {
  public:
   enum class Shape {
-    kOther,     // cells this reading does not cover (boxes, NOT, ...)
+    kOther,     // cells this reading does not cover (boxes, pulse coils, ...)
     kShorted,   // a link shorts a device, or an output has nothing before it
-    kTangled,   // not a series-parallel network fed from the left rail
+    kTangled,   // not a series-parallel network fed from the left rail, or a
+                // NOT with nothing before it in its series
     kStub,      // a series-parallel network with pieces leading nowhere
     kPlain,     // a series-parallel network, every piece on a way to an output
   };
 
   // One instruction of the drawing's list: a cell with its position mode
-  // (0 start, 1 parallel, 2 series), or, without cell, a block or stack
+  // (0 start, 1 parallel, 2 series; a NOT's is 2), or, without cell, a block or stack
   // instruction (1 ORL, 2 ANDL, 10 MPUSH, 11 MLOAD, 12 MPOP).
   struct Step {
     CDiagramEntity* cell = nullptr;
@@ -51,7 +56,7 @@ class RungPowerFlow {
 
  private:
   struct Term {
-    enum Kind { kCell, kAnd, kOr } kind = kCell;
+    enum Kind { kCell, kAnd, kOr, kNot } kind = kCell;
     CDiagramEntity* cell = nullptr;
     int line = -1;
     int col = -1;
@@ -67,6 +72,12 @@ class RungPowerFlow {
   int Leaf(CDiagramEntity* cell, int line, int col);
   // A new term over two others; Computes adds the list's terms for a while.
   int Join(Term::Kind kind, int a, int b) const;
+  // A new term inverting another.
+  int Invert(int a) const;
+  // The term with the NOT cells of its series turned into inversions of
+  // what comes before them; -1 when a NOT has nothing before it.
+  int Normal(int term) const;
+  bool IsNotCell(int term) const;
   QString Canon(int term) const;
   void Flatten(int term, Term::Kind kind, std::vector<int>& out) const;
   std::pair<int, int> Place(int term) const;
@@ -77,6 +88,7 @@ class RungPowerFlow {
   void EmitFrom(int node, std::vector<Step>& out) const;
 
   Shape m_shape = Shape::kOther;
+  bool m_hasNot = false;
   mutable std::vector<Term> m_terms;
   std::vector<Edge> m_edges;
   // Outputs: the cell, its place and the node feeding it.

@@ -392,13 +392,18 @@ void CVRKRealNmemonicData::WriteImage(Writer& out) const {
     }
   }
   out.Text(m_strLineComment, kMaxTextField);
-  // A stack instruction has no cell: its place is written as the reader
-  // gives it back, however the instruction came in (a rebuilt upload places
-  // it at a grid position), so that a saved program reads and saves again
-  // to the same bytes.
-  const bool stack = IsStackInstructionName(m_strCommandName);
-  const int line = stack ? -1 : m_nLineNo;
-  const int column = stack ? -1 : m_nColNo;
+  // An instruction without a cell (a stack instruction, a join, one whose
+  // cells were lost) has no place in the ladder: its place is written as
+  // -1, as the reader gives a stack instruction's back, however it came in
+  // (a rebuilt upload places joins and stack instructions at grid
+  // positions). A saved program then reads and saves again to the same
+  // bytes, and opening it never binds such an instruction to the cell of
+  // another that stands at its old place.
+  bool hasCell = false;
+  for (int i = 0; i < m_arrCells.GetSize() && !hasCell; ++i) hasCell = m_arrCells.GetAt(i) != nullptr;
+  const bool placed = hasCell && !IsStackInstructionName(m_strCommandName);
+  const int line = placed ? m_nLineNo : -1;
+  const int column = placed ? m_nColNo : -1;
   for (const int v : {line, column, m_nOffsetLineNo, GetSizeOfDiagramEntity(), m_nFillHLineStartColNo,
                       m_nOnlyThis, m_nOutput, m_nLeftSide, m_nLadderLineNo, m_nLadderColNo, m_nLadderHeight,
                       m_nLadderWidth, m_nLinkLineNo, m_nLinkColNo, m_nReferenceNo}) {

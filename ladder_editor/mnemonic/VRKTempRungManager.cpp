@@ -20,6 +20,14 @@ bool IsStack(const CVRKRealNmemonicData* r) { return r->IsMPush() != 0 || r->IsM
 int Width(const CVRKRealNmemonicData* r) { return std::max(r->GetLadderWidth(), 0); }
 int Height(const CVRKRealNmemonicData* r) { return std::max(r->GetLadderHeight(), 1); }
 
+// A cell that takes power in at its left edge: a device's first line, or a
+// link carrying a horizontal line.
+bool TakesPowerFromTheLeft(const CDiagramEntity* c) {
+  if (c == nullptr) return false;
+  if (IsLinkCode(c->GetLadderCode())) return c->GetHLadderFlag() == 1;
+  return c->GetLineOffsetNo() == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CTempCMT
@@ -454,6 +462,32 @@ bool CTempRungManager::PlaceParallel(std::unique_ptr<CVRKRealNmemonicData>& rec)
   return true;
 }
 
+// Whether the outermost series of the block holds a NOT: the NOT inverts
+// what the block holds before it, not the pieces of a parallel group, and
+// drawn in one series behind another block it would invert that one too.
+static bool OuterSeriesHoldsNot(const CVRKBlockNmemonicData* block) {
+  std::vector<bool> blocks;  // per block on the stack: whether its outer series has a NOT
+  for (int i = 0; i < block->GetDataCount(); ++i) {
+    const CVRKRealNmemonicData* r = block->GetAtData(i);
+    const int id = r->GetCommandID();
+    const int cmp = id & ~0xF;
+    if (r->IsLoad() != 0 || cmp == 0x1030 || cmp == 0x1040) {
+      blocks.push_back(false);
+    } else if (blocks.empty()) {
+      continue;
+    } else if (id == 0xA06) {
+      blocks.back() = true;
+    } else if (r->IsOr() != 0 || cmp == 0x1230 || cmp == 0x1240) {
+      blocks.back() = false;
+    } else if ((r->IsOrLoad() != 0 || r->IsAndLoad() != 0) && blocks.size() > 1) {
+      const bool last = blocks.back();
+      blocks.pop_back();
+      blocks.back() = r->IsOrLoad() != 0 ? false : blocks.back() || last;
+    }
+  }
+  return !blocks.empty() && blocks.back();
+}
+
 // The join column of a block: its link column, or its output's fill column.
 static int JoinColumn(const CVRKRealNmemonicData* last) {
   return last->IsOutputCommand() != 0 ? last->GetFillHLineStartColNo() : last->GetLinkColNo();
@@ -464,6 +498,7 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
   Work* prevW = OperandBlock(1);
   if (!Qualifies(lastW) || !Qualifies(prevW)) return false;
   if (lastW->block->IsInOutputCommand() != 0 || lastW->block->IsInMxxxCommand() != 0) return false;
+  if (OuterSeriesHoldsNot(lastW->block.get())) return false;
   const CVRKRealNmemonicData* pLast = prevW->Last();
   const bool afterOutput = pLast->IsOutputCommand() != 0;
   const int joinCol = JoinColumn(pLast);
@@ -486,9 +521,12 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
       if (there != nullptr && !IsLinkCode(there->GetLadderCode())) return false;
     }
   std::vector<std::vector<CDiagramEntity*>> moved;
+  // The lowest line the block's left edge feeds.
+  int lastFed = first;
   for (int l = first; l <= end; ++l) {
     std::vector<CDiagramEntity*> row(static_cast<std::size_t>(m_nColCount), nullptr);
     for (int c = 0; c < m_nColCount; ++c) row[static_cast<std::size_t>(c)] = m_table.TakeAt(l, c);
+    if (TakesPowerFromTheLeft(row[0])) lastFed = l;
     moved.push_back(std::move(row));
   }
   for (int l = first; l <= end; ++l) {
@@ -496,8 +534,10 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
     for (int c = 0; c + joinCol < m_nColCount; ++c)
       if (row[static_cast<std::size_t>(c)] != nullptr)
         m_table.SetAt(l + dl, c + joinCol, row[static_cast<std::size_t>(c)]);
-    if (l > first && row[0] != nullptr) VLinks(joinCol - 1, l + dl - 1, l + dl);
   }
+  // The left edge becomes the join: one run of links from the join line
+  // down to every line the left edge fed, lines between included.
+  VLinks(joinCol - 1, joinLine, lastFed + dl);
   if (afterOutput) VLinks(joinCol - 1, pLast->GetLadderLineNo(), joinLine);
   // Free the lines the block left at the end of the table.
   int lastUsed = -1;
@@ -512,11 +552,16 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
     CVRKBlockNmemonicData* b = m_blocks[i]->block.get();
     for (int k = 0; k < b->GetDataCount(); ++k) {
       CVRKRealNmemonicData* r = b->GetAtData(k);
-      if (r->GetLadderLineNo() < 0) continue;
-      r->SetLadderLineNo(r->GetLadderLineNo() + dl);
-      r->SetLadderColNo(r->GetLadderColNo() + joinCol);
-      r->SetLinkLineNo(r->GetLinkLineNo() + dl);
-      r->SetLinkColNo(r->GetLinkColNo() + joinCol);
+      // A join of the block has no place of its own, but its link point
+      // (where the series goes on) moves with the block.
+      if (r->GetLadderLineNo() >= 0) {
+        r->SetLadderLineNo(r->GetLadderLineNo() + dl);
+        r->SetLadderColNo(r->GetLadderColNo() + joinCol);
+      }
+      if (r->GetLinkLineNo() >= 0) {
+        r->SetLinkLineNo(r->GetLinkLineNo() + dl);
+        r->SetLinkColNo(r->GetLinkColNo() + joinCol);
+      }
       if (r->GetFillHLineStartColNo() >= 0) r->SetFillHLineStartColNo(r->GetFillHLineStartColNo() + joinCol);
     }
     b->MoveArray(0, prevW->block.get());

@@ -25,6 +25,8 @@
 #include "VRKUsedDeviceEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKRealNmemonicData.h"
+#include "comm/protocol.h"
+#include "comm/sim_controller.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
@@ -171,6 +173,12 @@ bool Trigger(ProgramDriver& program, int commandId) {
 int ControllerMode(const CMainFrame& frame) {
   CVRKCommManager* manager = frame.GetCommManager();
   return manager != nullptr ? manager->GetPLCMode() : 0;
+}
+
+void SwitchOnTheControllerInsideTheProgram() {
+  auto controller = kv::comm::SimController::processDefault();
+  controller->setMode(kv::plc_mode::kStop);
+  for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
 }
 
 }  // namespace kv::testing

@@ -87,6 +87,10 @@ bool ConnectByKey(ProgramDriver& program, int timeoutMs = 30000);
 bool Trigger(ProgramDriver& program, int commandId);
 // The connected manager's controller mode (0 when not connected).
 int ControllerMode(const CMainFrame& frame);
+// The controller inside the program, which lives as long as the test
+// program, stopped with its device memory cleared, as a controller just
+// switched on.
+void SwitchOnTheControllerInsideTheProgram();
 
 }  // namespace kv::testing
 

@@ -95,11 +95,7 @@ class EngineerPath : public ::testing::Test {
   // each case finds it stopped with its device memory cleared, as a
   // controller just switched on (an input an earlier case turned on would
   // otherwise keep the running program's outputs on).
-  EngineerPath() {
-    auto controller = kv::comm::SimController::processDefault();
-    controller->setMode(kv::plc_mode::kStop);
-    for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
-  }
+  EngineerPath() { kv::testing::SwitchOnTheControllerInsideTheProgram(); }
 
   // A quick insert by its key at the cursor, the cell dialog's field
   // answered; true when the dialog came and went and the ladder has the

@@ -21,6 +21,7 @@
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 
 namespace {
 
@@ -115,6 +116,50 @@ TEST(ConverterPowerFlow, InnerGroupsEndingWithTheirOuterGroupAreGood) {
   EXPECT_EQ(p.Verdict(), 1) << p.Names().join(QLatin1Char(',')).toStdString();
 }
 
+// NOTs before a group, at the ends of a group's branches and on a coil's
+// branch after a group: the converter's list computes the drawing (each
+// NOT inverting the series before it) and the rung is good. Each of these
+// was once refused; the first got a list with an AND after its OUT (M1
+// and M2 of that rung are M0000 and X0007 here).
+TEST(ConverterPowerFlow, NotBeforeAndInsideGroupsIsConverted) {
+  const std::vector<QString> rungs[] = {
+      {"C:M0000 ! N:X0000 - - - - ~ O:Y0000", ". |^ C:X0000 C:X0002 C:X0007 - C:X0005^",
+       ". |^ |^ N:X0007 N:M0000 C:X0004^", ". |^ C:X0001 - - -^"},
+      {"C:X0002 N:X0007 - C:X0003 C:X0004 ~ O:Y0000", "N:X0005^ N:X0002 -^", "N:X0005^ ! C:X0001 ~ O:Y0001"},
+      {"C:X0004 - ~ O:Y0000", "N:M0000 !^ |^ ~ O:Y0001", "C:X0003 !^"},
+  };
+  for (const auto& lines : rungs) {
+    SCOPED_TRACE(QStringList(lines.begin(), lines.end()).join(QStringLiteral(" / ")).toStdString());
+    FlowProgram p;
+    ASSERT_TRUE(p.Draw(lines));
+    ASSERT_EQ(p.Run(), 0);
+    EXPECT_EQ(p.Verdict(), 1) << p.Names().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(p.Difference(), QString());
+  }
+}
+
+// The drawing's power flow: a NOT inverts the series before it back to
+// where its branch opens; an output's branch goes on with the series
+// before it.
+TEST(ConverterPowerFlow, TheJudgeOfTheDrawingReadsNotAsTheListDoes) {
+  const struct {
+    std::vector<QString> lines;
+    const char* list;
+  } cases[] = {
+      {{"C:X0000 C:X0001 ! ~ O:Y0000", "|^ C:X0002 -^"}, "LOAD X0000,LOAD X0001,NOT,OR X0002,ANDL,OUT Y0000"},
+      {{"C:X0000 C:X0001 C:X0002 ! ~ O:Y0000", "|^ C:X0003^"}, "LOAD X0000,LOAD X0001,OR X0003,ANDL,AND X0002,NOT,OUT Y0000"},
+      {{"C:X0000 C:X0001 ~ O:Y0000", ". |^ ! ~ O:Y0001"}, "LOAD X0000,AND X0001,MPUSH,OUT Y0000,MPOP,NOT,OUT Y0001"},
+      {{"C:X0000 C:X0001 ! C:X0002 ~ O:Y0000", "|^ C:X0003 !^"},
+       "LOAD X0000,LOAD X0001,NOT,LOAD X0003,NOT,ORL,ANDL,AND X0002,OUT Y0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const auto grid = MakeProgramGrid();
+    ASSERT_TRUE(DrawLadder(*grid, 0, c.lines).ok);
+    EXPECT_EQ(kv::testing::ListDifference(*grid, 0, static_cast<int>(c.lines.size()) - 1, Steps(c.list)), QString());
+  }
+}
+
 // A plain link in parallel with M0 shorts it: the rung is refused, never
 // given a list with M0 ORed in.
 TEST(ConverterPowerFlow, LinkShortingADeviceIsRefused) {
@@ -131,11 +176,13 @@ TEST(ConverterPowerFlow, RandomRungsComputeTheirDrawing) {
   std::mt19937 random(94);
   const kv::testing::Pick pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   int refusedStray = 0;
+  FlowProgram p;
   for (int i = 0; i < 300; ++i) {
     kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick);
     const bool stray = i % 3 == 2;
     if (stray) kv::testing::AddStrayLink(rung, pick);
-    FlowProgram p;
+    // The lines the rung before drew are emptied first.
+    kv::testing::ClearProgram(p.nm, *p.grid, p.height + 1);
     ASSERT_TRUE(p.Draw(rung.lines));
     ASSERT_EQ(p.Run(), 0);
     const QString drawing = QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / "));
@@ -169,8 +216,12 @@ TEST(RungPowerFlow, ShapesOfDrawings) {
       {{"C:X0001 C:X0002 ~ O:Y0000", "|^ C:X0003"}, Shape::kStub},
       // A bridge: e joins the middles of a-b and c-d.
       {{"C:X0001 C:X0002 - ~ O:Y0000", "|^ C:X0005 C:X0004^", "C:X0003 -^"}, Shape::kTangled},
-      // NOT and boxes are left to the scan's own checks.
-      {{"C:X0001 ! ~ O:Y0000"}, Shape::kOther},
+      // A NOT inverts the series before it; with nothing before it in its
+      // series it inverts nothing the list could hold.
+      {{"C:X0001 ! ~ O:Y0000"}, Shape::kPlain},
+      {{"C:X0001 C:X0002 ~ O:Y0000", "|^ ! C:X0003^"}, Shape::kTangled},
+      {{"! C:X0001 ~ O:Y0000"}, Shape::kTangled},
+      // Boxes are left to the scan's own checks.
       {{"C:X0001 ~ B3x1R:t = ="}, Shape::kOther},
       {{"C:X0001^ ~ O:Y0000"}, Shape::kOther},
   };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "DiagramEntity.h"
@@ -528,6 +529,8 @@ TEST(ProgramImage, StackInstructionsLoseTheirPlace) {
     data->SetCommandName(QString::fromLatin1(s.name));
     data->SetLineNo(4);
     data->SetColNo(2);
+    // Each has a cell, as the LOAD of a program has.
+    data->SetDiagramEntity(0, p.Cell());
     p.Rung({data});
   }
   p.Renumber();
@@ -696,12 +699,14 @@ class RelinkTest : public ::testing::Test {
     return cell;
   }
   // An instruction at the grid place whose operands are two constants
-  // carried by cells 0 and 1 of its rectangle.
+  // carried by cells 0 and 1 of its rectangle; it holds the cell standing
+  // there, as in the program that was saved (a stack instruction none).
   RealInstr* Boxed(ImageProgram& p, int id, int line, int col, const char* name = "MOV") {
     RealInstr* data = ImageProgram::I(id);
     data->SetCommandName(QString::fromLatin1(name));
     data->SetLineNo(line);
     data->SetColNo(col);
+    if (CDiagramEntity* cell = grid.GetEntity(line, col); cell != nullptr && id != 0x0A07) data->SetDiagramEntity(0, cell);
     p.Operands(data, {p.Constant(1), p.Constant(2)});
     data->AddOperandCellIndex(0);
     data->AddOperandCellIndex(1);
@@ -753,6 +758,52 @@ TEST_F(RelinkTest, InstructionsShareTheirCellsOperands) {
   EXPECT_EQ(clipped->GetSizeOfDiagramEntity(), 2);
   EXPECT_EQ(clipped->GetUsedDeviceEntity(0), wide->GetUsedDeviceEntity());
   EXPECT_EQ(clipped->GetUsedDeviceEntity(1), below->GetUsedDeviceEntity());
+}
+
+// Instructions without a cell (an OUT, a SEG and an INC whose cells were
+// lost, a join) are written without a place: a cell that stands where they
+// once stood never becomes theirs, and saving, opening and saving again
+// gives the same bytes. An instruction with its cell keeps its place.
+TEST_F(RelinkTest, InstructionsWithoutACellAreWrittenWithoutAPlace) {
+  CDiagramEntity* contact = Place(0, 0);
+  contact->GetUsedDeviceEntity()->SetType(1);
+  contact->GetUsedDeviceEntity()->SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("D0010"), 0));
+  Place(2, 3, 1, 3);
+  ImageProgram p;
+  RealInstr* placed = Boxed(p, 0x1000, 2, 3);
+  std::vector<RealInstr*> loose;
+  for (const auto& [name, id, line, col] : {std::tuple{"OUT", 0x40, 0, 0}, std::tuple{"SEG", 0x5860, 2, 3},
+                                            std::tuple{"INC", 0x3403, 0, 0}, std::tuple{"ORL", 0x34, 1, 2}}) {
+    RealInstr* data = ImageProgram::I(id);
+    data->SetCommandName(QString::fromLatin1(name));
+    data->SetLineNo(line);
+    data->SetColNo(col);
+    p.Operands(data, {p.Constant(7)});
+    data->AddOperandCellIndex(0);
+    loose.push_back(data);
+  }
+  p.Rung({placed, loose[0], loose[1], loose[2], loose[3]});
+  p.Renumber();
+  const QByteArray first = Image(p.manager);
+  ASSERT_GT(manager.ParsingBin(first, &c.map), 0);
+  manager.BuildDiagramEntityBeforeFileLoad();
+  EXPECT_EQ(Loaded(0, 0)->GetLineNo(), 2);
+  EXPECT_EQ(Loaded(0, 0)->GetColNo(), 3);
+  EXPECT_EQ(Loaded(0, 0)->GetSizeOfDiagramEntity(), 1);
+  for (int i = 1; i <= 4; ++i) {
+    const RealInstr* read = Loaded(0, i);
+    EXPECT_EQ(read->GetLineNo(), -1) << i;
+    EXPECT_EQ(read->GetColNo(), -1) << i;
+    EXPECT_EQ(read->GetSizeOfDiagramEntity(), 0) << i;
+    EXPECT_EQ(read->GetUsedDeviceEntity(0)->GetValue(), 7) << i;
+  }
+  const QByteArray second = Image(manager);
+  EXPECT_EQ(second, first);
+  CVRKLadderCmtNMManager again;
+  again.SetVRKLadderCmtManager(&grid);
+  ASSERT_GT(again.ParsingBin(second, &c.map), 0);
+  again.BuildDiagramEntityBeforeFileLoad();
+  EXPECT_EQ(Image(again), second);
 }
 
 TEST(ProgramImageLoad, RefusedImageRebuildsTheListFromTheLadder) {

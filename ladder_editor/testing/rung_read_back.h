@@ -1,0 +1,121 @@
+#pragma once
+// A rung's list read back as from the controller: the list's download codes
+// parsed by the instruction-list manager, which rebuilds the ladder, and the
+// rebuilt rung judged against the list (rung_power_flow.h) and converted
+// back. Shared by the rebuilder's tests and the round-trip fuzz target.
+
+#include <QString>
+#include <QStringList>
+
+#include "DiagramEntity.h"
+#include "ObArray.h"
+#include "VRKAppCommand.h"
+#include "VRKBlockNmemonicData.h"
+#include "VRKLadderCmtManager.h"
+#include "VRKLadderCmtNMManager.h"
+#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/testing/rung_power_flow.h"
+
+namespace kv::testing {
+
+// What the converter makes of the rung holding `line`.
+struct ConvertedRung {
+  QStringList list;
+  int verdict = -1;  // the rung-OK flag of every record; -1 when they differ or there are none
+};
+
+inline ConvertedRung ConvertRungAt(CVRKLadderCmtManager& grid, CVRKLadderCmtNMManager& nm, int line) {
+  ConvertedRung out;
+  QStringList texts;
+  CObArray records;
+  CVRKLadderNmemonicCvtTool tool(&grid, &nm);
+  tool.GetTovicArrayNmemonicData(texts, records, 0, 1, -1, line, 0, -1);
+  for (int i = 0; i < records.GetSize(); ++i) {
+    const auto* r = static_cast<CVRKRealNmemonicData*>(records.GetAt(i));
+    out.list.append(r->GetNMemonicName());
+    out.verdict = i == 0 || out.verdict == r->GetRungOK() ? r->GetRungOK() : -1;
+    delete r;
+  }
+  return out;
+}
+
+// Empties the list and the first `lines` lines of the grid (their cells
+// deleted), so that one grid serves many read-backs.
+inline void ClearProgram(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& grid, int lines) {
+  nm.RemoveRungs(-1, -1);
+  for (int l = 0; l < lines; ++l) {
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+      delete grid.GetEntity(l, c);
+      grid.SetEntity(nullptr, l, c);
+    }
+  }
+}
+
+// Hands the manager the list as the controller hands a program back (the
+// instructions' download codes, one text) and lets it rebuild the ladder.
+// Empty when that worked; else why not.
+inline QString UploadList(CVRKLadderCmtNMManager& nm, CVRKAppCommand& catalogue, const QStringList& list) {
+  QString program;
+  for (const QString& line : list) {
+    const QString code = catalogue.GetNmemonicCode(line);
+    if (code.isEmpty()) return QStringLiteral("no code for '%1'").arg(line);
+    program += code;
+  }
+  const QStringList texts{program};
+  if (nm.ParsingUploadData(nullptr, 1, &texts, nullptr) != 1) return QStringLiteral("the upload was refused");
+  return {};
+}
+
+// Empty when the first rung of the uploaded list was drawn as a ladder
+// that computes the list, and the converter reads that ladder back as a
+// good rung whose list computes the same; else the first fault. The
+// list's contacts are of the given input devices.
+inline QString ReadBackFault(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& grid, const QStringList& list,
+                             const QStringList& devices = RungInputDevices()) {
+  const CVRKBlockNmemonicData* rung = nm.GetBlockNmemonicDataFromIndex(0);
+  if (rung == nullptr) return QStringLiteral("no rung");
+  if (rung->GetBlockError() != 0) return QStringLiteral("drawn as an error rung");
+  const int first = rung->GetBlockStartLineNo();
+  const int last = rung->GetBlockEndLineNo();
+  const QString drawn = ListDifference(grid, first, last, list, devices);
+  if (!drawn.isEmpty()) return QStringLiteral("the drawing: ") + drawn;
+  const ConvertedRung back = ConvertRungAt(grid, nm, first);
+  if (back.verdict != 1) {
+    return QStringLiteral("converted back with rung-OK %1: %2").arg(back.verdict).arg(back.list.join(QLatin1Char(',')));
+  }
+  const QString same = ListsDiffer(list, back.list, devices);
+  if (!same.isEmpty()) return QStringLiteral("converted back: ") + same;
+  return {};
+}
+
+// The rung's lines, one text each, for a failure message.
+inline QString DrawnLines(const CVRKLadderCmtManager& grid, int first, int last) {
+  QStringList lines;
+  for (int l = first; l <= last; ++l) {
+    QStringList tokens;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+      CDiagramEntity* cell = grid.GetEntity(l, c);
+      QString t = QStringLiteral(".");
+      if (cell != nullptr) {
+        switch (cell->GetLadderCode()) {
+          case kLadderVHLine:
+          case kLadderHLine:
+          case kLadderVLine: t = cell->GetHLadderFlag() == 1 ? QStringLiteral("-") : QStringLiteral("|"); break;
+          case kLadderReverse: t = QStringLiteral("!"); break;
+          case kLadderNotOpen: t = QStringLiteral("N:") + CellDevice(cell); break;
+          case kLadderOpen: t = QStringLiteral("C:") + CellDevice(cell); break;
+          case kLadderCoil: t = QStringLiteral("O:") + CellDevice(cell); break;
+          default: t = QString::number(cell->GetLadderCode()); break;
+        }
+        if (cell->GetVLadderFlag() == 1) t += QLatin1Char('^');
+      }
+      tokens << t;
+    }
+    while (!tokens.isEmpty() && tokens.last() == QLatin1String(".")) tokens.removeLast();
+    lines << tokens.join(QLatin1Char(' '));
+  }
+  return lines.join(QStringLiteral(" / "));
+}
+
+}  // namespace kv::testing
