@@ -534,6 +534,46 @@ TEST_F(EngineerPathFiles, Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdent
       << "step 4: the second save writes the bytes of the first";
 }
 
+// A Save As that cannot write (its folder does not exist) names the file it
+// could not write; the project keeps its name and its file.
+TEST_F(EngineerPathFiles, Step4_AFailedSaveAsNamesTheFileItCouldNotWrite) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_TRUE(Contact("X0"));
+  const QString path = dir.filePath(QStringLiteral("plant.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    program.Key(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: the first Save As";
+  }
+  ASSERT_TRUE(QFile::exists(path));
+  // The save drew the project a new id.
+  CVRKDocEntity* project = kv::testing::ActiveProject(program.Frame());
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(project->GetProjectName(), QStringLiteral("plant.kvp"));
+  kv::testing::ClearOutputForTest(program.Frame());
+
+  const QString unwritable = dir.filePath(QStringLiteral("gone/pump.kvp"));
+  DialogDriver dialogs(5000);
+  // The folder is there while the dialog runs and gone when the file is written.
+  dialogs.Queue([&](QDialog& dialog) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    kv::testing::ChooseFile(unwritable)(dialog);
+    QDir(dir.path()).rmdir(QStringLiteral("gone"));
+  });
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs));
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Save As answered";
+  const QStringList failed = kv::testing::OutputContaining(program.Frame(), QStringLiteral("Failed to save project"));
+  ASSERT_EQ(failed.size(), 1) << Lines(kv::testing::OutputLines(program.Frame()));
+  EXPECT_EQ(failed[0].toStdString(),
+            QStringLiteral("Failed to save project( %1 )").arg(unwritable).toStdString());
+  EXPECT_FALSE(QFile::exists(unwritable));
+  ASSERT_EQ(kv::testing::ActiveProject(program.Frame()), project);
+  EXPECT_EQ(project->GetProjectName(), QStringLiteral("plant.kvp")) << "step 4: the project keeps its name";
+  EXPECT_EQ(project->GetProjectPath(), path);
+  EXPECT_EQ(program.Frame().GetProjectTree().ProjectIds(), std::vector<int>{project->GetProjectID()});
+}
+
 // ---------------------------------------------------------------------------
 // Step 5: online with the controller inside the program.
 
