@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDeadlineTimer>
@@ -54,6 +55,7 @@
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/program_document.h"
 #include "main/views/system_monitor_host.h"
+#include "main/views/variable_view.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -1225,6 +1227,53 @@ TEST_F(EngineerPathOutput, Step8_EveryOtherWindowOpens) {
   Command(Qt::Key_F12);
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "step 8: disconnect";
   EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+}
+
+// The Variable/Comment window takes entries one after another: each
+// entry's row is listed while the dialog of the next entry is open.
+TEST_F(EngineerPathOutput, Step8_EachVariableEntryIsListedWhileTheNextIsTyped) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_EQ(program.Frame().OpenProjectDocument(program.Project()->GetProjectID(), CVRKDocManager::kVariable), 1);
+  QMdiSubWindow* sub = program.Frame().logoWindow()->currentSubWindow();
+  auto* window = sub != nullptr ? dynamic_cast<CChildFrmVar*>(sub->widget()) : nullptr;
+  ASSERT_NE(window, nullptr) << "step 8: the Variable/Comment window is the active one";
+  QTableWidget* list = window->GetView()->GetList();
+  ASSERT_EQ(list->rowCount(), 1);
+  const auto rows = [list] {
+    QStringList texts;
+    for (int r = 0; r < list->rowCount(); ++r) {
+      texts << QStringLiteral("%1 %2 %3").arg(list->item(r, 0)->text(), list->item(r, 1)->text(),
+                                             list->item(r, 2)->text()).trimmed();
+    }
+    return texts;
+  };
+  const auto entry = [](const char* device, const char* variable) {
+    return [device, variable](QDialog& dialog) {
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1027"), QLatin1String(device)));
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1031"), QLatin1String(variable)));
+      EXPECT_TRUE(DialogDriver::PressOk(dialog));
+    };
+  };
+  QStringList whileSecond;
+  QStringList whileThird;
+  DialogDriver dialogs(5000);
+  dialogs.Queue(entry("M10", "pump"));
+  dialogs.Queue([&](QDialog& dialog) {
+    whileSecond = rows();
+    entry("M11", "valve")(dialog);
+  });
+  dialogs.Queue([&](QDialog& dialog) {
+    whileThird = rows();
+    DialogDriver::PressCancel(dialog);
+  });
+  list->setFocus();
+  list->selectRow(0);
+  program.Key(Qt::Key_Return);
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
+  EXPECT_EQ(Lines(whileSecond), "M00010 pump\n*") << "step 8: the first entry while the second is typed";
+  EXPECT_EQ(Lines(whileThird), "M00010 pump\nM00011 valve\n*") << "step 8: both while the third is typed";
+  EXPECT_EQ(Lines(rows()), Lines(whileThird));
+  program.Project()->SetModified(0);
 }
 
 // A rung comment of two lines between two rungs, typed in the ladder
