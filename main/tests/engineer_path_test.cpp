@@ -163,12 +163,7 @@ class EngineerPath : public ::testing::Test {
     file.close();
     if (!kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject)) return {};
     if (!WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; })) return {};
-    DialogDriver dialogs(5000);
-    dialogs.Queue(kv::testing::ChooseFile(path));
-    if (!kv::testing::ClickOnMainWindow(program)) return {};
-    program.Key(Qt::CTRL | Qt::Key_O);
-    if (!dialogs.WaitUntilAnswered()) return {};
-    if (!WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; })) return {};
+    if (!kv::testing::OpenByKey(program, path)) return {};
     return bytes;
   }
 
@@ -526,12 +521,7 @@ TEST_F(EngineerPathFiles, Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdent
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray first = file.readAll();
   file.close();
-  DialogDriver dialogs(5000);
-  dialogs.Queue(kv::testing::ChooseFile(path));
-  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-  program.Key(Qt::CTRL | Qt::Key_O);
-  ASSERT_TRUE(dialogs.WaitUntilAnswered());
-  ASSERT_TRUE(WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; }));
+  ASSERT_TRUE(kv::testing::OpenByKey(program, path));
   EXPECT_TRUE(SameButProjectId(SaveCloseReopen(path), first))
       << "step 4: the second save writes the bytes of the first";
 }

@@ -325,12 +325,7 @@ TEST_F(ProgramMenus, ProjectCommandsAreEnabledOnlyWhileAProjectIsOpen) {
     ASSERT_TRUE(close());
     EXPECT_EQ(enabled(), "") << "after the new project closed";
 
-    DialogDriver dialogs(5000);
-    dialogs.Queue(kv::testing::ChooseFile(path));
-    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-    program.Key(Qt::CTRL | Qt::Key_O);
-    ASSERT_TRUE(dialogs.WaitUntilAnswered());
-    ASSERT_TRUE(WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; }));
+    ASSERT_TRUE(kv::testing::OpenByKey(program, path));
     EXPECT_EQ(kv::testing::ActiveProject(program.Frame())->GetProjectName(), name);
     EXPECT_EQ(enabled(), all) << "after open";
     ASSERT_TRUE(close());
