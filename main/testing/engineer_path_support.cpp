@@ -209,6 +209,14 @@ bool ClickOnMainWindow(ProgramDriver& program) {
   return WaitFor([&] { return QApplication::activeWindow() == frame; }, 2000);
 }
 
+bool OpenByKey(ProgramDriver& program, const QString& path) {
+  DialogDriver dialogs(5000);
+  dialogs.Queue(ChooseFile(path));
+  if (!ClickOnMainWindow(program)) return false;
+  program.Key(Qt::CTRL | Qt::Key_O);
+  return dialogs.WaitUntilAnswered() && WaitFor([&] { return ActiveProject(program.Frame()) != nullptr; });
+}
+
 bool ClickBackIntoLadder(ProgramDriver& program) {
   ClickOnMainWindow(program);
   return program.FocusLadder();

@@ -106,6 +106,9 @@ namespace kv::testing {
 bool ClickBackIntoLadder(ProgramDriver& program);
 // The main window made the active window again, as a click on it does.
 bool ClickOnMainWindow(ProgramDriver& program);
+// Opens the project file through Ctrl+O and the Open dialog; true once a
+// project is the active one.
+bool OpenByKey(ProgramDriver& program, const QString& path);
 bool ClickBackIntoList(ProgramDriver& program);
 }  // namespace kv::testing
 
