@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -71,15 +73,31 @@ int PdfPageCount(const QString& path) {
 DialogDriver::Answer ChooseFile(const QString& path) {
   return [path](QDialog& dialog) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
-    if (files == nullptr) {
+    auto* nameField = files != nullptr ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (nameField == nullptr) {
       ADD_FAILURE() << "expected a file dialog, got \"" << dialog.windowTitle().toStdString() << "\"";
       dialog.reject();
       return;
     }
-    files->setDirectory(QFileInfo(path).absolutePath());
-    files->selectFile(QFileInfo(path).fileName());
+    const QFileInfo chosen(path);
+    const QString wanted = QDir::cleanPath(chosen.absoluteFilePath());
+    files->setDirectory(chosen.absolutePath());
+    // selectFile drops the list's selection but leaves the name field alone
+    // once the shown dialog gave it the keyboard focus; the name is typed
+    // into the field as well, as a user does.
+    files->selectFile(chosen.fileName());
+    nameField->setText(chosen.fileName());
+    // The dialog names the file before its Save / Open button is pressed;
+    // one that names its folder only changes folder.
+    if (!WaitFor([&] { return files->selectedFiles() == QStringList{wanted}; })) {
+      ADD_FAILURE() << "the file dialog names \"" << files->selectedFiles().join(QLatin1Char(',')).toStdString()
+                    << "\", not \"" << wanted.toStdString() << "\"";
+      dialog.reject();
+      return;
+    }
     // Through the slot, as the dialog's Save / Open button calls it.
     QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+    if (files->isVisible()) ADD_FAILURE() << "the file dialog stayed open on \"" << wanted.toStdString() << "\"";
   };
 }
 

@@ -57,7 +57,9 @@ class PaintCounter : public QObject {
 int PdfPageCount(const QString& path);
 
 // ---- Dialog answers ----
-// A file dialog: the path chosen and confirmed.
+// A file dialog: the path typed into its name field and confirmed once the
+// dialog names it (a deadline, not at once: a shown dialog may still name its
+// folder); a dialog that stays open afterwards fails the test.
 DialogDriver::Answer ChooseFile(const QString& path);
 // A print dialog: printed into a PDF file at `path`.
 DialogDriver::Answer PrintToPdf(const QString& path);
