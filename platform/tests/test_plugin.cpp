@@ -1,5 +1,5 @@
-// A library for the loader's tests: two exported functions, and a
-// thread-local value for the leak check's test (a library loaded at run time
+// A library for the loader's tests: exported functions, a call counter that
+// lives as long as the module stays loaded, and a thread-local value for the leak check's test (a library loaded at run time
 // gets a dynamic thread-local block for each thread that uses it).
 
 extern "C" int kvTestPluginTwice(int value) { return 2 * value; }
