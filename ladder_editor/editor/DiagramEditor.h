@@ -297,7 +297,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void UpdateLadderAllView_Cmt(int a, int b, int c, int d);
   virtual void UpdateLadderAllView_Wa(int a, int b, int c, int d);
   virtual void UpdateLadderAllView_WaToCmt(int a, int b, int c, int d);
+  // Rebuilds the view rows of the rungs named (kind 0 ladder lines, 1 view
+  // rows; all -1: every row); rows it cannot find rebuild them all.
   virtual void OnUpdateViewLineInfo(int kind, int a, int b, int c, int d);
+  // The first view row showing the ladder line; -1 when none does.
+  int FirstViewRowOfLine(int line) const;
   // Finishes a block move: reconverts the ranges, rebuilds the view lines.
   // lineBlock is 1 when whole lines were moved.
   virtual void RefreshRealViewLine(int full, int kind, int a1, int a2, int b1, int b2, int lineBlock, int r1, int r2,

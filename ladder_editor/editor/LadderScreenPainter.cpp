@@ -207,6 +207,10 @@ void LadderScreenPainter::DrawArrow(Painter* dc, const QString& type, int label,
   arrow->SetRect(x, y, x + kCellW, y + H);
   arrow->SetType(type);
   arrow->SetLabel(label);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y,
+                                                   type == QLatin1String("LEFT") ? LadderPaintedCell::kArrowLeft
+                                                                                 : LadderPaintedCell::kArrowRight,
+                                                   nullptr, label});
   arrow->DrawObject(dc, 0, view_.container->GetDebugMode(), view_.container->GetMonMode(), view_.geo->displayMode,
                     Zoom(), 0);
 }
@@ -220,6 +224,7 @@ void LadderScreenPainter::DrawFiller(Painter* dc, CDiagramEntity* cell, int x, i
   cell->SetDefaultSize(QSize(kCellW, H));
   cell->SetConstraints(QSize(kCellW, H), QSize(kCellW, H));
   cell->SetRect(x, y, x + kCellW, y + H);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kRowLink, nullptr, -1});
   cell->DrawObject(dc, 0, view_.container->GetDebugMode(), view_.container->GetMonMode(), view_.geo->displayMode,
                    Zoom(), 0);
 }
@@ -233,6 +238,7 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
   const int count = g.CurrentWorkAreaListCount(Bottom(view_.client));
   record_.drawnViewLines = count;
   record_.devicesOnScreen.clear();
+  record_.paintedCells.clear();
   if (v != record_.firstVisibleLine || record_.lastVisibleLadderLine < v + count - 1) {
     record_.monitorRefresh = 1;
     record_.firstVisibleLine = v;
@@ -254,6 +260,7 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
 
     CVRKLadderCmtLine* line = box->GetCmtLine(wa->m_nLineNo);
     if (wa->m_nRowIndex == 0 && line != nullptr && line->GetLineKind() == 1) {
+      record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kRungComment, nullptr, wa->m_nLineNo});
       DrawRungComment(dc, r, line->GetRungComment(), 0, CellRect());
       line->SetLineRect(x, y, kCellW * W, H);
       continue;
@@ -341,6 +348,7 @@ void LadderScreenPainter::DrawLadderObject(Painter* dc, const CVRKCurrentWorkAre
   cell->SetDefaultSize(QSize(w, ht));
   cell->SetConstraints(QSize(w, ht), QSize(w, ht));
   cell->SetRect(x, y, x + w, y + ht);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kCell, cell, -1});
   cell->DrawObject(dc, 0, box->GetDebugMode(), box->GetMonMode(), view_.geo != nullptr ? view_.geo->displayMode : 1,
                    Zoom(), 0);
   QString text = cell->GetLineComment();

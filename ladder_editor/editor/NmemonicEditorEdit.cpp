@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -930,7 +931,8 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
     info.m_pContainer = m_pContainer;
     info.m_nNmemonicFlag = 1;
     info.m_nRowFlag = 0;
-    info.m_lines = {line, line, -1, -1};
+    // A new comment line moves every line below it: all view rows follow.
+    info.m_lines = isNew ? std::array<int, 4>{-1, -1, -1, -1} : std::array<int, 4>{line, line, -1, -1};
     kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
   }
   if (IsPossibleOnlineEdit() != 0) {
