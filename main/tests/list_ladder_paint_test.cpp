@@ -2,7 +2,8 @@
 // each entry typed on the Mnemonic tab (in insert and in overwrite mode, into
 // an empty program and between rungs) leaves the Ladder tab painting exactly
 // what the same rung drawn by keys paints. The comparison reads what the
-// ladder editor's last painting drew (its painted cells), not the model.
+// ladder editor's painting drew (kv::testing::PaintedLadderRows), not the
+// model.
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,12 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "LadderScreenPainter.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
-#include "VRKUsedDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
@@ -93,9 +88,6 @@ enum class Place { kEmpty, kBetween };
 const QStringList kFirstRung{"LOAD X10", "OUT Y10"};
 const QStringList kLastRung{"LOAD X12", "OUT Y12"};
 
-// Texts as one text, a line each, for comparing and printing.
-std::string Joined(const QStringList& texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
-
 // A rung of `rows` rows to be typed over.
 QStringList Placeholder(int rows) {
   if (rows < 2) return {QStringLiteral("LABEL ZZZ")};
@@ -133,7 +125,8 @@ class ListLadderPaint : public ::testing::Test {
     for (const QString& row : rows) {
       program.Key(Qt::Key_Return);
       ASSERT_TRUE(WaitFor([&] { return CellEditorOpen(); })) << "Enter opens the cell editor";
-      program.Type(row);
+      // The row's text into the cell editor at once.
+      QTest::keyClicks(QApplication::focusWidget(), row);
       program.Key(Qt::Key_Return);
       ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }))
           << row.toStdString() << " taken";
@@ -212,62 +205,21 @@ class ListLadderPaint : public ::testing::Test {
     }
   }
 
-  // The Ladder tab shown, and what its painting draws: a text per view
-  // row, each thing drawn as "column:what".
-  QStringList PaintedRows() {
-    EXPECT_TRUE(program.FocusLadder());
-    EXPECT_TRUE(WaitFor([&] { return !program.ProgramWindow()->RepaintTimer().isActive(); }));
-    CVRKLadderEditor* editor = program.LadderEditor();
-    editor->viewport()->repaint();
-    const kv::LadderViewGeometry& g = editor->Geometry();
-    const int w = g.LadderWidth();
-    const int h = g.LadderHeight();
-    QStringList rows;
-    for (const kv::LadderPaintedCell& painted : editor->PaintRecord().paintedCells) {
-      const int row = (painted.y - g.marginTop) / h;
-      const int column = (painted.x - g.marginLeft) / w;
-      while (rows.size() <= row) rows << QString();
-      QString what;
-      switch (painted.kind) {
-        case kv::LadderPaintedCell::kCell: {
-          const CDiagramEntity* cell = painted.cell;
-          what = QString::number(cell->GetLadderCode());
-          const QString device = const_cast<CDiagramEntity*>(cell)->GetUsedDeviceEntity()->GetTextDevice();
-          what += QLatin1Char(' ') + (device.isEmpty() ? cell->GetCmdString() : device);
-          what += QStringLiteral(" %1/%2").arg(cell->GetLineOffsetNo()).arg(cell->GetColOffsetNo());
-          if (cell->GetHLadderFlag() != 0) what += QLatin1Char('-');
-          if (cell->GetVLadderFlag() != 0) what += QLatin1Char('|');
-          break;
-        }
-        case kv::LadderPaintedCell::kRowLink: what = QStringLiteral("~"); break;
-        case kv::LadderPaintedCell::kArrowLeft: what = QStringLiteral("<%1").arg(painted.label); break;
-        case kv::LadderPaintedCell::kArrowRight: what = QStringLiteral(">%1").arg(painted.label); break;
-        case kv::LadderPaintedCell::kRungComment: {
-          const CVRKLadderCmtLine* line =
-              program.Project()->GetProgramContainer()->GetLadderCmtManager()->GetCmtLine(painted.label);
-          what = QStringLiteral("; ") + (line != nullptr ? line->GetRungComment() : QStringLiteral("?"));
-          break;
-        }
-        default: what = QStringLiteral("?"); break;
-      }
-      rows[row] += QStringLiteral("%1:%2  ").arg(column).arg(what);
-    }
-    return rows;
-  }
-
-  // Every entry at the place in both modes against the drawn rung.
-  void RunEntries(Place place) {
+  // The entries [first, last) at the place in both modes against the drawn
+  // rung.
+  void RunEntries(Place place, std::size_t first, std::size_t last) {
     kv::testing::ScopedMessageBoxes boxes;
-    for (const Entry& entry : kEntries) {
+    for (std::size_t i = first; i < last && i < std::size(kEntries); ++i) {
+      const Entry& entry = kEntries[i];
       SCOPED_TRACE(entry.name);
       DrawEntry(entry, place);
-      const std::string drawnList = Joined(program.InstructionList());
-      const std::string drawn = Joined(PaintedRows());
+      const std::string drawnList = kv::testing::JoinLines(program.InstructionList());
+      const std::string drawn = kv::testing::JoinLines(kv::testing::PaintedLadderRows(program));
       for (const int mode : {1, 0}) {
         SCOPED_TRACE(mode == 1 ? "insert mode" : "overwrite mode");
         TypeEntry(entry, place, mode);
-        EXPECT_EQ(Joined(program.InstructionList()), drawnList);
-        EXPECT_EQ(Joined(PaintedRows()), drawn);
+        EXPECT_EQ(kv::testing::JoinLines(program.InstructionList()), drawnList);
+        EXPECT_EQ(kv::testing::JoinLines(kv::testing::PaintedLadderRows(program)), drawn);
       }
     }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
@@ -276,16 +228,26 @@ class ListLadderPaint : public ::testing::Test {
   ProgramDriver program;
 };
 
-// One suite a place, each its own process.
-class ListLadderPaintEmpty : public ListLadderPaint {};
-class ListLadderPaintBetween : public ListLadderPaint {};
+// Half the table a suite, each its own process.
+class ListLadderPaintEmptyOutputs : public ListLadderPaint {};
+class ListLadderPaintEmptyBoxes : public ListLadderPaint {};
+class ListLadderPaintBetweenOutputs : public ListLadderPaint {};
+class ListLadderPaintBetweenBoxes : public ListLadderPaint {};
 
-TEST_F(ListLadderPaintEmpty, AnEntryTypedIntoAnEmptyProgramIsPaintedAsItsRungDrawnByKeys) {
-  RunEntries(Place::kEmpty);
+// A coil, SET and RST, a timer and a counter.
+TEST_F(ListLadderPaintEmptyOutputs, AnEntryTypedIntoAnEmptyProgramIsPaintedAsItsRungDrawnByKeys) {
+  RunEntries(Place::kEmpty, 0, 4);
+}
+TEST_F(ListLadderPaintBetweenOutputs, AnEntryTypedBetweenRungsIsPaintedAsItsRungDrawnByKeys) {
+  RunEntries(Place::kBetween, 0, 4);
 }
 
-TEST_F(ListLadderPaintBetween, AnEntryTypedBetweenRungsIsPaintedAsItsRungDrawnByKeys) {
-  RunEntries(Place::kBetween);
+// A compare, MOV, a label and a rung comment.
+TEST_F(ListLadderPaintEmptyBoxes, AnEntryTypedIntoAnEmptyProgramIsPaintedAsItsRungDrawnByKeys) {
+  RunEntries(Place::kEmpty, 4, 8);
+}
+TEST_F(ListLadderPaintBetweenBoxes, AnEntryTypedBetweenRungsIsPaintedAsItsRungDrawnByKeys) {
+  RunEntries(Place::kBetween, 4, 8);
 }
 
 }  // namespace
