@@ -8,8 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "VRKFileDialog.h"
 
 namespace kv::projfile {
+
+// The project-file library knows a project file by the same first bytes.
+static_assert(std::equal(std::begin(kMagic), std::end(kMagic), std::begin(CVRKFileDialog::kProjectFileMagic),
+                         std::end(CVRKFileDialog::kProjectFileMagic)));
 
 namespace {
 
