@@ -885,10 +885,18 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  private:
   void RebuildFindRows();
   void ShowFindHit(const kv::LadderHit& hit);
+  // 1 while a find or replace dialog of the window is shown holding a hit
+  // (the cell at the cursor).
+  int ShowsFindHit() const;
   kv::LadderReplace::Run ReplaceRun() const;
   long ReplaceBoxAtHit(const QString& newText, const QString& shownName);
   // The instruction list's constants in the display radix again.
   void RenderListConstants();
+  // While above 0 the other windows are not told of changes (they are told
+  // once, of every line, when it drops to 0 with a change held).
+  bool HoldsViewUpdate();
+  int m_nHeldViewUpdates = 0;
+  bool m_bViewUpdateHeld = false;
   std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
   std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
   // ---- end of find, replace, find step, undo, user functions ----

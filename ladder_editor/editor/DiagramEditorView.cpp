@@ -372,8 +372,15 @@ void CDiagramEditor::GetViewLineManagerForPrint(CVRKLadderCmtViewManager* views,
 
 // ---- Keeping view lines in step ----
 
+bool CDiagramEditor::HoldsViewUpdate() {
+  if (m_nHeldViewUpdates <= 0) return false;
+  m_bViewUpdateHeld = true;
+  return true;
+}
+
 void CDiagramEditor::UpdateLadderAllView_Cmt(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 0;
   info.m_lines = {a, b, c, d};
@@ -382,6 +389,7 @@ void CDiagramEditor::UpdateLadderAllView_Cmt(int a, int b, int c, int d) {
 
 void CDiagramEditor::UpdateLadderAllView_Wa(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 1;
   info.m_rows = {a, b, c, d};
@@ -390,6 +398,7 @@ void CDiagramEditor::UpdateLadderAllView_Wa(int a, int b, int c, int d) {
 
 void CDiagramEditor::UpdateLadderAllView_WaToCmt(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 0;
   info.m_lines = {info.GetCmtLineIndex(m_views, a), info.GetCmtLineIndex(m_views, b),

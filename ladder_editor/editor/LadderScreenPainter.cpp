@@ -63,6 +63,7 @@ bool LadderScreenPainter::HasSelection() const {
 // ---------------------------------------------------------------- the order
 
 void LadderScreenPainter::Draw(Painter* dc, const QRect& rect, int h, int v) {
+  record_.cursorFrame = CellRect(-1, -1, -1, -1);
   DrawBackground(dc, rect);
   if (view_.borderDrag == 0 && view_.popupActive == 0) DrawDragSelection(dc, rect, h, v);
   if (view_.marginsVisible != 0) DrawMargins(dc, rect);
@@ -744,13 +745,20 @@ void LadderScreenPainter::DrawSelectionCell(Painter* dc) {
   if (view_.container == nullptr || s == nullptr || view_.geo == nullptr) return;
   if (s->m_curCol - view_.geo->hScroll < 0 || s->m_curLine - view_.geo->vScroll < 0) return;
   if (s->m_lineBlockMode != 0 || s->m_anchorCol != s->m_curCol || s->m_anchorLine != s->m_curLine) return;
-  const COLORREF colour = view_.hasFocus != 0 ? Options().GetColorSelectAreaCursor() : kNoFocusCursorColour;
-  const PenSpec pen = view_.insertMode == 1 ? PenSpec{colour, 1, PenStyle::Dot} : PenSpec{colour, 2, PenStyle::Solid};
+  // The hit of a find or replace dialog, which keeps the focus, is marked
+  // as plainly as a cursor in overwrite mode: it is the cell a Replace
+  // changes.
+  const bool marked = view_.hasFocus != 0 || view_.findHit != 0;
+  const COLORREF colour = marked ? Options().GetColorSelectAreaCursor() : kNoFocusCursorColour;
+  const PenSpec pen = view_.insertMode == 1 && view_.findHit == 0 ? PenSpec{colour, 1, PenStyle::Dot}
+                                                                  : PenSpec{colour, 2, PenStyle::Solid};
   const PenSpec savedPen = dc->Pen();
   const BrushSpec savedBrush = dc->Brush();
   dc->SetPen(pen);
   dc->SetBrush(BrushSpec{false, 0});
-  dc->Rectangle(CellSelectionRect());
+  record_.cursorFrame = CellSelectionRect();
+  record_.cursorFrameColour = colour;
+  dc->Rectangle(record_.cursorFrame);
   dc->SetPen(savedPen);
   dc->SetBrush(savedBrush);
 }

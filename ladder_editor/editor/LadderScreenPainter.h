@@ -42,6 +42,7 @@ struct LadderPaintView {
   CDiagramEntity* tempVLine = nullptr;      // the template vertical link
   QRect client;                             // the client rectangle, pixels
   int hasFocus = 0;       // the window has the keyboard focus
+  int findHit = 0;        // its find or replace dialog shows the hit at the cursor
   int isThisFocus = 0;    // the window holds the container's selection
   int popupActive = 0;    // the in-place comment popup is open
   int borderDrag = 0;     // the work-area border is being dragged
@@ -85,6 +86,10 @@ struct LadderPaintRecord {
   // The last filled selection rectangle (left, top, right, bottom); all -1
   // when none.
   CellRect highlight{-1, -1, -1, -1};
+  // The cursor frame the last painting drew and its colour; all -1 when it
+  // drew none.
+  CellRect cursorFrame{-1, -1, -1, -1};
+  COLORREF cursorFrameColour = 0;
 };
 
 class LadderScreenPainter {

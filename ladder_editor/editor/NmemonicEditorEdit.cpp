@@ -1224,6 +1224,9 @@ int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
   for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
   SetNmemonicOperand(&restored);
   m_pNMManager->RebuildDataListForLadder();
+  // An edit made as one action with the record below goes back with it; the
+  // views follow once both are undone.
+  if (record->m_nWithPrevious != 0 && m_pContainer->IsUndoEmpty() == 0) return 1;
   if (type == CVRKUndoData::kReplaceAll) {
     if (record->m_nGroup == 1 && m_pContainer->IsUndoPrevReplaceAll(record->m_nGroupId) != 0) return 1;
     RedrawLadderMessage(-1, -1);
