@@ -41,6 +41,11 @@ WriteHook& Hook() {
   return hook;
 }
 
+WrittenHook& Written() {
+  static WrittenHook hook;
+  return hook;
+}
+
 // 1 when a label section is a run of whole label records.
 int LabelsWhole(const QByteArray& labels) {
   qint64 pos = 0;
@@ -182,6 +187,8 @@ int ParseFile(const QByteArray& bytes, ParsedFile& out) {
 
 void SetWriteHookForTesting(WriteHook hook) { Hook() = std::move(hook); }
 
+void SetWrittenHookForTesting(WrittenHook hook) { Written() = std::move(hook); }
+
 int WriteWhole(const QString& path, const QByteArray& bytes) {
   return WriteWhole(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size() ? 1 : 0; });
 }
@@ -201,6 +208,7 @@ int WriteWhole(const QString& path, const std::function<int(QIODevice&)>& body) 
     return kMsgWriteFailed;
   }
   if (!file.commit()) return kMsgWriteFailed;
+  if (Written()) Written()(path);
   return 0;
 }
 
