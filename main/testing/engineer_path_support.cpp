@@ -33,6 +33,10 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/VRKConnection.h"
+#include "main/views/program_document.h"
+#include "LadderScreenPainter.h"
+#include "LadderViewGeometry.h"
+#include "VRKLadderEditor.h"
 
 namespace kv::testing {
 
@@ -248,6 +252,50 @@ bool ClickBackIntoList(ProgramDriver& program) {
 }  // namespace kv::testing
 
 namespace kv::testing {
+
+QStringList PaintedLadderRows(ProgramDriver& program) {
+  QStringList rows;
+  if (!program.FocusLadder()) return {QStringLiteral("the Ladder tab cannot be shown")};
+  WaitFor([&] { return !program.ProgramWindow()->RepaintTimer().isActive(); });
+  CVRKLadderEditor* editor = program.LadderEditor();
+  editor->viewport()->repaint();
+  const kv::LadderViewGeometry& g = editor->Geometry();
+  const int w = g.LadderWidth();
+  const int h = g.LadderHeight();
+  for (const kv::LadderPaintedCell& painted : editor->PaintRecord().paintedCells) {
+    const int row = (painted.y - g.marginTop) / h;
+    const int column = (painted.x - g.marginLeft) / w;
+    while (rows.size() <= row) rows << QString();
+    QString what;
+    switch (painted.kind) {
+      case kv::LadderPaintedCell::kCell: {
+        const CDiagramEntity* cell = painted.cell;
+        const QString device = const_cast<CDiagramEntity*>(cell)->GetUsedDeviceEntity()->GetTextDevice();
+        what = QStringLiteral("%1 %2 %3/%4")
+                   .arg(cell->GetLadderCode())
+                   .arg(device.isEmpty() ? cell->GetCmdString() : device)
+                   .arg(cell->GetLineOffsetNo())
+                   .arg(cell->GetColOffsetNo());
+        if (cell->GetHLadderFlag() != 0) what += QLatin1Char('-');
+        if (cell->GetVLadderFlag() != 0) what += QLatin1Char('|');
+        break;
+      }
+      case kv::LadderPaintedCell::kRowLink: what = QStringLiteral("~"); break;
+      case kv::LadderPaintedCell::kArrowLeft: what = QStringLiteral("<%1").arg(painted.label); break;
+      case kv::LadderPaintedCell::kArrowRight: what = QStringLiteral(">%1").arg(painted.label); break;
+      case kv::LadderPaintedCell::kRungComment: {
+        const CVRKLadderCmtLine* line = editor->GetDiagramEntityContainer()->GetLadderCmtManager()->GetCmtLine(painted.label);
+        what = QStringLiteral("; ") + (line != nullptr ? line->GetRungComment() : QStringLiteral("?"));
+        break;
+      }
+      default: what = QStringLiteral("?"); break;
+    }
+    rows[row] += QStringLiteral("%1:%2  ").arg(column).arg(what);
+  }
+  return rows;
+}
+
+std::string JoinLines(const QStringList& texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
 
 QStringList LadderLines(const CVRKDocEntity* project) {
   QStringList lines;
