@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
 #include "comm/link.h"
 #include "comm/payload.h"
 #include "comm/sim_controller.h"

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "platform/message_traits.h"

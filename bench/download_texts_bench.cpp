@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <memory>
 #include <vector>
 
-#include "QtPainter.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace {

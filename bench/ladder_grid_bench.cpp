@@ -15,8 +15,8 @@
 #include <new>
 #include <vector>
 
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "bench/ladder_program.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace kv::bench {
 

@@ -13,11 +13,11 @@
 
 #include <memory>
 
-#include "VRKAppCommand.h"
-#include "VRKFileManager.h"
-#include "VRKManyUseManager.h"
-#include "VRKProjectInfo.h"
-#include "WordArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "file_manager/VRKFileManager.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/WordArray.h"
 #include "file_manager/testing/project_device_map.h"
 #include "platform/settings.h"
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "VRKMoitonActItem.h"
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_form/model/MotionTraceSink.h"
 

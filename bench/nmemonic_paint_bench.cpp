@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "Painter.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
-#include "offscreen_app.h"
+#include "bench/offscreen_app.h"
 
 namespace {
 

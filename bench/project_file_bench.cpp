@@ -14,17 +14,17 @@
 #include <map>
 #include <memory>
 
-#include "ProgramAgreement.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKFileManager.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
-#include "VRKToolOption.h"
-#include "project_program.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "file_manager/VRKFileManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "bench/project_program.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
 

@@ -1,4 +1,4 @@
-#include "BroadCastServer.h"
+#include "comm/BroadCastServer.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

@@ -1,6 +1,6 @@
-#include "VRKCommAnal.h"
+#include "comm/VRKCommAnal.h"
 
-#include "VRKCommData.h"
+#include "comm/VRKCommData.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
 

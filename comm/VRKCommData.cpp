@@ -1,4 +1,4 @@
-#include "VRKCommData.h"
+#include "comm/VRKCommData.h"
 
 CVRKCommData::CVRKCommData(int code, int replyId, QByteArray payload, QString callText)
     : m_nCode(code), m_nReplyID(replyId), m_payload(std::move(payload)), m_strCallText(std::move(callText)) {}

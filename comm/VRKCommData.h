@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 // One request of a chain: its code, its reply id, what was sent and what
 // came back.

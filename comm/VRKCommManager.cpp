@@ -1,12 +1,12 @@
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
-#include "VRKCommData.h"
-#include "VRKDeviceContainer.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommData.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "comm/VRKOnline.h"
 #include "comm/engine.h"
 #include "comm/link.h"
 #include "comm/manager_calls.h"

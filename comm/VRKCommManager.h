@@ -37,7 +37,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKAppCommand;
 class CVRKDeviceContainer;

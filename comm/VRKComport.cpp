@@ -1,4 +1,4 @@
-#include "VRKComport.h"
+#include "comm/VRKComport.h"
 
 #include <fcntl.h>
 #include <poll.h>

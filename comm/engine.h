@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "VRKCommData.h"
+#include "comm/VRKCommData.h"
 
 namespace kv::comm {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "comm/engine.h"
 #include "comm/link.h"
 

@@ -1,9 +1,9 @@
-#include "DescriptionLines.h"
+#include "file_manager/DescriptionLines.h"
 
-#include "VRKFileManagerMessages.h"
-#include "VRKHexaConv.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace description {
 

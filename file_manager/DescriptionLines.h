@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 namespace description {
 

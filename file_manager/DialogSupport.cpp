@@ -1,9 +1,9 @@
-#include "DialogSupport.h"
+#include "file_manager/DialogSupport.h"
 
 #include <algorithm>
 
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace dialogs {
 

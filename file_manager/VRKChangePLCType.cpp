@@ -1,4 +1,4 @@
-#include "VRKChangePLCType.h"
+#include "file_manager/VRKChangePLCType.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "DialogSupport.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/DialogSupport.h"
+#include "file_manager/VRKProjectInfo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "VRKPLCSeriesType.h"
+#include "file_manager/VRKPLCSeriesType.h"
 
 class QComboBox;
 class CVRKProjectInfo;

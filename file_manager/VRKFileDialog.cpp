@@ -1,4 +1,4 @@
-#include "VRKFileDialog.h"
+#include "file_manager/VRKFileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "VRKFileManagerMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "platform/paths.h"
 #include "platform/record.h"
 

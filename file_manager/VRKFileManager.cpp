@@ -1,15 +1,15 @@
-#include "VRKFileManager.h"
+#include "file_manager/VRKFileManager.h"
 
 #include <algorithm>
 
-#include "VRKChangePLCType.h"
-#include "VRKFileDialog.h"
-#include "VRKPLCSeriesType.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectInfoDlg.h"
-#include "VRKXMLAppCommand.h"
-#include "VRKXMLDeviceInfo.h"
-#include "VRKXMLSpecialDevice.h"
+#include "file_manager/VRKChangePLCType.h"
+#include "file_manager/VRKFileDialog.h"
+#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/VRKProjectInfoDlg.h"
+#include "file_manager/VRKXMLAppCommand.h"
+#include "file_manager/VRKXMLDeviceInfo.h"
+#include "file_manager/VRKXMLSpecialDevice.h"
 
 namespace {
 

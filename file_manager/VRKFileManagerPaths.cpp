@@ -1,6 +1,6 @@
-#include "VRKFileManagerPaths.h"
+#include "file_manager/VRKFileManagerPaths.h"
 
-#include "VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/paths.h"
 
 namespace {

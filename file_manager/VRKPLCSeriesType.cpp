@@ -1,10 +1,10 @@
-#include "VRKPLCSeriesType.h"
+#include "file_manager/VRKPLCSeriesType.h"
 
-#include "VRKFileManagerMessages.h"
-#include "VRKFileManagerPaths.h"
-#include "VRKHexaConv.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/VRKFileManagerPaths.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/paths.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 class CVRKPLCSeries {
  public:

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "VRKDeviceConfig.h"
-#include "VRKProjectProperty.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 
 class CVRKProjectInfo {
  public:

@@ -1,4 +1,4 @@
-#include "VRKProjectInfoDlg.h"
+#include "file_manager/VRKProjectInfoDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -12,11 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "DialogSupport.h"
-#include "VRKFileManagerMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectProperty.h"
+#include "file_manager/DialogSupport.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 
 namespace {
 

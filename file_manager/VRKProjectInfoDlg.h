@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "VRKPLCSeriesType.h"
+#include "file_manager/VRKPLCSeriesType.h"
 
 class QButtonGroup;
 class QComboBox;

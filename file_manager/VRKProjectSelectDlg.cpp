@@ -1,9 +1,9 @@
-#include "VRKProjectSelectDlg.h"
+#include "file_manager/VRKProjectSelectDlg.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "DialogSupport.h"
+#include "file_manager/DialogSupport.h"
 
 CVRKProjectSelectDlg::CVRKProjectSelectDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dialog10001"));

@@ -1,7 +1,7 @@
-#include "VRKXMLAppCommand.h"
+#include "file_manager/VRKXMLAppCommand.h"
 
-#include "DescriptionLines.h"
-#include "VRKFileManagerPaths.h"
+#include "file_manager/DescriptionLines.h"
+#include "file_manager/VRKFileManagerPaths.h"
 
 int CVRKXMLAppCommand::LoadAppCommands(int seriesCode, int typeCode) {
   return LoadAppCommandsFile(

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 class CVRKXMLAppCommand : public CXMLFile {
  public:

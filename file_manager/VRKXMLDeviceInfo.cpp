@@ -1,11 +1,11 @@
-#include "VRKXMLDeviceInfo.h"
+#include "file_manager/VRKXMLDeviceInfo.h"
 
 #include <array>
 #include <memory>
 
-#include "DescriptionLines.h"
-#include "VRKDeviceConfig.h"
-#include "VRKFileManagerPaths.h"
+#include "file_manager/DescriptionLines.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "file_manager/VRKFileManagerPaths.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include <QString>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 class CVRKDeviceConfig;
 

@@ -1,7 +1,7 @@
-#include "VRKXMLSpecialDevice.h"
+#include "file_manager/VRKXMLSpecialDevice.h"
 
-#include "DescriptionLines.h"
-#include "VRKFileManagerPaths.h"
+#include "file_manager/DescriptionLines.h"
+#include "file_manager/VRKFileManagerPaths.h"
 
 int CVRKXMLSpecialDevice::LoadSpecialDevices(int seriesCode, int typeCode) {
   return LoadSpecialDevicesFile(

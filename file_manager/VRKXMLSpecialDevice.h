@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "VRKSpecialDeviceInfo.h"
-#include "XMLFile.h"
+#include "foundation/shared_data/VRKSpecialDeviceInfo.h"
+#include "file_manager/XMLFile.h"
 
 class CVRKXMLSpecialDevice : public CXMLFile {
  public:

@@ -1,4 +1,4 @@
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

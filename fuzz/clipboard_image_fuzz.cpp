@@ -3,11 +3,11 @@
 // a new cell or a new line placed inside an 8,000 x 40 grid; the records
 // written back read again as the same number of records.
 
-#include "DiagramEntity.h"
-#include "VRKLadderAnal.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKSelectObj.h"
-#include "ladder_fuzz.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

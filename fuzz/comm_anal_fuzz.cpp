@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKCommAnal.h"
+#include "comm/VRKCommAnal.h"
 #include "platform/codepage.h"
 
 namespace {

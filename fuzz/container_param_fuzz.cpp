@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CVRKLadderEntityContainer* program = new CVRKLadderEntityContainer;

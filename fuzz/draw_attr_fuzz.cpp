@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "VRKDrawAttr.h"
+#include "foundation/app_command/VRKDrawAttr.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKMessageStr.h"
-#include "fuzz_support.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString input = kv::fuzz::utf8(data, size);

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKHexaConv.h"
-#include "fuzz_support.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

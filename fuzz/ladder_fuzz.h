@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "platform/message_box.h"
 
 namespace kv::fuzz::ladder {

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandOperand.h"
-#include "fuzz_support.h"
-#include "shipped_project.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/shipped_project.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kv::fuzz::shippedProject(0);

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKMessageStr.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKTagInfo.h"
 #include "VRKVersionInfo.h"
-#include "param_form_fuzz.h"
+#include "fuzz/param_form_fuzz.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArrayView x(data, static_cast<qsizetype>(size));

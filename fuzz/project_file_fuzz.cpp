@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
-#include "fuzz_support.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kv::fuzz::ensureApplication();

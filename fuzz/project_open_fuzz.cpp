@@ -9,11 +9,11 @@
 
 #include <QByteArray>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
-#include "VRKToolOption.h"
-#include "fuzz_support.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "fuzz/fuzz_support.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "platform/message_box.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_fixture.h"
 

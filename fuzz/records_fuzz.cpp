@@ -8,18 +8,18 @@
 #include <memory>
 #include <span>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKBreakPointInfo.h"
-#include "VRKCommentEntity.h"
-#include "VRKDeviceConfig.h"
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKManyUseCommand.h"
-#include "VRKProjectProperty.h"
-#include "VRKTabData.h"
-#include "VRKToolOption.h"
-#include "fuzz_support.h"
-#include "shipped_project.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "foundation/shared_data/VRKCommentEntity.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/shared_data/VRKManyUseCommand.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKTabData.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/shipped_project.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kv::fuzz::shippedProject(0);

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
-#include "VRKInstructionCode.h"
-#include "VRKUsedDeviceEntity.h"
-#include "fuzz_support.h"
-#include "shipped_project.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/shipped_project.h"
 
 namespace {
 

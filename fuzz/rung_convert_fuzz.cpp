@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
-#include "ladder_fuzz.h"
+#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BroadCastServer.h"
+#include "comm/BroadCastServer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so a read past the datagram is caught.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

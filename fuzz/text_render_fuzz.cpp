@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "QtPainter.h"
-#include "VRKTextRender.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/draw/VRKTextRender.h"
 
 namespace {
 

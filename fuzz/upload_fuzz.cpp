@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_support.h"
-#include "shipped_project.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/shipped_project.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kv::fuzz::shippedProject(0);

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "VRKDeviceConfig.h"
-#include "VRKMessageStr.h"
-#include "VRKPLCSeriesType.h"
-#include "VRKXMLDeviceInfo.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/VRKXMLDeviceInfo.h"
 #include "file_manager/VRKXMLAppCommand.h"
 #include "file_manager/VRKXMLSpecialDevice.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kv::fuzz::ensureApplication();

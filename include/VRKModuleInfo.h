@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "VRKVersionInfo.h"
 
 class CVRKModuleInfo : public CObject {

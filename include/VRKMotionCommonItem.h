@@ -16,8 +16,8 @@
 
 #include <array>
 
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CVRKMotionCommonItem : public CObject {
  public:

@@ -39,8 +39,8 @@
 #include <memory>
 
 #include "MotionActionOwner.h"
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 #include "VRKModuleInfo.h"
 #include "VRKMotionCommonItem.h"
 #include "VRKRatchInfo.h"

@@ -4,7 +4,7 @@
 // whether the device is latched at all and whether the range is the user's
 // own rather than the module description's.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 class CVRKTagInfo;

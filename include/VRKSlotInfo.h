@@ -38,8 +38,8 @@
 #include <array>
 #include <memory>
 
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CVRKDeviceContainer;
 

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKVersionInfo : public CObject {
  public:

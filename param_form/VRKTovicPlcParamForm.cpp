@@ -12,12 +12,12 @@
 #include <cstring>
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKHexaConv.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKVersionInfo.h"
-#include "VRKXMLParamCommon.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/forms/ParamFormTable.h"
 
 #define KV_PARAM_EXPORT __attribute__((visibility("default")))

@@ -28,7 +28,7 @@
 
 #include <QStringList>
 
-#include "VRKCommData.h"
+#include "comm/VRKCommData.h"
 
 class CVRKDataArray;
 class CVRKCommManager;

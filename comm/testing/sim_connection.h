@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "VRKComport.h"
+#include "comm/VRKComport.h"
 #include "comm/testing/pty_pair.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"

@@ -1,7 +1,7 @@
 // Frames on the wire and their analysis.
 
 #include "comm/payload.h"
-#include "comm_fixture.h"
+#include "comm/tests/comm_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // written, and the monitoring cycle, over the shipped S series type A
 // description.
 
-#include "project_fixture.h"
+#include "comm/tests/project_fixture.h"
 
 namespace {
 

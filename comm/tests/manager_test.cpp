@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-#include "comm_fixture.h"
+#include "comm/tests/comm_fixture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 
-#include "VRKAppCommand.h"
-#include "VRKDeviceEntity.h"
-#include "VRKManyUseManager.h"
-#include "VRKProjectInfo.h"
-#include "WordArray.h"
-#include "comm_fixture.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/WordArray.h"
+#include "comm/tests/comm_fixture.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace comm_test {

@@ -1,5 +1,5 @@
 #include "comm/testing/recording_comm_manager.h"
-#include "comm_fixture.h"
+#include "comm/tests/comm_fixture.h"
 
 namespace {
 

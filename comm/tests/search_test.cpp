@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "BroadCastServer.h"
+#include "comm/BroadCastServer.h"
 #include "comm/testing/kvsim_process.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"

@@ -19,7 +19,7 @@
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/pty_pair.h"
 #include "platform/settings.h"
-#include "project_fixture.h"
+#include "comm/tests/project_fixture.h"
 
 namespace {
 

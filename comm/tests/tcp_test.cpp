@@ -7,7 +7,7 @@
 #include "comm/tcp_link.h"
 #include "comm/testing/kvsim_process.h"
 #include "platform/settings.h"
-#include "project_fixture.h"
+#include "comm/tests/project_fixture.h"
 
 namespace {
 

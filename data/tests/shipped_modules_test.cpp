@@ -6,14 +6,14 @@
 
 #include <array>
 
-#include "ObjArray.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/ObjArray.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "VRKParamData.h"
-#include "VRKXMLParamCommon.h"
-#include "VRKXMLParamIO.h"
+#include "param_form/model/VRKXMLParamCommon.h"
+#include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/codepage.h"
-#include "shipped_files.h"
+#include "data/tests/shipped_files.h"
 
 namespace {
 

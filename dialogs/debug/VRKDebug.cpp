@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "ObArray.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "VRKOnlineEntries.h"
 #include "dialogs/online/core/VRKCompareDeleteDialogs.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"

@@ -1,4 +1,4 @@
-#include "VRKComboBoxEx.h"
+#include "dialogs/union_dialog/VRKComboBoxEx.h"
 
 #include <QApplication>
 #include <QKeyEvent>

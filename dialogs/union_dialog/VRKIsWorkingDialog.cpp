@@ -1,4 +1,4 @@
-#include "VRKIsWorkingDialog.h"
+#include "dialogs/union_dialog/VRKIsWorkingDialog.h"
 
 #include <QLabel>
 #include <QProgressBar>

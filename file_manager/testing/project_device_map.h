@@ -9,13 +9,13 @@
 //   kv::testing::ProjectDeviceMap built(*info.deviceConfig, 130, 0x41);
 //   built.map ...
 
-#include "ObArray.h"
-#include "VRKDeviceConfig.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKSpecialDeviceInfo.h"
-#include "VRKUBUWDeviceRange.h"
-#include "XMLDeviceInfo.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKSpecialDeviceInfo.h"
+#include "foundation/shared_data/VRKUBUWDeviceRange.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 
 namespace kv::testing {
 

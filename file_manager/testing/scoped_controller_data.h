@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "VRKFileManagerPaths.h"
+#include "file_manager/VRKFileManagerPaths.h"
 
 namespace kv::testing {
 

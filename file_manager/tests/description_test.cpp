@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "VRKDeviceConfig.h"
-#include "VRKFileManagerMessages.h"
-#include "VRKFileManagerPaths.h"
-#include "VRKXMLDeviceInfo.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/VRKXMLDeviceInfo.h"
 #include "file_manager/VRKXMLAppCommand.h"
 #include "file_manager/VRKXMLSpecialDevice.h"
 #include "file_manager/testing/scoped_controller_data.h"

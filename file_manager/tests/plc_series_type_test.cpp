@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "VRKFileDirUtility.h"
-#include "VRKFileManagerMessages.h"
-#include "VRKPLCList.h"
-#include "VRKPLCSeriesType.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/VRKPLCList.h"
+#include "file_manager/VRKPLCSeriesType.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/testing/test_support.h"
 

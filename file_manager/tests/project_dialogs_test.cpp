@@ -21,10 +21,10 @@
 #include <functional>
 #include <string>
 
-#include "VRKFileDialog.h"
-#include "VRKFileManager.h"
-#include "VRKFileManagerPaths.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/VRKFileDialog.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "file_manager/VRKChangePLCType.h"
 #include "file_manager/VRKProjectInfoDlg.h"
 #include "file_manager/VRKProjectSelectDlg.h"

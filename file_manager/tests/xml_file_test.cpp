@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 namespace {
 

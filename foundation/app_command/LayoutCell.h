@@ -29,7 +29,7 @@
 
 #include <memory>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKUsedDeviceEntity;
 

@@ -1,12 +1,12 @@
-#include "VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommand.h"
 
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandOperand.h"
-#include "VRKAppCommandTable.h"
-#include "VRKDrawAttr.h"
-#include "VRKInstructionCode.h"
-#include "VRKManyUseManager.h"
-#include "WordArray.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/app_command/VRKDrawAttr.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
 
 namespace {
 

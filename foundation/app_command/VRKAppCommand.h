@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKAppCommandEntity;
 class CVRKAppCommandOperand;

@@ -1,15 +1,15 @@
 // Analysis of one mnemonic line, comparison contact forms, download codes and
 // step counts.
 
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandOperand.h"
-#include "VRKInstructionCode.h"
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKOperandType.h"
-#include "VRKUsedDeviceEntity.h"
-#include "WordArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/device_map/VRKOperandType.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
-#include "VRKAppCommandOperand.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "VRKOperandType.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/device_map/VRKOperandType.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/record.h"
 
 namespace {

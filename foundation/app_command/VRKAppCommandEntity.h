@@ -23,8 +23,8 @@
 
 #include <array>
 
-#include "ObArray.h"
-#include "VRKRangeInt.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/app_command/VRKRangeInt.h"
 
 class CVRKDeviceEntity;
 

@@ -1,11 +1,11 @@
 // The catalogue as the front end of the instruction-box layout: the cells of
 // the analysed line and the positions of the cells that show its operands.
 
-#include "LayoutCell.h"
-#include "VRKAppCommand.h"
-#include "VRKDrawAttr.h"
-#include "VRKInstructionCode.h"
-#include "WordArray.h"
+#include "foundation/app_command/LayoutCell.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKDrawAttr.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/shared_data/WordArray.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "VRKAppCommandOperand.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
 
 #include <limits>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "VRKOperandType.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/device_map/VRKOperandType.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKAppCommandEntity;
 class CVRKDeviceContainer;

@@ -1,6 +1,6 @@
 // The compiled-in instruction table (see VRKAppCommandTable.h).
 
-#include "VRKAppCommandTable.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
 
 #include <iterator>
 

@@ -18,17 +18,17 @@
 #include <climits>
 #include <cstring>
 
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandOperand.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "VRKInstructionCode.h"
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKUsedDeviceEntity.h"
-#include "WordArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 
 namespace {
 

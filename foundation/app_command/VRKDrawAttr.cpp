@@ -1,6 +1,6 @@
 // The instruction-box layout (see VRKDrawAttr.h).
 
-#include "VRKDrawAttr.h"
+#include "foundation/app_command/VRKDrawAttr.h"
 
 #include <QFile>
 
@@ -8,16 +8,16 @@
 #include <iterator>
 #include <utility>
 
-#include "LayoutCell.h"
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandMessages.h"
-#include "VRKAppCommandOperand.h"
-#include "VRKInstructionCode.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKUsedDeviceEntity.h"
-#include "WordArray.h"
+#include "foundation/app_command/LayoutCell.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandMessages.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 #include "platform/paths.h"
 #include "platform/record.h"
 

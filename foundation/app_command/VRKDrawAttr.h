@@ -29,7 +29,7 @@
 #include <span>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKAppCommand;
 class CVRKAppCommandEntity;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "VRKDrawAttr.h"
+#include "foundation/app_command/VRKDrawAttr.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "VRKRangeInt.h"
+#include "foundation/app_command/VRKRangeInt.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
 
-#include "VRKHexaConv.h"
-#include "VRKOperandType.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/device_map/VRKOperandType.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 namespace kv {
 

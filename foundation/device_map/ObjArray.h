@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "DeleteEachOnce.h"
-#include "ObArray.h"
+#include "foundation/device_map/DeleteEachOnce.h"
+#include "foundation/device_map/ObArray.h"
 
 class CObjArray : public CObArray {
  public:

@@ -1,14 +1,14 @@
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <atomic>
 
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
-#include "VRKDeviceRange.h"
-#include "XMLDeviceInfo.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceRange.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 #include "platform/codepage.h"
 
 namespace {

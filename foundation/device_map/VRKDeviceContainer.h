@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceEntity;
 class CVRKDeviceGroup;

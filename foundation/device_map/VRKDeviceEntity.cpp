@@ -1,8 +1,8 @@
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
-#include "VRKHexaConv.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 class CVRKDeviceGroup;

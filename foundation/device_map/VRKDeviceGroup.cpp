@@ -1,12 +1,12 @@
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 
 #include <cstring>
 #include <limits>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "XMLDeviceInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 #include "platform/codepage.h"
 
 namespace {

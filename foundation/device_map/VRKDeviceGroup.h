@@ -11,7 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;

@@ -1,4 +1,4 @@
-#include "VRKHexaConv.h"
+#include "foundation/device_map/VRKHexaConv.h"
 
 #include <limits>
 

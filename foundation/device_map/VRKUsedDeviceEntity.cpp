@@ -1,8 +1,8 @@
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKOperandType.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKOperandType.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "XMLDeviceInfo.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 
 int CXMLDeviceInfo::MakeBin(QByteArray& buffer) const {
   buffer.clear();

@@ -1,6 +1,6 @@
 // Quoted values of the flattened XML lines.
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <utility>
 
-#include "VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/paths.h"
 #include "platform/message_traits.h"
 

@@ -1,7 +1,7 @@
-#include "VRKBreakPointInfo.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/record.h"
 
 namespace {

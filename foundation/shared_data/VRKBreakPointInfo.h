@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;

@@ -1,4 +1,4 @@
-#include "VRKCommentEntity.h"
+#include "foundation/shared_data/VRKCommentEntity.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKCommentEntity : public CObject {
  public:

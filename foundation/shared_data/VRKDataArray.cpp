@@ -1,7 +1,7 @@
-#include "VRKDataArray.h"
+#include "foundation/shared_data/VRKDataArray.h"
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/message_traits.h"
 
 void CVRKDataArray::SetModified(int modified) {

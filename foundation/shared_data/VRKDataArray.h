@@ -8,7 +8,7 @@
 // map, and the project deletes the records of its lists itself. Destroying
 // the list deletes nothing.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 

@@ -1,4 +1,4 @@
-#include "VRKDeviceConfig.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceSymbol : public CObject {
  public:

@@ -1,4 +1,4 @@
-#include "VRKException.h"
+#include "foundation/shared_data/VRKException.h"
 
 #include <algorithm>
 #include <array>

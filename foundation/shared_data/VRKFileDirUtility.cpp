@@ -1,4 +1,4 @@
-#include "VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 std::unique_ptr<CVRKLadderLabelData> CVRKLadderLabelData::Clone() const {
   auto copy = std::make_unique<CVRKLadderLabelData>();

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "ObArray.h"
-#include "WordArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/WordArray.h"
 
 class CVRKDeviceContainer;
 

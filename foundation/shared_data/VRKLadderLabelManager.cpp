@@ -1,10 +1,10 @@
-#include "VRKLadderLabelManager.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
 
 #include <algorithm>
 #include <array>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 int CVRKLadderLabelManager::AddLabel(std::unique_ptr<CVRKLadderLabelData> label) {
   if (label == nullptr || GetLabelCount() >= kMaxLabels) return -1;

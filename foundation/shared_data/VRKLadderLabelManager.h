@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKLadderLabelData.h"
-#include "WordArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/WordArray.h"
 
 class CVRKDeviceContainer;
 

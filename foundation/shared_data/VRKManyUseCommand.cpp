@@ -1,4 +1,4 @@
-#include "VRKManyUseCommand.h"
+#include "foundation/shared_data/VRKManyUseCommand.h"
 
 #include "platform/record.h"
 

@@ -1,4 +1,4 @@
-#include "VRKManyUseManager.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/paths.h"
 
 CVRKManyUseManager::CVRKManyUseManager()

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "VRKManyUseCommand.h"
+#include "foundation/shared_data/VRKManyUseCommand.h"
 
 class CVRKManyUseManager {
  public:

@@ -1,8 +1,8 @@
-#include "VRKMonitorArray.h"
+#include "foundation/shared_data/VRKMonitorArray.h"
 
 #include <vector>
 
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 CVRKMonitorArray::CVRKMonitorArray() {
   for (auto& group : groups_) {

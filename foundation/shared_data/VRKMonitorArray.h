@@ -8,9 +8,9 @@
 #include <array>
 #include <memory>
 
-#include "ObArray.h"
-#include "VRKMonitorData.h"
-#include "WordArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKMonitorData.h"
+#include "foundation/shared_data/WordArray.h"
 
 class CVRKMonitorArray : public CObArray {
  public:

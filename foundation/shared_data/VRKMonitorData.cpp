@@ -1,4 +1,4 @@
-#include "VRKMonitorData.h"
+#include "foundation/shared_data/VRKMonitorData.h"
 
 int CVRKMonitorData::IsSameData(const CVRKMonitorData* other) const {
   if (other == nullptr) return 0;

@@ -2,7 +2,7 @@
 // One group of monitored devices: a number and a list of device entities
 // (not owned; they belong to the device map).
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKMonitorData : public CObject {
  public:

@@ -4,7 +4,7 @@
 // how the value is read (0 bit, 1 word, 2 double word). The entities belong
 // to the device map; the monitoring list's owner deletes the entry.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceEntity;
 

@@ -1,4 +1,4 @@
-#include "VRKPasswordCode.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 
 namespace {
 

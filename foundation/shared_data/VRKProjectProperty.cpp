@@ -1,4 +1,4 @@
-#include "VRKProjectProperty.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 
 #include "platform/record.h"
 

@@ -1,4 +1,4 @@
-#include "VRKTabData.h"
+#include "foundation/shared_data/VRKTabData.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CWordArray : public CObject {
  public:

@@ -1,8 +1,8 @@
-#include "CommentPopup.h"
+#include "ladder_editor/editor/CommentPopup.h"
 
 #include <utility>
 
-#include "VRKTovicCommentDlg.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
 
 namespace kv {
 

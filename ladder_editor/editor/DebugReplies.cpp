@@ -1,11 +1,11 @@
-#include "DebugReplies.h"
+#include "ladder_editor/editor/DebugReplies.h"
 
 #include <QString>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "DiagramEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_traits.h"
 
 namespace kv {

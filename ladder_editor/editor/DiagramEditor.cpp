@@ -1,7 +1,7 @@
 // The ladder editor window: set-up, state, commands and the popup menu.
 // Coordinates, scrolling and view lines: DiagramEditorView.cpp.
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,13 +16,13 @@
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "LadderDocData.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderDocData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
 namespace {

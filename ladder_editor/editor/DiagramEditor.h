@@ -22,23 +22,23 @@
 #include <QTimer>
 #include <QCursor>
 
-#include "LadderAutoScroll.h"
-#include "LadderLineEdit.h"
-#include "LadderMoves.h"
-#include "LadderPrint.h"
+#include "ladder_editor/editor/LadderAutoScroll.h"
+#include "ladder_editor/editor/LadderLineEdit.h"
+#include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPrint.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "CommentPopup.h"
-#include "DiagramMenu.h"
-#include "LadderCellInput.h"
-#include "LadderFind.h"
-#include "LadderScreenPainter.h"
-#include "LadderSelection.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/editor/CommentPopup.h"
+#include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/editor/LadderCellInput.h"
+#include "ladder_editor/editor/LadderFind.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 
 class CDiagramEntity;
 class CLadderDocData;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "DiagramEditor.h"
-#include "DiagramEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/editor/DiagramEditorTools.h"
 
 using kv::diagram_tools::kEraseTool;

@@ -9,8 +9,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 
-#include "DiagramEditor.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <exception>
 #include <memory>
 
-#include "DiagramEditor.h"
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKSelectObj.h"
-#include "VRKUndoManager.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/wait_cursor.h"
 
 namespace {

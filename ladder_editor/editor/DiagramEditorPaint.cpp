@@ -4,9 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "DiagramEditor.h"
-#include "QtPainter.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "DiagramEditor.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageEventInfo.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
 
 int CDiagramEditor::OnPreparePrinting(CPrintInfo* info, int firstStep, int lastStep) {
   auto views = std::make_unique<CVRKLadderCmtViewManager>();

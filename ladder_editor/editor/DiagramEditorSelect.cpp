@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
-#include "DiagramEditor.h"
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageEventInfo.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKSelectObj.h"
-#include "VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/editor/DiagramEditorTools.h"
 
 using kv::diagram_tools::kEraseTool;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "DiagramEditor.h"
-#include "LadderSelection.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderSelection.h"
 
 void CDiagramEditor::RestoreUndoCursor(int col, int line, int vScroll, int hScroll, int withBlock) {
   if (col < 0 || line < 0) return;

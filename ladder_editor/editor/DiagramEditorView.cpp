@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "DiagramEditor.h"
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageEventInfo.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 const kv::LadderViewGeometry& CDiagramEditor::Geometry() const {
   SyncClientSize();

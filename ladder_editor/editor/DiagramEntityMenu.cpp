@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 std::unique_ptr<QMenu> CDiagramEntity::CreatePopupMenu(QWidget* parent) const {
   auto menu = std::make_unique<QMenu>(parent);

@@ -1,4 +1,4 @@
-#include "DiagramMenu.h"
+#include "ladder_editor/editor/DiagramMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "DiagramPropertyDlg.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 
 CDiagramPropertyDlg::CDiagramPropertyDlg(unsigned int templateId, QWidget* parent)
     : QDialog(parent), m_nTemplateId(templateId) {

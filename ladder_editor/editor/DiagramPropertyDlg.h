@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "PropertyDialog.h"
+#include "ladder_editor/model/PropertyDialog.h"
 
 class CDiagramEntity;
 class CObArray;

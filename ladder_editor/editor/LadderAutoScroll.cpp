@@ -1,10 +1,10 @@
-#include "LadderAutoScroll.h"
+#include "ladder_editor/editor/LadderAutoScroll.h"
 
 #include <algorithm>
 
 #include <QScrollBar>
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "platform/clock.h"
 #include "platform/gui/input_state.h"
 

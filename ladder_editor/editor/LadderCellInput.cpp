@@ -1,7 +1,7 @@
 // Cell input and modification: arming, entering and replacing cells, the
 // comment popup's entry points, the cell primitives and the target checks.
 
-#include "LadderCellInput.h"
+#include "ladder_editor/editor/LadderCellInput.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -9,24 +9,24 @@
 #include <algorithm>
 #include <vector>
 
-#include "CommentPopup.h"
-#include "DiagramEntity.h"
-#include "LadderSelection.h"
-#include "LadderViewGeometry.h"
-#include "VRKAppCommand.h"
-#include "VRKBasicCommand.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
-#include "VRKToolOption.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUndoData.h"
-#include "VRKUpdateLineInfo.h"
-#include "VRKUsedDeviceEntity.h"
-#include "VRKUserFuncEntity.h"
+#include "ladder_editor/editor/CommentPopup.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKBasicCommand.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUpdateLineInfo.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 

@@ -1,4 +1,4 @@
-#include "LadderFind.h"
+#include "ladder_editor/editor/LadderFind.h"
 
 #include <QStringList>
 
@@ -6,22 +6,22 @@
 #include <set>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "ObArray.h"
-#include "VRKAppCommand.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKSelectObj.h"
-#include "VRKUndoData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
 namespace kv {

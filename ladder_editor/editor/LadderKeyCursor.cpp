@@ -1,6 +1,6 @@
 // The cursor arithmetic of the ladder editor's navigation keys.
 
-#include "LadderKeyCursor.h"
+#include "ladder_editor/editor/LadderKeyCursor.h"
 
 #include <algorithm>
 

@@ -1,29 +1,29 @@
 // The ladder editor's structural edits and the online-edit bracket (see
 // LadderLineEdit.h).
 
-#include "LadderLineEdit.h"
+#include "ladder_editor/editor/LadderLineEdit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "LadderSelection.h"
-#include "LadderViewRows.h"
-#include "ObArray.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKDelLineInfo.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKSelectObj.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUndoData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewRows.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/model/VRKDelLineInfo.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace kv {

@@ -1,28 +1,28 @@
 // Moving, copying and pasting selected parts of the ladder (see
 // LadderMoves.h).
 
-#include "LadderMoves.h"
+#include "ladder_editor/editor/LadderMoves.h"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <unordered_set>
 
-#include "DiagramEntity.h"
-#include "LadderCellInput.h"
-#include "LadderSelection.h"
-#include "LadderViewGeometry.h"
-#include "LadderViewRows.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKSelectObj.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUndoData.h"
-#include "VRKUpdateLineInfo.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderCellInput.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/LadderViewRows.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUpdateLineInfo.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 

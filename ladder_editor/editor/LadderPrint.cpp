@@ -1,6 +1,6 @@
 // Printing the ladder: the print layout of a step range and its pages.
 
-#include "LadderPrint.h"
+#include "ladder_editor/editor/LadderPrint.h"
 
 #include <QFontMetrics>
 #include <QRect>
@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "DiagramEntity.h"
-#include "QtPainter.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace kv {
 

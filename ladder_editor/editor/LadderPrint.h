@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "CellRect.h"
-#include "LadderScreenPainter.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
 
 class CDiagramEntity;
 class CVRKCurrentWorkArea;

@@ -1,25 +1,25 @@
 // The painting of the ladder editor window.
 
-#include "LadderScreenPainter.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
 
 #include <QSize>
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "LadderSelection.h"
-#include "LadderViewGeometry.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKSelectObj.h"
-#include "VRKTextRender.h"
-#include "VRKToolOption.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/model/draw/VRKTextRender.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

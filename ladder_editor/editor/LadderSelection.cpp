@@ -1,16 +1,16 @@
 // The selection passes of the ladder editor window.
 
-#include "LadderSelection.h"
+#include "ladder_editor/editor/LadderSelection.h"
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {

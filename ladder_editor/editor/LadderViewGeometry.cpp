@@ -1,4 +1,4 @@
-#include "LadderViewGeometry.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The view rows after lines went into or out of the grid (see
 // LadderViewRows.h).
 
-#include "LadderViewRows.h"
+#include "ladder_editor/editor/LadderViewRows.h"
 
 #include <algorithm>
 
-#include "ObArray.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace kv {
 

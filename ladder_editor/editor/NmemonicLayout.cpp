@@ -1,4 +1,4 @@
-#include "NmemonicLayout.h"
+#include "ladder_editor/editor/NmemonicLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "NmemonicMenuIcons.h"
+#include "ladder_editor/editor/NmemonicMenuIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

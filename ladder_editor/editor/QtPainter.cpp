@@ -1,4 +1,4 @@
-#include "QtPainter.h"
+#include "ladder_editor/editor/QtPainter.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "VRKCellPropertyDialogs.h"
+#include "ladder_editor/editor/VRKCellPropertyDialogs.h"
 
-#include "VRKLadderAppcmdPropertyDialog.h"
-#include "VRKLadderLadderPropertyDialog.h"
-#include "VRKLadderUserFunctionPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderLadderPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderUserFunctionPropertyDialog.h"
 
 std::unique_ptr<PropertyDialog> CVRKCellPropertyDialogFactory::CreatePropertyDialog(unsigned int templateId) {
   switch (templateId) {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "PropertyDialog.h"
+#include "ladder_editor/model/PropertyDialog.h"
 
 class CVRKCellPropertyDialogFactory : public PropertyDialogFactory {
  public:

@@ -1,7 +1,7 @@
 // The diagnostic list windows: conversion array (9071) and real-time
 // instruction list (9051).
 
-#include "VRKDiagnosticWindows.h"
+#include "ladder_editor/editor/VRKDiagnosticWindows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "QtPainter.h"
+#include "ladder_editor/editor/QtPainter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 class QListWidget;
 

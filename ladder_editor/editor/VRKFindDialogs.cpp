@@ -1,4 +1,4 @@
-#include "VRKFindDialogs.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "DiagramEditor.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "platform/message_traits.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/editor/FindForms.h"
 
 class QLineEdit;

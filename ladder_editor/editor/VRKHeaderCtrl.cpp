@@ -1,8 +1,8 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 
-#include "NmemonicLayout.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/NmemonicLayout.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 
 CVRKHeaderCtrl::CVRKHeaderCtrl(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), m_pModel(new QStandardItemModel(this)) {

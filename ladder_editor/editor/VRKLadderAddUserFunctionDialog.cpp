@@ -1,4 +1,4 @@
-#include "VRKLadderAddUserFunctionDialog.h"
+#include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,11 +13,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "VRKLadderLib.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 

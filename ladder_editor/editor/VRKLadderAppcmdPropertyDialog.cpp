@@ -1,4 +1,4 @@
-#include "VRKLadderAppcmdPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "DiagramEntity.h"
-#include "VRKAppCommandEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
 
 using kv::cellprops::Ending;
 using kv::cellprops::InstructionForm;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "DiagramPropertyDlg.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 
 class QComboBox;

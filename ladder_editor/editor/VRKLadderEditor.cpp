@@ -1,10 +1,10 @@
-#include "VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 
 #include <QKeyEvent>
 
-#include "DiagramEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 CVRKLadderEditor::CVRKLadderEditor(QWidget* parent)
     : CDiagramEditor(parent),

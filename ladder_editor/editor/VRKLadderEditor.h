@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 
 class CVRKLadderEditor : public CDiagramEditor {
  public:

@@ -1,4 +1,4 @@
-#include "VRKLadderLadderPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderLadderPropertyDialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "DiagramEntity.h"
-#include "VRKDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/gui/code_page_limit.h"
 
 namespace {

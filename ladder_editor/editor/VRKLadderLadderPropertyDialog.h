@@ -4,7 +4,7 @@
 // or the special devices to pick from. OK builds the new cell (1), or ends
 // with 2 when nothing changed. The decisions are DeviceInputForm's.
 
-#include "DiagramPropertyDlg.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "VRKLadderUserFunctionPropertyDialog.h"
+#include "ladder_editor/editor/VRKLadderUserFunctionPropertyDialog.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,15 +12,15 @@
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKDeviceContainer.h"
-#include "VRKLadderLib.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUserFuncEntity.h"
-#include "VRKUserFunctionAnal.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
 
 using kv::userfunc::FunctionList;
 

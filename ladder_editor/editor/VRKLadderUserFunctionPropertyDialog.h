@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "DiagramPropertyDlg.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/UserFunctionForms.h"
 
 class QGroupBox;

@@ -1,13 +1,13 @@
-#include "VRKNmemonicCellEdit.h"
+#include "ladder_editor/editor/VRKNmemonicCellEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QResizeEvent>
 
-#include "LadderCommentEdit.h"
-#include "QtPainter.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "platform/message_traits.h"
 
 CVRKNmCellEdit::CVRKNmCellEdit(CVRKNmemonicCellEdit* owner) : QLineEdit(owner), m_pOwner(owner) {

@@ -1,4 +1,4 @@
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,19 +14,19 @@
 #include <algorithm>
 #include <map>
 
-#include "../mnemonic/VRKTempRungManager.h"
-#include "NmemonicLayout.h"
-#include "NmemonicMenuIcons.h"
-#include "QtPainter.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKNmemonicCellEdit.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
+#include "ladder_editor/editor/NmemonicLayout.h"
+#include "ladder_editor/editor/NmemonicMenuIcons.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/VRKNmemonicCellEdit.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/gui/input_state.h"
 #include "platform/message_traits.h"
 

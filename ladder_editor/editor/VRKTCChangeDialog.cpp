@@ -1,4 +1,4 @@
-#include "VRKTCChangeDialog.h"
+#include "ladder_editor/editor/VRKTCChangeDialog.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -13,13 +13,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKTovicLadderEditorMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 
 namespace {
 

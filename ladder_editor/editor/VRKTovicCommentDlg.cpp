@@ -1,4 +1,4 @@
-#include "VRKTovicCommentDlg.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
 
 #include <QAbstractScrollArea>
 #include <QFocusEvent>
@@ -10,10 +10,10 @@
 
 #include <cmath>
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "Painter.h"
-#include "QtPainter.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_traits.h"
 
 namespace {

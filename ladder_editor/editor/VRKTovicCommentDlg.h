@@ -15,8 +15,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "CommentPopup.h"
-#include "LadderCommentEdit.h"
+#include "ladder_editor/editor/CommentPopup.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
 
 class QFocusEvent;
 class QInputMethodEvent;

@@ -2,16 +2,16 @@
 // program container makes, what the model asks of the list's records, and
 // the getters that hand the manager itself to the editors and the program.
 
-#include "LadderInstructionList.h"
+#include "ladder_editor/model/LadderInstructionList.h"
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 std::unique_ptr<kv::LadderInstructionList> kv::MakeLadderInstructionList() {
   return std::make_unique<CVRKLadderCmtNMManager>();

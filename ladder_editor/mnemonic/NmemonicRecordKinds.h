@@ -2,8 +2,8 @@
 // What the instruction list's sources tell apart about its blocks and
 // instruction records.
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace kv::nmemonic_records {
 

@@ -1,4 +1,4 @@
-#include "ProgramAgreement.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "ObArray.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 
 namespace {

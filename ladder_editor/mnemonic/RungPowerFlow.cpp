@@ -1,4 +1,4 @@
-#include "RungPowerFlow.h"
+#include "ladder_editor/mnemonic/RungPowerFlow.h"
 
 #include <QStringList>
 
@@ -8,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "DiagramEntity.h"
-#include "ObArray.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace kv::ladder {
 

@@ -1,8 +1,8 @@
-#include "VRKBasicCommand.h"
+#include "ladder_editor/mnemonic/VRKBasicCommand.h"
 
 #include <array>
 
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 namespace {
 

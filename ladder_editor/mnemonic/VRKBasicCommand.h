@@ -15,7 +15,7 @@
 
 #include <QString>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceEntity;
 

@@ -1,11 +1,11 @@
-#include "VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 
 #include <algorithm>
 #include <typeinfo>
 
-#include "DeleteEachOnce.h"
-#include "DiagramEntity.h"
-#include "VRKRealNmemonicData.h"
+#include "foundation/device_map/DeleteEachOnce.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
 

@@ -18,8 +18,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CVRKDeviceContainer;
 class CVRKRealNmemonicData;

@@ -1,13 +1,13 @@
-#include "VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 
 #include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "DeleteEachOnce.h"
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKRealNmemonicData.h"
+#include "foundation/device_map/DeleteEachOnce.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 
 using kv::nmemonic_records::IsPlainBlock;

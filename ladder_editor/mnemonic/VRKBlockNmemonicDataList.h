@@ -38,7 +38,7 @@
 #include <utility>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntity;
 class CVRKBlockNmemonicData;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 
 using kv::nmemonic_records::IsPlainBlock;

@@ -1,8 +1,8 @@
-#include "VRKEditBlockArray.h"
+#include "ladder_editor/mnemonic/VRKEditBlockArray.h"
 
 #include <algorithm>
 
-#include "VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 
 CVRKEditBlockArray::~CVRKEditBlockArray() { Clear(); }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKBlockNmemonicData;
 

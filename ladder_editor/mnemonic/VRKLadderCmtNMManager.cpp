@@ -1,17 +1,17 @@
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKAppCommand.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKCommentData.h"
-#include "VRKDeviceEntity.h"
-#include "VRKHexaConv.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
-#include "WordArray.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 #include "platform/message_traits.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <array>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;

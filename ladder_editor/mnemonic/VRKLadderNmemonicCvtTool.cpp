@@ -1,13 +1,13 @@
-#include "VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "RungPowerFlow.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/RungPowerFlow.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "CellRect.h"
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntity;
 class CVRKLadderCmtLine;

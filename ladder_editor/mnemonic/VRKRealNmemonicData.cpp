@@ -1,12 +1,12 @@
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "DeleteEachOnce.h"
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/DeleteEachOnce.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
 

@@ -26,8 +26,8 @@
 #include <span>
 #include <vector>
 
-#include "ObArray.h"
-#include "WordArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/WordArray.h"
 
 class CDiagramEntity;
 class CVRKBlockNmemonicData;

@@ -1,13 +1,13 @@
-#include "VRKTempRungManager.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKEditBlockArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKEditBlockArray.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -2,7 +2,7 @@
 // One device of a selection registered as a user function, with the virtual
 // device that replaces it in the library file.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceEntity;
 class CVRKUsedDeviceEntity;

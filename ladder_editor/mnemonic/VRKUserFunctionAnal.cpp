@@ -1,22 +1,22 @@
-#include "VRKUserFunctionAnal.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKAppCommand.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKLadderLib.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUsedDeviceEntity.h"
-#include "VRKUserFuncEntity.h"
-#include "VRKUserFuncManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
+#include "ladder_editor/model/VRKUserFuncManager.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <array>
 #include <memory>
 
-#include "ObArray.h"
-#include "VRKUserFunctionCallHook.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionCallHook.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -1,4 +1,4 @@
-#include "CellPool.h"
+#include "ladder_editor/model/CellPool.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 // The clipboard handlers: the ladder selection through the system clipboard,
 // and the clone list of the plain copy and paste.
 
-#include "DiagramClipboardHandler.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,11 +10,11 @@
 #include <map>
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "UniqueNumber.h"
-#include "VRKLadderAnal.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/UniqueNumber.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 
 namespace {
 

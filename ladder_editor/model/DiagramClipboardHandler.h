@@ -17,8 +17,8 @@
 
 #include <QString>
 
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

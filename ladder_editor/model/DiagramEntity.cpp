@@ -1,15 +1,15 @@
-#include "DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "CellPool.h"
-#include "DiagramEntityContainer.h"
-#include "PropertyDialog.h"
-#include "Tokenizer.h"
-#include "VRKDumpText.h"
-#include "VRKLadderAnal.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/CellPool.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/PropertyDialog.h"
+#include "ladder_editor/model/Tokenizer.h"
+#include "ladder_editor/model/VRKDumpText.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

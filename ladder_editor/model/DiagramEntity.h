@@ -32,10 +32,10 @@
 #include <optional>
 
 #include "CellRect.h"
-#include "LayoutCell.h"
-#include "ObArray.h"
+#include "foundation/app_command/LayoutCell.h"
+#include "foundation/device_map/ObArray.h"
 #include "Painter.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 class CDiagramEntityContainer;
 class CVRKDeviceContainer;

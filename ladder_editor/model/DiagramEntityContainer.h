@@ -4,7 +4,7 @@
 // through its parent pointer for the commands of the diagram editor, the
 // group selection and the device map its property dialog needs.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntity;
 class CVRKDeviceContainer;

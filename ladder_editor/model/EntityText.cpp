@@ -1,7 +1,7 @@
 #include <array>
 #include <utility>
 
-#include "DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Kinds of ladder cells the line and selection operations tell apart.
 
-#include "DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 namespace kv::ladder_cells {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The per-document data that a ladder document hands to its editor window.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceContainer;
 

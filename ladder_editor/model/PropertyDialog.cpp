@@ -1,4 +1,4 @@
-#include "PropertyDialog.h"
+#include "ladder_editor/model/PropertyDialog.h"
 
 namespace {
 

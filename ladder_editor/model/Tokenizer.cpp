@@ -1,4 +1,4 @@
-#include "Tokenizer.h"
+#include "ladder_editor/model/Tokenizer.h"
 
 #include <QByteArray>
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "ObArray.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
 
 class CUndoItem : public CObject {
  public:

@@ -1,4 +1,4 @@
-#include "UniqueNumber.h"
+#include "ladder_editor/model/UniqueNumber.h"
 
 namespace {
 int g_uniqueNumber = 0;

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKRungCommentData : public CObject {
  public:

@@ -3,7 +3,7 @@
 // One line that a user-function deletion touches: the whole line, or only the
 // part shown on one view row. The array that holds the records owns them.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKCurrentWorkArea;
 class CVRKLadderCmtLine;

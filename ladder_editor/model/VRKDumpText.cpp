@@ -1,4 +1,4 @@
-#include "VRKDumpText.h"
+#include "ladder_editor/model/VRKDumpText.h"
 
 #include <QFile>
 #include <QFileInfo>

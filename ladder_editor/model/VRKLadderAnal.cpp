@@ -1,4 +1,4 @@
-#include "VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
 
 #include <QRegularExpression>
 #include <QtEndian>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <optional>
 
-#include "DiagramEntity.h"
-#include "Tokenizer.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderEntity.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/Tokenizer.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/LadderGridBounds.h"
 #include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/codepage.h"

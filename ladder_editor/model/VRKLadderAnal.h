@@ -65,7 +65,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtMove.h"
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtMove.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "CellRect.h"
-#include "ObArray.h"
-#include "VRKSelectObj.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtMove.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtMove.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKAppCommand.h"
-#include "VRKDeviceContainer.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderLibManager.h"
-#include "VRKUserFuncEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderLibManager.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
 
 namespace {
 

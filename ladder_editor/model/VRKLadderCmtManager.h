@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKLadderCmtLine.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

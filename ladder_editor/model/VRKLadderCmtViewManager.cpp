@@ -1,12 +1,12 @@
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKLadderCmtManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // keep numbers for views 0 to 3 only: with another index the rows are still
 // built but nothing is recorded in the lines.
 
-#include "ObArray.h"
-#include "VRKLadderCmtLine.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 
 class CDiagramEditor;
 class CDiagramEntity;

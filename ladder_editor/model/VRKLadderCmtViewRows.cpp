@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

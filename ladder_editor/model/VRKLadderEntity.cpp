@@ -1,9 +1,9 @@
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 #include <cmath>
 
-#include "Tokenizer.h"
-#include "VRKToolOption.h"
+#include "ladder_editor/model/Tokenizer.h"
+#include "foundation/shared_data/VRKToolOption.h"
 
 namespace {
 

@@ -36,8 +36,8 @@
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "Tokenizer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/Tokenizer.h"
 
 class CVRKLadderEntity : public CDiagramEntity {
  public:

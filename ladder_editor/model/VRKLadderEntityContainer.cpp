@@ -1,7 +1,7 @@
 // The program container: construction, bindings, change tracking, the view
 // registry and the plain cell list with its snapshot undo.
 
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 #include <QPoint>
 #include <QSize>
@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "DiagramEntity.h"
-#include "UniqueNumber.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKMessageEventInfo.h"
-#include "VRKUserFuncManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/UniqueNumber.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/model/VRKUserFuncManager.h"
 #include "platform/codepage.h"
 #include "platform/message_traits.h"
 

@@ -23,15 +23,15 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramClipboardHandler.h"
-#include "DiagramEntityContainer.h"
-#include "LadderInstructionList.h"
-#include "ObArray.h"
-#include "UndoItem.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKSelectObj.h"
-#include "VRKUndoManager.h"
-#include "VRKUserFuncManager.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/UndoItem.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/model/VRKUndoManager.h"
+#include "ladder_editor/model/VRKUserFuncManager.h"
 
 class CDocument;
 class CVRKAppCommand;

@@ -4,12 +4,12 @@
 
 #include <QSize>
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKCommentData.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {

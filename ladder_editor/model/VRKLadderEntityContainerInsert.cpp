@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "VRKDelLineInfo.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUpdateLineInfo.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKDelLineInfo.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUpdateLineInfo.h"
 
 namespace {
 

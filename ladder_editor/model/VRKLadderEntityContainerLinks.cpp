@@ -1,13 +1,13 @@
 // The container's link cells and the lines of user-function regions.
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKDelLineInfo.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "ladder_editor/model/VRKDelLineInfo.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 
 namespace {
 constexpr int kLinkCell = 32;

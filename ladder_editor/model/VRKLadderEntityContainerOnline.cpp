@@ -2,10 +2,10 @@
 // the editors see them, the debug position and the forwards of online edits
 // to the instruction list.
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKCommManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 constexpr int kModeRun = 31;

@@ -2,7 +2,7 @@
 // The list of loaded user-function libraries. The grid creates one (an empty
 // list) and deletes it with whatever it holds.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKLadderLibManager : public CObject {
  public:

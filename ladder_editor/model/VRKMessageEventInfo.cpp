@@ -1,8 +1,8 @@
-#include "VRKMessageEventInfo.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
 
-#include "DiagramEntityContainer.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 
 int CVRKMessageEventInfo::GetCmtLineIndex(CVRKLadderCmtViewManager& views, int row) {
   if (row >= views.GetLineSize()) return -1;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntityContainer;
 class CDocument;

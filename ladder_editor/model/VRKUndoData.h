@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "ObjArray.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CVRKLadderCmtLine;
 

@@ -1,16 +1,16 @@
 // The undo records and the undo stack of a program.
 
-#include "VRKUndoManager.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 
 #include <QString>
 
 #include <algorithm>
 
-#include "DiagramEntity.h"
-#include "LadderInstructionList.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/settings.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKUndoData.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKUndoData.h"
 
 class CObArray;
 class CVRKLadderCmtLine;

@@ -3,7 +3,7 @@
 // and four model line numbers (-1 for none), in the order the container's
 // InsertLineCol fills them.
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKUpdateLineInfo : public CObject {
  public:

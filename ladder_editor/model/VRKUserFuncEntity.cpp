@@ -1,4 +1,4 @@
-#include "VRKUserFuncEntity.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKUserFuncManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKUserFuncManager.h"
 #include "platform/codepage.h"
 
 namespace {

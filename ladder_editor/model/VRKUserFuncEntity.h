@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CDiagramEntity;
 class CVRKDeviceContainer;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKUserFuncEntity;
 

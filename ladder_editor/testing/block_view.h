@@ -10,9 +10,9 @@
 #include <ostream>
 #include <vector>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace kv::testing {
 

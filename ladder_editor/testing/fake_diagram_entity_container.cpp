@@ -1,7 +1,7 @@
-#include "fake_diagram_entity_container.h"
+#include "ladder_editor/testing/fake_diagram_entity_container.h"
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 namespace kv::testing {
 

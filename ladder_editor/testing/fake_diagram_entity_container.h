@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "DiagramEntityContainer.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
 
 namespace kv::testing {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 namespace kv::testing {
 

@@ -1,6 +1,6 @@
-#include "fake_ladder_cmt_nm_manager.h"
+#include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 
-#include "VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 
 namespace kv::testing {
 

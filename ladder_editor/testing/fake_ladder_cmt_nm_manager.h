@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 namespace kv::testing {
 

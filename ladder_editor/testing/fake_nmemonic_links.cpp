@@ -1,4 +1,4 @@
-#include "fake_nmemonic_links.h"
+#include "ladder_editor/testing/fake_nmemonic_links.h"
 
 namespace kv::testing {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 
 class CDiagramEntity;
 

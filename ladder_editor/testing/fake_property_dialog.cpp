@@ -1,4 +1,4 @@
-#include "fake_property_dialog.h"
+#include "ladder_editor/testing/fake_property_dialog.h"
 
 #include <algorithm>
 

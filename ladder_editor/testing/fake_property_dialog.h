@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "PropertyDialog.h"
+#include "ladder_editor/model/PropertyDialog.h"
 
 namespace kv::testing {
 

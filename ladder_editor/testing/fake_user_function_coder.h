@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "VRKUserFunctionCallHook.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionCallHook.h"
 
 namespace kv::testing {
 

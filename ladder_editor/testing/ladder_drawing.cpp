@@ -1,10 +1,10 @@
-#include "ladder_drawing.h"
+#include "ladder_editor/testing/ladder_drawing.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace kv::testing {
 

@@ -1,4 +1,4 @@
-#include "ladder_print_driver.h"
+#include "ladder_editor/testing/ladder_print_driver.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "DiagramEditor.h"
-#include "LadderPrint.h"
-#include "QtPainter.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderPrint.h"
+#include "ladder_editor/editor/QtPainter.h"
 
 namespace kv::testing {
 

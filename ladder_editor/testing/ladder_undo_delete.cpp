@@ -1,12 +1,12 @@
-#include "ladder_undo_delete.h"
+#include "ladder_editor/testing/ladder_undo_delete.h"
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKEditBlockArray.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUndoData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKEditBlockArray.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoData.h"
 
 namespace kv::testing {
 

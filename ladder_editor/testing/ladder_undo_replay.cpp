@@ -1,15 +1,15 @@
-#include "ladder_undo_replay.h"
+#include "ladder_editor/testing/ladder_undo_replay.h"
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKEditBlockArray.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUndoData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/mnemonic/VRKEditBlockArray.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoData.h"
 
 namespace kv::testing {
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace kv::testing {
 

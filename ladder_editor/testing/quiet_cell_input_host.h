@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "LadderCellInput.h"
+#include "ladder_editor/editor/LadderCellInput.h"
 
 namespace kv::testing {
 

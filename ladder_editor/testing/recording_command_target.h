@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "DiagramMenu.h"
+#include "ladder_editor/editor/DiagramMenu.h"
 
 namespace kv::testing {
 

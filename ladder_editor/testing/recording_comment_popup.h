@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "CommentPopup.h"
+#include "ladder_editor/editor/CommentPopup.h"
 
 namespace kv::testing {
 

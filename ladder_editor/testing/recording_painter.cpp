@@ -1,4 +1,4 @@
-#include "recording_painter.h"
+#include "ladder_editor/testing/recording_painter.h"
 
 namespace kv::testing {
 

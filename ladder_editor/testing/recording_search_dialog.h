@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 
 namespace kv::testing {
 

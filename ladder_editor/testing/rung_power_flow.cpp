@@ -1,4 +1,4 @@
-#include "rung_power_flow.h"
+#include "ladder_editor/testing/rung_power_flow.h"
 
 #include <QStringList>
 
@@ -8,10 +8,10 @@
 #include <numeric>
 #include <set>
 
-#include "DiagramEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv::testing {
 

@@ -7,13 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "DiagramEntity.h"
-#include "ObArray.h"
-#include "VRKAppCommand.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "ObArray.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderLib.h"
-#include "VRKUsefFuncDeviceConvTable.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
 
 namespace kv::testing {
 

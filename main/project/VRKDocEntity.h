@@ -31,10 +31,10 @@ class QIODevice;
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKCommentData.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceConfig.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "main/project/VRKProjectFileFormat.h"
 
 class CVRKAppCommand;

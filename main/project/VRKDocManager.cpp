@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "VRKFileManager.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/VRKFileManager.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/project/document_registry.h"

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectSteps.h"

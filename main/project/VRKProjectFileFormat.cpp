@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "VRKFileDialog.h"
+#include "file_manager/VRKFileDialog.h"
 
 namespace kv::projfile {
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "VRKCommManager.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKOnline.h"
-#include "VRKProjectInfo.h"
+#include "comm/VRKCommManager.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "comm/VRKOnline.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"

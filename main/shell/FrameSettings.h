@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "platform/settings.h"
 
 namespace kv::shell {

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKMonitorDebug.h"
 #include "main/views/system_monitor_host.h"

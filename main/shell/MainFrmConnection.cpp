@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "VRKLadderEditor.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"
 #include "main/shell/LogoMdi.h"

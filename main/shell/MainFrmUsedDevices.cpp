@@ -1,7 +1,7 @@
 // The main frame's used-device windows: the window of document kind 5 and
 // the "Status of Used Devices" dialog.
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/document_registry.h"
 #include "main/shell/MainFrm.h"

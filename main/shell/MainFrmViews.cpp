@@ -16,8 +16,8 @@
 #include <QPrinter>
 #include <QToolBar>
 
-#include "DiagramClipboardHandler.h"
-#include "VRKMessageEventInfo.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/FrameViewServices.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"

@@ -16,11 +16,11 @@
 
 #include <algorithm>
 
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/message_traits.h"
 

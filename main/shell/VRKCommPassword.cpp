@@ -9,7 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "VRKPasswordCode.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 #include "platform/message_box.h"
 
 CVRKCommPassword::CVRKCommPassword(QWidget* parent) : QDialog(parent) {

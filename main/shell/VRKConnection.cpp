@@ -4,12 +4,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "comm/VRKOnline.h"
 #include "VRKUserDialog.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/VRKCommPassword.h"

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"

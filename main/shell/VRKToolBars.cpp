@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "main/project/document_registry.h"
 #include "main/shell/Resource.h"
 

@@ -28,7 +28,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "main/project/VRKDocEntity.h"

@@ -28,8 +28,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
 #include "platform/message_traits.h"
 
 #ifdef KV_STANDIN_ONLINE
@@ -37,7 +37,7 @@
 #define KV_STANDIN_NAME "online"
 #else
 #include "VRKDebug.h"
-#include "VRKOnline.h"
+#include "comm/VRKOnline.h"
 #define KV_STANDIN_NAME "debug"
 #endif
 

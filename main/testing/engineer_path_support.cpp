@@ -18,15 +18,15 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKCommManager.h"
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKUsedDeviceEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "main/project/VRKDocEntity.h"
@@ -34,9 +34,9 @@
 #include "main/shell/OutPut.h"
 #include "main/shell/VRKConnection.h"
 #include "main/views/program_document.h"
-#include "LadderScreenPainter.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderEditor.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 
 namespace kv::testing {
 

@@ -16,15 +16,15 @@
 
 #include <memory>
 
-#include "VRKAppCommandTable.h"
-#include "VRKDeviceConfig.h"
-#include "VRKDeviceSymbol.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
-#include "VRKSpecialDeviceInfo.h"
-#include "VRKUBUWDeviceRange.h"
-#include "VRKUsedDeviceViewInfo.h"
-#include "XMLDeviceInfo.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/shared_data/VRKDeviceSymbol.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKSpecialDeviceInfo.h"
+#include "foundation/shared_data/VRKUBUWDeviceRange.h"
+#include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace kv::testing {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "main/shell/VRKMonitorDebug.h"
 
 namespace kv::testing {

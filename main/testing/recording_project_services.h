@@ -13,8 +13,8 @@
 #include <memory>
 #include <utility>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/project_services.h"

@@ -2,7 +2,7 @@
 // For tests of projects: the application's tool options, set as every
 // project's shared options while the object lives.
 
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 
 namespace kv::testing {

@@ -7,9 +7,9 @@
 
 #include <QTemporaryDir>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/testing/connected_frame_fixture.h"
 #include "platform/recent_file_list.h"

@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "VRKCommManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKOnline.h"
-#include "VRKPasswordCode.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "comm/VRKOnline.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/VRKCommPassword.h"
@@ -24,7 +24,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

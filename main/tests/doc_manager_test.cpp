@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUndoManager.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKProjectInfo.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"
@@ -24,7 +24,7 @@
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

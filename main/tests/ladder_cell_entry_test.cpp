@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "LadderScreenPainter.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKToolOption.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"

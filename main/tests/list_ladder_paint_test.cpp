@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "VRKLadderEditor.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectSteps.h"
@@ -25,7 +25,7 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "platform/settings.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

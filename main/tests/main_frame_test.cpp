@@ -26,12 +26,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "DiagramEditor.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKToolOption.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "kv_version.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
@@ -49,7 +49,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

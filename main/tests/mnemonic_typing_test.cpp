@@ -18,20 +18,20 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicCellEdit.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -44,7 +44,7 @@
 #include "main/views/program_document.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

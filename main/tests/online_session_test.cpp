@@ -26,12 +26,12 @@
 #include <map>
 #include <memory>
 
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKNmemonicEditor.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "VRKFileManager.h"
-#include "VRKKelvarionMessages.h"
+#include "file_manager/VRKFileManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/parameter_library.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <memory>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/parameter_library.h"
@@ -31,7 +31,7 @@
 #include "main/views/parameter_view.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKUndoManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/program_driver.h"

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/program_driver.h"
 #include "main/views/program_document.h"

@@ -10,15 +10,15 @@
 #include <QTest>
 
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEditor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "platform/testing/test_support.h"
-#include "program_window_fixture.h"
+#include "main/tests/program_window_fixture.h"
 
 namespace {
 

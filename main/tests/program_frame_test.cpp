@@ -15,14 +15,14 @@
 
 #include <memory>
 
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageEventInfo.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/LogoMdi.h"
@@ -38,7 +38,7 @@
 #include "main/views/testing/recording_mnemonic_view_editor.h"
 #include "platform/settings.h"
 #include "platform/message_traits.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

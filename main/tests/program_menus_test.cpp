@@ -24,8 +24,8 @@
 #include <set>
 #include <string>
 
-#include "VRKLadderEditor.h"
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"

@@ -10,13 +10,13 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKCommManager.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"

@@ -21,16 +21,16 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEditor.h"
-#include "PropertyDialog.h"
-#include "VRKCellPropertyDialogs.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKTovicCommentDlg.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/PropertyDialog.h"
+#include "ladder_editor/editor/VRKCellPropertyDialogs.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -43,7 +43,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_input_state.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace program_window {
 

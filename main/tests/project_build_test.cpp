@@ -8,19 +8,19 @@
 #include <functional>
 #include <vector>
 
-#include "VRKAppCommand.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceGroup.h"
-#include "VRKFileManager.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKRealNmemonicData.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "file_manager/VRKFileManager.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

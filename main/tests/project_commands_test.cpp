@@ -13,17 +13,17 @@
 #include <functional>
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKMessageMessages.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
@@ -37,7 +37,7 @@
 #include "platform/recent_file_list.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

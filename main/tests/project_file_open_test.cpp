@@ -24,9 +24,9 @@
 #include <random>
 #include <string>
 
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKNmemonicEditor.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "platform/testing/test_support.h"

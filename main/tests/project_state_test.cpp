@@ -14,19 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "VRKAppCommand.h"
-#include "VRKBreakPointInfo.h"
-#include "VRKFileDirUtility.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKMonitorDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "main/testing/recording_documents.h"
 #include "platform/testing/recording_cursor.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

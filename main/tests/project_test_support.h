@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
-#include "VRKToolOption.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_fixture.h"
 #include "main/testing/shared_tool_option.h"

@@ -18,10 +18,10 @@
 
 #include <memory>
 
-#include "DiagramEditor.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -35,7 +35,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/shell/ExternalPrograms.h"
 #include "main/shell/FrameSettings.h"
 #include "main/shell/MainFrm.h"

@@ -32,10 +32,10 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/VRKUsedDevicesDlg.h"
-#include "VRKDeviceConfig.h"
-#include "XMLDeviceInfo.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
 #include "platform/settings.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

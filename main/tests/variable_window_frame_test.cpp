@@ -14,9 +14,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"
@@ -26,7 +26,7 @@
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/variable_view.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

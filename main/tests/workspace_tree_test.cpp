@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "VRKKelvarionMessages.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
@@ -26,7 +26,7 @@
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "project_test_support.h"
+#include "main/tests/project_test_support.h"
 
 namespace {
 

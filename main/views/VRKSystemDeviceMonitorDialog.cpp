@@ -1,4 +1,4 @@
-#include "VRKSystemDeviceMonitorDialog.h"
+#include "main/views/VRKSystemDeviceMonitorDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,9 +9,9 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
-#include "spread_grid.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "main/views/spread_grid.h"
 
 // ---------------------------------------------------------------------------
 // The tab control

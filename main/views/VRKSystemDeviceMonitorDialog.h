@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "system_device_page.h"
+#include "main/views/system_device_page.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "DiagramEditor.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 
 namespace {

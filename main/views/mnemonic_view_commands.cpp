@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "VRKCommManager.h"
-#include "VRKNmemonicPrint.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/editor/VRKNmemonicPrint.h"
 
 namespace kv {
 

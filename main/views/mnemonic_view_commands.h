@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "CellRect.h"
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "Painter.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/print_page_frame.h"

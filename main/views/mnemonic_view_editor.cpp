@@ -1,6 +1,6 @@
 #include "main/views/mnemonic_view_editor.h"
 
-#include "VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 
 namespace kv {
 

@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
-#include "ObArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "main/views/monitoring_rows.h"
 
 CVRKDialogMonitorDeviceReg::CVRKDialogMonitorDeviceReg(CVRKDeviceContainer* deviceContainer,

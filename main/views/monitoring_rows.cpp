@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMonitorDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 
 namespace kv {
 

@@ -12,14 +12,14 @@
 
 #include <algorithm>
 
-#include "ObArray.h"
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceEntity.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKMonitorDeviceEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/monitoring_dialog.h"
 #include "main/views/program_document.h"

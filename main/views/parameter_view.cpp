@@ -10,15 +10,15 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "QtPainter.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"
 #include "platform/codepage.h"

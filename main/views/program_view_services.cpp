@@ -4,8 +4,8 @@
 #include <QPageSize>
 #include <QPrinter>
 
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 

@@ -1,4 +1,4 @@
-#include "spread_grid.h"
+#include "main/views/spread_grid.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
-#include "system_device_page.h"
+#include "main/views/system_device_page.h"
 
 #include <algorithm>
 
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
-#include "spread_grid.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "main/views/spread_grid.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
-#include "system_monitor_host.h"
+#include "main/views/system_monitor_host.h"
 
 #include <QWidget>
 
-#include "VRKCommManager.h"
-#include "VRKSystemDeviceMonitorDialog.h"
+#include "comm/VRKCommManager.h"
+#include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/project/VRKDocEntity.h"
 
 namespace kv {

@@ -1,13 +1,13 @@
-#include "used_device_usage.h"
+#include "main/views/used_device_usage.h"
 
-#include "ObArray.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
-#include "VRKUsedDeviceViewInfo.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "used_devices_count.h"
+#include "main/views/used_devices_count.h"
 
-#include "DiagramEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

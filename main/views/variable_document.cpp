@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ObArray.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"
 #include "platform/message_traits.h"

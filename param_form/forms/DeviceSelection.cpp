@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 
 namespace kv::device_dialog {
 

@@ -1,8 +1,8 @@
 #include "param_form/forms/IoContactRules.h"
 
-#include "ObjArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/ObjArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
 

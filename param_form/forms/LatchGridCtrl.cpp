@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "VRKParamData.h"
 #include "VRKTagInfo.h"
 #include "platform/message_box.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMoitonActItem.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
 
 namespace kv::motion_form {

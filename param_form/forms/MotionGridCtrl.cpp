@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "ObArray.h"
-#include "ObjArray.h"
-#include "VRKMoitonActItem.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/MotionInPlaceEdit.h"

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
 #include "param_form/forms/DeviceChooser.h"

@@ -26,8 +26,8 @@
 #include <functional>
 #include <vector>
 
-#include "ObjArray.h"
-#include "VRKXMLParamIO.h"
+#include "foundation/device_map/ObjArray.h"
+#include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/forms/IoContactRules.h"
 
 class CVRKDeviceContainer;

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKParamData.h"
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/FormControlId.h"

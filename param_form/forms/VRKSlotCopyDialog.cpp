@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
 #include "VRKSlotInfo.h"
-#include "VRKTovicPlcParamFormMessages.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/FormControlId.h"
 #include "platform/message_traits.h"

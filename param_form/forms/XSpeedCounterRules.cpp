@@ -1,4 +1,4 @@
-#include "XSpeedCounterRules.h"
+#include "param_form/forms/XSpeedCounterRules.h"
 
 #include "VRKParamData.h"
 

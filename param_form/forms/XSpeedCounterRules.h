@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "ParamGrid.h"
+#include "param_form/forms/ParamGrid.h"
 
 struct XSpeedCounterBlock;
 

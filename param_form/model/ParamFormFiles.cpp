@@ -1,8 +1,8 @@
-#include "ParamFormFiles.h"
+#include "param_form/model/ParamFormFiles.h"
 
-#include "VRKFileManagerMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace param_form {
 

@@ -1,6 +1,6 @@
 #include "VRKModuleInfo.h"
 
-#include "VRKHexaConv.h"
+#include "foundation/device_map/VRKHexaConv.h"
 
 void CVRKModuleInfo::AddVersion(std::unique_ptr<CVRKVersionInfo> version) {
   if (version) versions_.push_back(std::move(version));

@@ -11,7 +11,7 @@
 
 #include <QStringList>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKMoitonActItem : public CObject {
  public:

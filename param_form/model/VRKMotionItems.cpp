@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "VRKMoitonActItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKRatchInfo.h"
 #include "VRKTagInfo.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKMotionPatternItem : public CObject {
  public:

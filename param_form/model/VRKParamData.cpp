@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKMoitonActItem.h"
-#include "VRKMotionPatternItem.h"
-#include "VRKTovicPlcParamFormMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/model/ImageBytes.h"
 #include "platform/codepage.h"
 #include "platform/message_traits.h"

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_form/model/MotionDataMaker.h"
 #include "platform/codepage.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKTagInfo.h"
-#include "VRKXMLParamIO.h"
+#include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/model/ImageBytes.h"
 
 namespace {

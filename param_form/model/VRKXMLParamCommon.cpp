@@ -1,11 +1,11 @@
-#include "VRKXMLParamCommon.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 
 #include <memory>
 
-#include "ParamFormFiles.h"
-#include "VRKFileManagerPaths.h"
-#include "VRKHexaConv.h"
-#include "VRKMessageStr.h"
+#include "param_form/model/ParamFormFiles.h"
+#include "file_manager/VRKFileManagerPaths.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
 #include "platform/codepage.h"
 

@@ -27,7 +27,7 @@
 
 #include <QString>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 class CVRKParamData;
 

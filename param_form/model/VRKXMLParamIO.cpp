@@ -1,13 +1,13 @@
-#include "VRKXMLParamIO.h"
+#include "param_form/model/VRKXMLParamIO.h"
 
 #include <memory>
 
-#include "ObjArray.h"
-#include "ParamFormFiles.h"
-#include "VRKFileManagerPaths.h"
-#include "VRKHexaConv.h"
+#include "foundation/device_map/ObjArray.h"
+#include "param_form/model/ParamFormFiles.h"
+#include "file_manager/VRKFileManagerPaths.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "VRKTagInfo.h"
-#include "VRKXMLParamCommon.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 
 namespace {
 

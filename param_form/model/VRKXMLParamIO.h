@@ -17,7 +17,7 @@
 
 #include <array>
 
-#include "XMLFile.h"
+#include "file_manager/XMLFile.h"
 
 class CObjArray;
 

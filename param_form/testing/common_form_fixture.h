@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKParamData.h"
-#include "VRKXMLParamCommon.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "param_form/forms/VRKFVParamBase.h"
 #include "param_form/testing/shipped_device_map.h"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKFileManager.h"
-#include "VRKProjectInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKProjectInfo.h"
 
 namespace kv::testing {
 

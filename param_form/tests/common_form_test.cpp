@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "VRKParamFormView.h"
 #include "VRKRatchInfo.h"
 #include "VRKTagInfo.h"

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/DeviceSelection.h"

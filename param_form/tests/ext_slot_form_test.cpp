@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "VRKMessageStr.h"
-#include "VRKMotionPatternItem.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamFormView.h"
-#include "VRKTovicPlcParamFormMessages.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/ParamFormTable.h"
 #include "param_form/forms/VRKFVParamExtSlot.h"

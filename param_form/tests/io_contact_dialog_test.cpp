@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKSlotInfo.h"

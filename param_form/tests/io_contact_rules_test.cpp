@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "ObjArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/ObjArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
 #include "param_form/forms/IoContactRules.h"

@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "ObjArray.h"
-#include "VRKFileManagerMessages.h"
-#include "VRKMessageStr.h"
+#include "foundation/device_map/ObjArray.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKTagInfo.h"
-#include "VRKXMLParamIO.h"
+#include "param_form/model/VRKXMLParamIO.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "platform/testing/test_support.h"
 

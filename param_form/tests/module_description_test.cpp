@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "VRKFileManagerMessages.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "file_manager/VRKFileManagerMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
-#include "VRKTovicPlcParamFormMessages.h"
-#include "VRKXMLParamCommon.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "platform/testing/test_support.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "VRKMoitonActItem.h"
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
-#include "param_data_fixture.h"
+#include "param_form/tests/param_data_fixture.h"
 #include "param_form/model/MotionTraceSink.h"
 #include "platform/testing/test_support.h"
 

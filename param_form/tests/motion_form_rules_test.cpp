@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "VRKMoitonActItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
 #include "param_form/forms/MotionFormRules.h"
 #include "param_form/testing/shipped_device_map.h"

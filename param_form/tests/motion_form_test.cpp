@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "VRKMoitonActItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "VRKMotionPatternItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
 #include "param_form/forms/InPlaceEdit.h"

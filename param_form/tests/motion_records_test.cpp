@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "VRKMoitonActItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "VRKMotionPatternItem.h"
-#include "qt_print.h"
+#include "param_form/model/VRKMotionPatternItem.h"
+#include "param_form/tests/qt_print.h"
 
 namespace {
 

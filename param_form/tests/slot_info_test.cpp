@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "param_form/testing/shipped_device_map.h"

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKParamFormView.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/ParamFormTable.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "VRKBreakPointInfo.h"
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 namespace kv::debug {
 

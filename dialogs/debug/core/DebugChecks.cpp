@@ -1,8 +1,8 @@
 #include "dialogs/debug/core/DebugChecks.h"
 
-#include "VRKDebugMessages.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 namespace kv::debug {
 

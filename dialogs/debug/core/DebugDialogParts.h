@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QString>
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace kv::debug {
 

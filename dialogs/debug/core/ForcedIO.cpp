@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKDebugMessages.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 namespace kv::debug {
 

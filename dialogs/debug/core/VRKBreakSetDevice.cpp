@@ -11,8 +11,8 @@
 
 #include <limits>
 
-#include "VRKDeviceEntity.h"
-#include "VRKMessageStr.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
 
 CVRKBreakSetDevice::CVRKBreakSetDevice(CVRKDeviceContainer* devices, int isBit, CVRKDeviceEntity* preset,

@@ -14,13 +14,13 @@
 
 #include <memory>
 
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKDebugMessages.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMessageStr.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "comm/VRKOnline.h"
 #include "platform/message_traits.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
 

@@ -7,13 +7,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ObArray.h"
-#include "VRKBreakPointInfo.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKDebugMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKOnline.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "comm/VRKOnline.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
 #include "platform/message_traits.h"

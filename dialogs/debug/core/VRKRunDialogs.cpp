@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceEntity.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "comm/VRKOnline.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
 #include "platform/clock.h"
 

@@ -13,10 +13,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "VRKDebugMessages.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMessageStr.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
 
 namespace kv::debug {

@@ -1,7 +1,7 @@
 // The rows of the break-point list dialogs and how they share their records
 // with the project's list.
 
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/BreakList.h"
 
 namespace {

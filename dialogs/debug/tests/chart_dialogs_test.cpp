@@ -9,9 +9,9 @@
 
 #include <set>
 
-#include "VRKDataArray.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "VRKDebug.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
 #include "dialogs/debug/core/VRKTrigger.h"

@@ -5,17 +5,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "VRKCommAnal.h"
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/payload.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTrigger.h"
 

@@ -3,8 +3,8 @@
 
 #include <QLineEdit>
 
-#include "VRKDebugMessages.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/DebugChecks.h"
 
 namespace {

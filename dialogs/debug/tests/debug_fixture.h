@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKBreakPointInfo.h"
-#include "VRKCommData.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "comm/VRKCommData.h"
 #include "comm/payload.h"
 #include "comm/testing/recording_comm_manager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace debug_test {
@@ -143,8 +143,8 @@ class ShippedMap : public ::testing::Test {
 
 }  // namespace debug_test
 
-#include "VRKDebugMessages.h"
-#include "VRKMessageStr.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/testing/test_support.h"
 
 namespace debug_test {

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "comm/testing/reply_forwarder.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"

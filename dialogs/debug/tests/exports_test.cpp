@@ -5,7 +5,7 @@
 
 #include "VRKDebug.h"
 #include "comm/testing/reply_forwarder.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
 

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "VRKDebug.h"
-#include "VRKOnline.h"
+#include "comm/VRKOnline.h"
 #include "comm/testing/reply_forwarder.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "platform/plugin_library.h"

@@ -3,15 +3,15 @@
 
 #include <QTest>
 
-#include "VRKCommManager.h"
+#include "comm/VRKCommManager.h"
 #include "VRKDebug.h"
-#include "VRKOnline.h"
+#include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "platform/testing/modal_step.h"

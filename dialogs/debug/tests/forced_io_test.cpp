@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "VRKCommData.h"
-#include "VRKDebugMessages.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommData.h"
+#include "dialogs/debug/VRKDebugMessages.h"
+#include "comm/VRKOnline.h"
 #include "comm/payload.h"
-#include "debug_fixture.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/ForcedIO.h"
 
 namespace {

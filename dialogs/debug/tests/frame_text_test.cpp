@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
 
 class QEvent;
 

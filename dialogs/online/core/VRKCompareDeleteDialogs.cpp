@@ -10,15 +10,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKOnline.h"
-#include "VRKOnlineMessages.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/online/VRKOnlineMessages.h"
 #include "dialogs/online/core/OnlineReply.h"
 
 Q_DECLARE_METATYPE(CVRKDeviceGroup*)

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "VRKComport.h"
+#include "comm/VRKComport.h"
 #include "VRKUserDialog.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"

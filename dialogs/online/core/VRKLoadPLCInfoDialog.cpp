@@ -9,12 +9,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKOnline.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "comm/VRKOnline.h"
 #include "dialogs/online/core/OnlineReply.h"
 #include "platform/message_traits.h"
 

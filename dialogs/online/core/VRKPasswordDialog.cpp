@@ -9,14 +9,14 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKOnline.h"
-#include "VRKOnlineMessages.h"
-#include "VRKPasswordCode.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/online/VRKOnlineMessages.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 #include "dialogs/online/core/OnlineReply.h"
 #include "platform/message_box.h"
 

@@ -18,7 +18,7 @@
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
 #include "dialogs/online/testing/firmware_files.h"
-#include "online_fixture.h"
+#include "dialogs/online/tests/online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"

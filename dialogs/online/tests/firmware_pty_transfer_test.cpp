@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "VRKComport.h"
+#include "comm/VRKComport.h"
 #include "comm/firmware_receiver.h"
 #include "comm/pty_endpoint.h"
 #include "dialogs/online/core/FirmwareTransfer.h"

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommManager.h"
-#include "VRKMessageStr.h"
-#include "VRKOnlineMessages.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "dialogs/online/VRKOnlineMessages.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "comm/testing/reply_forwarder.h"

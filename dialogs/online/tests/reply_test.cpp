@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/online/core/OnlineReply.h"
-#include "online_fixture.h"
+#include "dialogs/online/tests/online_fixture.h"
 
 namespace {
 

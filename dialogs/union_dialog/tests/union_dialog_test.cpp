@@ -9,8 +9,8 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include "VRKComboBoxEx.h"
-#include "VRKIsWorkingDialog.h"
+#include "dialogs/union_dialog/VRKComboBoxEx.h"
+#include "dialogs/union_dialog/VRKIsWorkingDialog.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
 

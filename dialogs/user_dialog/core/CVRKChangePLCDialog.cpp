@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
-#include "VRKUserDialogMessages.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "dialogs/user_dialog/VRKUserDialogMessages.h"
 
 CVRKChangePLCDialog::CVRKChangePLCDialog(const QString& listPath, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("17000"));

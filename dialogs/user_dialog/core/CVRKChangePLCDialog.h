@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "VRKPLCSeriesType.h"
+#include "file_manager/VRKPLCSeriesType.h"
 
 class QComboBox;
 

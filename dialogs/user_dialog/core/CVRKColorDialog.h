@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "Painter.h"
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 
 class QListWidget;
 

@@ -6,7 +6,7 @@
 
 #include <sys/socket.h>
 
-#include "BroadCastServer.h"
+#include "comm/BroadCastServer.h"
 
 namespace kv::userdlg {
 

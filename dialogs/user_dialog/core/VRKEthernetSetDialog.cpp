@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "BroadCastServer.h"
-#include "VRKMessageStr.h"
+#include "comm/BroadCastServer.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/user_dialog/core/AddressField.h"
 #include "dialogs/user_dialog/core/CommSetup.h"
 #include "platform/codepage.h"

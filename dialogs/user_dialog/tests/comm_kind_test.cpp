@@ -20,7 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "settings_fixture.h"
+#include "dialogs/user_dialog/tests/settings_fixture.h"
 
 namespace {
 

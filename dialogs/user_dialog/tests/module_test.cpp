@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommAnal.h"
-#include "VRKCommData.h"
-#include "VRKCommManager.h"
-#include "VRKOnline.h"
-#include "VRKToolOption.h"
+#include "comm/VRKCommAnal.h"
+#include "comm/VRKCommData.h"
+#include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "VRKUserDialog.h"
 #include "comm/testing/kvsim_process.h"
 #include "platform/plugin_library.h"
@@ -25,7 +25,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "settings_fixture.h"
+#include "dialogs/user_dialog/tests/settings_fixture.h"
 
 namespace {
 

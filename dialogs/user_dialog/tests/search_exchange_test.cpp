@@ -9,7 +9,7 @@
 
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/user_dialog/core/VRKEthernetSetDialog.h"
-#include "settings_fixture.h"
+#include "dialogs/user_dialog/tests/settings_fixture.h"
 
 namespace {
 

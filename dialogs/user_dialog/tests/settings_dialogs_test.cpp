@@ -14,7 +14,7 @@
 #include "dialogs/user_dialog/core/CExamOptionDialog.h"
 #include "dialogs/user_dialog/core/CVRKLinkProgramDialog.h"
 #include "platform/settings.h"
-#include "settings_fixture.h"
+#include "dialogs/user_dialog/tests/settings_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "foundation/device_map/testing/operand_fixture.h"
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandTable.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
 
 namespace appcmd_test {
 

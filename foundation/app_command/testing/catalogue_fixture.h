@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "VRKAppCommand.h"
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "VRKManyUseManager.h"
-#include "WordArray.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
 #include "foundation/app_command/testing/app_command_fixture.h"
 
 namespace appcmd_test {

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKManyUseManager.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::AllIds;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "VRKAppCommand.h"
-#include "VRKDeviceEntity.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::Catalogue;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKAppCommandOperand.h"
-#include "VRKDeviceEntity.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/app_command_fixture.h"
 
 using appcmd_test::Definition;

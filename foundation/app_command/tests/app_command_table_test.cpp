@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "VRKAppCommandTable.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
-#include "VRKAppCommand.h"
-#include "VRKAppCommandEntity.h"
-#include "VRKDeviceEntity.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::Catalogue;

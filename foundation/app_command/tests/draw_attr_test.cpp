@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "VRKAppCommandMessages.h"
-#include "VRKDrawAttr.h"
-#include "VRKMessageStr.h"
+#include "foundation/app_command/VRKAppCommandMessages.h"
+#include "foundation/app_command/VRKDrawAttr.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "foundation/app_command/testing/app_command_fixture.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "VRKRangeInt.h"
+#include "foundation/app_command/VRKRangeInt.h"
 
 namespace {
 

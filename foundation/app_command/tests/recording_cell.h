@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "LayoutCell.h"
-#include "ObArray.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/app_command/LayoutCell.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace appcmd_test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 
 using devmap_test::Controller;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "VRKHexaConv.h"
+#include "foundation/device_map/VRKHexaConv.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 
 namespace {
 

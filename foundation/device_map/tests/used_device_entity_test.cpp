@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/device_map/testing/operand_fixture.h"
 
 using devmap_test::OperandController;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace kv::testing {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "VRKMessageStr.h"
+#include "foundation/messages/VRKMessageStr.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <QString>
 
-#include "VRKFileDirUtility.h"
-#include "VRKMessageMessages.h"
-#include "VRKMessageStr.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/testing/test_support.h"
 

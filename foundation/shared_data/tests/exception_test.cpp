@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VRKException.h"
+#include "foundation/shared_data/VRKException.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/paths.h"
 #include "platform/testing/test_support.h"
 

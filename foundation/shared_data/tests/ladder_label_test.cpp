@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "VRKLadderLabelData.h"
-#include "VRKLadderLabelManager.h"
-#include "WordArray.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/shared_data/WordArray.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
-#include "word_values.h"
+#include "foundation/shared_data/tests/word_values.h"
 
 namespace {
 

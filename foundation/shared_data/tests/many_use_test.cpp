@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "VRKFileDirUtility.h"
-#include "VRKManyUseManager.h"
-#include "VRKTabData.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/VRKTabData.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "VRKPasswordCode.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "VRKDeviceConfig.h"
-#include "VRKProjectProperty.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "platform/testing/test_support.h"
 
 namespace {

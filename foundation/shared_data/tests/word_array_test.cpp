@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "WordArray.h"
-#include "word_values.h"
+#include "foundation/shared_data/WordArray.h"
+#include "foundation/shared_data/tests/word_values.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "WordArray.h"
+#include "foundation/shared_data/WordArray.h"
 
 namespace shared_data_test {
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "DiagramEntity.h"
-#include "DiagramEntityContainer.h"
-#include "VRKToolOption.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace {
 

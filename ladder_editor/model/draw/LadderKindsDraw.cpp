@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace {
 

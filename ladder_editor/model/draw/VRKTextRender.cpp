@@ -1,4 +1,4 @@
-#include "VRKTextRender.h"
+#include "ladder_editor/model/draw/VRKTextRender.h"
 
 #include <algorithm>
 

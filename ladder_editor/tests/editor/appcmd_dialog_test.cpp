@@ -16,12 +16,12 @@
 
 #include <memory>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKLadderAppcmdPropertyDialog.h"
-#include "VRKManyUseManager.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
-#include "cell_props_fixture.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/tests/editor/cell_props_fixture.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 #include "platform/paths.h"
 

@@ -10,11 +10,11 @@
 
 #include <memory>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"

@@ -13,12 +13,12 @@
 
 #include <memory>
 
-#include "VRKLadderEditor.h"
-#include "VRKUndoManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/message_box.h"
-#include "VRKLadderEntity.h"
-#include "VRKTovicCommentDlg.h"
-#include "comment_popup_fixture.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
+#include "ladder_editor/tests/editor/comment_popup_fixture.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "VRKCommManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntity.h"
-#include "VRKNmemonicEditor.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"
-#include "debug_fixture.h"
+#include "ladder_editor/tests/editor/debug_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "VRKLadderLadderPropertyDialog.h"
-#include "cell_props_fixture.h"
+#include "ladder_editor/editor/VRKLadderLadderPropertyDialog.h"
+#include "ladder_editor/tests/editor/cell_props_fixture.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
 
 using cellprops_test::Child;

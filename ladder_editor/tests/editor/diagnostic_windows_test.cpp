@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "VRKDiagnosticWindows.h"
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/editor/VRKDiagnosticWindows.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "platform/testing/modal_step.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QMenu>
 
-#include "DiagramMenu.h"
+#include "ladder_editor/editor/DiagramMenu.h"
 #include "ladder_editor/testing/recording_command_target.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "QtPainter.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKTextRender.h"
-#include "VRKToolOption.h"
-#include "draw_fixture.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/draw/VRKTextRender.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/tests/model/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <map>
 #include <vector>
 
-#include "VRKAppCommandEntity.h"
-#include "VRKDeviceEntity.h"
-#include "VRKFindDialogs.h"
-#include "VRKMessageStr.h"
-#include "VRKTovicLadderEditorMessages.h"
+#include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"

@@ -17,12 +17,12 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "DiagramMenu.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 

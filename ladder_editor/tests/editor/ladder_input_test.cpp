@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEditor.h"
-#include "LadderAutoScroll.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEditor.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderAutoScroll.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/scoped_input_state.h"

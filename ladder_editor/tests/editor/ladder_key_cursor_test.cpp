@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "LadderKeyCursor.h"
+#include "ladder_editor/editor/LadderKeyCursor.h"
 
 namespace {
 

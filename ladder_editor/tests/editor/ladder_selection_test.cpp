@@ -9,15 +9,15 @@
 #include <memory>
 #include <set>
 
-#include "DiagramEntity.h"
-#include "LadderSelection.h"
-#include "LadderViewGeometry.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
-#include "grid_cells.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 
 namespace {
 

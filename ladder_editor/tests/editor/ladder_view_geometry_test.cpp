@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LadderViewGeometry.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "VRKCommManager.h"
-#include "VRKNmemonicEditor.h"
-#include "debug_fixture.h"
+#include "comm/VRKCommManager.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/tests/editor/debug_fixture.h"
 
 namespace {
 

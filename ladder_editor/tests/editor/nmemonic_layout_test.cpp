@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../editor/NmemonicLayout.h"
+#include "ladder_editor/editor/NmemonicLayout.h"
 
 namespace {
 

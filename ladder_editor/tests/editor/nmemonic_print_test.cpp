@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKNmemonicEditor.h"
-#include "VRKNmemonicPrint.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
-#include "../editor/NmemonicPrintSpool.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicPrint.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/editor/NmemonicPrintSpool.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "VRKBasicCommand.h"
-#include "VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBasicCommand.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKOperandType.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/device_map/VRKOperandType.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"

@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/mnemonic/RungPowerFlow.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"

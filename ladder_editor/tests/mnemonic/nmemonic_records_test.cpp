@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "DeleteEachOnce.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderEntity.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/DeleteEachOnce.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace {
 

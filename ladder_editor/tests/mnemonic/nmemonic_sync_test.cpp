@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKBlockNmemonicDataList.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/fake_ladder_array_dialog.h"

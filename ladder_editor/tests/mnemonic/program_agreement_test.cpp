@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "ProgramAgreement.h"
-#include "VRKBlockNmemonicData.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
-#include "VRKRealNmemonicData.h"
-#include "VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 

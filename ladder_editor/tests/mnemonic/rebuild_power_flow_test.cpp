@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"

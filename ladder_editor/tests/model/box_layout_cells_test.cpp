@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "VRKAppCommand.h"
-#include "VRKLadderEntity.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 
 namespace {

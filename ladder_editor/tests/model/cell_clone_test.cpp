@@ -10,9 +10,9 @@
 #include <functional>
 #include <set>
 
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 
 namespace cell_clone {
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "CellPool.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/CellPool.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DiagramEntity.h"
-#include "VRKLadderAnal.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "platform/codepage.h"
 #include "platform/record.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DiagramEntity.h"
-#include "Tokenizer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/Tokenizer.h"
 
 namespace {
 

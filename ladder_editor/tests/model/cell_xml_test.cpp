@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "VRKLadderAnal.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <memory>
 #include <set>
 
-#include "DiagramClipboardHandler.h"
-#include "DiagramEntity.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderAnal.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderEntity.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 #include "platform/testing/test_support.h"
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "DiagramEntity.h"
-#include "VRKDelLineInfo.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKDelLineInfo.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
-#include "VRKSelectObj.h"
-#include "grid_cells.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "VRKBlockNmemonicData.h"
-#include "VRKCommentData.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKLadderEntityContainer.h"
-#include "VRKMessageEventInfo.h"
-#include "VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
-#include "grid_cells.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 #include "platform/message_traits.h"
 #include "platform/testing/test_support.h"
 

@@ -2,9 +2,9 @@
 // cell before these tests run.
 #include <gtest/gtest.h>
 
-#include "DiagramEntity.h"
-#include "UniqueNumber.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/UniqueNumber.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "LadderDocData.h"
-#include "UndoItem.h"
-#include "VRKDeviceContainer.h"
-#include "VRKLadderEntity.h"
-#include "VRKSelectObj.h"
-#include "VRKUpdateLineInfo.h"
+#include "ladder_editor/model/LadderDocData.h"
+#include "ladder_editor/model/UndoItem.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/model/VRKUpdateLineInfo.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
-#include "draw_fixture.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/tests/model/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {

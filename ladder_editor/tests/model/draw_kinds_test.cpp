@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "DiagramEntityContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
-#include "draw_fixture.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/tests/model/draw_fixture.h"
 
 namespace {
 

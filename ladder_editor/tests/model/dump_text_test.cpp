@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "VRKDumpText.h"
+#include "ladder_editor/model/VRKDumpText.h"
 #include "platform/testing/test_support.h"
 
 namespace {

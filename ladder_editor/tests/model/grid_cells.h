@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace grid_test {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "VRKLadderEntity.h"
-#include "VRKToolOption.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 
 namespace {
 

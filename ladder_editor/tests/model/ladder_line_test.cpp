@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "VRKLadderCmtLine.h"
-#include "grid_cells.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 
 namespace {
 

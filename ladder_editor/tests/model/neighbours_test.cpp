@@ -2,10 +2,10 @@
 // for them until the real classes exist.
 #include <gtest/gtest.h>
 
-#include "VRKLadderEntity.h"
-#include "VRKLadderLibManager.h"
-#include "VRKUserFuncEntity.h"
-#include "VRKUserFuncManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderLibManager.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
+#include "ladder_editor/model/VRKUserFuncManager.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 

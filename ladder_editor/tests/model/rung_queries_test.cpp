@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "VRKLadderCmtManager.h"
-#include "grid_cells.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "VRKLadderAnal.h"
-#include "VRKLadderCmtLine.h"
-#include "VRKLadderEntity.h"
-#include "VRKSelectObj.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKSelectObj.h"
 
 namespace {
 

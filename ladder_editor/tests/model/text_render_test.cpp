@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "VRKTextRender.h"
-#include "draw_fixture.h"
+#include "ladder_editor/model/draw/VRKTextRender.h"
+#include "ladder_editor/tests/model/draw_fixture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "VRKCommentData.h"
-#include "VRKLadderCmtManager.h"
-#include "VRKLadderCmtViewManager.h"
-#include "VRKMessageEventInfo.h"
-#include "grid_cells.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/tests/model/grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKFileManager.h"
-#include "VRKMonitorDeviceEntity.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
-#include "VRKToolOption.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "file_manager/VRKFileManager.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/testing/recording_program_services.h"
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKNmemonicPrint.h"
+#include "foundation/device_map/ObArray.h"
+#include "ladder_editor/editor/VRKNmemonicPrint.h"
 #include "main/views/mnemonic_view_commands.h"
 
 namespace kv::testing {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "ObArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"
 

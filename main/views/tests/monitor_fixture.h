@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace monitor_test {

@@ -18,9 +18,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "VRKCommManager.h"
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageStr.h"
+#include "comm/VRKCommManager.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "main/views/monitoring_dialog.h"
 #include "main/views/monitoring_view.h"
 #include "main/views/program_document.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "VRKKelvarionMessages.h"
-#include "VRKMessageStr.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/parameter_view.h"
 #include "main/views/testing/scripted_param_library.h"

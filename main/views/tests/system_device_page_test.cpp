@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "VRKDataArray.h"
-#include "VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "main/views/system_device_page.h"
 #include "main/views/testing/recording_grid.h"
-#include "monitor_fixture.h"
+#include "main/views/tests/monitor_fixture.h"
 
 namespace {
 

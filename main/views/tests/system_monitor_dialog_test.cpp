@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
-#include "VRKToolOption.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/spread_grid.h"
 #include "main/views/system_monitor_host.h"
-#include "monitor_fixture.h"
+#include "main/views/tests/monitor_fixture.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "VRKCommManager.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceEntity.h"
+#include "comm/VRKCommManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/sim_connection.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/spread_grid.h"
-#include "monitor_fixture.h"
+#include "main/views/tests/monitor_fixture.h"
 
 namespace {
 

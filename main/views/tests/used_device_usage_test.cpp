@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "VRKUsedDeviceViewInfo.h"
+#include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
 #include "main/views/testing/used_device_fixture.h"
 #include "main/views/used_device_usage.h"
 

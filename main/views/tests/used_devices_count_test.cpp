@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "VRKUsedDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "main/views/testing/used_device_fixture.h"
 #include "main/views/used_devices_count.h"
 

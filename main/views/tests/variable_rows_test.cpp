@@ -9,11 +9,11 @@
 #include <deque>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKKelvarionMessages.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/document_registry.h"
 #include "main/views/testing/recording_program_services.h"
 #include "main/views/testing/used_device_fixture.h"

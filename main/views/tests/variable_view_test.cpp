@@ -18,13 +18,13 @@
 #include <functional>
 #include <vector>
 
-#include "ObArray.h"
-#include "VRKDataArray.h"
-#include "VRKDeviceContainer.h"
-#include "VRKDeviceEntity.h"
-#include "VRKMessageStr.h"
-#include "VRKProjectInfo.h"
-#include "VRKProjectProperty.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/testing/recording_program_services.h"
 #include "main/views/testing/used_device_fixture.h"
