@@ -1,7 +1,8 @@
 # cmake -DSOURCE_DIR=<project> -P CheckFixtureHomes.cmake
-# Fails when a source includes a file from a library's tests/ folder by a
-# path: shared fixtures live in the library's testing/ folder. (A test's own
-# headers, included by bare name beside it, are not affected.)
+# Fails when a source includes a file from another library's tests/ folder
+# (includes name the folder from the source root): fixtures that other
+# libraries' tests share live in the library's testing/ folder. A library's
+# tests include the headers of its own tests/ folder, subfolders and all.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB top RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(sources "")
@@ -16,7 +17,11 @@ set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/tests/")
   foreach(line IN LISTS lines)
-    string(APPEND found "  ${source}: ${line}\n")
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*/tests)/.*$" "\\1" tests_folder "${line}")
+    string(FIND "${source}" "${tests_folder}/" at)
+    if(NOT at EQUAL 0)
+      string(APPEND found "  ${source}: ${line}\n")
+    endif()
   endforeach()
 endforeach()
 if(found)

@@ -54,7 +54,10 @@ function(kv_automoc_when_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
 endfunction()
 
-# Compile options every target of ours gets, and the unity build.
+# Compile options every target of ours gets, and the unity build. The include
+# path is the source root and include/ (and a target's generated folder):
+# headers are included by their path from the root, the shared headers of
+# include/ by their bare names (tools/path_includes.py writes them so).
 function(kv_target_defaults target)
   kv_unity(${target})
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
@@ -65,78 +68,29 @@ function(kv_target_defaults target)
 endfunction()
 
 # kv_headers(<target> [DIRS <folder>...] [PUBLIC <header>...])
-# A library's headers live beside its sources. The folders (default: the
-# calling one) are on the target's own include path only. The headers named
-# PUBLIC (relative to the calling folder) are the ones other libraries and
-# programs include: the build tree holds a folder of links to just them,
-# build/public_headers/<target>/, on the target's public include path. So a
-# library reaches another's headers by name only when it links it (directly
-# or through a library that links it PUBLIC): a lower library that includes
-# a higher one's header fails to compile. Test programs, fuzz targets and
-# benchmarks also see the own folders of the libraries they name in LINKS.
+# A library's headers live beside its sources and are included by their path
+# from the source root ("comm/engine.h"), which with include/ is the whole
+# include path. The folders (default: the calling one, and the folders of
+# the library's sources) are the library's own: they, and its tests/ and
+# testing/ folders, include any of its headers. The headers named PUBLIC
+# (relative to the calling folder) are its face: the ones other libraries,
+# other libraries' tests, fuzz/ and bench/ include, and no others.
+# cmake/CheckIncludes.cmake holds every include to that at configure time.
 function(kv_headers target)
   cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  target_include_directories(${target} PRIVATE ${ARG_DIRS})
-  set_property(TARGET ${target} APPEND PROPERTY KV_OWN_INCLUDE_DIRS ${ARG_DIRS})
-  if(ARG_PUBLIC)
-    set(links ${CMAKE_BINARY_DIR}/public_headers/${target})
-    file(REMOVE_RECURSE ${links})
-    file(MAKE_DIRECTORY ${links})
-    foreach(header IN LISTS ARG_PUBLIC)
-      get_filename_component(path ${header} ABSOLUTE)
-      get_filename_component(name ${header} NAME)
-      if(NOT EXISTS ${path})
-        message(FATAL_ERROR "kv_headers(${target}): no header ${path}")
-      endif()
-      file(CREATE_LINK ${path} ${links}/${name} SYMBOLIC)
-    endforeach()
-    target_include_directories(${target} PUBLIC ${links})
-  endif()
-endfunction()
-
-# kv_refuse_includes(FILES <file>... OF_FOLDER <folder> SAYING <text>)
-# Stops the configure step when one of the files (relative to the calling
-# folder or absolute) includes a header of <folder>, by whatever path it is
-# written; the message names the file, <text> and the include.
-function(kv_refuse_includes)
-  cmake_parse_arguments(ARG "" "OF_FOLDER;SAYING" "FILES" ${ARGN})
-  file(GLOB refused RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_OF_FOLDER}
-       ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_OF_FOLDER}/*.h)
-  foreach(file IN LISTS ARG_FILES)
-    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^.*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
-      get_filename_component(included_name "${included}" NAME)
-      if(included_name IN_LIST refused)
-        file(RELATIVE_PATH shown ${CMAKE_CURRENT_SOURCE_DIR} ${path})
-        message(FATAL_ERROR "${shown}: ${ARG_SAYING} ${included}")
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
-
-# Gives <target> (a test program, fuzz target or benchmark) the own header
-# folders of the libraries it links directly. Called at the end of the
-# configure step, when every library is defined.
-function(kv_see_own_headers target)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      get_target_property(dirs ${lib} KV_OWN_INCLUDE_DIRS)
-      if(dirs)
-        target_include_directories(${target} PRIVATE ${dirs})
-      endif()
+  set_property(TARGET ${target} APPEND PROPERTY KV_HEADER_DIRS ${ARG_DIRS})
+  foreach(header IN LISTS ARG_PUBLIC)
+    get_filename_component(path ${header} ABSOLUTE)
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "kv_headers(${target}): no header ${path}")
     endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    set_property(TARGET ${target} APPEND PROPERTY KV_PUBLIC_HEADERS ${relative})
   endforeach()
 endfunction()
-
-# kv_see_own_headers once every library exists.
-macro(kv_defer_see_own_headers target)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kv_see_own_headers ${target} ${ARGN})
-endmacro()
 
 # How many sources one unity compile takes.
 set(KV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch")
@@ -223,7 +177,6 @@ function(kv_test)
     set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD OFF)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
-  kv_defer_see_own_headers(${ARG_NAME} ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
@@ -253,9 +206,7 @@ function(kv_fuzz_target)
     add_executable(${ARG_NAME}_fuzz ${ARG_SOURCES})
     kv_target_defaults(${ARG_NAME}_fuzz)
     set_target_properties(${ARG_NAME}_fuzz PROPERTIES UNITY_BUILD OFF)
-    target_include_directories(${ARG_NAME}_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(${ARG_NAME}_fuzz PRIVATE ${ARG_LINKS})
-    kv_defer_see_own_headers(${ARG_NAME}_fuzz ${ARG_LINKS})
     target_link_options(${ARG_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
     add_dependencies(${ARG_NAME}_fuzz kvdata)
     set_property(GLOBAL APPEND PROPERTY KV_FUZZ_TARGETS ${ARG_NAME})
@@ -263,9 +214,7 @@ function(kv_fuzz_target)
     add_executable(${ARG_NAME}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     kv_target_defaults(${ARG_NAME}_replay)
     set_target_properties(${ARG_NAME}_replay PROPERTIES UNITY_BUILD OFF)
-    target_include_directories(${ARG_NAME}_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LINKS})
-    kv_defer_see_own_headers(${ARG_NAME}_replay ${ARG_LINKS})
     add_dependencies(${ARG_NAME}_replay kvdata)
     add_test(NAME fuzz.${ARG_NAME} COMMAND ${ARG_NAME}_replay ${seeds} ${crashes} WORKING_DIRECTORY ${KV_BIN_DIR})
     set_tests_properties(fuzz.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
@@ -282,7 +231,6 @@ function(kv_benchmark)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   kv_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
-  kv_defer_see_own_headers(${ARG_NAME} ${ARG_LINKS})
   add_dependencies(${ARG_NAME} kvdata)
   set_property(GLOBAL APPEND PROPERTY KV_BENCHMARKS ${ARG_NAME})
   if(KV_BUILD_TESTS)
@@ -290,47 +238,5 @@ function(kv_benchmark)
     # A benchmark that stops with an error still exits with 0: its message fails the entry.
     set_tests_properties(bench.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}"
                          FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
-  endif()
-endfunction()
-
-# kv_layering_probe(<library> <header path>)
-# A ctest entry layering.<library>.<header> that compiles a source of one
-# line, #include "<header>" (the bare name of the header at <header path>
-# from the project folder), with the include path <library>'s own sources
-# get, and passes when the compiler does not find the header: a library
-# does not reach the headers of one it does not link (a higher one, or a
-# plug-in's own). The probe target is built only by the test.
-function(kv_layering_probe library header_path)
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header_path})
-    message(FATAL_ERROR "kv_layering_probe: no header ${header_path}")
-  endif()
-  get_filename_component(header ${header_path} NAME)
-  string(MAKE_C_IDENTIFIER "${library}_${header}" id)
-  set(source ${CMAKE_BINARY_DIR}/layering/${id}.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
-  add_library(layering_${id} OBJECT EXCLUDE_FROM_ALL ${source})
-  set_target_properties(layering_${id} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-  # A deferred call reads its arguments when it runs: they are written in now.
-  cmake_language(EVAL CODE
-    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL kv_copy_include_path layering_${id} ${library})")
-  string(MAKE_C_IDENTIFIER "${header}" test_header)
-  add_test(NAME layering.${library}.${test_header}
-    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layering_${id})
-  # Two builds in one build folder at once would trip over each other.
-  set_tests_properties(layering.${library}.${test_header} PROPERTIES
-    PASS_REGULAR_EXPRESSION "${header}: No such file or directory"
-    RESOURCE_LOCK kv_build_folder)
-endfunction()
-
-# Gives <probe> the include path of <library>'s own sources: its own
-# folders and what the libraries it links export.
-function(kv_copy_include_path probe library)
-  get_target_property(dirs ${library} INCLUDE_DIRECTORIES)
-  get_target_property(links ${library} LINK_LIBRARIES)
-  if(dirs)
-    target_include_directories(${probe} PRIVATE ${dirs})
-  endif()
-  if(links)
-    target_link_libraries(${probe} PRIVATE ${links})
   endif()
 endfunction()

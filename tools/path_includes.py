@@ -38,11 +38,20 @@ INCLUDE = re.compile(r'^(\s*#\s*include\s*)"([^"]+)"(.*)$')
 
 
 def tree_files():
-    """Tracked and new (not ignored) files, relative to the root."""
-    out = subprocess.run(
-        ["git", "-C", ROOT, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-        check=True, capture_output=True).stdout.decode()
-    return sorted({f for f in out.split("\0") if f and os.path.isfile(os.path.join(ROOT, f))})
+    """Tracked and new (not ignored) files, relative to the root; outside a
+    git work tree every file but those of build folders and hidden ones."""
+    try:
+        out = subprocess.run(
+            ["git", "-C", ROOT, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+            check=True, capture_output=True).stdout.decode()
+        return sorted({f for f in out.split("\0") if f and os.path.isfile(os.path.join(ROOT, f))})
+    except (OSError, subprocess.CalledProcessError):
+        found = []
+        for folder, subfolders, names in os.walk(ROOT):
+            subfolders[:] = [d for d in subfolders if not d.startswith((".", "build"))]
+            for name in names:
+                found.append(os.path.relpath(os.path.join(folder, name), ROOT).replace(os.sep, "/"))
+        return sorted(found)
 
 
 def shared_prefix(a, b):
