@@ -3,7 +3,60 @@
 # needs Qt Gui or Qt Widgets, read from the dynamic section. FORBIDDEN names
 # the Qt modules refused instead, as a regular expression ("Widgets" lets a
 # library load Qt Gui but not Qt Widgets).
+#
+# cmake -DARCHIVE=<path> -DNM=<nm> -DQT_LIBRARIES=<lib>[:<lib>...] -P CheckQtCoreOnly.cmake
+# The same for a static library, which has no dynamic section: fails when
+# one of its objects needs a symbol that one of the Qt libraries given
+# defines (Qt Gui and Qt Widgets, say), and names a few of them.
 cmake_minimum_required(VERSION 3.25)
+
+if(ARCHIVE)
+  if(NOT EXISTS "${ARCHIVE}")
+    message(FATAL_ERROR "no archive to check: '${ARCHIVE}'")
+  endif()
+  execute_process(COMMAND ${NM} -u "${ARCHIVE}" OUTPUT_VARIABLE undefined_text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} -u ${ARCHIVE} failed")
+  endif()
+  string(REGEX MATCHALL "[ \t]U [^\n]+" undefined "${undefined_text}")
+  list(TRANSFORM undefined REPLACE "^[ \t]U " "")
+  list(REMOVE_DUPLICATES undefined)
+  get_filename_component(name "${ARCHIVE}" NAME)
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/qt_core_only_${name}")
+  file(MAKE_DIRECTORY "${work}")
+  list(JOIN undefined "\n" undefined_lines)
+  file(WRITE "${work}/undefined.txt" "${undefined_lines}\n")
+  string(REPLACE ":" ";" qt_libraries "${QT_LIBRARIES}")
+  set(found "")
+  foreach(qt IN LISTS qt_libraries)
+    execute_process(COMMAND ${NM} -D --defined-only "${qt}" OUTPUT_VARIABLE defined_text RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${NM} -D --defined-only ${qt} failed")
+    endif()
+    string(REGEX REPLACE "(^|\n)[0-9a-fA-F]* *[A-Za-z] " "\\1" defined_text "${defined_text}")
+    string(REGEX REPLACE "@[^\n]*" "" defined_text "${defined_text}")
+    file(WRITE "${work}/defined.txt" "${defined_text}")
+    execute_process(COMMAND grep -F -x -f "${work}/undefined.txt" "${work}/defined.txt"
+                    OUTPUT_VARIABLE hits RESULT_VARIABLE rc)
+    if(rc GREATER 1)
+      message(FATAL_ERROR "grep failed on the symbols of ${qt}")
+    endif()
+    if(hits)
+      get_filename_component(qt_name "${qt}" NAME)
+      string(REGEX MATCHALL "[^\n]+" hit_list "${hits}")
+      list(LENGTH hit_list count)
+      list(SUBLIST hit_list 0 5 shown)
+      list(JOIN shown "\n    " shown)
+      string(APPEND found "  ${count} symbols of ${qt_name}, among them:\n    ${shown}\n")
+    endif()
+  endforeach()
+  if(found)
+    message(FATAL_ERROR "${ARCHIVE} needs\n${found}")
+  endif()
+  list(LENGTH undefined count)
+  message(STATUS "${ARCHIVE}: none of its ${count} needed symbols is of ${QT_LIBRARIES}")
+  return()
+endif()
 
 if(NOT FORBIDDEN)
   set(FORBIDDEN "Gui|Widgets")

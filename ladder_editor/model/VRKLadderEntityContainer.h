@@ -101,6 +101,9 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
     return m_pFocusWindow;
   }
   QWidget* GetCurrFocusWindow() const { return m_pFocusWindow; }
+  // The focused window as the object messages go to, for callers that do
+  // not know widgets.
+  QObject* GetCurrFocusObject() const;
   void SetCurEditor(QWidget* editor) { m_pCurEditor = editor; }
   QWidget* GetCurEditor() const { return m_pCurEditor; }
   void SetEndLineNo(int line) { m_nEndLineNo = line; }

@@ -7,11 +7,15 @@
 #include "comm/VRKCommManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 
+#include <QWidget>
+
 namespace {
 constexpr int kModeRun = 31;
 constexpr int kModeStop = 32;
 constexpr int kModeHwStop = 35;
 }  // namespace
+
+QObject* CVRKLadderEntityContainer::GetCurrFocusObject() const { return m_pFocusWindow; }
 
 void CVRKLadderEntityContainer::SetCommManager(CVRKCommManager* manager) {
   m_pComm = manager;

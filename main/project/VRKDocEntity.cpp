@@ -1,7 +1,6 @@
 #include "main/project/VRKDocEntity.h"
 
 #include <QFile>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -271,7 +270,7 @@ void CVRKDocEntity::SetCommManager(CVRKCommManager* manager) {
   commManager = manager;
   if (deviceContainer) deviceContainer->m_pCommManager = manager;
   if (programContainer) programContainer->SetCommManager(manager);
-  for (QWidget* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
+  for (QObject* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
     if (editor == nullptr) continue;
     if (manager != nullptr) {
       kv::send<kv::wm::UM_COMM_START>(editor, {}, manager);
@@ -285,8 +284,11 @@ void CVRKDocEntity::SetDebugMode(int flag) {
   if (commManager == nullptr || !programContainer) return;
   commManager->SetDebugMode(flag);
   programContainer->SetDebugMode(flag);
+  // The ladder views' editors compare with the focused window as it is
+  // kept; the instruction-list editors are message targets (QObject).
   const QWidget* focus = programContainer->GetCurrFocusWindow();
   if (focus == nullptr) return;
+  const QObject* focusObject = programContainer->GetCurrFocusObject();
 
   kv::DocumentRegistry& registry = kv::documentRegistry();
   for (kv::ProjectLadderView* view : registry.LadderViews(projectId)) {
@@ -297,8 +299,8 @@ void CVRKDocEntity::SetDebugMode(int flag) {
       view->EndDebugDisplay();
     }
   }
-  for (QWidget* editor : registry.MnemonicEditors(projectId)) {
-    if (editor != nullptr && editor == focus) {
+  for (QObject* editor : registry.MnemonicEditors(projectId)) {
+    if (editor != nullptr && editor == focusObject) {
       if (flag) {
         kv::send<kv::wm::UM_DEBUG_START>(editor);
       } else {
@@ -314,7 +316,7 @@ void CVRKDocEntity::SetMonitorMode(int flag) {
   commManager->MonitorStart(flag);
   if (!flag) commManager->SetDebugMode(0);
   programContainer->SetMonMode(flag);
-  for (QWidget* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
+  for (QObject* editor : kv::documentRegistry().MnemonicEditors(projectId)) {
     if (editor == nullptr) continue;
     if (flag) {
       kv::send<kv::wm::UM_MONITOR_START>(editor);

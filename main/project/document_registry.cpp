@@ -7,7 +7,7 @@ namespace {
 // Used while no registry is installed: no project has a window.
 class NoDocuments : public DocumentRegistry {
  public:
-  std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
+  std::vector<QObject*> MnemonicEditors(int) override { return {}; }
   std::vector<ProjectLadderView*> LadderViews(int) override { return {}; }
   std::vector<QObject*> ParameterTabViews(int) override { return {}; }
   ProjectVariableView* FindVariableView(int) override { return nullptr; }

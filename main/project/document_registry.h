@@ -88,9 +88,9 @@ class DocumentRegistry {
   virtual void CloseFirstParameterWindow() {}
 
   // The editor windows of the instruction-list views of the project's
-  // program document, which take UM_COMM_START/_END, UM_MONITOR_START/_END
-  // and UM_DEBUG_START/_END.
-  virtual std::vector<QWidget*> MnemonicEditors(int projectId) = 0;
+  // program document, as the targets of UM_COMM_START/_END,
+  // UM_MONITOR_START/_END and UM_DEBUG_START/_END.
+  virtual std::vector<QObject*> MnemonicEditors(int projectId) = 0;
   // The ladder views of the project's program document.
   virtual std::vector<ProjectLadderView*> LadderViews(int projectId) = 0;
   // The parameter tab views of the project, which take UM_PARAM_VIEW_REPARSE.

@@ -575,7 +575,7 @@ void CMainFrame::ToggleInsertMode() {
       if (auto* editor = dynamic_cast<CDiagramEditor*>(view->GetEditorWindow()))
         editor->SetInsertMode(insertMode_);
     }
-    for (QWidget* window : registry.MnemonicEditors(document.projectId)) {
+    for (QObject* window : registry.MnemonicEditors(document.projectId)) {
       if (auto* editor = dynamic_cast<CVRKNmemonicEditor*>(window)) editor->SetEditorInsertMode(insertMode_);
     }
   }
@@ -598,7 +598,7 @@ void CMainFrame::RefreshAllViews() {
     for (kv::ProjectLadderView* view : registry.LadderViews(document.projectId)) {
       kv::InvalidateEditorWindow(view->GetEditorWindow());
     }
-    for (QWidget* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
+    for (QObject* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
   }
 }
 

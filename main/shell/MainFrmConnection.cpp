@@ -48,7 +48,7 @@ class FrameConnectionHost : public kv::ConnectionHost {
       for (kv::ProjectLadderView* view : registry.LadderViews(document.projectId)) {
         kv::InvalidateEditorWindow(view->GetEditorWindow());
       }
-      for (QWidget* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
+      for (QObject* editor : registry.MnemonicEditors(document.projectId)) kv::InvalidateEditorWindow(editor);
     }
   }
 

@@ -95,8 +95,8 @@ void CVRKMdiDocumentRegistry::CloseAllDocuments() {
   for (QMdiSubWindow* child : area_->subWindowList()) CloseChild(child);
 }
 
-std::vector<QWidget*> CVRKMdiDocumentRegistry::MnemonicEditors(int projectId) {
-  std::vector<QWidget*> editors;
+std::vector<QObject*> CVRKMdiDocumentRegistry::MnemonicEditors(int projectId) {
+  std::vector<QObject*> editors;
   for (QMdiSubWindow* child : area_->subWindowList()) {
     auto* frame = dynamic_cast<CChildFrame*>(child->widget());
     if (frame == nullptr || DocumentProject(child) != projectId) continue;

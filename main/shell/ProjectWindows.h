@@ -65,7 +65,7 @@ class CVRKMdiDocumentRegistry : public kv::DocumentRegistry {
   void SetDocumentProject(QObject* document, int projectId, const QString& title) override;
   void CloseAllDocuments() override;
   // The editors and views of the project's program windows.
-  std::vector<QWidget*> MnemonicEditors(int projectId) override;
+  std::vector<QObject*> MnemonicEditors(int projectId) override;
   std::vector<kv::ProjectLadderView*> LadderViews(int projectId) override;
   std::vector<QObject*> ParameterTabViews(int projectId) override;
   kv::ProjectParameterView* FindParameterView(int projectId) override;

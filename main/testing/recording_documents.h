@@ -70,7 +70,7 @@ class RecordingVariableView : public ProjectVariableView {
 class RecordingDocuments : public DocumentRegistry {
  public:
   struct Project {
-    std::vector<QWidget*> mnemonicEditors;
+    std::vector<QObject*> mnemonicEditors;
     std::vector<ProjectLadderView*> ladderViews;
     std::vector<QObject*> parameterViews;
     ProjectVariableView* variableView = nullptr;
@@ -78,7 +78,7 @@ class RecordingDocuments : public DocumentRegistry {
     std::vector<QObject*> documents;
   };
 
-  std::vector<QWidget*> MnemonicEditors(int projectId) override { return projects[projectId].mnemonicEditors; }
+  std::vector<QObject*> MnemonicEditors(int projectId) override { return projects[projectId].mnemonicEditors; }
   std::vector<ProjectLadderView*> LadderViews(int projectId) override { return projects[projectId].ladderViews; }
   std::vector<QObject*> ParameterTabViews(int projectId) override { return projects[projectId].parameterViews; }
   ProjectVariableView* FindVariableView(int projectId) override { return projects[projectId].variableView; }

@@ -279,7 +279,7 @@ class TwoViewsRegistry : public kv::DocumentRegistry {
     return {{&document, 1, 5, QStringLiteral("Program( a )")},
             {&document, 2, 5, QStringLiteral("Parameter( a )")}};
   }
-  std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
+  std::vector<QObject*> MnemonicEditors(int) override { return {}; }
   std::vector<kv::ProjectLadderView*> LadderViews(int id) override {
     return id == 5 ? std::vector<kv::ProjectLadderView*>{&one, &two} : std::vector<kv::ProjectLadderView*>{};
   }
@@ -795,8 +795,8 @@ class PaintingViewsRegistry : public kv::DocumentRegistry {
   std::vector<kv::ProjectDocument> ProjectDocuments() override {
     return {{&document, 1, 5, QStringLiteral("Program( a )")}};
   }
-  std::vector<QWidget*> MnemonicEditors(int id) override {
-    return id == 5 ? std::vector<QWidget*>{&mnemonic} : std::vector<QWidget*>{};
+  std::vector<QObject*> MnemonicEditors(int id) override {
+    return id == 5 ? std::vector<QObject*>{&mnemonic} : std::vector<QObject*>{};
   }
   std::vector<kv::ProjectLadderView*> LadderViews(int id) override {
     return id == 5 ? std::vector<kv::ProjectLadderView*>{&ladder} : std::vector<kv::ProjectLadderView*>{};

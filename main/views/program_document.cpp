@@ -347,13 +347,13 @@ bool CVRKFlatTabbedViewView::event(QEvent* event) {
 
 namespace kv {
 
-void InvalidateEditorWindow(QWidget* window) {
+void InvalidateEditorWindow(QObject* window) {
   if (auto* ladder = dynamic_cast<CDiagramEditor*>(window)) {
     ladder->Redraw();
   } else if (auto* list = dynamic_cast<CVRKNmemonicEditor*>(window)) {
     list->Redraw();
-  } else if (window != nullptr) {
-    window->update();
+  } else if (auto* widget = qobject_cast<QWidget*>(window)) {
+    widget->update();
   }
 }
 

@@ -168,6 +168,6 @@ namespace kv {
 // Invalidates an editor window as a project's windows give it (a ladder or
 // an instruction-list editor): the editor is painted when the event loop
 // next runs. Any other window is updated as a whole.
-void InvalidateEditorWindow(QWidget* window);
+void InvalidateEditorWindow(QObject* window);
 
 }  // namespace kv

@@ -364,7 +364,7 @@ TEST_F(VariableProject, TheProjectsOwnChangesRewriteAppendOrDeleteRows) {
 TEST_F(VariableProject, TheProjectsChangesReachARegisteredView) {
   // The project object finds the view through the document registry.
   struct Registry : kv::DocumentRegistry {
-    std::vector<QWidget*> MnemonicEditors(int) override { return {}; }
+    std::vector<QObject*> MnemonicEditors(int) override { return {}; }
     std::vector<kv::ProjectLadderView*> LadderViews(int) override { return {}; }
     std::vector<QObject*> ParameterTabViews(int) override { return {}; }
     kv::ProjectVariableView* FindVariableView(int id) override { return id == 7 ? view : nullptr; }
