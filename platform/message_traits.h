@@ -1,6 +1,6 @@
 #pragma once
 // Typed numbered messages. Every message of window_messages.h has a tag type
-// of the same name in kv::msg and one MessageTraits specialisation that
+// of the same name in kv::wm and one MessageTraits specialisation that
 // states the types of its two parameters (and of its answer); kv::send,
 // kv::post and the receivers' kv::argsOf / kv::handle do the casts to and
 // from the message words here and nowhere else, so a sender and a receiver
@@ -56,7 +56,7 @@ struct MessageTypes {
   using Result = R;
 };
 
-// Specialised once per message (tag type from kv::msg, or a tag of its own
+// Specialised once per message (tag type from kv::wm, or a tag of its own
 // for messages numbered at run time).
 template <typename Msg>
 struct MessageTraits;
@@ -68,7 +68,7 @@ concept TypedMessage = requires {
   typename MessageTraits<Msg>::Result;
 };
 
-// A tag with a fixed number (every tag of kv::msg).
+// A tag with a fixed number (every tag of kv::wm).
 template <typename Msg>
 concept NumberedMessage = TypedMessage<Msg> && requires {
   { Msg::number } -> std::convertible_to<int>;
