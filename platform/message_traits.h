@@ -278,6 +278,10 @@ KV_MESSAGE_TAG(UM_DOWNLOAD_VARIABLE_INSERT)
 KV_MESSAGE_TAG(UM_DOWNLOAD_VARIABLE_DELETE)
 KV_MESSAGE_TAG(UM_ANALYSE_DEBUG_ANSWER)
 KV_MESSAGE_TAG(UM_REPLY_ONLINE_EDIT)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1075)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1076)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1095)
+KV_MESSAGE_TAG(UM_FRAME_LOAD_MENU)
 KV_MESSAGE_TAG(UM_QUERY_PLC_MODE)
 KV_MESSAGE_TAG(UM_CHANGE_PLC_MODE)
 KV_MESSAGE_TAG(UM_QUERY_SERIES_CODE)
@@ -360,6 +364,11 @@ template <> struct kv::MessageTraits<kv::wm::UM_ANALYSE_DEBUG_ANSWER> : kv::Mess
 template <> struct kv::MessageTraits<kv::wm::UM_PROGRAM_CHANGED> : kv::MessageTypes<kv::NoParam, int> {};
 template <> struct kv::MessageTraits<kv::wm::UM_REPAINT_PROJECT_VIEWS> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
 template <> struct kv::MessageTraits<kv::wm::UM_REFRESH_ALL_VIEWS> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+// Answered with 0 by the main frame; nothing sends them.
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1075> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1076> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1095> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_LOAD_MENU> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
 
 // Queries the main frame answers at once.
 template <> struct kv::MessageTraits<kv::wm::UM_QUERY_PLC_MODE> : kv::MessageTypes<kv::NoParam, kv::NoParam, int> {};
