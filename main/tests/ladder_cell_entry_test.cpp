@@ -23,6 +23,7 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"

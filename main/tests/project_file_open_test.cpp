@@ -26,6 +26,7 @@
 
 #include "VRKKelvarionMessages.h"
 #include "VRKMessageStr.h"
+#include "VRKNmemonicEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
