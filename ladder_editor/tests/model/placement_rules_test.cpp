@@ -16,6 +16,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKSelectObj.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 
 namespace {
@@ -25,9 +26,15 @@ using kv::ladder::PlacementSettings;
 
 QString Pl(const char* s) { return QString::fromLatin1(s); }
 
-// A program drawn into a container's grid and one view of it.
+// A program drawn into a container's grid (with the instruction catalogue
+// and its device map, so END can go in) and one view of it.
 struct PlacedProgram {
-  PlacedProgram() { box.AddViewLineInfo(&views); }
+  PlacedProgram() {
+    box.SetAppCommand(&cat.cmd);
+    box.SetDeviceContainer(&cat.c.map);
+    box.SetRunBlockFlag(1);
+    box.AddViewLineInfo(&views);
+  }
   ~PlacedProgram() { box.RemoveViewLineInfo(&views); }
   PlacedProgram(const PlacedProgram&) = delete;
   PlacedProgram& operator=(const PlacedProgram&) = delete;
@@ -57,6 +64,7 @@ struct PlacedProgram {
   }
 
   int width = 8;
+  appcmd_test::Catalogue cat;
   CVRKLadderEntityContainer box;
   CVRKLadderCmtViewManager views{&box, nullptr};
 };
