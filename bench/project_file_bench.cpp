@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "ProgramAgreement.h"
 #include "VRKDeviceContainer.h"
 #include "VRKDeviceEntity.h"
 #include "VRKFileManager.h"
@@ -73,6 +74,11 @@ bool SaveAndOpen(CVRKDocEntity& p, const QString& path, benchmark::State& state)
     state.SkipWithError("open failed");
     return false;
   }
+  // A file the program wrote itself holds one program.
+  if (opened.ProgramPartsDisagreed() != 0) {
+    state.SkipWithError("the saved ladder and instruction list disagree");
+    return false;
+  }
   return true;
 }
 
@@ -102,6 +108,26 @@ void BM_Save(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Save)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+// The open's check that the file's ladder and instruction list are one
+// program, alone, on the opened program (the part of BM_SaveOpen it costs).
+void BM_ProgramAgreement(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  const QString path = Scratch().filePath(QStringLiteral("agreement_%1.kvp").arg(state.range(0)));
+  CVRKDocEntity opened(nullptr, 3);
+  if (p.SaveProjectData(path) != 1 || opened.BuildProject(Info(path)) != 1) {
+    state.SkipWithError("save or open failed");
+    return;
+  }
+  CVRKLadderCmtNMManager& list = *opened.GetProgramContainer()->GetLadderCmtNMManager();
+  for (auto _ : state) {
+    if (!kv::CheckProgramAgreement(list).agrees) {
+      state.SkipWithError("the saved program disagrees with itself");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ProgramAgreement)->Arg(7999)->Unit(benchmark::kMillisecond);
 
 // Copying a saved file of the same program.
 void BM_Copy(benchmark::State& state) {

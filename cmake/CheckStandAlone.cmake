@@ -1,17 +1,31 @@
-# cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<project> -DDIRS=<dir>[;<dir>...] -P CheckStandAlone.cmake
+# cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<project> -DDIRS=<dir>[;<dir>...] [-DSHARD=<i> -DSHARDS=<n>]
+#       -P CheckStandAlone.cmake
 # Fails when a source under one of the folders (relative to the project)
 # does not compile on its own: the unity build compiles sources in batches,
 # where a file that lacks an include can lean on an earlier file of its
 # batch, and the clang fuzz build (which compiles every file on its own)
-# then breaks. Each source of the folders found in a unity batch of
-# compile_commands.json is checked with its batch's command and
-# -fsyntax-only (no code is made). DIRS=ALL checks every source.
+# then breaks; so does the unity build itself once added files move a
+# source to the head of a batch. Each source of the folders found in a unity
+# batch of compile_commands.json is checked with its batch's command and
+# -fsyntax-only (no code is made), once (a source in the batches of two
+# targets with the first). The first source of a batch has nothing before it
+# there, so the build already compiled it on its own: it is not checked
+# again. DIRS=ALL checks every source. With SHARDS, only every SHARDS-th
+# source to check, starting at SHARD (0 .. SHARDS-1), so that the sources of
+# a large folder are checked by several tests at once.
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED SHARDS)
+  set(SHARDS 1)
+  set(SHARD 0)
+endif()
 file(READ "${BUILD_DIR}/compile_commands.json" commands)
 string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
 set(failed "")
 set(checked 0)
+set(heads 0)
+set(seen "")
+set(index 0)
 foreach(i RANGE ${last})
   string(JSON unity GET "${commands}" ${i} file)
   if(NOT unity MATCHES "/Unity/unity_[0-9]+_cxx\\.cxx$")
@@ -19,8 +33,14 @@ foreach(i RANGE ${last})
   endif()
   file(STRINGS "${unity}" includes REGEX "^#include \"")
   set(sources "")
+  set(first TRUE)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" source "${line}")
+    set(head ${first})
+    set(first FALSE)
+    if(source IN_LIST seen)
+      continue()
+    endif()
     file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
     set(wanted FALSE)
     if(DIRS STREQUAL "ALL")
@@ -31,7 +51,17 @@ foreach(i RANGE ${last})
         set(wanted TRUE)
       endif()
     endif()
-    if(wanted)
+    if(NOT wanted)
+      continue()
+    endif()
+    list(APPEND seen "${source}")
+    if(head)
+      math(EXPR heads "${heads} + 1")
+      continue()
+    endif()
+    math(EXPR turn "${index} % ${SHARDS}")
+    math(EXPR index "${index} + 1")
+    if(turn EQUAL SHARD)
       list(APPEND sources "${source}")
     endif()
   endforeach()
@@ -65,7 +95,8 @@ endforeach()
 if(failed)
   message(FATAL_ERROR "Sources that do not compile on their own (include what they use):\n${failed}")
 endif()
-if(checked EQUAL 0)
+if(index EQUAL 0 AND heads EQUAL 0)
   message(FATAL_ERROR "No source of ${DIRS} found in a unity batch of ${BUILD_DIR}/compile_commands.json")
 endif()
-message(STATUS "${checked} sources compile on their own")
+message(STATUS "${checked} sources compile on their own (share ${SHARD} of ${SHARDS}); "
+               "${heads} more head a batch, which the build compiled on its own")

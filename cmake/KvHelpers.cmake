@@ -187,10 +187,17 @@ function(kv_library)
 endfunction()
 
 # The environment every test runs in: headless, and sanitizer reports that
-# stop the test.
+# stop the test. intercept_tls_get_addr=0: the runtime of GCC 12 and 13 takes
+# a dynamic thread-local block (of a library loaded at run time) that starts
+# 16 bytes into a page for one with an old glibc header and hands the leak
+# check a wild range, which kills it at the program's end ("Tracer caught
+# signal 11"); without the hook the check scans the static thread-local
+# areas only. The test programs also set it themselves
+# (platform/testing/test_main.cpp); platform/tests/leak_check_test.cpp
+# makes such a block.
 set(KV_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1"
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 

@@ -245,6 +245,13 @@ int CVRKFileDialog::WriteBlocks(CVRKProjectInfo* info) {
   return 1;
 }
 
+bool CVRKFileDialog::IsProjectFileHeader(const QByteArray& header) {
+  const auto startsWith = [&header](const char* bytes, qsizetype size) {
+    return header.size() >= size && std::memcmp(header.constData(), bytes, static_cast<size_t>(size)) == 0;
+  };
+  return startsWith(kProjectFileMagic, sizeof kProjectFileMagic) || startsWith(kSignature, sizeof kSignature);
+}
+
 int CVRKFileDialog::ReadProjectFile(CVRKProjectInfo* info) {
   if (info == nullptr) return 0;
   QFile file(kv::resolvePath(pathName));
@@ -258,7 +265,8 @@ int CVRKFileDialog::ReadProjectFile(CVRKProjectInfo* info) {
   const bool complete = file.size() >= kProjectPartSize && head.size() == kHeaderSize &&
                         property.size() == propertySize && file.error() == QFileDevice::NoError;
   file.close();
-  if (!complete) {
+  // The identity first: a file that is no project file is unreadable as one.
+  if (!complete || !IsProjectFileHeader(head)) {
     showMessage(VRKFileManagerMessages::kFileNotRead, parent);
     return 0;
   }

@@ -33,6 +33,13 @@ class CVRKFileDialog {
       "Kelvarion Project File for Vantorel PLC - Header V1.00";
   // Header, property block and device configuration block.
   static constexpr int kProjectPartSize = 1934;
+  // The first bytes of a whole project file: the main program writes its
+  // own header over the signature, starting with this text and a zero byte.
+  static constexpr char kProjectFileMagic[16] = {'.', 'V', 'R', 'K', '.', 'P', 'R', 'O',
+                                                 'J', '.', 'F', 'I', 'L', 'E', '.', '\0'};
+  // Whether a file's first header is a project file's: the main program's
+  // magic, or the signature of a file that holds only this library's part.
+  static bool IsProjectFileHeader(const QByteArray& header);
 
   // Dialog flags (as the classic file dialogs number them).
   static constexpr int kOverwritePrompt = 0x0002;
@@ -67,8 +74,10 @@ class CVRKFileDialog {
   // Reads the header and the property block of the file at pathName into
   // `header` and the information's property, then sets the information's
   // path and name to pathName and fileName; 1 on success. A file that cannot
-  // be opened or read, or is shorter than kProjectPartSize, shows message
-  // 6005 and gives 0 (the information is then unchanged).
+  // be opened or read, is shorter than kProjectPartSize or does not begin
+  // as a project file does (IsProjectFileHeader) shows message 6005 and
+  // gives 0 (the information is then unchanged): its property block would
+  // name no controller.
   int ReadProjectFile(CVRKProjectInfo* info);
   // Writes the library's part to pathName (taken with fileName from the
   // information when pathName is empty) after the backup copy, then sets the

@@ -1,12 +1,31 @@
 #include "platform/plugin_library.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include "platform/paths.h"
 
 namespace kv {
 
 namespace {
+
+// The holders of each loaded file in this process. Qt shares one module
+// among the QLibrary objects of a file and frees it at the first unload of
+// any of them; only the last holder here unloads, so that a library loaded
+// for one call leaves a window that holds the same library working.
+// Both live to the end of the process: an object that goes away during exit
+// still finds them.
+QMutex& holdersLock() {
+  static auto* lock = new QMutex;
+  return *lock;
+}
+
+QHash<QString, int>& holders() {
+  static auto* counts = new QHash<QString, int>;
+  return *counts;
+}
 
 // The suffix of the libraries this platform loads.
 constexpr QLatin1String kLibrarySuffix(".so");
@@ -59,11 +78,20 @@ bool PluginLibrary::load(const QString& storedName) {
     return false;
   }
   loaded_ = true;
+  const QMutexLocker lock(&holdersLock());
+  ++holders()[filePath_];
   return true;
 }
 
 void PluginLibrary::unload() {
-  if (loaded_) library_.unload();
+  if (loaded_) {
+    const QMutexLocker lock(&holdersLock());
+    const auto holder = holders().find(filePath_);
+    if (holder == holders().end() || --holder.value() <= 0) {
+      if (holder != holders().end()) holders().erase(holder);
+      library_.unload();
+    }
+  }
   loaded_ = false;
   error_ = LoadError::None;
   errorString_.clear();

@@ -9,6 +9,9 @@
 // Only a bare file name is accepted: a name that holds a folder separator or
 // ".." is refused before anything is loaded.
 //
+// Objects that load the same file share its module, which stays loaded
+// until the last of them unloads it (or goes away).
+//
 // Nothing is shown here: the caller reports a failed load or a missing entry
 // point with its own text.
 

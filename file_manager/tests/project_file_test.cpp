@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ProjectFileReadFailure,
                          ::testing::Values(ReadFailure{"Missing", -1}, ReadFailure{"Empty", 0},
                                            ReadFailure{"HeaderOnly", 260},
                                            ReadFailure{"WithoutConfigurationBlock", 1642},
-                                           ReadFailure{"OneByteShort", 1933}),
+                                           ReadFailure{"OneByteShort", 1933},
+                                           ReadFailure{"NotAProjectFile", 8192}),
                          [](const ::testing::TestParamInfo<ReadFailure>& p) { return std::string(p.param.name); });
 
 // The checks when the user confirms a name.

@@ -9,11 +9,20 @@
 #include "VRKDeviceGroup.h"
 #include "VRKDeviceRange.h"
 #include "XMLDeviceInfo.h"
+#include "platform/codepage.h"
 
 namespace {
 
+// The fields of the project file's variable record, in bytes of the code
+// page (a Korean character takes two).
 constexpr int kMaxVariableLength = 20;
 constexpr int kMaxCommentLength = 30;
+
+// Whether the text is stored whole in a field of `bytes` bytes.
+bool fitsCodePageField(const QString& text, int bytes) {
+  const QByteArray stored = MultiByteFromWide(text);
+  return stored.size() <= bytes && WideFromMultiByte(stored) == text;
+}
 
 struct ErrorText {
   int id;
@@ -286,7 +295,7 @@ int CVRKDeviceContainer::ConfirmDeviceLength(const QString& name, const QString&
     SetErrorCode(60);
     return 0;
   }
-  if (comment.size() > kMaxCommentLength) {
+  if (!fitsCodePageField(comment, kMaxCommentLength)) {
     SetErrorCode(70);
     return 0;
   }

@@ -121,6 +121,8 @@ class CVRKDeviceContainer : public CObject {
 
   // ---- Checks: 1 when the input passes, else 0 with the error set ----
   int ConfirmVariable(const QString& name);
+  // The name up to 20 characters (60); the comment stored whole in 30 bytes
+  // of the code page (70).
   int ConfirmDeviceLength(const QString& name, const QString& comment);
   int ConfirmVarCommentMinLength(const QString& name, const QString& comment);
   int IsDuplicateVariableName(CVRKDeviceEntity* entity, const QString& name);

@@ -297,7 +297,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void UpdateLadderAllView_Cmt(int a, int b, int c, int d);
   virtual void UpdateLadderAllView_Wa(int a, int b, int c, int d);
   virtual void UpdateLadderAllView_WaToCmt(int a, int b, int c, int d);
+  // Rebuilds the view rows of the rungs named (kind 0 ladder lines, 1 view
+  // rows; all -1: every row); rows it cannot find rebuild them all.
   virtual void OnUpdateViewLineInfo(int kind, int a, int b, int c, int d);
+  // The first view row showing the ladder line; -1 when none does.
+  int FirstViewRowOfLine(int line) const;
   // Finishes a block move: reconverts the ranges, rebuilds the view lines.
   // lineBlock is 1 when whole lines were moved.
   virtual void RefreshRealViewLine(int full, int kind, int a1, int a2, int b1, int b2, int lineBlock, int r1, int r2,
@@ -881,10 +885,18 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  private:
   void RebuildFindRows();
   void ShowFindHit(const kv::LadderHit& hit);
+  // 1 while a find or replace dialog of the window is shown holding a hit
+  // (the cell at the cursor).
+  int ShowsFindHit() const;
   kv::LadderReplace::Run ReplaceRun() const;
   long ReplaceBoxAtHit(const QString& newText, const QString& shownName);
   // The instruction list's constants in the display radix again.
   void RenderListConstants();
+  // While above 0 the other windows are not told of changes (they are told
+  // once, of every line, when it drops to 0 with a change held).
+  bool HoldsViewUpdate();
+  int m_nHeldViewUpdates = 0;
+  bool m_bViewUpdateHeld = false;
   std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
   std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
   // ---- end of find, replace, find step, undo, user functions ----

@@ -274,19 +274,28 @@ void CDiagramEditor::OnEnterKeyDown() {
     if (cell != nullptr && cell->GetLadderCode() != kv::ladder_cells::kLinkCode)
       OnEnterModifyLadderObject(row, col);
   }
-  // The view lines around the cursor are rebuilt and the other windows told.
-  m_views.RefreshUpdateViewLineInfo(m_geo.workAreaWidth, viewLine - 1, viewLine + 1, -1, -1);
+  // Each edit above has rebuilt its view lines and told the other windows
+  // once; nothing changed when none ran.
   SetupScrollbars();
   SetSelectionPoint();
   viewport()->update();
-  const CVRKCurrentWorkArea* now = m_views.GetAt(std::min(viewLine, std::max(ViewLineCount() - 1, 0)));
-  const int l = now != nullptr ? now->m_nLineNo : line;
-  UpdateLadderAllView_Cmt(l - 1, l + 1, -1, -1);
 }
 
 void CDiagramEditor::InputLadderAboveEnd(int row, int col) {
   CVRKUndoManager* undo = m_pContainer->GetUndoManager();
   if (undo == nullptr) return;
+  // The new line and its cells are one change for the other windows: they
+  // hear of it once, when both are made.
+  ++m_nHeldViewUpdates;
+  struct Release {
+    CDiagramEditor* editor;
+    ~Release() {
+      if (--editor->m_nHeldViewUpdates == 0 && editor->m_bViewUpdateHeld) {
+        editor->m_bViewUpdateHeld = false;
+        editor->UpdateLadderAllView_Cmt(-1, -1, -1, -1);
+      }
+    }
+  } release{this};
   auto top = [undo] { return undo->GetAt(undo->GetCount() - 1); };
   const CVRKUndoData* before = top();
   // Insert Line at the cursor: END moves down and the cursor stands on the
@@ -302,8 +311,13 @@ void CDiagramEditor::InputLadderAboveEnd(int row, int col) {
   CVRKUndoData* placed = top();
   if (placed != inserted && placed != nullptr) {
     // One step for the user: undoing the inserted line takes its cells
-    // with it. A box that needed more lines keeps its own step.
-    if (placed->m_nType == CVRKUndoData::kEdit) undo->PopUndo();
+    // with it. A box that needed more lines keeps the record of those lines,
+    // taken back together with the inserted line.
+    if (placed->m_nType == CVRKUndoData::kEdit) {
+      undo->PopUndo();
+    } else {
+      placed->m_nWithPrevious = 1;
+    }
   } else {
     // Nothing placed (cancelled or refused): the new line goes again.
     OnEditUndo();

@@ -130,6 +130,13 @@ int FindFromDialogPlace(Dialog* dialog, CVRKLadderEntityContainer* container, kv
 
 }  // namespace
 
+int CDiagramEditor::ShowsFindHit() const {
+  const auto shows = [](const auto* dialog) {
+    return dialog != nullptr && dialog->isVisible() && dialog->GetFindState() == kv::LadderFind::kHitMarker;
+  };
+  return shows(m_findDialog.get()) || shows(m_replaceDialog.get()) ? 1 : 0;
+}
+
 void CDiagramEditor::ShowFindHit(const kv::LadderHit& hit) {
   FindPositionView(hit.line, hit.col, hit.view);
   viewport()->update();

@@ -29,6 +29,7 @@ kv::LadderPaintView CDiagramEditor::PaintView() const {
   v.tempVLine = m_pTempVLine;
   v.client = QRect(0, 0, m_geo.clientWidth, m_geo.clientHeight);
   v.hasFocus = HasEditorFocus();
+  v.findHit = ShowsFindHit();
   v.isThisFocus = IsThisFocus();
   v.popupActive = m_popup != nullptr && m_popup->IsActive() ? 1 : 0;
   v.borderDrag = m_nViewLineSizeDrag;

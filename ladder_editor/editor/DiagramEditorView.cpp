@@ -372,8 +372,15 @@ void CDiagramEditor::GetViewLineManagerForPrint(CVRKLadderCmtViewManager* views,
 
 // ---- Keeping view lines in step ----
 
+bool CDiagramEditor::HoldsViewUpdate() {
+  if (m_nHeldViewUpdates <= 0) return false;
+  m_bViewUpdateHeld = true;
+  return true;
+}
+
 void CDiagramEditor::UpdateLadderAllView_Cmt(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 0;
   info.m_lines = {a, b, c, d};
@@ -382,6 +389,7 @@ void CDiagramEditor::UpdateLadderAllView_Cmt(int a, int b, int c, int d) {
 
 void CDiagramEditor::UpdateLadderAllView_Wa(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 1;
   info.m_rows = {a, b, c, d};
@@ -390,6 +398,7 @@ void CDiagramEditor::UpdateLadderAllView_Wa(int a, int b, int c, int d) {
 
 void CDiagramEditor::UpdateLadderAllView_WaToCmt(int a, int b, int c, int d) {
   if (m_pContainer == nullptr) return;
+  if (HoldsViewUpdate()) return;
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 0;
   info.m_lines = {info.GetCmtLineIndex(m_views, a), info.GetCmtLineIndex(m_views, b),
@@ -410,19 +419,42 @@ void CDiagramEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) 
     m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
   } else {
     if (kind == 0) {
-      const int view = m_pContainer->GetViewLineInfoIndex(&m_views);
-      auto firstRow = [this, view](int line) {
-        const CVRKLadderCmtLine* l = line >= 0 ? m_pContainer->GetCmtLine(line) : nullptr;
-        return l != nullptr ? l->GetWALineNo(view) : -1;
-      };
-      a = firstRow(a);
-      b = firstRow(b);
-      c = firstRow(c);
-      d = firstRow(d);
+      a = FirstViewRowOfLine(a);
+      b = FirstViewRowOfLine(b);
+      c = FirstViewRowOfLine(c);
+      d = FirstViewRowOfLine(d);
     }
-    m_views.RefreshUpdateViewLineInfo(m_geo.workAreaWidth, a, b, c, d);
+    // Lines that cannot be found among the view rows are shown anew with
+    // all the others: a changed line is never left as it was drawn.
+    if (m_views.RefreshUpdateViewLineInfo(m_geo.workAreaWidth, a, b, c, d) == 0 && (a != -1 || b != -1))
+      m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
   }
   SetupScrollbars();
+}
+
+int CDiagramEditor::FirstViewRowOfLine(int line) const {
+  if (line < 0 || m_pContainer == nullptr) return -1;
+  const CVRKLadderCmtLine* l = m_pContainer->GetCmtLine(line);
+  if (l == nullptr) return -1;
+  const int recorded = l->GetWALineNo(m_pContainer->GetViewLineInfoIndex(&m_views));
+  const CVRKCurrentWorkArea* shown = recorded >= 0 && recorded < ViewLineCount() ? m_views.GetAt(recorded) : nullptr;
+  if (shown != nullptr && shown->m_nLineNo == line) return recorded;
+  // A line the instruction list put in place of another has no view row
+  // recorded yet (or a made-up one); the rows still show its place. They
+  // run in line order.
+  int low = 0;
+  int high = ViewLineCount();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    const CVRKCurrentWorkArea* row = m_views.GetAt(mid);
+    if (row != nullptr && row->m_nLineNo < line) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const CVRKCurrentWorkArea* row = low < ViewLineCount() ? m_views.GetAt(low) : nullptr;
+  return row != nullptr && row->m_nLineNo == line ? low : -1;
 }
 
 void CDiagramEditor::ReconvertRange(int first, int last, bool overwrite) {

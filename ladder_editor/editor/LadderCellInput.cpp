@@ -354,8 +354,19 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     return 1;
   }
   if (cells.GetSize() == 0) {
+    DropLinesBeforeEnd();
     closeUnchanged();
     return 1;
+  }
+  // Lines made in front of END rebuilt the view rows.
+  if (m_nMadeLines > 0) {
+    wa = RowRecord(absRow);
+    if (wa == nullptr) {
+      DropUnplaced(nullptr, &cells);
+      DropLinesBeforeEnd();
+      closeUnchanged();
+      return 0;
+    }
   }
   for (CObject* o : cells) static_cast<CDiagramEntity*>(o)->SetParent(m_container);
 
@@ -377,6 +388,7 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     if (refused) {
       selection.DeleteAll();
       DropUnplaced(nullptr, &cells);
+      DropLinesBeforeEnd();
       Message(msg::kCannotPlace);
       closeUnchanged();
       return 0;
@@ -388,6 +400,8 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     m_container->CreateUndo(CVRKUndoData::kUserFunc, 1, 0, 0);
     m_container->SetUndoCursorPos(0, 0, col, row, m_geo->vScroll, m_geo->hScroll);
     m_container->PushUndoLadderData(line, 0, boxLines, -1, -1, -1);
+  } else if (m_nMadeLines > 0) {
+    // The record opened with the lines made in front of END.
   } else if (boxLines > 1) {
     added = CheckLadderOutputForExpand(line, boxLines);
     const int h = m_geo->hScroll;
@@ -400,8 +414,12 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   }
 
   if (SetAutoPositionAppCmd(absRow, absCol, PlainColumn(wa, 0), &cells) != 1) {
-    m_container->CancelUndoLadderData();
     DropUnplaced(grid, &cells);
+    if (m_nMadeLines > 0) {
+      DropLinesBeforeEnd();
+    } else {
+      m_container->CancelUndoLadderData();
+    }
     // AddUpdateLadder has told the user already when it refused.
     if (m_nPlacementMessage == 0) Message(msg::kCannotPlace);
     closeUnchanged();
@@ -428,6 +446,7 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
     }
   }
   m_container->ReleaseUndoLadderData();
+  m_nMadeLines = 0;
   Reconvert(line);
   CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
   RerenderConstants();
@@ -441,6 +460,52 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   }
   if (m_host != nullptr) m_host->SetupScrollbars();
   return 1;
+}
+
+// ---- Lines in front of END for a tall box ----
+
+void LadderCellInput::MakeLinesBeforeEnd(CObArray* cells, const CDiagramEntity* model) {
+  m_nMadeLines = 0;
+  m_nMadeAt = -1;
+  CDiagramEntity* first = CellOf(cells, 0);
+  CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr;
+  if (first == nullptr || model == nullptr || grid == nullptr || first->GetLadderCode() == kUserFunction) return;
+  const int boxLines = Lines(first);
+  const int line = model->GetLineNo();
+  int at = -1;
+  for (int l = line + 1; l < line + boxLines && at < 0; ++l) {
+    if (grid->IsEndLine(l) == 1) at = l;
+  }
+  if (at < 0) return;
+  const int count = line + boxLines - at;
+  const int h = m_geo != nullptr ? m_geo->hScroll : 0;
+  const int v = m_geo != nullptr ? m_geo->vScroll : 0;
+  m_container->CreateUndo(CVRKUndoData::kExpanded, 1, 0, 0);
+  m_container->SetUndoCursorPos(0, 0, m_nCursorCol, m_nCursorRow, v, h);
+  m_container->PushUndoLadderData(-1, -1, count, line, 0, at - line);
+  for (int i = 0; i < count; ++i) {
+    if (m_container->AddLine(at) != 1) break;
+    ++m_nMadeLines;
+  }
+  m_nMadeAt = at;
+  if (m_nMadeLines < count) {
+    // The grid is full: no room in front of END, the box is refused there.
+    if (m_nMadeLines > 0) {
+      DropLinesBeforeEnd();
+    } else {
+      m_container->CancelUndoLadderData();
+    }
+    return;
+  }
+  if (m_views != nullptr) m_views->CreateWAInfoAllLines(Width(), 1);
+}
+
+void LadderCellInput::DropLinesBeforeEnd() {
+  if (m_nMadeLines <= 0) return;
+  for (int i = 0; i < m_nMadeLines; ++i) m_container->DelLine(m_nMadeAt);
+  m_nMadeLines = 0;
+  if (m_views != nullptr) m_views->CreateWAInfoAllLines(Width(), 1);
+  m_container->CancelUndoLadderData();
 }
 
 // ---- Property dialog and acceptance ----
@@ -480,9 +545,11 @@ int LadderCellInput::SetLadderProperty(CObArray* cells, CVRKUserFuncEntity** fun
     }
   }
   if (isNew == 1) {
+    MakeLinesBeforeEnd(cells, model);
     if (IsAddLadder(cells, basic ? 1 : 0) != 1) {
       Message(msg::kCannotPlace);
       DropUnplaced(nullptr, cells);
+      DropLinesBeforeEnd();
       return 0;
     }
   } else {

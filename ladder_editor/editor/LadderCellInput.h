@@ -222,6 +222,14 @@ class LadderCellInput {
   int LineBlockKeepsTallItems(const CVRKSelectObjArray& array, int mode) const;
   // The message AddUpdateLadder showed for its refusal (0: none).
   int m_nPlacementMessage = 0;
+  // A new box that reaches down to the END line gets the lines it needs in
+  // front of END before it is checked and placed: the lines are made under
+  // a pending EXPANDED undo record (the box's step), and go again with the
+  // record when the box is not placed.
+  void MakeLinesBeforeEnd(CObArray* cells, const CDiagramEntity* model);
+  void DropLinesBeforeEnd();
+  int m_nMadeLines = 0;
+  int m_nMadeAt = -1;
 
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;

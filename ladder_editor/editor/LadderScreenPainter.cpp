@@ -63,6 +63,7 @@ bool LadderScreenPainter::HasSelection() const {
 // ---------------------------------------------------------------- the order
 
 void LadderScreenPainter::Draw(Painter* dc, const QRect& rect, int h, int v) {
+  record_.cursorFrame = CellRect(-1, -1, -1, -1);
   DrawBackground(dc, rect);
   if (view_.borderDrag == 0 && view_.popupActive == 0) DrawDragSelection(dc, rect, h, v);
   if (view_.marginsVisible != 0) DrawMargins(dc, rect);
@@ -207,6 +208,10 @@ void LadderScreenPainter::DrawArrow(Painter* dc, const QString& type, int label,
   arrow->SetRect(x, y, x + kCellW, y + H);
   arrow->SetType(type);
   arrow->SetLabel(label);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y,
+                                                   type == QLatin1String("LEFT") ? LadderPaintedCell::kArrowLeft
+                                                                                 : LadderPaintedCell::kArrowRight,
+                                                   nullptr, label});
   arrow->DrawObject(dc, 0, view_.container->GetDebugMode(), view_.container->GetMonMode(), view_.geo->displayMode,
                     Zoom(), 0);
 }
@@ -220,6 +225,7 @@ void LadderScreenPainter::DrawFiller(Painter* dc, CDiagramEntity* cell, int x, i
   cell->SetDefaultSize(QSize(kCellW, H));
   cell->SetConstraints(QSize(kCellW, H), QSize(kCellW, H));
   cell->SetRect(x, y, x + kCellW, y + H);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kRowLink, nullptr, -1});
   cell->DrawObject(dc, 0, view_.container->GetDebugMode(), view_.container->GetMonMode(), view_.geo->displayMode,
                    Zoom(), 0);
 }
@@ -233,6 +239,7 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
   const int count = g.CurrentWorkAreaListCount(Bottom(view_.client));
   record_.drawnViewLines = count;
   record_.devicesOnScreen.clear();
+  record_.paintedCells.clear();
   if (v != record_.firstVisibleLine || record_.lastVisibleLadderLine < v + count - 1) {
     record_.monitorRefresh = 1;
     record_.firstVisibleLine = v;
@@ -254,6 +261,7 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
 
     CVRKLadderCmtLine* line = box->GetCmtLine(wa->m_nLineNo);
     if (wa->m_nRowIndex == 0 && line != nullptr && line->GetLineKind() == 1) {
+      record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kRungComment, nullptr, wa->m_nLineNo});
       DrawRungComment(dc, r, line->GetRungComment(), 0, CellRect());
       line->SetLineRect(x, y, kCellW * W, H);
       continue;
@@ -341,6 +349,7 @@ void LadderScreenPainter::DrawLadderObject(Painter* dc, const CVRKCurrentWorkAre
   cell->SetDefaultSize(QSize(w, ht));
   cell->SetConstraints(QSize(w, ht), QSize(w, ht));
   cell->SetRect(x, y, x + w, y + ht);
+  record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kCell, cell, -1});
   cell->DrawObject(dc, 0, box->GetDebugMode(), box->GetMonMode(), view_.geo != nullptr ? view_.geo->displayMode : 1,
                    Zoom(), 0);
   QString text = cell->GetLineComment();
@@ -736,13 +745,20 @@ void LadderScreenPainter::DrawSelectionCell(Painter* dc) {
   if (view_.container == nullptr || s == nullptr || view_.geo == nullptr) return;
   if (s->m_curCol - view_.geo->hScroll < 0 || s->m_curLine - view_.geo->vScroll < 0) return;
   if (s->m_lineBlockMode != 0 || s->m_anchorCol != s->m_curCol || s->m_anchorLine != s->m_curLine) return;
-  const COLORREF colour = view_.hasFocus != 0 ? Options().GetColorSelectAreaCursor() : kNoFocusCursorColour;
-  const PenSpec pen = view_.insertMode == 1 ? PenSpec{colour, 1, PenStyle::Dot} : PenSpec{colour, 2, PenStyle::Solid};
+  // The hit of a find or replace dialog, which keeps the focus, is marked
+  // as plainly as a cursor in overwrite mode: it is the cell a Replace
+  // changes.
+  const bool marked = view_.hasFocus != 0 || view_.findHit != 0;
+  const COLORREF colour = marked ? Options().GetColorSelectAreaCursor() : kNoFocusCursorColour;
+  const PenSpec pen = view_.insertMode == 1 && view_.findHit == 0 ? PenSpec{colour, 1, PenStyle::Dot}
+                                                                  : PenSpec{colour, 2, PenStyle::Solid};
   const PenSpec savedPen = dc->Pen();
   const BrushSpec savedBrush = dc->Brush();
   dc->SetPen(pen);
   dc->SetBrush(BrushSpec{false, 0});
-  dc->Rectangle(CellSelectionRect());
+  record_.cursorFrame = CellSelectionRect();
+  record_.cursorFrameColour = colour;
+  dc->Rectangle(record_.cursorFrame);
   dc->SetPen(savedPen);
   dc->SetBrush(savedBrush);
 }

@@ -42,6 +42,7 @@ struct LadderPaintView {
   CDiagramEntity* tempVLine = nullptr;      // the template vertical link
   QRect client;                             // the client rectangle, pixels
   int hasFocus = 0;       // the window has the keyboard focus
+  int findHit = 0;        // its find or replace dialog shows the hit at the cursor
   int isThisFocus = 0;    // the window holds the container's selection
   int popupActive = 0;    // the in-place comment popup is open
   int borderDrag = 0;     // the work-area border is being dragged
@@ -58,10 +59,25 @@ struct LadderPaintView {
   int pastePlacement = 0;
 };
 
+// One thing the painting drew on a view row: a cell of the program, a
+// link the view row draws itself in front of a wrapped box, a continuation
+// arrow (with the view row it points to) or a rung comment (with its
+// ladder line). Positions are unzoomed.
+struct LadderPaintedCell {
+  enum Kind { kCell = 0, kRowLink = 1, kArrowLeft = 2, kArrowRight = 3, kRungComment = 4 };
+  int x = 0;
+  int y = 0;
+  int kind = kCell;
+  const CDiagramEntity* cell = nullptr;  // the program's cell (kCell), valid until the program changes
+  int label = -1;                        // the arrow's view row, the rung comment's line
+};
+
 // What the painting leaves in the window.
 struct LadderPaintRecord {
   // Direct addresses of the devices in the painted cells.
   std::vector<unsigned int> devicesOnScreen;
+  // What the last painting drew on its view rows, in the order drawn.
+  std::vector<LadderPaintedCell> paintedCells;
   int drawnViewLines = 0;
   // Set when the visible range changed; the monitoring reads and clears it.
   int monitorRefresh = 0;
@@ -70,6 +86,10 @@ struct LadderPaintRecord {
   // The last filled selection rectangle (left, top, right, bottom); all -1
   // when none.
   CellRect highlight{-1, -1, -1, -1};
+  // The cursor frame the last painting drew and its colour; all -1 when it
+  // drew none.
+  CellRect cursorFrame{-1, -1, -1, -1};
+  COLORREF cursorFrameColour = 0;
 };
 
 class LadderScreenPainter {

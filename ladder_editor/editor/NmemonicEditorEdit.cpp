@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -930,7 +931,8 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
     info.m_pContainer = m_pContainer;
     info.m_nNmemonicFlag = 1;
     info.m_nRowFlag = 0;
-    info.m_lines = {line, line, -1, -1};
+    // A new comment line moves every line below it: all view rows follow.
+    info.m_lines = isNew ? std::array<int, 4>{-1, -1, -1, -1} : std::array<int, 4>{line, line, -1, -1};
     kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
   }
   if (IsPossibleOnlineEdit() != 0) {
@@ -1222,6 +1224,9 @@ int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
   for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
   SetNmemonicOperand(&restored);
   m_pNMManager->RebuildDataListForLadder();
+  // An edit made as one action with the record below goes back with it; the
+  // views follow once both are undone.
+  if (record->m_nWithPrevious != 0 && m_pContainer->IsUndoEmpty() == 0) return 1;
   if (type == CVRKUndoData::kReplaceAll) {
     if (record->m_nGroup == 1 && m_pContainer->IsUndoPrevReplaceAll(record->m_nGroupId) != 0) return 1;
     RedrawLadderMessage(-1, -1);

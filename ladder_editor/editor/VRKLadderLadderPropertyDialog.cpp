@@ -14,6 +14,7 @@
 
 #include "DiagramEntity.h"
 #include "VRKDeviceEntity.h"
+#include "platform/gui/code_page_limit.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ CVRKLadderLadderPropertyDialog::CVRKLadderLadderPropertyDialog(QWidget* parent)
   m_pDevice = MakeEdit(this, 18040, 10);
   m_pVariable = MakeEdit(this, 18034, 20);
   m_pComment = MakeEdit(this, 18035, 30);
+  // The device comment is stored in 30 bytes of the code page.
+  kv::LimitToCodePageBytes(m_pComment, 30);
 
   auto* edits = new QGridLayout;
   edits->addWidget(new QLabel(QStringLiteral("Device"), this), 0, 0);

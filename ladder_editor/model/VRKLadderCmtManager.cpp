@@ -233,6 +233,13 @@ int CVRKLadderCmtManager::InsertLine(int start, int count, CObArray* lines) {
   }
   for (int j = 0; j < size; ++j) {
     auto* l = static_cast<CVRKLadderCmtLine*>(lines->GetAt(j));
+    // A cell made outside the program (a program rebuilt from an
+    // instruction list read from the controller) belongs to it from now
+    // on: its dialogs reach the device map and the catalogue through it.
+    for (int c = 0; l != nullptr && m_pContainer != nullptr && c < l->GetSize(); ++c) {
+      CDiagramEntity* cell = l->GetCell(c);
+      if (cell != nullptr && cell->GetParent() == nullptr) cell->SetParent(m_pContainer);
+    }
     if (start + j < GetSize()) {
       m_lines->SetAt(start + j, l);
     } else {

@@ -104,7 +104,8 @@ class CVRKLadderCmtManager : public CObject {
   int InsertLine(int line);
   int InsertLine(int line, int count);
   // Replaces count lines at start by the array's lines (taken over) and
-  // keeps the line count where trailing empty lines allow.
+  // keeps the line count where trailing empty lines allow. Their cells
+  // without a container take the grid's.
   int InsertLine(int start, int count, CObArray* lines);
   // Removes the line; deleteCells != 0 deletes it and refills the grid to
   // the maximum, else the removed line is the caller's.

@@ -60,6 +60,9 @@ class CVRKUndoData : public CObject {
   // The third argument of CreateUndo.
   int m_nExtra = 0;
   int m_nType = 0;
+  // Set on a record whose edit belongs to the record below it (one user
+  // action that made both): undo takes them back together.
+  int m_nWithPrevious = 0;
   // Set on each step of a replace-all run, with the run's id.
   int m_nGroup = 0;
   quint32 m_nGroupId = 0;

@@ -112,8 +112,14 @@ class CVRKDocEntity : public CObject {
   // is over its limit (nothing is cut).
   int MakeProjectFileImage(int version, int headerId, QByteArray& out);
   // Reads a whole file image into the project as LoadProjectData reads the
-  // file: 1, or 0 after message 9144 or 9011.
+  // file: 1, or 0 after message 9144 or 9011. When the ladder and the
+  // instruction list read disagree (kv::CheckProgramAgreement), message 9012
+  // says so, the ladder is made again from the list and the project is
+  // marked modified (the file stays as it is).
   int ReadProjectFileImage(const QByteArray& bytes);
+  // 1 when the last file read held a ladder and an instruction list that
+  // disagreed.
+  int ProgramPartsDisagreed() const { return programPartsDisagreed; }
 
   // The project's parameter window, before a download or an upload: its
   // motion form makes its motion data (1 without a window); the form says
@@ -245,6 +251,11 @@ class CVRKDocEntity : public CObject {
   // Builds the project's program and lists from checked sections; 0 when
   // the program image is refused (nothing else can fail after the checks).
   int ReadSections(const kv::projfile::Sections& sections);
+  // Makes the program read one program: the ladder agrees with the list
+  // and is bound to it, or is made again from the list. 0 (a damaged
+  // file) when the list cannot be read back or the file has a ladder but no
+  // list.
+  int SettleProgramParts(bool fileHasList);
   void ReadCells(const QByteArray& section);
   void ReadLabels(const QByteArray& section);
   int WriteProjectFile(const QString& target, int version, int headerId);
@@ -287,6 +298,7 @@ class CVRKDocEntity : public CObject {
   std::unique_ptr<CVRKLadderEntityContainer> programContainer;
   CVRKToolOption* toolOption = nullptr;
   int modified = 0;
+  int programPartsDisagreed = 0;
   QString autoSavePath;
   qint64 lastSaveTick;
   CVRKCommManager* commManager = nullptr;

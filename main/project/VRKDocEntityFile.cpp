@@ -22,6 +22,7 @@
 #include "VRKLadderEntityContainer.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
+#include "ProgramAgreement.h"
 #include "VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/document_registry.h"
@@ -216,14 +217,33 @@ int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
   program.SetParamData(paramBuffer.get(), kParamBufferSize, GetSeriesCode());
   SetLadderColumnCount(std::max(kDefaultLadderColumns, program.GetUserFuncMaxCellSize() + 4));
 
-  if (list != nullptr) {
-    list->SetIsWorkingFileRead(0);
-    list->BuildDiagramEntityBeforeFileLoad();
+  if (list != nullptr) list->SetIsWorkingFileRead(0);
+  if (!SettleProgramParts(!parsed.sections[pf::kImage].isEmpty())) {
+    ShowMessage(VRKKelvarionMessages::kProjectFileDamaged);
+    return 0;
   }
   // The END line is found by its content.
   program.SetSearchEndLineNo();
-  SetModified(0);
+  SetModified(programPartsDisagreed);
+  if (programPartsDisagreed != 0) ShowMessage(VRKKelvarionMessages::kProjectFilePartsDisagree);
   return 1;
+}
+
+int CVRKDocEntity::SettleProgramParts(bool fileHasList) {
+  programPartsDisagreed = 0;
+  CVRKLadderCmtNMManager* list = programContainer->GetLadderCmtNMManager();
+  if (list == nullptr) return 1;
+  // The file has no checksum: a damaged ladder is found by what it holds.
+  // The list is what the controller is given, so it is the one taken.
+  if (kv::CheckProgramAgreement(*list).agrees) {
+    list->BuildDiagramEntityBeforeFileLoad();
+    return 1;
+  }
+  // A ladder without any list (a file whose image is gone) is damaged past
+  // what can be taken.
+  if (!fileHasList) return 0;
+  programPartsDisagreed = 1;
+  return kv::RebuildLadderFromList(*list);
 }
 
 // ---------------------------------------------------------------------------

@@ -54,13 +54,14 @@ inline constexpr int kDeleteVariables = 9154;  // Yes, No, Cancel: delete the se
 // The project file.
 inline constexpr int kProjectFileOpenFailed = 9010;  // the file cannot be opened
 inline constexpr int kProjectFileDamaged = 9011;     // the file is damaged
+inline constexpr int kProjectFilePartsDisagree = 9012;  // its ladder and instruction list disagree
 inline constexpr int kProjectFileNoTemp = 9020;      // no temporary file for a save
 inline constexpr int kProjectFileWriteFailed = 9021; // writing the file failed
 inline constexpr int kProjectFileBadMagic = 9144;    // not a project file
 
 // All numbers above, for checking them against the installed catalogue.
 inline constexpr std::array kAll{kParamLibraryNotLoaded, kParamWindowLibraryNotLoaded, kParamFormValueInvalid, kProjectFileOpenFailed,
-                                 kProjectFileDamaged,    kProjectFileNoTemp,
+                                 kProjectFileDamaged,    kProjectFilePartsDisagree, kProjectFileNoTemp,
                                  kProjectFileWriteFailed, kProjectFileBadMagic,
                                  kProjectNotOpen,        kSaveModifiedProject,
                                  kRecentProjectMissing,  kNewProjectRefused,

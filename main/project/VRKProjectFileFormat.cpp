@@ -8,8 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "VRKFileDialog.h"
 
 namespace kv::projfile {
+
+// The project-file library knows a project file by the same first bytes.
+static_assert(std::equal(std::begin(kMagic), std::end(kMagic), std::begin(CVRKFileDialog::kProjectFileMagic),
+                         std::end(CVRKFileDialog::kProjectFileMagic)));
 
 namespace {
 
@@ -31,6 +38,11 @@ constexpr std::array<int, kSectionCount> kTableOffsets = {
 
 WriteHook& Hook() {
   static WriteHook hook;
+  return hook;
+}
+
+WrittenHook& Written() {
+  static WrittenHook hook;
   return hook;
 }
 
@@ -175,6 +187,8 @@ int ParseFile(const QByteArray& bytes, ParsedFile& out) {
 
 void SetWriteHookForTesting(WriteHook hook) { Hook() = std::move(hook); }
 
+void SetWrittenHookForTesting(WrittenHook hook) { Written() = std::move(hook); }
+
 int WriteWhole(const QString& path, const QByteArray& bytes) {
   return WriteWhole(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size() ? 1 : 0; });
 }
@@ -194,6 +208,7 @@ int WriteWhole(const QString& path, const std::function<int(QIODevice&)>& body) 
     return kMsgWriteFailed;
   }
   if (!file.commit()) return kMsgWriteFailed;
+  if (Written()) Written()(path);
   return 0;
 }
 

@@ -127,6 +127,10 @@ int ParseFileInPlace(const QByteArray& bytes, ParsedFile& out);
 // file's path just before it is committed; returning 0 makes the write fail.
 using WriteHook = std::function<int(const QString&)>;
 void SetWriteHookForTesting(WriteHook hook);
+// Lets tests look at every file written: called with the path after a
+// write was committed.
+using WrittenHook = std::function<void(const QString&)>;
+void SetWrittenHookForTesting(WrittenHook hook);
 
 // Writes `bytes` to a temporary file in the folder of `path` and renames it
 // over `path`. 0 on success; 9020 when no temporary file can be made; 9021

@@ -143,8 +143,14 @@ int CVRKProjectSteps::SaveProject(CVRKDocEntity* project) {
 int CVRKProjectSteps::SaveProjectAs(CVRKDocEntity* project) {
   if (project == nullptr) return 0;
   const int oldId = project->GetProjectID();
+  // The file the dialog chose: a failed save gives the project its own path
+  // and name back, and the report names the file that was not written.
+  const CVRKProjectInfo* info = project->GetProjectInfo();
+  QString target = info != nullptr ? info->GetPathName() : QString();
+  if (target.isEmpty() && info != nullptr) target = info->GetFileName();
+  if (target.isEmpty()) target = project->GetProjectName();
   if (projects->SaveProject(project) != 1) {
-    Output(FailedText(project->GetProjectName()));
+    Output(FailedText(target));
     return 0;
   }
   FollowProjectID(oldId, project->GetProjectID());

@@ -240,6 +240,9 @@ int CVRKProjectExplorer::ReplaceAll(CVRKDocEntity* project) {
 }
 
 void CVRKProjectExplorer::RemoveProjectNodes(int projectId) {
+  // The active project is one the tree shows: a closed one is active no more
+  // (the commands that need an active project follow).
+  if (activeProjectId == projectId) activeProjectId = 0;
   // A project has one root node; any further one of the id goes too.
   for (;;) {
     QTreeWidgetItem* node = nullptr;

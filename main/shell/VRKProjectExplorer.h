@@ -119,7 +119,8 @@ class CVRKProjectExplorer : public QDockWidget, public kv::ProjectTree {
   // 9147 and 0 when a root node shows a project of the same name.
   int AddSavedProject(CVRKDocEntity* project) override;
   int ReplaceAll(CVRKDocEntity* project) override;
-  // Every node of the project, with its tree data.
+  // Every node of the project, with its tree data; the active project id
+  // becomes 0 when it was the project's.
   void RemoveProjectNodes(int projectId);
   CVRKTreeData* FindTreeData(int projectId) const;
   int SelectProject(int projectId) override;

@@ -511,10 +511,19 @@ int CVRKTransfer::UploadIntoProject() {
   receiver->SetLadderColumnCount(std::max(8, (labels != nullptr ? labels->GetMaxCellSize() : 0) + 3));
   NumberCells(receiver);
 
-  // A project made here is alone in the tree; an existing one keeps the
-  // other projects' nodes.
+  // A project made here is alone in the tree. An existing one keeps its
+  // node (retitled) and the other open projects keep theirs: one node a
+  // project, and no open project without one.
   kv::ProjectTree& tree = frame_->GetProjectTree();
-  const int added = created ? tree.ReplaceAll(receiver) : tree.AddProject(receiver);
+  int added = 0;
+  if (created) {
+    added = tree.ReplaceAll(receiver);
+  } else if (tree.HasProject(receiver->GetProjectID()) != 0) {
+    tree.RenameProject(receiver->GetProjectID());
+    added = 1;
+  } else {
+    added = tree.AddProject(receiver);
+  }
   if (added == 0) {
     CVRKMessageStr().VRKMessageBox(transfer_msg::kNewProjectRefused, 100);
     if (created) {

@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -31,6 +33,10 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/VRKConnection.h"
+#include "main/views/program_document.h"
+#include "LadderScreenPainter.h"
+#include "LadderViewGeometry.h"
+#include "VRKLadderEditor.h"
 
 namespace kv::testing {
 
@@ -71,15 +77,31 @@ int PdfPageCount(const QString& path) {
 DialogDriver::Answer ChooseFile(const QString& path) {
   return [path](QDialog& dialog) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
-    if (files == nullptr) {
+    auto* nameField = files != nullptr ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (nameField == nullptr) {
       ADD_FAILURE() << "expected a file dialog, got \"" << dialog.windowTitle().toStdString() << "\"";
       dialog.reject();
       return;
     }
-    files->setDirectory(QFileInfo(path).absolutePath());
-    files->selectFile(QFileInfo(path).fileName());
+    const QFileInfo chosen(path);
+    const QString wanted = QDir::cleanPath(chosen.absoluteFilePath());
+    files->setDirectory(chosen.absolutePath());
+    // selectFile drops the list's selection but leaves the name field alone
+    // once the shown dialog gave it the keyboard focus; the name is typed
+    // into the field as well, as a user does.
+    files->selectFile(chosen.fileName());
+    nameField->setText(chosen.fileName());
+    // The dialog names the file before its Save / Open button is pressed;
+    // one that names its folder only changes folder.
+    if (!WaitFor([&] { return files->selectedFiles() == QStringList{wanted}; })) {
+      ADD_FAILURE() << "the file dialog names \"" << files->selectedFiles().join(QLatin1Char(',')).toStdString()
+                    << "\", not \"" << wanted.toStdString() << "\"";
+      dialog.reject();
+      return;
+    }
     // Through the slot, as the dialog's Save / Open button calls it.
     QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+    if (files->isVisible()) ADD_FAILURE() << "the file dialog stayed open on \"" << wanted.toStdString() << "\"";
   };
 }
 
@@ -209,6 +231,14 @@ bool ClickOnMainWindow(ProgramDriver& program) {
   return WaitFor([&] { return QApplication::activeWindow() == frame; }, 2000);
 }
 
+bool OpenByKey(ProgramDriver& program, const QString& path) {
+  DialogDriver dialogs(5000);
+  dialogs.Queue(ChooseFile(path));
+  if (!ClickOnMainWindow(program)) return false;
+  program.Key(Qt::CTRL | Qt::Key_O);
+  return dialogs.WaitUntilAnswered() && WaitFor([&] { return ActiveProject(program.Frame()) != nullptr; });
+}
+
 bool ClickBackIntoLadder(ProgramDriver& program) {
   ClickOnMainWindow(program);
   return program.FocusLadder();
@@ -222,6 +252,50 @@ bool ClickBackIntoList(ProgramDriver& program) {
 }  // namespace kv::testing
 
 namespace kv::testing {
+
+QStringList PaintedLadderRows(ProgramDriver& program) {
+  QStringList rows;
+  if (!program.FocusLadder()) return {QStringLiteral("the Ladder tab cannot be shown")};
+  WaitFor([&] { return !program.ProgramWindow()->RepaintTimer().isActive(); });
+  CVRKLadderEditor* editor = program.LadderEditor();
+  editor->viewport()->repaint();
+  const kv::LadderViewGeometry& g = editor->Geometry();
+  const int w = g.LadderWidth();
+  const int h = g.LadderHeight();
+  for (const kv::LadderPaintedCell& painted : editor->PaintRecord().paintedCells) {
+    const int row = (painted.y - g.marginTop) / h;
+    const int column = (painted.x - g.marginLeft) / w;
+    while (rows.size() <= row) rows << QString();
+    QString what;
+    switch (painted.kind) {
+      case kv::LadderPaintedCell::kCell: {
+        const CDiagramEntity* cell = painted.cell;
+        const QString device = const_cast<CDiagramEntity*>(cell)->GetUsedDeviceEntity()->GetTextDevice();
+        what = QStringLiteral("%1 %2 %3/%4")
+                   .arg(cell->GetLadderCode())
+                   .arg(device.isEmpty() ? cell->GetCmdString() : device)
+                   .arg(cell->GetLineOffsetNo())
+                   .arg(cell->GetColOffsetNo());
+        if (cell->GetHLadderFlag() != 0) what += QLatin1Char('-');
+        if (cell->GetVLadderFlag() != 0) what += QLatin1Char('|');
+        break;
+      }
+      case kv::LadderPaintedCell::kRowLink: what = QStringLiteral("~"); break;
+      case kv::LadderPaintedCell::kArrowLeft: what = QStringLiteral("<%1").arg(painted.label); break;
+      case kv::LadderPaintedCell::kArrowRight: what = QStringLiteral(">%1").arg(painted.label); break;
+      case kv::LadderPaintedCell::kRungComment: {
+        const CVRKLadderCmtLine* line = editor->GetDiagramEntityContainer()->GetLadderCmtManager()->GetCmtLine(painted.label);
+        what = QStringLiteral("; ") + (line != nullptr ? line->GetRungComment() : QStringLiteral("?"));
+        break;
+      }
+      default: what = QStringLiteral("?"); break;
+    }
+    rows[row] += QStringLiteral("%1:%2  ").arg(column).arg(what);
+  }
+  return rows;
+}
+
+std::string JoinLines(const QStringList& texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
 
 QStringList LadderLines(const CVRKDocEntity* project) {
   QStringList lines;

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 #include "main/testing/program_driver.h"
 
@@ -57,7 +58,9 @@ class PaintCounter : public QObject {
 int PdfPageCount(const QString& path);
 
 // ---- Dialog answers ----
-// A file dialog: the path chosen and confirmed.
+// A file dialog: the path typed into its name field and confirmed once the
+// dialog names it (a deadline, not at once: a shown dialog may still name its
+// folder); a dialog that stays open afterwards fails the test.
 DialogDriver::Answer ChooseFile(const QString& path);
 // A print dialog: printed into a PDF file at `path`.
 DialogDriver::Answer PrintToPdf(const QString& path);
@@ -106,10 +109,23 @@ namespace kv::testing {
 bool ClickBackIntoLadder(ProgramDriver& program);
 // The main window made the active window again, as a click on it does.
 bool ClickOnMainWindow(ProgramDriver& program);
+// Opens the project file through Ctrl+O and the Open dialog; true once a
+// project is the active one.
+bool OpenByKey(ProgramDriver& program, const QString& path);
 bool ClickBackIntoList(ProgramDriver& program);
 }  // namespace kv::testing
 
 namespace kv::testing {
+// The Ladder tab shown and painted now, and what its painting drew (the
+// ladder editor's painted cells, not the model): a text per view row,
+// each thing drawn as "column:what" ("ladder code device-or-text
+// lineoffset/coloffset" for a cell with "-" and "|" for its links, "~" a
+// view row's own link, "<n" and ">n" continuation arrows, "; text" a rung
+// comment).
+QStringList PaintedLadderRows(ProgramDriver& program);
+// Texts as one text, a line each, for comparing and printing.
+std::string JoinLines(const QStringList& texts);
+
 // The ladder of the project, one text a grid line down to END: each cell's
 // device ("X00000") or "-" for a link, "^" after a cell joined to the line
 // above; cells from the left, runs of links as one "-".

@@ -203,11 +203,13 @@ TEST_F(ConnectionRules, RefusedConnectLeavesNothing) {
 }
 
 TEST_F(ConnectionRules, ClosingDuringTheWaitSendsNothing) {
-  connection.SetConnectDelay(50);
+  constexpr int kDelayMs = 50;
+  connection.SetConnectDelay(kDelayMs);
   connection.OnOnlineConnect();
   ASSERT_NE(connection.GetCommManager(), nullptr);
   connection.OnOnlineDisconnect();
-  QTest::qWait(120);  // a fixed wait: longer than the connect delay, whose connect must not come
+  // Past the moment the connect delay would have ended: its connect never comes.
+  kv::testing::RunTimersStartedBefore(kDelayMs);
   EXPECT_EQ(connection.GetCommManager(), nullptr);
   EXPECT_TRUE(frame.output.isEmpty());
 }

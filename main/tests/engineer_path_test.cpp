@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDeadlineTimer>
@@ -28,7 +29,11 @@
 #include <functional>
 #include <memory>
 
+#include "DiagramEntity.h"
+#include "VRKLadderCmtLine.h"
+#include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
+#include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKCommManager.h"
 #include "VRKDeviceContainer.h"
@@ -43,12 +48,14 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKMonitorDebug.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/program_document.h"
 #include "main/views/system_monitor_host.h"
+#include "main/views/variable_view.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -152,12 +159,7 @@ class EngineerPath : public ::testing::Test {
     file.close();
     if (!kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject)) return {};
     if (!WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; })) return {};
-    DialogDriver dialogs(5000);
-    dialogs.Queue(kv::testing::ChooseFile(path));
-    if (!kv::testing::ClickOnMainWindow(program)) return {};
-    program.Key(Qt::CTRL | Qt::Key_O);
-    if (!dialogs.WaitUntilAnswered()) return {};
-    if (!WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; })) return {};
+    if (!kv::testing::OpenByKey(program, path)) return {};
     return bytes;
   }
 
@@ -180,6 +182,17 @@ class EngineerPath : public ::testing::Test {
 
   void GoOnlineWriteRunMonitor();
   void OnlineRoundTrip(const char* step, int series = 130, int type = 'A');
+  // The ways a program comes back from the controller.
+  enum class ReadBack { UploadIntoTheOpenProject, OpenFromPlc };
+  void ReadEditWriteVerifyClose(ReadBack way);
+  // Writes the project's program (Online > Download) on the connection there is.
+  void Download(const char* step);
+  // Enter on the cell at the cursor, the cell dialog's field answered with
+  // `text` and OK; true when one dialog came and went.
+  bool EditCell(const QString& field, const QString& text);
+  // Project > Close of the active project, its save question answered No;
+  // the texts of every box the close showed.
+  QStringList CloseAnsweringNo();
   // A key bound to a command whose state the frame's 200 ms timer keeps:
   // the key comes after the timer ran, as a user's does.
   void Command(QKeyCombination key) {
@@ -504,14 +517,49 @@ TEST_F(EngineerPathFiles, Step4_TheFirstSaveAndTheSaveAfterReopeningAreByteIdent
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray first = file.readAll();
   file.close();
-  DialogDriver dialogs(5000);
-  dialogs.Queue(kv::testing::ChooseFile(path));
-  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-  program.Key(Qt::CTRL | Qt::Key_O);
-  ASSERT_TRUE(dialogs.WaitUntilAnswered());
-  ASSERT_TRUE(WaitFor([&] { return kv::testing::ActiveProject(program.Frame()) != nullptr; }));
+  ASSERT_TRUE(kv::testing::OpenByKey(program, path));
   EXPECT_TRUE(SameButProjectId(SaveCloseReopen(path), first))
       << "step 4: the second save writes the bytes of the first";
+}
+
+// A Save As that cannot write (its folder does not exist) names the file it
+// could not write; the project keeps its name and its file.
+TEST_F(EngineerPathFiles, Step4_AFailedSaveAsNamesTheFileItCouldNotWrite) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_TRUE(Contact("X0"));
+  const QString path = dir.filePath(QStringLiteral("plant.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    program.Key(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: the first Save As";
+  }
+  ASSERT_TRUE(QFile::exists(path));
+  // The save drew the project a new id.
+  CVRKDocEntity* project = kv::testing::ActiveProject(program.Frame());
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(project->GetProjectName(), QStringLiteral("plant.kvp"));
+  kv::testing::ClearOutputForTest(program.Frame());
+
+  const QString unwritable = dir.filePath(QStringLiteral("gone/pump.kvp"));
+  DialogDriver dialogs(5000);
+  // The folder is there while the dialog runs and gone when the file is written.
+  dialogs.Queue([&](QDialog& dialog) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    kv::testing::ChooseFile(unwritable)(dialog);
+    QDir(dir.path()).rmdir(QStringLiteral("gone"));
+  });
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs));
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << "step 4: Save As answered";
+  const QStringList failed = kv::testing::OutputContaining(program.Frame(), QStringLiteral("Failed to save project"));
+  ASSERT_EQ(failed.size(), 1) << Lines(kv::testing::OutputLines(program.Frame()));
+  EXPECT_EQ(failed[0].toStdString(),
+            QStringLiteral("Failed to save project( %1 )").arg(unwritable).toStdString());
+  EXPECT_FALSE(QFile::exists(unwritable));
+  ASSERT_EQ(kv::testing::ActiveProject(program.Frame()), project);
+  EXPECT_EQ(project->GetProjectName(), QStringLiteral("plant.kvp")) << "step 4: the project keeps its name";
+  EXPECT_EQ(project->GetProjectPath(), path);
+  EXPECT_EQ(program.Frame().GetProjectTree().ProjectIds(), std::vector<int>{project->GetProjectID()});
 }
 
 // ---------------------------------------------------------------------------
@@ -861,11 +909,173 @@ TEST_F(EngineerPathOnline, Step5_AProjectOfTheOtherSeriesGoesOnlineInsideTheProg
 }
 
 // ---------------------------------------------------------------------------
+// Step 5: a program read from the controller is edited, written back and
+// compared as a typed one; Close works after any online action.
+
+void EngineerPath::Download(const char* step) {
+  kv::testing::ClearOutputForTest(program.Frame());
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << step << ": Download offered";
+  ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("The download has been completed.")))
+      << step << ": the download\n" << Lines(kv::testing::OutputLines(program.Frame())) << BoxTexts();
+}
+
+bool EngineerPath::EditCell(const QString& field, const QString& text) {
+  DialogDriver dialogs(3000);
+  dialogs.Queue(DialogDriver::TypeAndOk(field, text));
+  program.Key(Qt::Key_Return);
+  // A dialog that stays open after OK is logged unanswered and closed.
+  return dialogs.WaitUntilAnswered(6000) && dialogs.Seen().size() == 1 &&
+         !dialogs.Seen()[0].startsWith(QStringLiteral("unanswered"));
+}
+
+QStringList EngineerPath::CloseAnsweringNo() {
+  const std::size_t before = boxes.shown().size();
+  boxes.answer(kv::Answer::No);
+  kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject);
+  QStringList texts;
+  for (std::size_t i = before; i < boxes.shown().size(); ++i) texts << boxes.shown()[i].text;
+  boxes->answers.clear();
+  return texts;
+}
+
+// The pieces of the first instruction box on the grid line, 0 without one.
+int BoxWidth(const CVRKDocEntity* project, int line) {
+  const CVRKLadderCmtManager* grid =
+      project != nullptr && project->GetProgramContainer() != nullptr ? project->GetProgramContainer()->GetDataCmt()
+                                                                     : nullptr;
+  const CVRKLadderCmtLine* cells = grid != nullptr ? grid->GetCmtLine(line) : nullptr;
+  for (int column = 0; cells != nullptr && column < cells->GetSize(); ++column) {
+    const CDiagramEntity* cell = cells->GetCell(column);
+    if (cell != nullptr && cell->GetLadderCode() == kLadderAppCmd) return cell->GetColCnt();
+  }
+  return 0;
+}
+
+// A contact rung and a timer rung are written; the program is read back the
+// given way and is the one open, shown by one node of the workspace tree;
+// the contact and the timer's set value are edited through their cell
+// dialogs, the edit written and compared equal, and the project closes
+// with nothing but its save question.
+void EngineerPath::ReadEditWriteVerifyClose(ReadBack way) {
+  const char* step = way == ReadBack::OpenFromPlc ? "open from PLC" : "upload into the open project";
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_TRUE(Contact("X0"));
+  program.Key(Qt::Key_Right);
+  ASSERT_TRUE(Coil("Y0"));
+  Keys({Qt::Key_Down, Qt::Key_Home});
+  ASSERT_TRUE(Contact("X3"));
+  program.Key(Qt::Key_Right);
+  ASSERT_TRUE(Box("TON T0 100"));
+  const QStringList written{"LOAD X00000", "OUT Y00000", "LOAD X00003", "TON T000 H0064", "END"};
+  ASSERT_TRUE(WaitList(written)) << Lines(List());
+  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << step << ": connect\n" << BoxTexts();
+  ASSERT_NO_FATAL_FAILURE(Download(step));
+
+  CMainFrame& frame = program.Frame();
+  if (way == ReadBack::UploadIntoTheOpenProject) {
+    const int typed = program.Project()->GetProjectID();
+    boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << step << ": Upload offered";
+    // The question comes once the program was read; the project's windows
+    // open again on what was read.
+    ASSERT_TRUE(WaitFor([&] {
+      const CVRKDocEntity* active = kv::testing::ActiveProject(frame);
+      return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
+             program.ProgramWindow() != nullptr;
+    }, 30000)) << step << ": the program read into the open project\n" << BoxTexts();
+    ASSERT_EQ(boxes.shown().size(), 1u) << BoxTexts();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("[Yes] Open Current Project."))) << BoxTexts();
+  } else {
+    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+    Command(Qt::Key_F12);
+    ASSERT_TRUE(WaitFor([&] { return frame.GetCommManager() == nullptr; })) << step << ": disconnect";
+    boxes.answer(kv::Answer::No);  // the typed project is not saved
+    ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kOpenFromPlc)) << step << ": offered";
+    ASSERT_TRUE(WaitFor([&] { return frame.GetTransfer().GetOpenFromPlcManager() == nullptr; }, 30000))
+        << step << ": the reading ends";
+    ASSERT_TRUE(WaitFor([&] { return program.ProgramWindow() != nullptr; })) << step << ": its program window";
+    ASSERT_TRUE(kv::testing::ConnectByKey(program)) << step << ": connect again\n" << BoxTexts();
+  }
+  CVRKDocEntity* read = kv::testing::ActiveProject(frame);
+  ASSERT_NE(read, nullptr) << step;
+  EXPECT_EQ(Lines(kv::testing::InstructionListOf(read)), Lines(written)) << step << ": the list read back";
+  EXPECT_EQ(frame.GetProjectTree().ProjectIds(), std::vector<int>{read->GetProjectID()})
+      << step << ": one node of the workspace tree shows the project";
+  EXPECT_EQ(frame.GetDocManager().GetCount(), 1) << step;
+
+  // The contact X0 becomes X7 and the timer's set value 200, each through
+  // the dialog Enter opens on its cell.
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  ASSERT_TRUE(EditCell(QStringLiteral("18040"), QStringLiteral("X7")))
+      << step << ": the contact's dialog takes OK\n" << BoxTexts();
+  // The timer box ends the line: End, then left to its first piece.
+  const int width = BoxWidth(read, 1);
+  ASSERT_GT(width, 0) << Lines(kv::testing::LadderLines(read));
+  ASSERT_TRUE(program.ClickLadderCell(1, 0));
+  program.Key(Qt::Key_End);
+  for (int piece = 1; piece < width; ++piece) program.Key(Qt::Key_Left);
+  ASSERT_TRUE(EditCell(QStringLiteral("18022"), QStringLiteral("TON T0 200")))
+      << step << ": the timer's dialog takes OK\n" << BoxTexts();
+  const QStringList edited{"LOAD X00007", "OUT Y00000", "LOAD X00003", "TON T000 H00C8", "END"};
+  ASSERT_TRUE(WaitFor([&] { return kv::testing::InstructionListOf(read) == edited; }))
+      << step << ": the edits\n" << Lines(kv::testing::InstructionListOf(read));
+
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  ASSERT_NO_FATAL_FAILURE(Download(step));
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(DialogDriver::Ok());
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kVerify)) << step << ": Verify offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << step << ": the compare dialog";
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    return !kv::testing::OutputContaining(frame, QStringLiteral("Program consistent")).isEmpty();
+  })) << step << ": the controller holds the edited program\n" << Lines(kv::testing::OutputLines(frame));
+
+  const QStringList shown = CloseAnsweringNo();
+  EXPECT_TRUE(WaitFor([&] { return frame.GetDocManager().GetCount() == 0; })) << step << ": Close closes\n"
+                                                                              << Lines(shown);
+  ASSERT_EQ(shown.size(), 1) << Lines(shown);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Do you want to save"))) << Lines(shown);
+  EXPECT_TRUE(frame.GetProjectTree().ProjectIds().empty());
+  EXPECT_EQ(frame.GetCommManager(), nullptr) << step << ": closing the connected project ends the connection";
+}
+
+TEST_F(EngineerPathOnline, Step5_AnUploadedProgramIsEditedWrittenAndVerified) {
+  ReadEditWriteVerifyClose(ReadBack::UploadIntoTheOpenProject);
+}
+
+TEST_F(EngineerPathOnline, Step5_AProgramOpenedFromThePlcIsEditedWrittenAndVerified) {
+  ReadEditWriteVerifyClose(ReadBack::OpenFromPlc);
+}
+
+// A download while the parameter window is open (a motion type, whose
+// download reads the parameter library) leaves Close working, for the
+// open window and without it.
+TEST_F(EngineerPathOnline, Step5_CloseAfterADownloadWithTheParameterWindowOpen) {
+  ASSERT_TRUE(program.NewProject(130, 'A'));
+  ASSERT_TRUE(Contact("X0"));
+  program.Key(Qt::Key_Right);
+  ASSERT_TRUE(Coil("Y0"));
+  CMainFrame& frame = program.Frame();
+  ASSERT_EQ(frame.OpenProjectDocument(program.Project()->GetProjectID(), CVRKDocManager::kParameter), 1);
+  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << BoxTexts();
+  ASSERT_NO_FATAL_FAILURE(Download("with the parameter window open"));
+  ASSERT_NO_FATAL_FAILURE(Download("a second time"));
+  const QStringList shown = CloseAnsweringNo();
+  EXPECT_TRUE(WaitFor([&] { return frame.GetDocManager().GetCount() == 0; })) << "Close closes\n" << Lines(shown);
+  ASSERT_EQ(shown.size(), 1) << Lines(shown);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Do you want to save"))) << Lines(shown);
+  EXPECT_TRUE(frame.logoWindow()->subWindowList().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
 // Step 6: the same path against kvsim, over TCP and over its pseudo-terminal.
 
 // Writes, runs and monitors the first rung on the controller the profile
 // names, turns X0 on by "Change Present value" and sees Y0 follow, then
-// disconnects and reads the program back.
+// disconnects, reads the program back and edits its first contact.
 void EngineerPath::OnlineRoundTrip(const char* step, int series, int type) {
   ASSERT_TRUE(program.NewProject(series, type)) << step;
   ASSERT_NO_FATAL_FAILURE(DrawFirstRung()) << step;
@@ -904,6 +1114,13 @@ void EngineerPath::OnlineRoundTrip(const char* step, int series, int type) {
   ASSERT_NE(read, nullptr) << step << ": the program read back\n" << Lines(kv::testing::OutputLines(program.Frame()));
   EXPECT_EQ(kv::testing::LadderLines(read), writtenLadder) << step << ": the ladder read back";
   EXPECT_EQ(kv::testing::InstructionListOf(read), written) << step << ": the list read back";
+  // The program read back edits like a typed one.
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  EXPECT_TRUE(EditCell(QStringLiteral("18040"), QStringLiteral("X7"))) << step << ": the contact's dialog takes OK";
+  EXPECT_TRUE(WaitFor([&] {
+    const QStringList list = kv::testing::InstructionListOf(read);
+    return !list.isEmpty() && list[0] == QLatin1String("LOAD X00007");
+  })) << step << ": the edit\n" << Lines(kv::testing::InstructionListOf(read));
   read->SetModified(0);
   EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
 }
@@ -996,6 +1213,53 @@ TEST_F(EngineerPathOutput, Step8_EveryOtherWindowOpens) {
   Command(Qt::Key_F12);
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "step 8: disconnect";
   EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+}
+
+// The Variable/Comment window takes entries one after another: each
+// entry's row is listed while the dialog of the next entry is open.
+TEST_F(EngineerPathOutput, Step8_EachVariableEntryIsListedWhileTheNextIsTyped) {
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_EQ(program.Frame().OpenProjectDocument(program.Project()->GetProjectID(), CVRKDocManager::kVariable), 1);
+  QMdiSubWindow* sub = program.Frame().logoWindow()->currentSubWindow();
+  auto* window = sub != nullptr ? dynamic_cast<CChildFrmVar*>(sub->widget()) : nullptr;
+  ASSERT_NE(window, nullptr) << "step 8: the Variable/Comment window is the active one";
+  QTableWidget* list = window->GetView()->GetList();
+  ASSERT_EQ(list->rowCount(), 1);
+  const auto rows = [list] {
+    QStringList texts;
+    for (int r = 0; r < list->rowCount(); ++r) {
+      texts << QStringLiteral("%1 %2 %3").arg(list->item(r, 0)->text(), list->item(r, 1)->text(),
+                                             list->item(r, 2)->text()).trimmed();
+    }
+    return texts;
+  };
+  const auto entry = [](const char* device, const char* variable) {
+    return [device, variable](QDialog& dialog) {
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1027"), QLatin1String(device)));
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1031"), QLatin1String(variable)));
+      EXPECT_TRUE(DialogDriver::PressOk(dialog));
+    };
+  };
+  QStringList whileSecond;
+  QStringList whileThird;
+  DialogDriver dialogs(5000);
+  dialogs.Queue(entry("M10", "pump"));
+  dialogs.Queue([&](QDialog& dialog) {
+    whileSecond = rows();
+    entry("M11", "valve")(dialog);
+  });
+  dialogs.Queue([&](QDialog& dialog) {
+    whileThird = rows();
+    DialogDriver::PressCancel(dialog);
+  });
+  list->setFocus();
+  list->selectRow(0);
+  program.Key(Qt::Key_Return);
+  ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
+  EXPECT_EQ(Lines(whileSecond), "M00010 pump\n*") << "step 8: the first entry while the second is typed";
+  EXPECT_EQ(Lines(whileThird), "M00010 pump\nM00011 valve\n*") << "step 8: both while the third is typed";
+  EXPECT_EQ(Lines(rows()), Lines(whileThird));
+  program.Project()->SetModified(0);
 }
 
 // A rung comment of two lines between two rungs, typed in the ladder

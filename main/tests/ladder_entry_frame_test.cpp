@@ -21,6 +21,7 @@
 #include "VRKLadderEntity.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKLadderLabelManager.h"
+#include "VRKNmemonicEditor.h"
 #include "VRKUsedDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"

@@ -2,27 +2,37 @@
 // command that a menu also offers (with the key beside it), the drawing
 // tools are armed from the "Ladder" bar and from the Tool menu and show
 // their check marks, a click or a drag with an armed tool draws, the bars
-// can be shown and hidden, and the tabs switch by key.
+// can be shown and hidden, the tabs switch by key, and the project
+// commands are enabled while a project is open.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include "VRKLadderEditor.h"
 #include "VRKNmemonicEditor.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/Resource.h"
+#include "main/shell/VRKProjectExplorer.h"
+#include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/program_document.h"
@@ -264,6 +274,64 @@ TEST_F(ProgramMenus, AltF1SwitchesTabsFromEitherTab) {
   ASSERT_TRUE(WaitFor([&] { return program.CurrentTab() == 1; }));
   program.Key(Qt::ALT | Qt::Key_F1);
   EXPECT_TRUE(WaitFor([&] { return program.CurrentTab() == 0; }));
+}
+
+// The Project menu's commands that act on a project follow the open one:
+// disabled before any project is open, enabled while one is and disabled
+// again once Project > Close closed it; for a file name in Latin letters
+// and one in Korean letters.
+TEST_F(ProgramMenus, ProjectCommandsAreEnabledOnlyWhileAProjectIsOpen) {
+  const struct {
+    int id;
+    const char* what;
+  } commands[] = {{CVRKProjectCommands::kSaveProject, "Save"},
+                  {CVRKProjectCommands::kSaveProjectAs, "Save As"},
+                  {CVRKProjectCommands::kCloseProject, "Close"},
+                  {CVRKProjectCommands::kCloseAllProjects, "Close all"},
+                  {CVRKProjectCommands::kChangePlcType, "Change PLC Type"},
+                  {resource::ID_FILE_PRINT_SETUP, "Printer Setup"}};
+  // The commands enabled, as the frame's timer leaves them, by name.
+  const auto enabled = [&] {
+    program.UpdateCommandStates();
+    QStringList names;
+    for (const auto& command : commands) {
+      if (program.Action(command.id) != nullptr && program.Action(command.id)->isEnabled())
+        names << QLatin1String(command.what);
+    }
+    return names.join(QStringLiteral(", ")).toStdString();
+  };
+  QStringList names;
+  for (const auto& command : commands) names << QLatin1String(command.what);
+  const std::string all = names.join(QStringLiteral(", ")).toStdString();
+  const auto close = [&] {
+    return kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject) &&
+           WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; });
+  };
+
+  EXPECT_EQ(enabled(), "") << "before any project";
+  QTemporaryDir dir;
+  for (const QString& name : {QStringLiteral("plant.kvp"), QStringLiteral("설비 라인.kvp")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(program.NewProject());
+    EXPECT_EQ(enabled(), all) << "a new project";
+    {
+      DialogDriver dialogs(5000);
+      dialogs.Queue(kv::testing::ChooseFile(path));
+      program.Key(Qt::CTRL | Qt::Key_S);
+      ASSERT_TRUE(dialogs.WaitUntilAnswered());
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(close());
+    EXPECT_EQ(enabled(), "") << "after the new project closed";
+
+    ASSERT_TRUE(kv::testing::OpenByKey(program, path));
+    EXPECT_EQ(kv::testing::ActiveProject(program.Frame())->GetProjectName(), name);
+    EXPECT_EQ(enabled(), all) << "after open";
+    ASSERT_TRUE(close());
+    EXPECT_EQ(enabled(), "") << "after close";
+    EXPECT_TRUE(program.Frame().GetProjectTree().ProjectIds().empty());
+  }
 }
 
 }  // namespace

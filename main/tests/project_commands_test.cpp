@@ -274,7 +274,8 @@ TEST_F(ProjectCommands, AFailedSaveSaysSoAndChangesNothing) {
   EXPECT_EQ(project->GetProjectPath(), path("plant.kvp"));
   EXPECT_EQ(project->GetProjectInfo()->GetPathName(), path("plant.kvp"));
   EXPECT_EQ(steps.GetActiveProjectID(), id);
-  EXPECT_EQ(shell.lines, QStringList{CVRKProjectSteps::FailedText(QStringLiteral("plant.kvp"))});
+  // The report names the file that was not written.
+  EXPECT_EQ(shell.lines, QStringList{CVRKProjectSteps::FailedText(path("gone/copy.kvp"))});
   EXPECT_EQ(kv::RecentFileList().path(0), path("other.kvp"));
   EXPECT_TRUE(tree.calls.filter(QStringLiteral("Rename")).isEmpty());
 }

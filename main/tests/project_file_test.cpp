@@ -211,6 +211,7 @@ TEST_F(ProjectFile, AProgramOfManyCellRecordsIsSavedAsItsImage) {
     for (int col = 0; col < 39; ++col) line += col % 2 == 0 ? QStringLiteral("C:M%1 ").arg(col, 4, 10, QLatin1Char('0')) : QStringLiteral("- ");
     line += QStringLiteral("O:M0100");
     project_fixture::Draw(p.project, 0, std::vector<QString>(static_cast<size_t>(c.lines), line));
+    project_fixture::Convert(p.project);
     QByteArray image;
     ASSERT_EQ(p.project.MakeProjectFileImage(pf::kVersionSave, p.project.GetProjectID(), image), 1);
     ASSERT_EQ(p.project.SaveProjectData(path("many.kvp")), 1);
@@ -229,6 +230,7 @@ TEST_F(ProjectFile, AGridOfMoreRoomThanAFileAddressesIsSavedWhenItsCellsFit) {
   CVRKLadderCmtManager& grid = *p.project.GetProgramContainer()->GetDataCmt();
   // 500 slots a line: room for millions of records of 576 bytes.
   for (int line = 0; line < grid.GetSize(); ++line) grid.GetCmtLine(line)->SetSize(500);
+  project_fixture::Convert(p.project);
   ASSERT_GT(qint64{grid.GetSize()} * 500 * 576, qint64{std::numeric_limits<qint32>::max()});
   QByteArray image;
   ASSERT_EQ(p.project.MakeProjectFileImage(pf::kVersionSave, p.project.GetProjectID(), image), 1);
@@ -262,6 +264,7 @@ TEST_F(ProjectFile, RunsOfHorizontalLinksFoldIntoOneRecord) {
     const int lines = static_cast<int>(c.drawn.size());
     project_fixture::MakeRoom(p.project, lines);
     project_fixture::Draw(p.project, 0, c.drawn);
+    project_fixture::Convert(p.project);
     ASSERT_EQ(p.project.SaveProjectData(path("runs.kvp")), 1);
     const pf::ParsedFile parsed = SectionsOf(p.project);
     std::vector<std::array<int, 3>> runs;
@@ -461,7 +464,8 @@ TEST_F(ProjectFile, TheReaderTakesWhatThePartIsLenientAbout) {
   pf::PutInt32(cell, 12, 40);  // column above 39
   QByteArray folded = parsed.sections[pf::kCells].mid(576, 576);
   ASSERT_EQ(pf::GetInt32(folded, 0), kLadderVHLine);
-  pf::PutInt32(folded, 8, 2);
+  // On an empty line below END, where links alone change no program.
+  pf::PutInt32(folded, 8, 20);
   pf::PutInt32(folded, 12, 37);  // a run of 38 from column 37: copies up to 39
   Project probe;
   const CVRKDeviceEntity* d300 = project_fixture::D(probe.project, 300);
@@ -497,9 +501,10 @@ TEST_F(ProjectFile, TheReaderTakesWhatThePartIsLenientAbout) {
   ASSERT_EQ(p.built, 1);
   CVRKDocEntity& d = p.project;
   CVRKLadderCmtManager& grid = *d.GetProgramContainer()->GetDataCmt();
-  EXPECT_EQ(grid.GetEntity(2, 37)->GetLadderCode(), kLadderVHLine);
-  EXPECT_EQ(grid.GetEntity(2, 38)->GetLadderCode(), kLadderVHLine);
-  EXPECT_EQ(grid.GetEntity(2, 39)->GetLadderCode(), kLadderVHLine);
+  EXPECT_EQ(grid.GetEntity(20, 37)->GetLadderCode(), kLadderVHLine);
+  EXPECT_EQ(grid.GetEntity(20, 38)->GetLadderCode(), kLadderVHLine);
+  EXPECT_EQ(grid.GetEntity(20, 39)->GetLadderCode(), kLadderVHLine);
+  EXPECT_EQ(d.ProgramPartsDisagreed(), 0);
   // Two (code, address) pairs.
   ASSERT_EQ(d.GetVariableList()->GetSize(), 2);
   EXPECT_EQ(d.GetVariableList()->GetAt(0), project_fixture::D(d, 300));

@@ -137,7 +137,11 @@ TEST_F(Transfer, DownloadDataCutsProgramAndCommentsToTheRange) {
   EXPECT_EQ(transfer().BuildDownloadData(project->GetProjectID() + 1, 0, 99999, none), 0);
 }
 
+// The workspace tree keeps one node for each open project: the receiving
+// project's and the other one's.
 TEST_F(Transfer, UploadRefillsTheSameProjectOnYes) {
+  CVRKDocEntity* other = AddShippedProject(QStringLiteral("line2"));
+  ASSERT_NE(other, nullptr);
   CVRKDocEntity* project = AddFilledProject();
   ASSERT_NE(project, nullptr);
   ASSERT_TRUE(Connect());
@@ -147,11 +151,13 @@ TEST_F(Transfer, UploadRefillsTheSameProjectOnYes) {
   frame->OnCommand(tc::kUpload);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 30000));
   EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Do you want to edit the uploaded program")));
-  ASSERT_EQ(frame->GetDocManager().GetCount(), 1);
-  ASSERT_EQ(frame->GetDocManager().GetAt(0), project);
+  ASSERT_EQ(frame->GetDocManager().GetCount(), 2);
+  ASSERT_EQ(frame->GetDocManager().GetAt(1), project);
   ExpectSameTexts(Texts(project), before);
   EXPECT_EQ(project->IsModified(), 1);
   EXPECT_EQ(frame->GetCommManager(project->GetProjectID()), frame->GetCommManager());
+  EXPECT_EQ(frame->GetProjectTree().ProjectIds(), (std::vector<int>{other->GetProjectID(), project->GetProjectID()}));
+  EXPECT_EQ(frame->GetActiveProjectID(), project->GetProjectID());
 }
 
 // One condition driving several outputs, written without stack
@@ -927,8 +933,9 @@ TEST_F(Transfer, UploadShowsTheConversionProgress) {
 }
 
 // A label of six operands widens the ladder to nine columns; every cell
-// carries its line, a cell with a line comment its column too.
-TEST_F(Transfer, UploadSetsTheColumnCountAndNumbersTheCells) {
+// carries its line, a cell with a line comment its column too, and every
+// cell belongs to the project's program.
+TEST_F(Transfer, UploadSetsTheColumnCountAndNumbersAndBindsTheCells) {
   CVRKDocEntity* project = AddFilledProject();
   ASSERT_NE(project, nullptr);
   ASSERT_TRUE(Connect());
@@ -954,6 +961,8 @@ TEST_F(Transfer, UploadSetsTheColumnCountAndNumbersTheCells) {
       if (cell == nullptr) continue;
       ++cells;
       EXPECT_EQ(cell->GetLineNo(), line) << line << ":" << column;
+      // Its dialogs reach the project's device map and catalogue through it.
+      EXPECT_EQ(cell->GetParent(), project->GetProgramContainer()) << line << ":" << column;
       if (!cell->GetLineComment().isEmpty()) {
         ++commented;
         EXPECT_EQ(cell->GetColNo(), column);

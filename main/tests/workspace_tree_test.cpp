@@ -261,24 +261,32 @@ TEST_F(WorkspaceTree, SelectProjectBoldsExactlyTheChosenRoot) {
   }
 }
 
+// Removing a project takes its nodes, its data and, when it was the active
+// project, the active id.
 TEST_F(WorkspaceTree, RemovingAProjectTakesAllItsNodesAndItsDataOnce) {
   auto one = Loose(1, QStringLiteral("one"));
   auto two = Loose(2, QStringLiteral("two"));
   explorer.AddProject(one.get());
   explorer.AddProject(two.get());
+  ASSERT_EQ(explorer.SelectProject(1), 1);
   // A second root node of the same id: removed with the first.
   explorer.AddProjectNode(new CVRKTreeData(one.get()));  // the tree takes it over
   ASSERT_EQ(explorer.ProjectIds(), (std::vector<int>{1, 2, 1}));
   explorer.RemoveProjectNodes(1);
   EXPECT_EQ(explorer.ProjectIds(), std::vector<int>{2});
+  EXPECT_EQ(explorer.GetActiveProjectId(), 0) << "the active project went with its nodes";
   EXPECT_EQ(explorer.FindTreeData(1), nullptr);
   EXPECT_NE(explorer.FindTreeData(2), nullptr);
   explorer.RemoveProjectNodes(1);  // nothing left of it
+  ASSERT_EQ(explorer.SelectProject(2), 2);
+  explorer.RemoveProjectNodes(1);
+  EXPECT_EQ(explorer.GetActiveProjectId(), 2) << "another project's removal keeps the active one";
   // One data on two root nodes: deleted once, with the last of them.
   explorer.AddProjectNode(explorer.FindTreeData(2));
   ASSERT_EQ(explorer.ProjectIds(), (std::vector<int>{2, 2}));
   explorer.RemoveProjectNodes(2);
   EXPECT_TRUE(explorer.ProjectIds().empty());
+  EXPECT_EQ(explorer.GetActiveProjectId(), 0);
   // The projects themselves were never the tree's.
   EXPECT_EQ(one->GetProjectName(), QStringLiteral("one"));
 }

@@ -11,6 +11,7 @@
 #include "VRKDeviceEntity.h"
 #include "VRKMessageMessages.h"
 #include "VRKMessageStr.h"
+#include "platform/gui/code_page_limit.h"
 
 namespace kv {
 
@@ -87,7 +88,8 @@ CVRKVarDescDialog::CVRKVarDescDialog(QWidget* parent) : QDialog(parent) {
 void CVRKVarDescDialog::InitDialog() {
   device_->setMaxLength(kDeviceLimit);
   variable_->setMaxLength(kVariableLimit);
-  comment_->setMaxLength(kCommentLimit);
+  // The comment field of the project file's variable record holds 30 bytes.
+  kv::LimitToCodePageBytes(comment_, kCommentLimit);
   device_->setText(deviceText);
   variable_->setText(variableText);
   comment_->setText(commentText);

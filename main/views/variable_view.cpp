@@ -159,7 +159,11 @@ bool CVRKKelvarionVariableView::RunEditDialog(kv::VariableEntry& entry) {
 void CVRKKelvarionVariableView::OnEditVariable() {
   if (doc_ == nullptr || list_ == nullptr) return;
   ReadSelection();
-  rows_.EditSeries(*doc_, [this](kv::VariableEntry& entry) { return RunEditDialog(entry); });
+  // Each entry made is listed, and selected, while the next one is typed.
+  rows_.EditSeries(*doc_, [this](kv::VariableEntry& entry) {
+    ShowRows();
+    return RunEditDialog(entry);
+  });
   ShowRows();
   list_->setFocus();
 }

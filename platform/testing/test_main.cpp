@@ -22,6 +22,12 @@ class UnexpectedMessageBoxes : public kv::MessageBoxService {
 
 }  // namespace
 
+// Read by AddressSanitizer before ASAN_OPTIONS, so that a test program run by
+// hand has it too: without the runtime's __tls_get_addr hook the leak check
+// at the program's end cannot be handed a wild thread-local range (see
+// KV_TEST_ENVIRONMENT in cmake/KvHelpers.cmake).
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the cases (ctest does it before the run) needs no application.

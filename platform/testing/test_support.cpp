@@ -1,6 +1,8 @@
 #include "platform/testing/test_support.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,6 +52,17 @@ ScopedMainWindow::ScopedMainWindow() : previous_(mainWindow()) { setMainWindow(&
 ScopedMainWindow::~ScopedMainWindow() { setMainWindow(previous_); }
 
 ProgramTempDir::ProgramTempDir() : dir_(executableDirectory() + QStringLiteral("/kvtest-XXXXXX")) {}
+
+void RunTimersStartedBefore(int intervalMs) {
+  QEventLoop loop;
+  QTimer after;
+  after.setSingleShot(true);
+  after.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&after, &QTimer::timeout, &loop, &QEventLoop::quit);
+  after.start(2 * std::max(intervalMs, 1));
+  loop.exec();
+  QCoreApplication::processEvents();
+}
 
 ScopedSettingsDirectory::ScopedSettingsDirectory() : previous_(settingsDirectory()) {
   setSettingsDirectory(dir_.path());

@@ -110,6 +110,15 @@ class ProgramTempDir {
   QTemporaryDir dir_;
 };
 
+// Runs events until every timer of this thread started before the call with
+// an interval of at most `intervalMs` (under 20 s) has fired, unless it was
+// stopped: for checking that a stopped wait never ends, without guessing how
+// late a busy machine runs timers. A timer of its own, twice as long, falls
+// due after them, and Qt fires due timers in the order they fall due (a
+// coarse timer up to 5 % of its interval off); what they posted has run
+// too when it returns.
+void RunTimersStartedBefore(int intervalMs);
+
 // Points the settings folder at a fresh temporary folder for the lifetime of
 // the object, so profiles written by one test are never read by another.
 class ScopedSettingsDirectory {

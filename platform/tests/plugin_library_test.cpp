@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 #include "platform/paths.h"
 #include "platform/plugin_library.h"
 
@@ -108,6 +110,32 @@ TEST(PluginLibrary, UnloadOrAnotherLoadLetsGo) {
   EXPECT_FALSE(lib.isLoaded());
   EXPECT_EQ(lib.error(), LoadError::FileMissing);
   EXPECT_EQ(lib.resolve("kvTestPluginTwice"), nullptr);
+}
+
+// Several holders of one module: one letting go (by unload or by going
+// away) leaves the module loaded for the others; the last one frees it, so
+// the next load starts it afresh.
+TEST(PluginLibrary, TheModuleStaysLoadedUntilItsLastHolderLetsGo) {
+  using Calls = int (*)();
+  auto window = std::make_unique<PluginLibrary>(QStringLiteral("kvtestplugin"));
+  ASSERT_TRUE(window->isLoaded());
+  const auto calls = window->entryPoint<Calls>("kvTestPluginCalls");
+  ASSERT_NE(calls, nullptr);
+  EXPECT_EQ(calls(), 1);
+  {
+    PluginLibrary passing(QStringLiteral("kvtestplugin.dll"));
+    ASSERT_TRUE(passing.isLoaded());
+    passing.unload();
+  }
+  { const PluginLibrary another(QStringLiteral("KVTESTPLUGIN")); }
+  ASSERT_EQ(window->entryPoint<Calls>("kvTestPluginCalls"), calls) << "the first holder's module is still there";
+  EXPECT_EQ(calls(), 2);
+
+  window.reset();
+  PluginLibrary again(QStringLiteral("kvtestplugin"));
+  const auto fresh = again.entryPoint<Calls>("kvTestPluginCalls");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh(), 1) << "the last holder freed the module";
 }
 
 }  // namespace

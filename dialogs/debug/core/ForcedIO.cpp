@@ -148,12 +148,13 @@ void ForcedIOList::setAllStates(int state) {
   for (Row& r : rows_) r.state = ForcedStateText(state);
 }
 
-void ForcedIOList::replace(const std::vector<ReadEntry>& entries) {
-  rows_.clear();
-  for (const ReadEntry& e : entries) {
+void ForcedIOList::insertRead(const std::vector<ReadEntry>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ReadEntry& e = entries[i];
     CVRKDeviceEntity* d = devices_ != nullptr ? devices_->GetDeviceEntity(e.code, e.address) : nullptr;
-    if (d == nullptr) continue;
-    rows_.push_back({d->GetName(), ForcedStateText(e.state)});
+    if (d == nullptr || indexOf(d->GetName()) >= 0) continue;
+    const std::size_t at = std::min(i, rows_.size());
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), Row{d->GetName(), ForcedStateText(e.state)});
   }
 }
 

@@ -80,11 +80,14 @@ class ForcedIOList {
   void clear() { rows_.clear(); }
   void setState(const std::vector<int>& rows, int state);
   void setAllStates(int state);
-  // The controller's table replaces the rows; unknown devices are skipped.
+  // The controller's table: entry i goes in as row i (or last when the list
+  // is shorter), so rows registered while the table was being read stay.
+  // Unknown devices are skipped, and so is a device listed already: the row
+  // the user registered meanwhile keeps the state the user gives it.
   struct ReadEntry {
     int code, address, state;
   };
-  void replace(const std::vector<ReadEntry>& entries);
+  void insertRead(const std::vector<ReadEntry>& entries);
 
   // The text of all rows. A row with no state, or whose name is no forceable
   // bit device any more, makes it fail: *badRow is that row and the text empty.

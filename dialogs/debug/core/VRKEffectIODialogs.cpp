@@ -295,7 +295,7 @@ void CVRKEffectIOSetupDialog::OnReply(const CVRKMakeCommEx* chain) {
   if (reply.hasMode) m_strMode = kv::debug::ModeLetterFromRead(reply.mode);
   if (reply.hasTable) {
     m_pRows->clearSelection();
-    m_list.replace(reply.table);
+    m_list.insertRead(reply.table);
     ShowRows();
   }
   if (reply.hasWrite) ShowDebugMessage(reply.writeConfirmed ? VRKDebugMessages::kForcedWritten

@@ -202,6 +202,22 @@ TEST_F(ForcedDialogTest, OpeningReadsModeAndTableAndShowsKnownRows) {
   EXPECT_EQ(dialog.GetPLCMode(), "D");
 }
 
+// On a slow link the table read at opening can answer after the user has
+// registered a device: the registered row stays.
+TEST_F(ForcedDialogTest, ATableReadAnsweredAfterARegistrationKeepsTheRegisteredRow) {
+  CVRKEffectIOSetupDialog dialog(&devices.map, &comm);
+  registerThrough(&dialog, "X0000", "1");
+  ASSERT_EQ(shownRows(&dialog), (std::vector<QStringList>{{"1", "X00000", ""}}));
+  comm.deliverReply(0, {{RecordingCommManager::dataFrame(30, QStringLiteral("20"))}, {tableAnswer({})}});
+  EXPECT_EQ(shownRows(&dialog), (std::vector<QStringList>{{"1", "X00000", ""}}));
+
+  // Refresh starts from the controller's table alone.
+  click(&dialog, "19025");
+  EXPECT_TRUE(shownRows(&dialog).empty());
+  comm.deliverReply(1, {{tableAnswer({{"X0001", 1}})}});
+  EXPECT_EQ(shownRows(&dialog), (std::vector<QStringList>{{"1", "X00001", "On"}}));
+}
+
 TEST_F(ForcedDialogTest, FailedOrUnreadableRepliesChangeNothing) {
   CVRKEffectIOSetupDialog dialog(&devices.map, &comm);
   comm.deliverReply(0, {{}, {tableAnswer({{"X0001", 1}})}}, 0);

@@ -185,12 +185,28 @@ TEST_F(ForcedListTest, TextNeedsAStateAndAForceableDeviceOnEveryRow) {
   EXPECT_EQ(text, "00");
 }
 
-TEST_F(ForcedListTest, ControllerTableReplacesRowsAndSkipsUnknownDevices) {
-  list.registerDevices({bit("X0009")});
+TEST_F(ForcedListTest, ControllerTableGoesInAtItsPlacesAndSkipsUnknownAndListedDevices) {
   CVRKDeviceEntity* y = bit("Y0000");
   CVRKDeviceEntity* x = bit("X0001");
-  list.replace({{y->GetCode(), y->GetAddr(), 0}, {0x77, 5, 1}, {x->GetCode(), x->GetAddr(), 3}});
-  EXPECT_EQ(describe(), (QStringList{"Y00000=Off", "X00001=Release"}));
+  CVRKDeviceEntity* listed = bit("X0009");
+  const std::vector<ForcedIOList::ReadEntry> table{{y->GetCode(), y->GetAddr(), 0},
+                                                   {0x77, 5, 1},
+                                                   {listed->GetCode(), listed->GetAddr(), 1},
+                                                   {x->GetCode(), x->GetAddr(), 3}};
+  // Into an empty list (opening, Refresh): the table as read.
+  list.insertRead(table);
+  EXPECT_EQ(describe(), (QStringList{"Y00000=Off", "X00009=On", "X00001=Release"}));
+
+  // Rows registered before the table arrived stay; entry i goes in as row i.
+  list.clear();
+  list.registerDevices({bit("X0009"), bit("X000A")});
+  list.setAllStates(2);
+  list.insertRead(table);
+  EXPECT_EQ(describe(), (QStringList{"Y00000=Off", "X00009=Free", "X0000A=Free", "X00001=Release"}));
+
+  // An empty table leaves the registered rows as they are.
+  list.insertRead({});
+  EXPECT_EQ(list.rowCount(), 4);
 }
 
 TEST(ModeLetterTest, ReadModesAndRadios) {

@@ -481,7 +481,8 @@ TEST_F(EthernetPage, ClosingThePageCancelsTheWait) {
   ASSERT_EQ(search.sends.size(), 2u);
   page.reset();
   EXPECT_EQ(search.listenersAlive, 0);
-  QTest::qWait(60);  // a fixed wait: longer than the card-change wait, whose search must not come
+  // Past the moment the card-change wait would have ended: its search never comes.
+  kv::testing::RunTimersStartedBefore(environment.cardChangeWaitMs);
   EXPECT_EQ(search.sends.size(), 2u);
 }
 

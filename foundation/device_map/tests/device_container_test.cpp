@@ -100,17 +100,29 @@ TEST(DeviceContainer, ConfirmVariable) {
   EXPECT_EQ(map.GetErrorCode(), 10);
 }
 
+// The comment is counted as the project file stores it: 30 bytes of the
+// code page, where a Korean character takes two.
 TEST(DeviceContainer, ConfirmLengths) {
+  const QString korean15(15, QChar(0xAC00));
   const struct {
     int nameLength;
-    int commentLength;
+    QString comment;
     int code;
-  } cases[] = {{0, 0, 0}, {20, 30, 0}, {21, 0, 60}, {21, 31, 60}, {20, 31, 70}, {0, 31, 70}};
+  } cases[] = {{0, QString(), 0},
+               {20, korean15, 0},
+               {20, QString(30, QLatin1Char('c')), 0},
+               {20, QString(28, QLatin1Char('c')) + QChar(0xAC00), 0},
+               {21, QString(), 60},
+               {21, QString(16, QChar(0xAC00)), 60},
+               {20, QString(16, QChar(0xAC00)), 70},
+               {0, QString(30, QChar(0xAC00)), 70},
+               {0, QString(31, QLatin1Char('c')), 70},
+               {0, QString(29, QLatin1Char('c')) + QChar(0xAC00), 70},
+               {0, QStringLiteral("a") + QChar(0x0E01), 70}};  // no code-page form: stored cut
   for (const auto& e : cases) {
-    SCOPED_TRACE(::testing::Message() << e.nameLength << "/" << e.commentLength);
+    SCOPED_TRACE(::testing::Message() << e.nameLength << "/" << e.comment.toStdString());
     CVRKDeviceContainer map(1, 100);
-    const int passed =
-        map.ConfirmDeviceLength(QString(e.nameLength, QLatin1Char('a')), QString(e.commentLength, QChar(0xAC00)));
+    const int passed = map.ConfirmDeviceLength(QString(e.nameLength, QLatin1Char('a')), e.comment);
     EXPECT_EQ(passed, e.code == 0 ? 1 : 0);
     EXPECT_EQ(map.GetErrorCode(), e.code);
   }

@@ -254,8 +254,9 @@ TEST(AutoScrollRunner, RunsFromItsTimerAndDiesWithTheEditor) {
   f.clock.advance(500);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.editor->log.isEmpty(); }, 30000));
   f.editor.reset();
-  // A fixed wait: a round of the timer on the destroyed window would run here.
-  QTest::qWait(50);
+  // Past the moment the runner's next round would have come: a round on the
+  // destroyed window would run here.
+  kv::testing::RunTimersStartedBefore(CVRKEditorAutoScrollThread::kIntervalMs);
 }
 
 TEST(EditorFocus, FocusSetsTheFocusWindowAndLeavingStartsTheRepaint) {

@@ -1182,15 +1182,15 @@ TEST(NmemonicClipboard, AnInstructionThatCannotBeDrawnIsKeptAndReportedOnce) {
   EXPECT_EQ(GridText(p.grid()), before.lines);
 }
 
-// A rung comment tells the ladder views its one model line, new or
-// changed.
+// A changed rung comment tells the ladder views its one model line; a new
+// one moves every line below it, so the views rebuild all their rows.
 TEST(NmemonicRungComment, TheViewsGetTheCommentsLine) {
   Program p;
   DrawThree(p);
   p.redraws.clear();
   EXPECT_EQ(p.editor.AddRungComment(2, L("note")), 1);
   ASSERT_EQ(p.redraws.size(), 1U);
-  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, 1, 1}));
+  EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, -1, -1}));
   p.redraws.clear();
   EXPECT_EQ(p.editor.AddRungComment(2, L("other")), 1);
   ASSERT_EQ(p.redraws.size(), 1U);

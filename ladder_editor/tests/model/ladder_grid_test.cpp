@@ -305,6 +305,28 @@ TEST(LadderGrid, InsertLinesNeverTrimsALineWithCells) {
   EXPECT_EQ(grid->InsertLine(9000, 1, nullptr), 0);
 }
 
+// Cells that come with the lines belong to the grid's program from then on
+// (a program rebuilt from an instruction list makes them outside it); a
+// cell that has a container keeps it.
+TEST(LadderGrid, InsertedLinesBindTheirCellsToTheProgram) {
+  auto grid = ProgramGrid();
+  FakeDiagramEntityContainer program;
+  FakeDiagramEntityContainer elsewhere;
+  grid->SetDiagramEntityContainer(&program);
+  const std::unique_ptr<CObArray> lines(NewLines(2, *grid));
+  CDiagramEntity* loose = Contact();
+  CDiagramEntity* owned = Contact();
+  owned->SetParent(&elsewhere);
+  static_cast<CVRKLadderCmtLine*>(lines->GetAt(0))->SetAt(0, loose);
+  static_cast<CVRKLadderCmtLine*>(lines->GetAt(1))->SetAt(3, owned);
+  ASSERT_EQ(grid->InsertLine(4, 0, lines.get()), 1);
+  ASSERT_EQ(grid->GetEntity(4, 0), loose);
+  EXPECT_EQ(loose->GetParent(), &program);
+  ASSERT_EQ(grid->GetEntity(5, 3), owned);
+  EXPECT_EQ(owned->GetParent(), &elsewhere);
+  owned->SetParent(nullptr);
+}
+
 TEST(LadderGrid, InsertLineGrowsUpToTheMaximum) {
   CVRKLadderCmtManager grid;
   grid.SetCmtSize(QSize(40, 4));

@@ -158,8 +158,9 @@ TEST_F(VariableWindow, EnterOnTheStarTypesOneEntryAfterAnother) {
           EXPECT_TRUE(d.DeviceEdit()->text().isEmpty());
           EXPECT_TRUE(d.VariableEdit()->text().isEmpty());
           EXPECT_FALSE(d.DeviceEdit()->isReadOnly());
-          // The row is shown while the next entry is typed.
-          EXPECT_EQ(ListRows(list).size(), 1);
+          // The row is shown, and selected, while the next entry is typed.
+          EXPECT_EQ(ListRows(list), (QStringList{Txt("D0001|pump|"), Txt("*||")}));
+          EXPECT_EQ(SelectedRows(list), std::vector<int>{0});
           return static_cast<int>(QDialog::Rejected);
         }});
   p.project.GetVariableList()->SetModified(0);

@@ -1,0 +1,45 @@
+#pragma once
+// Whether the ladder and the instruction list of one program are the same
+// program, and the ladder made again from the list when they are not. A
+// project file holds both: a damaged file can show one program in the
+// ladder and write another to the controller.
+//
+//   const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(list);
+//   if (!agreement.agrees) kv::RebuildLadderFromList(list);
+//
+// The check converts every rung of the ladder (the instruction-list
+// manager's converter) and compares what the controller would be given:
+// per instruction its id, its step count and its operands (devices by code
+// and address with pointer flag and index register, constants by value,
+// strings and labels by their text). It does not compare texts, which may
+// spell the same instruction differently. Left out on both sides: NOP, and
+// the stack instructions MPUSH, MLOAD and MPOP, which a list may spell out
+// or leave to the ladder's branches (the ladder draws both the same way). A
+// rung the list itself holds as not convertible is compared by its
+// instruction-free parts only (its lines and rung comments). Each
+// rung-comment line of the ladder needs a rung-comment block of the list on
+// the same line, and every rung block of the list a rung of the ladder.
+//
+// The check runs the converter over the cells, which leaves its marks on
+// them as every conversion does; nothing else changes. It is linear in the
+// size of the program.
+
+class CVRKLadderCmtNMManager;
+
+namespace kv {
+
+struct ProgramAgreement {
+  bool agrees = true;
+  int line = -1;  // the first ladder line where they part (-1 when they agree)
+};
+
+ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list);
+
+// Makes the ladder and the list again from what the list would write to the
+// controller (its instruction codes, rung comments and line comments), as a
+// program read back from the controller is made: the old ladder lines are
+// dropped. 1 on success; 0 when the list's codes cannot be read back, and
+// then ladder and list stay as they were.
+int RebuildLadderFromList(CVRKLadderCmtNMManager& list);
+
+}  // namespace kv

@@ -1,0 +1,233 @@
+// Opening project files in the assembled program by the Open command and
+// its file dialog: a damaged file never opens showing two programs, and a
+// file that is no project file is called unreadable.
+//
+// The file of each case comes from a program saved by the program (a coil
+// rung and a compare rung typed into the instruction list); the cases damage
+// it as a disk or a copy would:
+// - ladder records changed (the coil moved into the middle of its line, the
+//   compare contact's devices gone): the ladder disagrees with the list;
+// - the instruction list changed (another program's list): the same;
+// - nothing changed: both agree.
+// A disagreeing file opens with the message that says so, the ladder made
+// again from the file's list (what the controller would be given), the
+// project modified and the file as it was.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "VRKKelvarionMessages.h"
+#include "VRKMessageStr.h"
+#include "VRKNmemonicEditor.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
+#include "main/project/VRKProjectCommands.h"
+#include "main/project/VRKProjectFileFormat.h"
+#include "main/shell/MainFrm.h"
+#include "main/testing/engineer_path_support.h"
+#include "main/testing/program_driver.h"
+#include "main/views/program_document.h"
+#include "platform/testing/test_support.h"
+
+namespace pf = kv::projfile;
+
+namespace {
+
+using kv::testing::DialogDriver;
+using kv::testing::ProgramDriver;
+using kv::testing::WaitFor;
+
+QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString CatalogueText(int number) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, number);
+  return text;
+}
+
+// The program's list and ladder as it shows them.
+struct ProgramShown {
+  QStringList list;
+  QStringList painted;
+};
+
+class ProjectFileOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program.NewProject()); }
+
+  CVRKDocEntity* Active() const { return kv::testing::ActiveProject(program.Frame()); }
+
+  ProgramShown Showing() {
+    return {kv::testing::InstructionListOf(Active()), kv::testing::PaintedLadderRows(program)};
+  }
+
+  // A new program typed into the list and saved at `path`; what it shows.
+  ProgramShown SaveProgram(const QStringList& rows, const QString& path) {
+    if (Active() != nullptr) Active()->SetModified(0);
+    EXPECT_TRUE(program.NewProject());
+    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
+    EXPECT_TRUE(program.FocusList());
+    program.UpdateCommandStates();
+    for (const QString& row : rows) {
+      program.Key(Qt::Key_Return);
+      EXPECT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+      program.Type(row);
+      program.Key(Qt::Key_Return);
+      EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }));
+    }
+    DialogDriver dialogs;
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    EXPECT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProject));
+    EXPECT_TRUE(dialogs.WaitUntilAnswered());
+    return Showing();
+  }
+
+  // Opens the file by Ctrl+O and its dialog; true once it is the active
+  // project.
+  bool Open(const QString& path) {
+    if (Active() != nullptr) Active()->SetModified(0);
+    const CVRKDocEntity* before = Active();
+    DialogDriver dialogs;
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    if (!kv::testing::ClickOnMainWindow(program)) return false;
+    program.Key(Qt::CTRL | Qt::Key_O);
+    if (!dialogs.WaitUntilAnswered()) return false;
+    return WaitFor([&] { return Active() != nullptr && Active() != before; }, 5000);
+  }
+
+  ProgramDriver program;
+  QTemporaryDir dir;
+};
+
+const QStringList kSavedRows{"LOAD X0", "OUT Y0", "LOAD= D0 D1", "OUT Y1"};
+const QStringList kOtherRows{"LOAD X0", "OUT Y5", "LOAD= D0 D1", "OUT Y1"};
+
+// Fields of a cell record.
+constexpr int kCellLine = 8;
+constexpr int kCellColumn = 12;
+constexpr int kCellDeviceCode = 482;
+constexpr int kCellDeviceAddress = 486;
+
+// The bytes of a cell record's field.
+void PutCellField(QByteArray& file, qint64 record, int offset, int value) {
+  pf::PutInt32(file, static_cast<int>(record + offset), value);
+}
+
+// Each cell record (its offset in the file) of the file's ladder.
+void ForEachCell(const QByteArray& file, const std::function<void(qint64, int, int, int)>& visit) {
+  const qint64 start = pf::GetInt32(file, pf::TableOffset(pf::kCells));
+  const qint64 end = pf::GetInt32(file, pf::TableOffset(pf::kCells) + 4);
+  for (qint64 at = start; at + pf::kCellRecordSize <= end; at += pf::kCellRecordSize) {
+    visit(at, pf::GetInt32(file, static_cast<int>(at)), pf::GetInt32(file, static_cast<int>(at) + kCellLine),
+          pf::GetInt32(file, static_cast<int>(at) + kCellColumn));
+  }
+}
+
+TEST_F(ProjectFileOpen, ADamagedFileOpensWithTheLadderMadeFromItsListAndSaysSo) {
+  const QString path = dir.filePath(QStringLiteral("line.kvp"));
+  const QString otherPath = dir.filePath(QStringLiteral("other.kvp"));
+  const ProgramShown other = SaveProgram(kOtherRows, otherPath);
+  const ProgramShown saved = SaveProgram(kSavedRows, path);
+  ASSERT_EQ(saved.list, (QStringList{"LOAD X00000", "OUT Y00000", "LOAD= D0000 D0001", "OUT Y00001", "END"}));
+  const QByteArray good = ReadFileBytes(path);
+
+  // The coil of the first rung moved to column 20; the compare contact's
+  // cells without their devices.
+  QByteArray ladderChanged = good;
+  int changed = 0;
+  ForEachCell(good, [&](qint64 at, int code, int line, int column) {
+    if (code == 112 && line == 0 && column == 39) {
+      PutCellField(ladderChanged, at, kCellColumn, 20);
+      ++changed;
+    }
+    if (code == 129 && line == 1) {
+      PutCellField(ladderChanged, at, kCellDeviceCode, -1);
+      PutCellField(ladderChanged, at, kCellDeviceAddress, -1);
+      ++changed;
+    }
+  });
+  ASSERT_EQ(changed, 4) << "the coil and the three cells of the compare contact";
+
+
+  // The other program's instruction list in place of this one's.
+  pf::ParsedFile parsed;
+  pf::ParsedFile otherParsed;
+  ASSERT_EQ(pf::ParseFile(good, parsed), 0);
+  ASSERT_EQ(pf::ParseFile(ReadFileBytes(otherPath), otherParsed), 0);
+  pf::Sections sections = parsed.sections;
+  sections[pf::kImage] = otherParsed.sections[pf::kImage];
+  const QByteArray listChanged = pf::BuildFile(pf::kVersionSave, parsed.projectId, parsed.projectPart, sections);
+
+  const QString disagree = CatalogueText(VRKKelvarionMessages::kProjectFilePartsDisagree);
+  ASSERT_FALSE(disagree.isEmpty());
+  const struct {
+    const char* name;
+    QByteArray file;
+    const ProgramShown* shows;  // what opens
+    bool disagrees;
+  } cases[] = {
+      {"ladder records changed", ladderChanged, &saved, true},
+      {"instruction list changed", listChanged, &other, true},
+      {"both as saved", good, &saved, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QStringLiteral("case.kvp"));
+    ASSERT_TRUE(WriteFileBytes(file, c.file));
+    kv::testing::ScopedMessageBoxes boxes;
+    ASSERT_TRUE(Open(file));
+    const ProgramShown now = Showing();
+    EXPECT_EQ(kv::testing::JoinLines(now.list), kv::testing::JoinLines(c.shows->list));
+    EXPECT_EQ(kv::testing::JoinLines(now.painted), kv::testing::JoinLines(c.shows->painted));
+    if (c.disagrees) {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].text, disagree);
+      EXPECT_EQ(Active()->IsModified(), 1);
+      EXPECT_EQ(Active()->ProgramPartsDisagreed(), 1);
+    } else {
+      EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
+      EXPECT_EQ(Active()->IsModified(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(file), c.file) << "the file stays as it is";
+  }
+}
+
+// A file of random bytes named as a project is called unreadable, not a
+// missing controller description.
+TEST_F(ProjectFileOpen, AFileOfRandomBytesIsUnreadable) {
+  std::mt19937 random(104);
+  QByteArray bytes(8192, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+  const QString path = dir.filePath(QStringLiteral("random.kvp"));
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  const CVRKDocEntity* before = Active();
+  Active()->SetModified(0);  // nothing to save first
+  kv::testing::ScopedMessageBoxes boxes;
+  DialogDriver dialogs;
+  dialogs.Queue(kv::testing::ChooseFile(path));
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  program.Key(Qt::CTRL | Qt::Key_O);
+  ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  ASSERT_TRUE(WaitFor([&] { return !boxes.shown().empty(); }));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, CatalogueText(6005));
+  EXPECT_EQ(Active(), before) << "the open project stays";
+}
+
+}  // namespace
