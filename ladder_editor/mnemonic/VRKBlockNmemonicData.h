@@ -218,6 +218,14 @@ class CVRKBlockNmemonicData : public CObject {
     m_nStartLineNo = startLine - LineShift();
     m_nEndLineNo = endLine - LineShift();
   }
+  // Takes the shift (null: none), keeping the numbers the block speaks.
+  void TakeShift(const CVRKBlockShift* shift) {
+    const int step = GetBlockStartStepNo();
+    const int start = GetBlockStartLineNo();
+    const int end = GetBlockEndLineNo();
+    m_pShift = shift;
+    StorePlaces(step, start, end);
+  }
   static unsigned long long s_nLayoutEpoch;
   static unsigned long long s_nStepEpoch;
   // The block lists that hold the block (kept by the lists).

@@ -172,12 +172,7 @@ void CVRKBlockNmemonicDataList::DropRuns() {
   if (!m_bRuns) return;
   for (CObject* object : *this) {
     auto* block = static_cast<Block*>(object);
-    if (block == nullptr) continue;
-    const int step = block->GetBlockStartStepNo();
-    const int start = block->GetBlockStartLineNo();
-    const int end = block->GetBlockEndLineNo();
-    block->m_pShift = nullptr;
-    block->StorePlaces(step, start, end);
+    if (block != nullptr) block->TakeShift(nullptr);
   }
   m_runs.clear();
   m_bRuns = false;
@@ -202,11 +197,7 @@ void CVRKBlockNmemonicDataList::JoinRun(int index) {
     m_runs.push_back(std::make_unique<Run>());
     run = m_runs.back().get();
   }
-  const int step = block->GetBlockStartStepNo();
-  const int start = block->GetBlockStartLineNo();
-  const int end = block->GetBlockEndLineNo();
-  block->m_pShift = run;
-  block->StorePlaces(step, start, end);
+  block->TakeShift(run);
   ++run->size;
   if (run->size > 2 * kRunSize) SplitRun(run);
 }
@@ -214,11 +205,7 @@ void CVRKBlockNmemonicDataList::JoinRun(int index) {
 void CVRKBlockNmemonicDataList::LeaveRun(CVRKBlockNmemonicData* block) {
   Run* run = RunOf(block);
   if (run == nullptr) return;
-  const int step = block->GetBlockStartStepNo();
-  const int start = block->GetBlockStartLineNo();
-  const int end = block->GetBlockEndLineNo();
-  block->m_pShift = nullptr;
-  block->StorePlaces(step, start, end);
+  block->TakeShift(nullptr);
   if (--run->size == 0) {
     m_runs.erase(std::find_if(m_runs.begin(), m_runs.end(),
                               [run](const std::unique_ptr<Run>& r) { return r.get() == run; }));
