@@ -33,7 +33,8 @@ struct LineEditProgram {
   CVRKAppCommand catalogue;
   CVRKLadderEntityContainer program;
   CVRKLadderCmtViewManager views{&program, nullptr};
-  kv::LadderLineEdit edit;
+  kv::LadderEditState state;
+  kv::LadderLineEdit edit{state};
   int middle = 0;
   int middleRow = -1;
 

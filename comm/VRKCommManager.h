@@ -258,7 +258,9 @@ class CVRKCommManager : public CObject {
   // Work on the GUI thread for the jobs (jobs.cpp).
   int BuildFrames(CVRKCommDownload* download, std::shared_ptr<void>& frames, unsigned replyId, QObject* window);
   void InstallMonitor();
-  int MonitorCollect(void* state);
+  // What the monitoring keeps between two polls (jobs.cpp).
+  struct MonitorState;
+  int MonitorCollect(MonitorState& state);
   void MonitorValues(const std::vector<int>& addresses, const std::vector<quint32>& values);
   void OutputLine(const QString& line);
 
@@ -294,7 +296,7 @@ class CVRKCommManager : public CObject {
   std::shared_ptr<std::atomic<int>> m_pJobs = std::make_shared<std::atomic<int>>(0);
   int m_nMonitorPeriod = 100;
   bool m_bRecollect = false;
-  std::shared_ptr<void> m_pMonitorState;
+  std::shared_ptr<MonitorState> m_pMonitorState;
 };
 
 // To the instruction-list editors of a project when it gets a connection:

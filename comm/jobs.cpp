@@ -619,14 +619,10 @@ int CVRKCommManager::StartCompare(QObject*, int program, int parameter, int from
 // ---------------------------------------------------------------------------
 // Monitoring
 
-namespace {
-
-struct MonitorState {
+struct CVRKCommManager::MonitorState {
   bool first = true;
   std::vector<int> addresses;
 };
-
-}  // namespace
 
 void CVRKCommManager::InstallMonitor() {
   if (!m_pEngine) return;
@@ -635,7 +631,7 @@ void CVRKCommManager::InstallMonitor() {
   CVRKCommManager* self = this;
   m_pEngine->setMonitor(
       [self, state](Engine& engine) {
-        const std::optional<qintptr> go = engine.callGui([self, state] { return self->MonitorCollect(state.get()); });
+        const std::optional<qintptr> go = engine.callGui([self, state] { return self->MonitorCollect(*state); });
         if (!go || *go == 0 || engine.ending()) return;
         std::vector<int> addresses = state->addresses;  // set on the GUI thread during the call
         if (addresses.empty()) return;
@@ -664,16 +660,15 @@ void CVRKCommManager::InstallMonitor() {
   m_pEngine->setMonitoring(m_bMonitorMode != 0);
 }
 
-int CVRKCommManager::MonitorCollect(void* raw) {
-  auto* state = static_cast<MonitorState*>(raw);
+int CVRKCommManager::MonitorCollect(MonitorState& state) {
   if (!m_pEngine || !m_bMonitorMode) return 0;
   // Each answer may end the connection, or the manager.
   const std::shared_ptr<CallState> calls = m_pCalls;
   const auto gone = [&] { return !calls->alive || !m_pEngine; };
   const int may = kv::send<kv::wm::UM_MONITOR_MAY_POLL>(m_pWindow.data());
   if (gone()) return 0;
-  if (may == 1 || state->first || m_bRecollect) {
-    state->first = false;
+  if (may == 1 || state.first || m_bRecollect) {
+    state.first = false;
     m_bRecollect = false;
     std::vector<quint32> addresses;
     kv::send<kv::wm::UM_MONITOR_ADDRESSES>(m_pWindow.data(), {}, &addresses);
@@ -689,7 +684,7 @@ int CVRKCommManager::MonitorCollect(void* raw) {
     for (CObject* o : devices) {
       if (const auto* device = dynamic_cast<const CVRKDeviceEntity*>(o)) add(device->GetDirectAddr());
     }
-    state->addresses = std::move(set);
+    state.addresses = std::move(set);
   }
   return 1;
 }

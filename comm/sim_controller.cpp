@@ -97,7 +97,6 @@ void SimController::programChanged(const std::vector<Instruction>* before) {
 void SimController::resetRunState() {
   stack_.clear();
   branch_.clear();
-  afterOutput_ = false;
   last_.assign(program_.size() * 2, 0);
   elapsed_.assign(program_.size(), 0);
   timing_.assign(program_.size(), 0);
@@ -1006,8 +1005,6 @@ bool SimController::hasParameters() const {
 
 namespace {
 
-constexpr std::size_t kStackLimit = 64;
-
 bool isLoad(int id) { return (id >= 0x10 && id <= 0x13) || (id >= 0x90 && id <= 0x93); }
 bool isAnd(int id) { return id >= 0x20 && id <= 0x23; }
 bool isOr(int id) { return (id >= 0x30 && id <= 0x33) || (id >= 0xB0 && id <= 0xB3); }
@@ -1083,7 +1080,6 @@ bool SimController::debugStep(DebugRun& r) {
     // The end of a scan: the device breaks are tested, and the run goes on at 0.
     stack_.clear();
     branch_.clear();
-    afterOutput_ = false;
     pc_ = 0;
     r.wrapped = true;
     scanEnded_ = true;
@@ -1229,7 +1225,6 @@ qint32 SimController::valueOf(const payload::Operand& o) const {
 void SimController::scan() {
   stack_.clear();
   branch_.clear();
-  afterOutput_ = false;
   for (std::size_t i = 0; i < program_.size(); ++i) {
     if (!runnable_[i]) continue;
     if (forms_[i].id == 0xFFFF) break;
@@ -1238,29 +1233,8 @@ void SimController::scan() {
 }
 
 void SimController::execute(std::size_t index, const payload::ExecForm& f) {
-  const auto pop = [this] {
-    if (stack_.empty()) return false;
-    const bool v = stack_.back();
-    stack_.pop_back();
-    return v;
-  };
-  const auto push = [this](bool v) {
-    if (stack_.size() < kStackLimit) stack_.push_back(v);
-  };
-  const auto top = [this] { return !stack_.empty() && stack_.back(); };
-  const auto setTop = [this](bool v) {
-    if (stack_.empty()) {
-      stack_.push_back(v);
-    } else {
-      stack_.back() = v;
-    }
-  };
   // Input k of n, the first deepest.
-  const auto input = [this](int k, int n) {
-    const auto size = static_cast<qsizetype>(stack_.size());
-    const qsizetype at = size - n + k;
-    return at >= 0 && at < size && stack_[static_cast<std::size_t>(at)];
-  };
+  const auto input = [this](int k, int n) { return k < n && stack_.below(static_cast<std::size_t>(n - 1 - k)); };
   const payload::Operand none;
   const payload::Operand& op0 = f.operands.empty() ? none : f.operands[0];
   const payload::Operand& op1 = f.operands.size() < 2 ? none : f.operands[1];
@@ -1277,41 +1251,29 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
     }
     last_[index * 2] = v;
     if (isLoad(id)) {
-      if (afterOutput_) {
-        stack_.clear();
-        branch_.clear();
-        afterOutput_ = false;
-      }
-      push(c);
+      stack_.push(c);
     } else if (isAnd(id)) {
-      setTop(top() && c);
+      stack_.setTop(stack_.top() && c);
     } else {
-      setTop(top() || c);
+      stack_.setTop(stack_.top() || c);
     }
     return;
   }
   switch (id) {
     case 0x24:
     case 0x34: {
-      const bool a = pop();
-      const bool b = pop();
-      push(id == 0x24 ? (a && b) : (a || b));
+      const bool a = stack_.pop();
+      const bool b = stack_.pop();
+      stack_.push(id == 0x24 ? (a && b) : (a || b));
       return;
     }
-    case 0xA06: setTop(!top()); return;
-    case 0xA07:
-      if (branch_.size() < kStackLimit) branch_.push_back(top());
-      return;
-    case 0xA08: setTop(!branch_.empty() && branch_.back()); return;
-    case 0xA09: {
-      const bool v = !branch_.empty() && branch_.back();
-      if (!branch_.empty()) branch_.pop_back();
-      setTop(v);
-      return;
-    }
+    case 0xA06: stack_.setTop(!stack_.top()); return;
+    case 0xA07: branch_.push(stack_.top()); return;
+    case 0xA08: stack_.setTop(branch_.top()); return;
+    case 0xA09: stack_.setTop(branch_.pop()); return;
     default: break;
   }
-  const bool on = top();
+  const bool on = stack_.top();
   switch (id) {
     case 0x40: setBit(op0.word, op0.bit, on); break;
     case 0x41:
@@ -1405,7 +1367,6 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
     default:
       return;  // passed over by its step count (MCS and MCR too)
   }
-  afterOutput_ = true;
 }
 
 }  // namespace kv::comm

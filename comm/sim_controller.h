@@ -269,11 +269,53 @@ class SimController {
   QByteArray parameters_;
   bool hasParameters_ = false;
 
+  // A stack of bits that keeps its newest kDepth entries: a push onto a
+  // full stack lets the deepest go. A LOAD always opens a block of its own
+  // (a rung's blocks are joined by ANDL and ORL, and a block loaded after an
+  // output may still be joined to it), and what a rung pushes it joins or
+  // takes again itself, so what earlier rungs left below is never read and
+  // no rung boundary needs to be found.
+  class BitStack {
+   public:
+    static constexpr std::size_t kDepth = 64;
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    void push(bool v) {
+      top_ = (top_ + 1) % kDepth;
+      bits_[top_] = v;
+      if (size_ < kDepth) ++size_;
+    }
+    // The top entry taken off; false on an empty stack.
+    bool pop() {
+      if (size_ == 0) return false;
+      const bool v = bits_[top_];
+      top_ = (top_ + kDepth - 1) % kDepth;
+      --size_;
+      return v;
+    }
+    bool top() const { return size_ != 0 && bits_[top_]; }
+    // Replaces the top entry (pushes onto an empty stack).
+    void setTop(bool v) {
+      if (size_ == 0) {
+        push(v);
+      } else {
+        bits_[top_] = v;
+      }
+    }
+    // The entry `depth` places below the top (0: the top); false past the
+    // deepest.
+    bool below(std::size_t depth) const { return depth < size_ && bits_[(top_ + kDepth - depth) % kDepth]; }
+
+   private:
+    std::array<bool, kDepth> bits_{};
+    std::size_t top_ = 0;
+    std::size_t size_ = 0;
+  };
+
   // Run state.
   int scanMs_ = 10;
-  std::vector<bool> stack_;
-  std::vector<bool> branch_;
-  bool afterOutput_ = false;
+  BitStack stack_;   // the operation results: LOAD pushes, ANDL and ORL join the top two
+  BitStack branch_;  // what MPUSH kept for MLOAD and MPOP
   // Per instruction: two edge memories, timer time in ms, and whether an
   // off-delay timer is counting.
   std::vector<std::uint8_t> last_;

@@ -27,6 +27,7 @@
 
 #include "DiagramEntity.h"
 #include "LadderCellInput.h"
+#include "LadderEditState.h"
 #include "LadderMoves.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
@@ -149,9 +150,10 @@ struct PasteBench {
   kv::LadderSelection sel;
   kv::testing::QuietCellInputHost cellHost;
   std::unique_ptr<CDiagramEntity> armed;
-  kv::LadderCellInput in;
+  kv::LadderEditState state;
+  kv::LadderCellInput in{state};
   PasteMovesHost host;
-  kv::LadderMoves moves;
+  kv::LadderMoves moves{state};
 };
 
 }  // namespace
@@ -161,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PasteApp();
   kv::fuzz::ladder::setUp();
   PasteBench b;
-  b.moves.m_nInsertMode = data[0] & 1;
+  b.state.insertMode = data[0] & 1;
   // The editor's own image of the two rungs gives the clipboard format.
   b.sel.m_anchorLine = b.Row(2);
   b.sel.m_anchorCol = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Typed numbered messages. Every message of window_messages.h has a tag type
-// of the same name in kv::msg and one MessageTraits specialisation that
+// of the same name in kv::wm and one MessageTraits specialisation that
 // states the types of its two parameters (and of its answer); kv::send,
 // kv::post and the receivers' kv::argsOf / kv::handle do the casts to and
 // from the message words here and nowhere else, so a sender and a receiver
@@ -56,7 +56,7 @@ struct MessageTypes {
   using Result = R;
 };
 
-// Specialised once per message (tag type from kv::msg, or a tag of its own
+// Specialised once per message (tag type from kv::wm, or a tag of its own
 // for messages numbered at run time).
 template <typename Msg>
 struct MessageTraits;
@@ -68,7 +68,7 @@ concept TypedMessage = requires {
   typename MessageTraits<Msg>::Result;
 };
 
-// A tag with a fixed number (every tag of kv::msg).
+// A tag with a fixed number (every tag of kv::wm).
 template <typename Msg>
 concept NumberedMessage = TypedMessage<Msg> && requires {
   { Msg::number } -> std::convertible_to<int>;
@@ -278,6 +278,10 @@ KV_MESSAGE_TAG(UM_DOWNLOAD_VARIABLE_INSERT)
 KV_MESSAGE_TAG(UM_DOWNLOAD_VARIABLE_DELETE)
 KV_MESSAGE_TAG(UM_ANALYSE_DEBUG_ANSWER)
 KV_MESSAGE_TAG(UM_REPLY_ONLINE_EDIT)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1075)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1076)
+KV_MESSAGE_TAG(UM_FRAME_IGNORED_1095)
+KV_MESSAGE_TAG(UM_FRAME_LOAD_MENU)
 KV_MESSAGE_TAG(UM_QUERY_PLC_MODE)
 KV_MESSAGE_TAG(UM_CHANGE_PLC_MODE)
 KV_MESSAGE_TAG(UM_QUERY_SERIES_CODE)
@@ -360,6 +364,11 @@ template <> struct kv::MessageTraits<kv::wm::UM_ANALYSE_DEBUG_ANSWER> : kv::Mess
 template <> struct kv::MessageTraits<kv::wm::UM_PROGRAM_CHANGED> : kv::MessageTypes<kv::NoParam, int> {};
 template <> struct kv::MessageTraits<kv::wm::UM_REPAINT_PROJECT_VIEWS> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
 template <> struct kv::MessageTraits<kv::wm::UM_REFRESH_ALL_VIEWS> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+// Answered with 0 by the main frame; nothing sends them.
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1075> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1076> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_IGNORED_1095> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
+template <> struct kv::MessageTraits<kv::wm::UM_FRAME_LOAD_MENU> : kv::MessageTypes<kv::NoParam, kv::NoParam> {};
 
 // Queries the main frame answers at once.
 template <> struct kv::MessageTraits<kv::wm::UM_QUERY_PLC_MODE> : kv::MessageTypes<kv::NoParam, kv::NoParam, int> {};

@@ -48,6 +48,14 @@ enum WindowMessage : int {
   UM_ANALYSE_DEBUG_ANSWER = 1104,
   UM_REPLY_ONLINE_EDIT = 1125,  // reply id of every online-edit request chain
 
+  // Numbers the main frame answers with 0 whatever they carry; nothing sends
+  // them. UM_FRAME_LOAD_MENU would load a menu into the frame's menu object
+  // and hand that out, which this frame does not do.
+  UM_FRAME_IGNORED_1075 = 1075,
+  UM_FRAME_IGNORED_1076 = 1076,
+  UM_FRAME_IGNORED_1095 = 1095,
+  UM_FRAME_LOAD_MENU = 2944,
+
   // Queries the main frame answers at once.
   UM_QUERY_PLC_MODE = 1165,
   UM_CHANGE_PLC_MODE = 1166,

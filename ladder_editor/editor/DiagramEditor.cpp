@@ -208,7 +208,7 @@ void CDiagramEditor::SetModified(int flag) {
 int CDiagramEditor::IsModified() const { return m_pContainer != nullptr ? m_pContainer->IsModified() : 0; }
 
 void CDiagramEditor::SetInsertMode(int mode) {
-  m_nInsertMode = mode != 0 ? 1 : 0;
+  m_editState.insertMode = mode != 0 ? 1 : 0;
   if (m_pContainer != nullptr) Redraw();
 }
 
@@ -422,17 +422,12 @@ void CDiagramEditor::ClearEditorFlag(int clearSelection) {
   }
   StartDrawingLadderObject(nullptr, 0);
   m_selectionAnchor = m_selectionEnd;
-  m_nLButton = 0;
-  m_nLButton2 = 0;
-  m_nDragSelection = 0;
-  m_nLineSelection = 0;
-  m_nMoveFlag = 0;
+  m_editState.EndGesture();
   m_vLinkFlags.fill(0);
   if (m_nViewLineSizeDrag != 0) {
     m_geo.workAreaWidth = m_geo.savedWorkAreaWidth;
     SetupScrollbars();
   }
-  m_nSelectionClick = 0;
   m_nViewLineSizeDrag = 0;
 }
 
@@ -679,7 +674,7 @@ void CDiagramEditor::OnMouseMove(int flags, const QPoint& point) {
 
 void CDiagramEditor::OnLButtonUp(int flags, const QPoint& point) {
   if (m_nViewLineSizeDrag != 0) {
-    m_nLButton = 0;
+    m_editState.leftButton = 0;
     ModifyViewLineSize(m_geo.Unzoomed(point));
     m_nViewLineSizeDrag = 0;
     Redraw();

@@ -23,6 +23,7 @@
 #include <QCursor>
 
 #include "LadderAutoScroll.h"
+#include "LadderEditState.h"
 #include "LadderLineEdit.h"
 #include "LadderMoves.h"
 #include "LadderPrint.h"
@@ -112,7 +113,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void SetModified(int flag);
   int IsModified() const;
   virtual void SetInsertMode(int mode);
-  virtual int GetInsertMode() const { return m_nInsertMode; }
+  virtual int GetInsertMode() const { return m_editState.insertMode; }
   virtual void SetLadderDrawMode(int mode) { m_nLadderDrawMode = mode; }
   virtual int GetLadderDrawMode() const { return m_nLadderDrawMode; }
   virtual void SetDisplayMode(int mode);
@@ -463,18 +464,14 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
   int m_nLadderDrawMode = 0;
   int m_nCursorKind = 0;
-  int m_nInsertMode = 1;
   int m_nInteractMode = 0;
   int m_nInteractSub = 0;
   int m_nDrawing = 0;
   int m_nReady = 1;
-  int m_nLButton = 0;
-  int m_nLButton2 = 0;
-  int m_nDragSelection = 0;
-  int m_nLineSelection = 0;
-  int m_nMoveFlag = 0;
+  // The insert mode and the gesture flags, shared with the cell input and
+  // the moves.
+  kv::LadderEditState m_editState;
   std::array<int, 4> m_vLinkFlags{0, 0, 0, 0};
-  int m_nSelectionClick = 0;
   int m_nViewLineSizeDrag = 0;
   QPoint m_viewLineSizeDragPos;
   QPoint m_pressPoint;
@@ -550,8 +547,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // ---- Cell input and modification (DiagramEditorCellInput.cpp) ----
  public:
   // The cell input bound to this window's container, view lines, geometry,
-  // selection, popup and armed tool, with the window's insert mode. The
-  // members below forward to it (not virtual: the algorithms live there).
+  // selection, popup and armed tool; it works on the window's edit state.
+  // The members below forward to it (not virtual: the algorithms live
+  // there, the line and target checks in kv::ladder::PlacementRules).
   kv::LadderCellInput& CellInput();
   // Enter or a click with the armed tool at the cursor cell (relative to
   // the scroll origin); Enter or a double click on a cell or comment.
@@ -625,7 +623,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void OnCellInputLineEdit() { OnKeyLineEdit(); }
   class CellInputWindow;
   std::unique_ptr<kv::LadderCellInputHost> m_cellInputHost;
-  kv::LadderCellInput m_cellInput;
+  kv::LadderCellInput m_cellInput{m_editState};
   // ---- end of cell input and modification ----
 
   // ---- Keys, tool gestures and the hand-over of the selection
@@ -707,13 +705,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // The vertical range after Insert Line and Delete Line: the cursor keeps
   // its row on the page.
   void SetupLineEditScrollRange();
-  kv::LadderLineEdit m_lineEdit;
+  kv::LadderLineEdit m_lineEdit{m_editState};
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
   // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves) ----
  public:
   // The moves bound to this window's container, view lines, geometry,
-  // selection and cell input, with the window's insert mode.
+  // selection and cell input; they work on the window's edit state.
   kv::LadderMoves& Moves();
   virtual void CutLadder();
   virtual void CopyLadder();
@@ -741,7 +739,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  protected:
   class MovesWindow;
   std::unique_ptr<kv::LadderMovesHost> m_movesHost;
-  kv::LadderMoves m_moves;
+  kv::LadderMoves m_moves{m_editState};
   // ---- end of moving, copying and pasting ----
 
   // ---- Online display and debug keys (DiagramEditorOnline.cpp) ----

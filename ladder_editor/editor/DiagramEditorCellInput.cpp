@@ -41,11 +41,7 @@ class CDiagramEditor::CellInputWindow : public kv::LadderCellInputHost {
   void SetupScrollbars() override { m_editor->SetupScrollbars(); }
   void ClearPendingFlags() override {
     // The gesture in progress ends; the armed tool stays.
-    m_editor->m_nLButton = 0;
-    m_editor->m_nLButton2 = 0;
-    m_editor->m_nDragSelection = 0;
-    m_editor->m_nMoveFlag = 0;
-    m_editor->m_nSelectionClick = 0;
+    m_editor->m_editState.EndGesture();
     m_editor->CloseSelectionPoint();
   }
   void UpdateViews(int first, int last) override { m_editor->UpdateLadderAllView_Cmt(first, last, -1, -1); }
@@ -69,8 +65,6 @@ kv::LadderCellInput& CDiagramEditor::CellInput() {
   if (!m_cellInputHost) m_cellInputHost = std::make_unique<CellInputWindow>(this);
   m_cellInput.Bind(m_pContainer, &m_views, &m_geo, &m_sel, m_cellInputHost.get(), &m_drawingObject, m_popup.get(),
                    this);
-  m_cellInput.m_nInsertMode = m_nInsertMode;
-  m_cellInput.m_nLineSelection = m_nLineSelection;
   // On a vertical-link strip: the press landed on a link's strip, or the
   // keyboard cursor or the band's end stands on one.
   m_cellInput.m_nOnVLinkStrip = m_sel.m_downOnVLink == 1 || m_sel.m_cursorOnVLink == 1 ? 1 : 0;
@@ -134,34 +128,38 @@ int CDiagramEditor::DelObjectCmt(int line, int column) { return CellInput().DelO
 int CDiagramEditor::DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn) {
   return CellInput().DelBlockObjectCmt(cell, firstLine, firstColumn);
 }
+// The line and target checks are the model's placement rules, made with
+// this window's state.
 int CDiagramEditor::CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
-  return CellInput().CheckNotInpuut(cell, line, column, emptyAnswer);
+  return CellInput().Rules().CheckNotInpuut(cell, line, column, emptyAnswer);
 }
 int CDiagramEditor::CheckNotInpuut(int line, int column, CObArray* cells) {
-  return CellInput().CheckNotInpuut(line, column, cells);
+  return CellInput().Rules().CheckNotInpuut(line, column, cells);
 }
 int CDiagramEditor::CheckOutLadderColEnd(int line, int column, CObArray* cells) {
-  return CellInput().CheckOutLadderColEnd(line, column, cells);
+  return CellInput().Rules().CheckOutLadderColEnd(line, column, cells);
 }
 int CDiagramEditor::CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
-  return CellInput().CheckOutLadderColEnd(cell, line, column, emptyAnswer);
+  return CellInput().Rules().CheckOutLadderColEnd(cell, line, column, emptyAnswer);
 }
-int CDiagramEditor::CheckDoubleLadder(int line) { return CellInput().CheckDoubleLadder(line); }
+int CDiagramEditor::CheckDoubleLadder(int line) { return CellInput().Rules().CheckDoubleLadder(line); }
 int CDiagramEditor::CheckSingleLadder(CDiagramEntity* cell, int line) {
-  return CellInput().CheckSingleLadder(cell, line);
+  return CellInput().Rules().CheckSingleLadder(cell, line);
 }
 int CDiagramEditor::CheckLadderOutputForExpand(int line, int n) {
-  return CellInput().CheckLadderOutputForExpand(line, n);
+  return CellInput().Rules().CheckLadderOutputForExpand(line, n);
 }
 int CDiagramEditor::GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol) {
   return CellInput().GetOutLadderVirtualPos(row, viewCol);
 }
-int CDiagramEditor::IsNullOfColObject(const CVRKLadderCmtLine* line) { return CellInput().IsNullOfColObject(line); }
+int CDiagramEditor::IsNullOfColObject(const CVRKLadderCmtLine* line) {
+  return CellInput().Rules().IsNullOfColObject(line);
+}
 int CDiagramEditor::IsOROnlyOfColObject(const CVRKLadderCmtLine* line) {
-  return CellInput().IsOROnlyOfColObject(line);
+  return CellInput().Rules().IsOROnlyOfColObject(line);
 }
 int CDiagramEditor::GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) {
-  return CellInput().GetColCntOfNotNullObject(line, kind);
+  return CellInput().Rules().GetColCntOfNotNullObject(line, kind);
 }
 int CDiagramEditor::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode,
                                             int missingLine) {
@@ -171,13 +169,13 @@ int CDiagramEditor::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode)
   return CellInput().IsLadderBlockPositionOK(array, mode);
 }
 int CDiagramEditor::CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm) {
-  return CellInput().CheckOverColSize(col, line, array, mode, lineForm);
+  return CellInput().Rules().CheckOverColSize(col, line, array, mode, lineForm);
 }
 int CDiagramEditor::IsLineCommentPositionOK(CDiagramEntity* owner) {
-  return CellInput().IsLineCommentPositionOK(owner);
+  return CellInput().Rules().IsLineCommentPositionOK(owner);
 }
 int CDiagramEditor::IsRungCommentPositionOK(CVRKLadderCmtLine* line) {
-  return CellInput().IsRungCommentPositionOK(line);
+  return CellInput().Rules().IsRungCommentPositionOK(line);
 }
 void CDiagramEditor::GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment) {
   CellInput().GetCommentDlgRect(out, row, line, column, isLineComment);
@@ -337,11 +335,7 @@ void CDiagramEditor::OnLButtonDblClk(int /*flags*/, const QPoint& point) {
   s.m_anchorCol = s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0) + m_geo.hScroll;
   m_cursorCell = QPoint(s.m_curCol - m_geo.hScroll, s.m_curLine - m_geo.vScroll);
   s.ClearSelectObjArray();
-  m_nDragSelection = 0;
-  m_nLineSelection = 0;
-  m_nMoveFlag = 0;
-  m_nLButton = 0;
-  m_nLButton2 = 0;
+  m_editState.EndGesture();
   if (m_pContainer == nullptr || m_pContainer->IsPossibleEditMode() != 1) return;
   if (s.m_curLine >= ViewLineCount()) return;
   OnModifyLadderObject(m_views.GetAt(s.m_curLine), m_geo.Unzoomed(point), m_cursorCell.y(), m_cursorCell.x());

@@ -45,7 +45,7 @@ void CDiagramEditor::GestureMouseMove(int /*flags*/, const QPoint& point) {
     s.m_curLine = line;
     s.m_curCol = col;
   }
-  m_nLButton |= 2;
+  m_editState.leftButton |= 2;
   if (m_nLadderDrawMode == 0 && s.m_moveArmed == 1 && s.m_lineSelection == 0) {
     // The moving copy follows the pointer.
     s.m_curLine = line;
@@ -70,7 +70,7 @@ int CDiagramEditor::PlaceArmedCellInBand() {
   // first, as the cells it names may be replaced in the band.
   s.ClearSelectObjArray();
   s.m_moveArmed = 0;
-  m_nMoveFlag = 0;
+  m_editState.moveFlag = 0;
   m_pContainer->CreateUndo(1, 1, 0, 0);
   // The scroll origin is the position: the cursor at its top left cell.
   m_pContainer->SetUndoCursorPos(0, 0, 0, 0, m_geo.vScroll, m_geo.hScroll);
@@ -141,9 +141,7 @@ bool CDiagramEditor::GestureLButtonUp(int flags, const QPoint& point) {
       }
       s.m_bandState = 0;
       s.m_lineBlockMode = 0;
-      m_nLineSelection = 0;
       s.m_moveArmed = 0;
-      m_nMoveFlag = 0;
       s.m_curLine = line;
       s.m_curCol = col;
       if (!shift) {
@@ -161,8 +159,7 @@ bool CDiagramEditor::GestureLButtonUp(int flags, const QPoint& point) {
     }
   }
   m_cursorCell = QPoint(s.m_curCol - m_geo.hScroll, s.m_curLine - m_geo.vScroll);
-  m_nLButton = m_nLButton2 = 0;
-  m_nSelectionClick = 0;
+  m_editState.EndGesture();
   SetSelectionPoint();
   viewport()->update();
   if (changed) {

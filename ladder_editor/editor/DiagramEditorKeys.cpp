@@ -73,7 +73,7 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
   const bool shift = m_keyModifiers.testFlag(Qt::ShiftModifier);
   const bool ctrl = m_keyModifiers.testFlag(Qt::ControlModifier);
   const bool space = m_nSpaceHeld != 0;
-  m_nSelectionClick = 0;
+  m_editState.selectionClick = 0;
   SyncClientSize();
   const int cursorLine = m_geo.vScroll + m_cursorCell.y();
   if (cursorLine < 0 || cursorLine >= ViewLineCount()) return;
@@ -99,8 +99,7 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
     s.m_anchorLine = s.m_curLine;
     s.m_bandState = s.m_lineSelection = s.m_lineBlockMode = s.m_moveArmed = 0;
     s.m_anchorOnVLink = s.m_cursorOnVLink = s.m_downOnVLink = 0;
-    m_nDragSelection = m_nLineSelection = m_nMoveFlag = 0;
-    m_nLButton = m_nLButton2 = 0;
+    m_editState.EndGesture();
     m_vLinkFlags.fill(0);
     refreshRows = true;
   } else if (NavKeyOf(key, nav)) {

@@ -213,8 +213,6 @@ int CDiagramEditor::OnLineEditRun1(int /*kind*/, int from, int to, int /*from2*/
 int CDiagramEditor::OnLineEditRun2(int from, int to, int /*from2*/, int /*to2*/, int compare) {
   const int result = LineEdit().Run2(from, to, compare);
   if (result == 1) {
-    m_nDragSelection = 0;
-    m_nLineSelection = 0;
     m_sel.m_bandState = 0;
     m_sel.m_lineBlockMode = 0;
   }

@@ -42,7 +42,7 @@ kv::LadderPaintView CDiagramEditor::PaintView() const {
   v.shadowColour = RefOf(palette().color(QPalette::Dark));
   v.insertMode = GetInsertMode();
   v.ladderDrawMode = GetLadderDrawMode();
-  v.leftButtonDown = (m_nLButton & 1) != 0 ? 1 : 0;
+  v.leftButtonDown = (m_editState.leftButton & 1) != 0 ? 1 : 0;
   v.pastePlacement = m_nPastePlacement;
   return v;
 }

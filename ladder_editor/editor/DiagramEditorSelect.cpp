@@ -88,7 +88,7 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
     return;
   }
   setFocus();
-  m_nLButton = 1;
+  m_editState.leftButton = 1;
   const bool shift = (flags & kShiftKeyFlag) != 0;
   // Absolute view line and column (the geometry adds the scroll).
   const int viewLine = m_geo.WALineIndex(wa.y());
@@ -183,13 +183,13 @@ void CDiagramEditor::SelectionLButtonDown(int flags, const QPoint& point) {
 }
 
 void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {
-  if (m_nLButton == 0) return;
+  if (m_editState.leftButton == 0) return;
   kv::LadderSelection& s = Selection();
   if (m_nLadderDrawMode != 0 || s.m_moveArmed == 1) {
     GestureMouseMove(flags, point);
     return;
   }
-  m_nLButton |= 2;
+  m_editState.leftButton |= 2;
   const QPoint wa = m_geo.ToWorkArea(point);
   s.m_curLine = std::max(m_geo.WALineIndex(wa.y()), 0);
   s.m_curCol = std::max(m_geo.WAColIndex(wa.y(), wa.x()), 0);
@@ -206,10 +206,10 @@ void CDiagramEditor::SelectionMouseMove(int flags, const QPoint& point) {
 }
 
 void CDiagramEditor::SelectionLButtonUp(int flags, const QPoint& point) {
-  if (m_nLButton == 0) return;
+  if (m_editState.leftButton == 0) return;
   if (GestureLButtonUp(flags, point)) return;
   if (m_nLadderDrawMode == 0) SelectionMouseMove(flags, point);
-  m_nLButton = 0;
+  m_editState.leftButton = 0;
   if (m_pContainer == nullptr || m_nLadderDrawMode != 0) return;
   kv::LadderSelection& s = Selection();
   if (s.m_lineBlockMode == 1) {
@@ -238,7 +238,7 @@ void CDiagramEditor::SelectionLButtonUp(int flags, const QPoint& point) {
 void CDiagramEditor::SetSelectionPoint() {
   if (m_pContainer == nullptr || IsThisFocus() == 0 || m_pContainer->GetSelectPointFlag() != 1) return;
   kv::LadderSelection& s = Selection();
-  if (s.m_moveArmed == 1 || m_nLButton != 0) return;
+  if (s.m_moveArmed == 1 || m_editState.leftButton != 0) return;
   if (m_popup != nullptr && m_popup->IsActive()) {
     CloseSelectionPoint();
     return;

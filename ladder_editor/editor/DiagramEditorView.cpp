@@ -489,7 +489,7 @@ void CDiagramEditor::RefreshRealViewLine(int full, int kind, int a1, int a2, int
     }
   }
   const int width = m_geo.workAreaWidth;
-  if (m_nInsertMode != 0) {
+  if (m_editState.insertMode != 0) {
     bool runAfter = false;
     if (lineBlock != 0) {
       CVRKLadderCmtManager* grid = m_pContainer->GetLadderCmtManager();

@@ -7,9 +7,12 @@
 //
 // A plain object over the program container, the window's view-line manager,
 // a geometry the window keeps current (zoom, margins, work-area width,
-// scroll positions, client size) and its selection state. What only the
-// window can do (message boxes, the online-edit bracket, repaints, telling
-// the other views) it asks of its host.
+// scroll positions, client size), its selection state and its edit state
+// (insert mode and gesture flags, handed over when the object is made).
+// What only the window can do (message boxes, the online-edit bracket,
+// repaints, telling the other views) it asks of its host. The line and
+// target checks are the model's (kv::ladder::PlacementRules), made with the
+// window's state.
 //
 // Positions: a "row"/"col" pair named relative is a cursor cell relative to
 // the scroll origin; view rows and view columns are absolute; lines and
@@ -21,11 +24,13 @@
 
 #include <memory>
 
+#include "LadderEditState.h"
+#include "PlacementRules.h"
+
 class CDiagramEditor;
 class CDiagramEntity;
 class CObArray;
 class CVRKCurrentWorkArea;
-class CVRKLadderCmtLine;
 class CVRKLadderCmtViewManager;
 class CVRKLadderEntityContainer;
 class CVRKSelectObjArray;
@@ -92,7 +97,8 @@ class LadderCellInput {
   static constexpr int kRungCommentLimit = 127;
   static constexpr int kLineCommentLimit = 24;
 
-  LadderCellInput() = default;
+  // The window's edit state, which outlives the object.
+  explicit LadderCellInput(LadderEditState& state) : m_state(state) {}
   LadderCellInput(const LadderCellInput&) = delete;
   LadderCellInput& operator=(const LadderCellInput&) = delete;
 
@@ -112,8 +118,6 @@ class LadderCellInput {
   }
 
   // ---- Window state the editor keeps in step ----
-  int m_nInsertMode = 0;        // 1 insert, 0 overwrite
-  int m_nLineSelection = 0;     // the editor's line-selection flag
   int m_nOnVLinkStrip = 0;      // the cursor or keyboard selection is on a vertical-link strip
   CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)
   // Results of the last arming and of edits.
@@ -173,31 +177,32 @@ class LadderCellInput {
   int DelObjectCmt(int line, int column);
   int DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int& firstColumn);
 
-  // ---- Line checks (a plain line is a link cell without a vertical link) ----
-  int CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer) const;
-  int CheckNotInpuut(int line, int column, CObArray* cells) const;
-  int CheckOutLadderColEnd(int line, int column, CObArray* cells) const;
-  int CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer) const;
-  int CheckDoubleLadder(int line) const;
-  int CheckSingleLadder(CDiagramEntity* cell, int line) const;
-  int CheckLadderOutputForExpand(int line, int n) const;
-  int IsNullOfColObject(const CVRKLadderCmtLine* line) const;
-  int IsOROnlyOfColObject(const CVRKLadderCmtLine* line) const;
-  int GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) const;
-
-  // ---- Target checks of a block of cells (mode: 0 copy, 1 move, 2 paste) ----
-  int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine);
-  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode);
-  int CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm);
-  int IsLineCommentPositionOK(CDiagramEntity* owner) const;
-  int IsRungCommentPositionOK(CVRKLadderCmtLine* line) const;
+  // ---- Line and target checks ----
+  // The placement rules over this object's program and view lines with the
+  // window's insert mode, work-area width and selection area; the block is
+  // whole lines when lineSelection is 1 (the first form: the window's
+  // line-selection flag).
+  ladder::PlacementRules Rules() const { return Rules(m_state.lineSelection); }
+  ladder::PlacementRules Rules(int lineSelection) const;
+  // The target checks of a block of cells (mode: 0 copy, 1 move, 2 paste),
+  // the refusal the rules want told shown by the host; lineSelection as
+  // for Rules.
+  int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine) {
+    return IsLadderBlockPositionOK(col, line, array, mode, missingLine, m_state.lineSelection);
+  }
+  int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine,
+                              int lineSelection);
+  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode) {
+    return IsLadderBlockPositionOK(array, mode, m_state.lineSelection);
+  }
+  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode, int lineSelection) const;
 
   // ---- The comment popup's rectangle (client pixels) ----
   void GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment) const;
   void GetCommentDlgRect(const QString& text, QRect& out, int row, int line, int column, int isLineComment) const;
 
-  static bool IsOutputCode(int code);
-  static bool IsPlainLine(const CDiagramEntity* cell);
+  static bool IsOutputCode(int code) { return ladder::PlacementRules::IsOutputCode(code); }
+  static bool IsPlainLine(const CDiagramEntity* cell) { return ladder::PlacementRules::IsPlainLine(cell); }
 
  private:
   int Width() const;
@@ -215,11 +220,6 @@ class LadderCellInput {
   // AddLadder of one cell; `dropped` tells whether a taken cell was deleted
   // in place of being placed.
   int AddLadderCell(int line, int column, CDiagramEntity* cell, bool& dropped);
-  // Target checks of a block: whether `piece` is one of the block's own
-  // cells, and whether a block of whole lines leaves every tall item whole
-  // (1 yes, 0 it cuts one, 2 the cells are no line block).
-  static bool IsOwnItem(const CVRKSelectObjArray& array, const CDiagramEntity* piece);
-  int LineBlockKeepsTallItems(const CVRKSelectObjArray& array, int mode) const;
   // The message AddUpdateLadder showed for its refusal (0: none).
   int m_nPlacementMessage = 0;
   // A new box that reaches down to the END line gets the lines it needs in
@@ -231,6 +231,7 @@ class LadderCellInput {
   int m_nMadeLines = 0;
   int m_nMadeAt = -1;
 
+  LadderEditState& m_state;
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;
   const LadderViewGeometry* m_geo = nullptr;

@@ -722,7 +722,8 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
   ReconvertLines(from, lastLine);
   RefreshRows(from, lastLine);
   if (m_host != nullptr) m_host->UpdateViews(from, lastLine, from, lastLine);
-  Run2(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0), 0);
+  CloseBracket(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0),
+               0);
   CommitOrCancel(drawn);
   return 1;
 }
@@ -817,6 +818,15 @@ int LadderLineEdit::Run1(int from, int to, int modify, int a, int b) {
 }
 
 int LadderLineEdit::Run2(int from, int to, int compare) {
+  const int closed = CloseBracket(from, to, compare);
+  if (closed == 1) {
+    m_state.dragSelection = 0;
+    m_state.lineSelection = 0;
+  }
+  return closed;
+}
+
+int LadderLineEdit::CloseBracket(int from, int to, int compare) {
   if (m_container == nullptr || m_container->IsOnlineEditMode() == 0) return 0;
   QWidget* window = m_host != nullptr ? m_host->OnlineWindow() : nullptr;
   const int built = m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, from, to);

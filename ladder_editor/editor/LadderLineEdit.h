@@ -4,7 +4,8 @@
 // erasing with the erase tool, and the online-edit bracket around a change.
 //
 // A plain object: it works on the program container, the window's view-line
-// manager and the work-area width, and reaches the window only through the
+// manager, the work-area width and the window's edit state (handed over
+// when the object is made), and reaches the window only through the
 // host (message boxes, the window online edits name, the other views). Every
 // operation is one undo step of the container: committed when something
 // changed, dropped when nothing did or the edit was refused.
@@ -18,6 +19,8 @@
 #include <QString>
 
 #include <vector>
+
+#include "LadderEditState.h"
 
 class CDiagramEntity;
 class CObArray;
@@ -72,7 +75,10 @@ class LadderLineEdit {
   // The fixed text of a link drawn into the output column.
   static const char* const kOutputLocationText;
 
-  LadderLineEdit() = default;
+  // The window's edit state, which outlives the object.
+  explicit LadderLineEdit(LadderEditState& state) : m_state(state) {}
+  LadderLineEdit(const LadderLineEdit&) = delete;
+  LadderLineEdit& operator=(const LadderLineEdit&) = delete;
   void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views, LadderLineEditHost* host,
             int width) {
     m_container = container;
@@ -113,6 +119,8 @@ class LadderLineEdit {
 
   // ---- The online-edit bracket ----
   int Run1(int from, int to, int modify, int a, int b);
+  // Closes the bracket; 1 when it was open, and then the drag and line
+  // selection of the edit state are over.
   int Run2(int from, int to, int compare);
   const QString& KeptText() const { return m_keptText; }
 
@@ -153,6 +161,9 @@ class LadderLineEdit {
     bool hasLadder = false;
   };
   Online PrepareOnline(int firstLine, int lastLine);
+  // The bracket's close: the changed blocks go to the controller (the
+  // compare mark: only when their text changed).
+  int CloseBracket(int from, int to, int compare);
   int SendPatchOrProgram(bool changed);
   void ReconvertLines(int first, int last);
   void RefreshRows(int firstLine, int lastLine);
@@ -168,6 +179,7 @@ class LadderLineEdit {
   int ClearOutputComment(int line, int& step);
   void CommitOrCancel(bool changed);
 
+  LadderEditState& m_state;
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;
   LadderLineEditHost* m_host = nullptr;

@@ -119,12 +119,6 @@ int LadderMoves::TargetColumn(CDiagramEntity* c, int mode) const {
   return ModelColumnOfView(c->GetWALineNo(), c->GetWAColNo());
 }
 
-void LadderMoves::SyncCellInput() {
-  if (m_cellInput == nullptr) return;
-  m_cellInput->m_nInsertMode = m_nInsertMode;
-  m_cellInput->m_nLineSelection = LineForm() ? 1 : 0;
-}
-
 void LadderMoves::Own(CDiagramEntity* cell) {
   if (cell != nullptr && std::find(m_ownedCells.begin(), m_ownedCells.end(), cell) == m_ownedCells.end())
     m_ownedCells.push_back(cell);
@@ -581,16 +575,16 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
     m_lineMoved = 1;
     copied = 1;
   }
-  SyncCellInput();
   CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  const bool lineForm = LineForm();
   int accepted = 0;
-  if (m_cellInput != nullptr && m_nInsertMode == 1 && LineForm() && mode != kPaste) {
+  if (m_cellInput != nullptr && m_state.insertMode == 1 && lineForm && mode != kPaste) {
     // Whole lines go in before the target line: nothing is pushed right, so
     // only the records and the line are checked; the insertion itself
     // refuses a target inside the block.
-    accepted = line >= 0 && m_cellInput->IsLadderBlockPositionOK(sel, mode) == 1 ? 1 : 0;
+    accepted = line >= 0 && m_cellInput->IsLadderBlockPositionOK(sel, mode, lineForm ? 1 : 0) == 1 ? 1 : 0;
   } else if (m_cellInput != nullptr) {
-    accepted = m_cellInput->IsLadderBlockPositionOK(col, line, sel, mode, 1);
+    accepted = m_cellInput->IsLadderBlockPositionOK(col, line, sel, mode, 1, lineForm ? 1 : 0);
   }
   if (accepted != 1) {
     m_lineMoved = 0;
@@ -598,7 +592,6 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
     return;
   }
   const int movesEnd = mode == kMove ? IsMovingEndLadder(sel) : 0;
-  const bool lineForm = LineForm();
   if (lineForm) {
     m_moveFirstLine = ModelLineOfView(m_sel->m_selLineFrom);
     m_moveLastLine = ModelLineOfView(m_sel->m_selLineTo);
@@ -606,7 +599,7 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
     m_moveFirstLine = ModelLineOfView(m_sel->m_selStartLine);
     m_moveLastLine = ModelLineOfView(m_sel->m_selEndLine);
   }
-  if (m_nInsertMode == 1 && movesEnd == 0) {
+  if (m_state.insertMode == 1 && movesEnd == 0) {
     InsertPath(line, col, mode, copied, movesEnd);
     return;
   }
@@ -722,7 +715,7 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   const int wasModified = m_container->IsModified();
   m_container->SetModified(0);
   const int endBefore = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
-  const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_nInsertMode, target,
+  const int result = m_container->InsertLineCol(*m_views, &update, 0, copied, movesEnd, m_state.insertMode, target,
                                                 targetCol, records, p, mode == kMove ? 1 : 0);
   m_changed = result == 1 || m_container->IsModified() != 0 ? 1 : 0;
   if (m_changed == 0 && wasModified != 0) m_container->SetModified(1);

@@ -6,10 +6,11 @@
 // Copy, Cut and Paste, whose placement is the drop in paste mode.
 //
 // A plain object over the program container, the window's view-line
-// manager, its geometry, its selection and its cell input (the target
-// checks). What only the window can do (message boxes, the Ctrl key, the
-// window reset, rebuilding the view lines, the Delete key's deletion,
-// repaints) it asks of its host.
+// manager, its geometry, its selection, its edit state (the insert mode,
+// handed over when the object is made) and its cell input (the target
+// checks; one that works on the same edit state). What only the window can
+// do (message boxes, the Ctrl key, the window reset, rebuilding the view
+// lines, the Delete key's deletion, repaints) it asks of its host.
 //
 // Every completed operation leaves one committed undo record; a refused one
 // none. Cells and lines the operation made (clones, pasted ones) that are
@@ -23,6 +24,8 @@
 #include <QString>
 
 #include <vector>
+
+#include "LadderEditState.h"
 
 class CDiagramEntity;
 class CObject;
@@ -72,7 +75,8 @@ class LadderMoves {
   static constexpr int kPaste = 2;
   static const char* const kUnableToMove;
 
-  LadderMoves() = default;
+  // The window's edit state, which outlives the object.
+  explicit LadderMoves(LadderEditState& state) : m_state(state) {}
   LadderMoves(const LadderMoves&) = delete;
   LadderMoves& operator=(const LadderMoves&) = delete;
 
@@ -87,7 +91,6 @@ class LadderMoves {
   }
 
   // ---- Window state the editor keeps in step ----
-  int m_nInsertMode = 0;               // 1 insert, 0 overwrite
   CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)
 
   // ---- State ----
@@ -146,7 +149,6 @@ class LadderMoves {
   int Width() const;
   int Columns() const;
   void Refuse(bool showText);
-  void SyncCellInput();
   // Cells and lines the operation owns until the grid takes them.
   void Own(CDiagramEntity* cell);
   void Own(CVRKLadderCmtLine* line);
@@ -186,6 +188,7 @@ class LadderMoves {
   // selection cleared, leftovers deleted.
   void Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2, int shiftAt = -1, int shiftBy = 0);
 
+  LadderEditState& m_state;
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;
   const LadderViewGeometry* m_geo = nullptr;

@@ -54,6 +54,15 @@ class ProjectParameterView {
   virtual void ReleaseSpeedCounterParamData() = 0;
 };
 
+// A document that keeps the id of the project it shows (its frames and
+// views find the project, its connection and its windows by that id):
+// when a save gives the project a new id, the registry hands it on here.
+class ProjectIdHolder {
+ public:
+  virtual ~ProjectIdHolder() = default;
+  virtual void TakeProjectID(int projectId) = 0;
+};
+
 // One document of the application that shows a project: its kind (1
 // program, 2 parameters, 3 variables and comments, 4 monitoring, 5 used
 // devices), its project id and its title.
@@ -70,7 +79,8 @@ class DocumentRegistry {
 
   // The documents of every project, in the order of the window tabs.
   virtual std::vector<ProjectDocument> ProjectDocuments() { return {}; }
-  // Gives a document its project id and title.
+  // Gives a document its project id (also the id the document keeps
+  // itself, when it is a ProjectIdHolder) and title.
   virtual void SetDocumentProject(QObject* /*document*/, int /*projectId*/, const QString& /*title*/) {}
   // Closes every document of the application.
   virtual void CloseAllDocuments() {}

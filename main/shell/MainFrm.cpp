@@ -60,10 +60,9 @@ namespace r = resource;
 
 namespace {
 
-// Messages the frame answers with 0 and nothing else: three that no one
-// needs an answer to, and those whose work comes with the program
-// document and later dialogs.
-constexpr int kIgnoredMessages[] = {1075, 1076, 1095, 2944};
+// Messages the frame answers with 0 and nothing else (nothing sends them).
+constexpr int kIgnoredMessages[] = {kv::UM_FRAME_IGNORED_1075, kv::UM_FRAME_IGNORED_1076, kv::UM_FRAME_IGNORED_1095,
+                                     kv::UM_FRAME_LOAD_MENU};
 
 // Commands handled and ignored.
 constexpr int kIgnoredCommands[] = {32772, 32773, 32774, 32776, 32777, 32780, 32781, 32784,

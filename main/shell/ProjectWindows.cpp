@@ -88,6 +88,7 @@ void CVRKMdiDocumentRegistry::SetDocumentProject(QObject* document, int projectI
   QMdiSubWindow* child = ChildOf(document);
   if (child == nullptr) return;
   document->setProperty(kProjectProperty, projectId);
+  if (auto* holder = dynamic_cast<kv::ProjectIdHolder*>(document)) holder->TakeProjectID(projectId);
   child->setWindowTitle(title);
 }
 

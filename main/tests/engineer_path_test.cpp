@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -46,6 +48,7 @@
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKMonitorDebug.h"
 #include "main/shell/VRKProjectExplorer.h"
@@ -53,6 +56,9 @@
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
+#include "main/views/VRKUsedDeviceView.h"
+#include "main/views/monitoring_view.h"
+#include "main/views/parameter_view.h"
 #include "main/views/program_document.h"
 #include "main/views/system_monitor_host.h"
 #include "main/views/variable_view.h"
@@ -709,6 +715,180 @@ TEST_F(EngineerPathOnline, Step5_DebugBreakPointStepAndScan) {
   ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
   Command(Qt::Key_F12);
   EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; }));
+}
+
+// Saving while connected: the first save and a Save As draw the project new
+// ids, a plain Save and an auto-save keep its id. Every window of the
+// project follows the id, and so does the connection: the ladder's
+// debugging commands (break point, Run, Step In) stay enabled and work, the
+// monitoring window stays on the connection, a variable typed in the
+// Variable/Comment window reaches the controller, and a Save As while
+// debugging tells the controller the new id.
+TEST_F(EngineerPathOnline, Step5_SavedUnderNewIdsWhileConnectedEveryWindowFollows) {
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_NO_FATAL_FAILURE(DrawFirstRung());
+  CMainFrame& frame = program.Frame();
+  // The program's project under whatever id it has now.
+  const auto project = [&frame] { return kv::testing::ActiveProject(frame); };
+  const auto id = [&] { return project() != nullptr ? project()->GetProjectID() : 0; };
+  const auto output = [&frame] { return Lines(kv::testing::OutputLines(frame)); };
+  const auto said = [&](const char* line) {
+    const bool found = kv::testing::WaitForOutput(frame, QLatin1String(line), 10000);
+    kv::testing::ClearOutputForTest(frame);
+    return found;
+  };
+
+  // Every other window of the project beside its program window.
+  for (int kind : {CVRKDocManager::kVariable, CVRKDocManager::kMonitoring, CVRKDocManager::kParameter}) {
+    ASSERT_EQ(frame.OpenProjectDocument(id(), kind), 1) << "window kind " << kind;
+  }
+  ASSERT_TRUE(kv::testing::Trigger(program, kUsedDeviceWindow)) << "View > Used device";
+  ASSERT_EQ(frame.logoWindow()->subWindowList().size(), 5);
+  const auto toFront = [&](int kind) {
+    return frame.ActivateProjectDocument(id(), kind) == 1 &&
+           (kind != CVRKDocManager::kProgram || kv::testing::ClickBackIntoLadder(program));
+  };
+  ASSERT_TRUE(toFront(CVRKDocManager::kProgram));
+  ASSERT_NO_FATAL_FAILURE(GoOnlineWriteRunMonitor());
+
+  // The windows whose registry entry or document names another project
+  // than the program's, with the ids they hold.
+  const auto windowsOff = [&] {
+    QStringList off;
+    for (QMdiSubWindow* child : frame.logoWindow()->subWindowList()) {
+      QWidget* window = child->widget();
+      const int listed = CVRKMdiDocumentRegistry::DocumentProject(child);
+      int own = -1;
+      if (auto* f = dynamic_cast<CChildFrame*>(window)) own = f->GetDocument()->GetProjectID();
+      if (auto* f = dynamic_cast<CChildFrmMonitoring*>(window)) own = f->GetDocument()->GetProjectID();
+      if (auto* f = dynamic_cast<CChildFrmVar*>(window)) own = f->GetDocument().projectID;
+      if (auto* f = dynamic_cast<CChildFrameParam*>(window)) own = f->GetDocument().projectID;
+      if (auto* f = dynamic_cast<CVRKUsedDeviceFrame*>(window)) own = f->GetDocument().projectID;
+      if (listed != id() || own != id()) {
+        off << QStringLiteral("%1: listed %2, its document %3").arg(child->windowTitle()).arg(listed).arg(own);
+      }
+    }
+    return off;
+  };
+  // What holds the project's id, and what the user finds working, after a
+  // save.
+  const auto follows = [&](const char* row) {
+    EXPECT_EQ(Lines(windowsOff()), "") << row << ": the windows of project " << id();
+    ASSERT_NE(frame.GetCommManager(), nullptr) << row << ": still connected";
+    EXPECT_EQ(frame.GetCommManager()->GetProjectID(), id()) << row << ": the connection";
+    EXPECT_EQ(frame.GetCommManager(id()), frame.GetCommManager()) << row;
+    EXPECT_EQ(frame.GetActiveProjectID(), id()) << row << ": the active project";
+    EXPECT_EQ(frame.GetProjectTree().ProjectIds(), std::vector<int>{id()}) << row << ": the workspace tree";
+    EXPECT_EQ(frame.GetProjectTree().GetActiveProjectId(), id()) << row << ": the tree's active project";
+    for (QMdiSubWindow* child : frame.logoWindow()->subWindowList()) {
+      if (auto* monitoring = dynamic_cast<CChildFrmMonitoring*>(child->widget())) {
+        // Its "Change Present value" is offered while the connection monitors.
+        for (CVRKKelvarionMonitorView* view : monitoring->Views()) {
+          const std::unique_ptr<QMenu> menu = view->MakeContextMenu();
+          const QAction* change = menu->findChild<QAction*>(QStringLiteral("32895"));
+          EXPECT_TRUE(change != nullptr && change->isEnabled()) << row << ": the monitoring window's Change Present value";
+        }
+      }
+    }
+  };
+  const auto saveAs = [&](const char* file, const std::function<void()>& command) {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(dir.filePath(QLatin1String(file))));
+    command();
+    return dialogs.WaitUntilAnswered() && WaitFor([&] { return QFile::exists(dir.filePath(QLatin1String(file))); });
+  };
+
+  const struct {
+    const char* row;
+    std::function<bool()> save;
+    bool newId;
+  } saves[] = {
+      {"the first save (Ctrl+S asks for the file)",
+       [&] {
+         return kv::testing::ClickBackIntoLadder(program) &&
+                saveAs("first.kvp", [&] { program.Key(Qt::CTRL | Qt::Key_S); });
+       },
+       true},
+      {"Save As another file",
+       [&] { return saveAs("second.kvp", [&] { kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs); }); },
+       true},
+      {"Save", [&] { return kv::testing::Trigger(program, CVRKProjectCommands::kSaveProject); }, false},
+      {"an auto-save",
+       [&] {
+         const bool saved = project()->AutoSaveToTemp() == 1;
+         QFile::remove(project()->GetAutoSavePath());
+         return saved;
+       },
+       false},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.row);
+    const int before = id();
+    ASSERT_TRUE(s.save()) << output() << BoxTexts();
+    EXPECT_EQ(id() != before, s.newId) << "ids " << before << " and " << id();
+    ASSERT_NO_FATAL_FAILURE(follows(s.row));
+  }
+
+  // A variable typed in the Variable/Comment window reaches the controller.
+  ASSERT_TRUE(toFront(CVRKDocManager::kVariable)) << "the Variable/Comment window of project " << id();
+  {
+    auto* variables = dynamic_cast<CChildFrmVar*>(frame.logoWindow()->currentSubWindow()->widget());
+    ASSERT_NE(variables, nullptr);
+    DialogDriver dialogs(5000);
+    dialogs.Queue([](QDialog& dialog) {
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1027"), QStringLiteral("M10")));
+      EXPECT_TRUE(DialogDriver::TypeInto(dialog, QStringLiteral("1031"), QStringLiteral("pump")));
+      EXPECT_TRUE(DialogDriver::PressOk(dialog));
+    });
+    dialogs.Queue(DialogDriver::Cancel());
+    QTableWidget* list = variables->GetView()->GetList();
+    list->setFocus();
+    list->selectRow(0);
+    program.Key(Qt::Key_Return);
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << Lines(dialogs.Seen());
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    const auto variables = controller->variables();
+    return std::any_of(variables.begin(), variables.end(),
+                       [](const auto& entry) { return entry.second.name == QStringLiteral("pump"); });
+  })) << "the variable at the controller";
+
+  // Debugging: the ladder's commands are enabled and do their work.
+  ASSERT_TRUE(toFront(CVRKDocManager::kProgram));
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug)) << "Debug offered";
+  ASSERT_TRUE(said("It has been shifted to debug mode.")) << output();
+  const auto enabled = [&](int command) {
+    program.UpdateCommandStates();
+    return frame.GetCommandAction(command)->isEnabled();
+  };
+  constexpr int kRunCommand = 32866, kStepIn = 32976, kBreakPoint = 33047;
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  program.Key(Qt::Key_Home);
+  EXPECT_TRUE(enabled(kBreakPoint) && enabled(kRunCommand) && enabled(kStepIn)) << "the ladder's debugging commands";
+  Command(Qt::CTRL | Qt::Key_F9);
+  EXPECT_TRUE(said("The Break Point has been inserted in 0 step.")) << "the break point (Ctrl+F9)\n" << output();
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  Command(Qt::CTRL | Qt::Key_F11);
+  EXPECT_TRUE(said("Debug has been executed up to 1 step.")) << "Step In (Ctrl+F11)\n" << output();
+
+  // Save As while debugging: the controller keeps the new id, and a run
+  // stops at the break point.
+  ASSERT_TRUE(saveAs("third.kvp", [&] { kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs); }))
+      << output() << BoxTexts();
+  ASSERT_NO_FATAL_FAILURE(follows("Save As while debugging"));
+  EXPECT_TRUE(WaitFor([&] { return controller->projectId() == static_cast<quint32>(id()); }, 10000))
+      << "the controller holds " << controller->projectId() << ", the project " << id();
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  EXPECT_TRUE(enabled(kBreakPoint) && enabled(kRunCommand) && enabled(kStepIn)) << "the ladder's debugging commands";
+  Command(Qt::CTRL | Qt::Key_F5);
+  EXPECT_TRUE(said("Debug has been executed up to 0 step.")) << "Run (Ctrl+F5) to the break point\n" << output();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::monitor_command::kStopDebugging)) << "stop debugging";
+  EXPECT_TRUE(said("It has been switched to the stop mode.")) << output();
+  EXPECT_TRUE(boxes.shown().empty()) << BoxTexts();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  Command(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return frame.GetCommManager() == nullptr; }));
 }
 
 // Online edit: a contact changed while the controller runs (X0 becomes

@@ -369,7 +369,8 @@ TEST_F(MainFrame, OutputMessages) {
   EXPECT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 1);
 
-  for (int ignored : {1075, 1076, 1095, 2944}) {
+  for (int ignored :
+       {kv::UM_FRAME_IGNORED_1075, kv::UM_FRAME_IGNORED_1076, kv::UM_FRAME_IGNORED_1095, kv::UM_FRAME_LOAD_MENU}) {
     SCOPED_TRACE(ignored);
     EXPECT_EQ(kv::sendToMainWindow(ignored, 1, 2), 0);
   }

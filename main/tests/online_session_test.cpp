@@ -37,7 +37,6 @@
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/online/testing/firmware_files.h"
 #include "main/project/VRKDocEntity.h"
-#include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/VRKConnection.h"
 #include "main/shell/VRKTransfer.h"
@@ -309,8 +308,8 @@ void LostLink::Table(Way way) {
   ASSERT_TRUE(program.NewProject(130, 'E'));
   ASSERT_TRUE(TypeProgram({"LOAD X0", "ANDN X1", "OUT Y0"}));
   ASSERT_EQ(List(), (QStringList{"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"}));
-  // Saved, closed and opened again: the rows before the online edit find
-  // the project unmodified.
+  // Saved (the first save names the file and draws a new project id): the
+  // rows before the online edit find the project unmodified.
   const QString path = dir.filePath(QStringLiteral("lost.kvp"));
   {
     DialogDriver dialogs(5000);
@@ -319,15 +318,6 @@ void LostLink::Table(Way way) {
     ASSERT_TRUE(dialogs.WaitUntilAnswered());
   }
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
-  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject));
-  ASSERT_TRUE(WaitFor([&] { return Frame().GetProjectCount() == 0; }));
-  {
-    DialogDriver dialogs(5000);
-    dialogs.Queue(kv::testing::ChooseFile(path));
-    ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-    program.Key(Qt::CTRL | Qt::Key_O);
-    ASSERT_TRUE(dialogs.WaitUntilAnswered());
-  }
   ASSERT_TRUE(WaitFor([&] { return Open() != nullptr && Open()->IsModified() == 0; }));
   ASSERT_TRUE(WaitFor([&] { return kv::testing::ClickBackIntoLadder(program); }));
   ASSERT_TRUE(Start());

@@ -12,17 +12,21 @@
 
 #include "VRKBlockNmemonicData.h"
 #include "VRKCommManager.h"
+#include "VRKDeviceContainer.h"
+#include "VRKDeviceEntity.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderCmtNMManager.h"
 #include "VRKLadderEntityContainer.h"
 #include "VRKNmemonicEditor.h"
 #include "VRKRealNmemonicData.h"
+#include "comm/sim_controller.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/VRKConnection.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
@@ -76,6 +80,27 @@ class ProgramReadBack : public ::testing::Test {
  protected:
   ProgramReadBack() { kv::testing::SwitchOnTheControllerInsideTheProgram(); }
 
+  // Types the rows into the list, each on the row above END; true when
+  // every row went in and the list has the keys again.
+  template <std::size_t N>
+  bool TypeRows(const char* const (&rows)[N]) {
+    if (!kv::testing::ClickBackIntoList(program)) return false;
+    for (const char* row : rows) {
+      program.Key(Qt::Key_Return);
+      if (!WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) {
+        ADD_FAILURE() << "Enter opens the row's cell editor for " << row;
+        return false;
+      }
+      program.Type(QLatin1String(row));
+      program.Key(Qt::Key_Return);
+      if (!WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); })) {
+        ADD_FAILURE() << "the list takes the keys again after " << row;
+        return false;
+      }
+    }
+    return true;
+  }
+
   ProgramDriver program;
   kv::testing::ScopedMessageBoxes boxes;
 };
@@ -88,16 +113,7 @@ TEST_F(ProgramReadBack, TypedWrittenAndReadBackRungsAreDrawnAsTheyCompute) {
                         "LOAD X0", "LOAD X1", "NOT", "OR X2", "ANDL", "MPUSH", "OUT Y1", "MPOP", "AND X3", "NOT",
                         "OUT Y2"};
   ASSERT_TRUE(program.NewProject());
-  ASSERT_TRUE(kv::testing::ClickBackIntoList(program)) << "the Mnemonic tab takes the focus";
-  for (const char* row : rows) {
-    program.Key(Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }))
-        << "Enter opens the row's cell editor for " << row;
-    program.Type(QLatin1String(row));
-    program.Key(Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }))
-        << "the list takes the keys again after " << row;
-  }
+  ASSERT_TRUE(TypeRows(rows));
   const QStringList typed = program.InstructionList();
   ASSERT_EQ(typed.size(), static_cast<qsizetype>(std::size(rows)) + 1) << Lines(typed);
   EXPECT_EQ(RungFaults(program.Project()).toStdString(), "") << "as typed";
@@ -123,6 +139,78 @@ TEST_F(ProgramReadBack, TypedWrittenAndReadBackRungsAreDrawnAsTheyCompute) {
   EXPECT_EQ(kv::testing::InstructionListOf(read), typed) << "the list read back is the one written";
   EXPECT_EQ(RungFaults(read).toStdString(), "") << "as read back";
   read->SetModified(0);
+}
+
+// A rung of two coils whose second coil's branch begins with a parallel
+// group (MPOP, then a LOAD that ANDL joins to what MPOP restored), typed
+// into the list, written to the controller inside the program and run: for
+// every combination of its inputs set at the controller, each coil is on as
+// the list means, at the controller and as monitored.
+TEST_F(ProgramReadBack, ACoilBranchBeginningWithAGroupRunsAsItsListMeans) {
+  auto controller = kv::comm::SimController::processDefault();
+  const char* rows[] = {"LOAD X0", "MPUSH", "AND X3", "OUT Y0", "MPOP", "LOAD X1", "OR X2", "ANDL", "OUT Y1"};
+  ASSERT_TRUE(program.NewProject());
+  ASSERT_TRUE(TypeRows(rows));
+  const QStringList list = program.InstructionList();
+  ASSERT_EQ(list, (QStringList{"LOAD X00000", "MPUSH", "AND X00003", "OUT Y00000", "MPOP", "LOAD X00001", "OR X00002",
+                               "ANDL", "OUT Y00001", "END"}));
+
+  const auto output = [this] { return Lines(kv::testing::OutputLines(program.Frame())); };
+  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << "connect (F11)\n" << output();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << "Download offered";
+  ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("The download has been completed.")))
+      << "write the program\n" << output();
+  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kRun)) << "Run offered";
+  ASSERT_TRUE(kv::testing::WaitForOutput(program.Frame(), QStringLiteral("It has been switched to the run mode.")))
+      << output();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  program.UpdateCommandStates();
+  program.Key(Qt::CTRL | Qt::Key_F1);
+  ASSERT_TRUE(WaitFor([&] {
+    CVRKCommManager* manager = program.Frame().GetCommManager();
+    return manager != nullptr && manager->GetMonitorMode() != 0;
+  })) << "monitoring (Ctrl+F1)";
+
+  // The list as the machine names the devices: X00000 is its first input.
+  QStringList machineList = list;
+  machineList.removeLast();  // END
+  for (QString& line : machineList) {
+    for (int i = 0; i < Inputs().size(); ++i) line.replace(Inputs()[i], kv::testing::RungInputDevices()[i]);
+  }
+  CVRKDocEntity* project = program.Project();
+  const auto device = [project](const QString& name) { return project->GetDeviceContainer()->GetDeviceEntity(name, 1); };
+  constexpr int kInputsUsed = 4;  // X0 to X3
+  for (std::uint32_t mask = 0; mask < (1U << kInputsUsed); ++mask) {
+    kv::testing::Inputs in;
+    for (int i = 0; i < kInputsUsed; ++i) {
+      const bool on = ((mask >> i) & 1U) != 0;
+      in[kv::testing::RungInputDevices()[i]] = on;
+      CVRKDeviceEntity* x = device(Inputs()[i]);
+      ASSERT_NE(x, nullptr);
+      const int word = x->GetDirectAddr() + x->GetBitAddr() / 16;
+      const auto bit = static_cast<quint16>(1U << (x->GetBitAddr() % 16));
+      controller->poke(word, static_cast<quint16>(on ? (controller->memory(word) | bit) : (controller->memory(word) & ~bit)));
+    }
+    std::map<QString, bool> expected;
+    QString error;
+    ASSERT_TRUE(kv::testing::RunInstructionList(machineList, in, expected, error)) << error.toStdString();
+    for (const auto& [coil, on] : expected) {
+      CVRKDeviceEntity* y = device(coil);
+      ASSERT_NE(y, nullptr) << coil.toStdString();
+      const auto atController = [&] {
+        const int word = y->GetDirectAddr() + y->GetBitAddr() / 16;
+        return ((controller->memory(word) >> (y->GetBitAddr() % 16)) & 1U) != 0;
+      };
+      EXPECT_TRUE(WaitFor([&] { return atController() == on && (y->GetCurrValue() == 1) == on; }, 5000))
+          << coil.toStdString() << " for inputs " << mask << " (X0 the lowest bit): the list means " << on
+          << ", the controller has " << atController() << ", monitored " << y->GetCurrValue();
+    }
+  }
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  program.UpdateCommandStates();
+  program.Key(Qt::Key_F12);
+  EXPECT_TRUE(WaitFor([&] { return program.Frame().GetCommManager() == nullptr; })) << "disconnect (F12)";
+  program.Project()->SetModified(0);
 }
 
 }  // namespace

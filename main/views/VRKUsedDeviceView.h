@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "main/project/document_registry.h"
 #include "main/views/used_device_usage.h"
 
 class CVRKDocEntity;
@@ -83,13 +84,15 @@ class CVRKUsedDeviceView : public QWidget {
 };
 
 // The MDI child's content: the kind bar (control id 1025) over the view.
-class CVRKUsedDeviceFrame : public QWidget {
+class CVRKUsedDeviceFrame : public QWidget, public kv::ProjectIdHolder {
  public:
   // The window of the project; the view's initial update runs here.
   CVRKUsedDeviceFrame(CVRKDocEntity* project, int projectId, QWidget* parent = nullptr);
   ~CVRKUsedDeviceFrame() override;
 
   CVRKUsedDeviceDoc& GetDocument() { return doc_; }
+  // A save gave the project a new id: the document takes it.
+  void TakeProjectID(int projectId) override { doc_.projectID = projectId; }
   CVRKUsedDeviceView* GetView() const { return view_; }
   QWidget* GetBar() const { return bar_; }
   // The button of a control id (1058-1065, 1067, 1068), or null.

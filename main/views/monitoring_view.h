@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/project/document_registry.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/monitoring_rows.h"
 
@@ -109,7 +110,7 @@ class CVRKKelvarionMonitorView : public QTableWidget {
   int tableWrites_ = 0;
 };
 
-class CChildFrmMonitoring : public QWidget {
+class CChildFrmMonitoring : public QWidget, public kv::ProjectIdHolder {
  public:
   // A monitoring window of the project, with its document and four views
   // whose initial update runs here. Only the view in the sized pane shows
@@ -121,6 +122,8 @@ class CChildFrmMonitoring : public QWidget {
   static CChildFrmMonitoring* Of(QMdiSubWindow* child);
 
   CVRKKelvarionMonitoringDoc* GetDocument() const { return doc_.get(); }
+  // A save gave the project a new id: the document takes it.
+  void TakeProjectID(int projectId) override { doc_->SetProjectID(projectId); }
   CFlatSplitterWnd* GetSplitter() const { return splitter_; }
   std::vector<CVRKKelvarionMonitorView*> Views() const;
 

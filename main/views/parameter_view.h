@@ -149,7 +149,7 @@ struct CVRKKelvarionParamDoc {
 // The parameter window's frame: the document and its one tab view. Closing
 // runs the document's close check; Print Project (57607) and Preview (57609)
 // send UM_PARAM_VIEW_PRINT / UM_PARAM_VIEW_PREVIEW to the view.
-class CChildFrameParam : public QWidget {
+class CChildFrameParam : public QWidget, public kv::ProjectIdHolder {
   Q_OBJECT
 
  public:
@@ -165,6 +165,8 @@ class CChildFrameParam : public QWidget {
   int SaveModified();
 
   CVRKKelvarionParamDoc& GetDocument() { return document_; }
+  // A save gave the project a new id: the document takes it.
+  void TakeProjectID(int projectId) override { document_.projectID = projectId; }
   CVRKFlatTabbedParamView* GetView() const { return view_; }
 
  protected:

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "main/project/document_registry.h"
+
 class CDocument;
 class CLadderDocData;
 class CVRKLadderEntityContainer;
@@ -83,7 +85,7 @@ class CFlatSplitterWnd : public QWidget {
   bool copying_ = false;
 };
 
-class CChildFrame : public QWidget {
+class CChildFrame : public QWidget, public kv::ProjectIdHolder {
  public:
   static constexpr int kActivateTimer = 2;
   static constexpr int kActivateDelayMs = 1000;
@@ -95,6 +97,8 @@ class CChildFrame : public QWidget {
   ~CChildFrame() override;
 
   CVRKTovicLadderDoc* GetDocument() const { return doc_.get(); }
+  // A save gave the project a new id: the document takes it.
+  void TakeProjectID(int projectId) override { doc_->SetProjectID(projectId); }
   CFlatSplitterWnd* GetSplitter() const { return splitter_; }
   // The four tab views, row by row (empty once the window closed).
   std::vector<CVRKFlatTabbedViewView*> TabViews() const;

@@ -79,12 +79,14 @@ class CVRKKelvarionVariableView : public QWidget, public kv::ProjectVariableView
 
 // The MDI child's content: the document and its view, whose initial update
 // runs here.
-class CChildFrmVar : public QWidget {
+class CChildFrmVar : public QWidget, public kv::ProjectIdHolder {
  public:
   explicit CChildFrmVar(QWidget* parent = nullptr);
   ~CChildFrmVar() override;
 
   CVRKKelvarionVarDoc& GetDocument() { return doc_; }
+  // A save gave the project a new id: the document takes it.
+  void TakeProjectID(int projectId) override { doc_.projectID = projectId; }
   CVRKKelvarionVariableView* GetView() const { return view_; }
 
  protected:

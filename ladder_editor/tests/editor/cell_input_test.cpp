@@ -1,8 +1,8 @@
 // Cell input and modification headless: arming, entering contacts, coils
 // and boxes at the cursor with their placement rules and undo steps, the
 // refusals, replacing cells through their dialogs, the comment entry
-// points, the cell primitives, the line and target checks and the popup's
-// rectangle.
+// points, the cell primitives, the target checks of new cells and the
+// popup's rectangle (the rules themselves: model/placement_rules_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "CommentPopup.h"
 #include "DiagramEntity.h"
 #include "LadderCellInput.h"
+#include "LadderEditState.h"
 #include "LadderLineEdit.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
@@ -180,7 +181,9 @@ struct Bench : kv::testing::LadderProgram {
   std::unique_ptr<CDiagramEntity> armed;
   CVRKLadderEntityVHLine vline;
   kv::testing::ScopedPropertyDialogFactory dialogs;
-  LadderCellInput in;
+  // Overwrite mode unless a test says otherwise.
+  kv::LadderEditState state{.insertMode = 0};
+  LadderCellInput in{state};
 };
 
 // ---------------------------------------------------------------- arming
@@ -757,37 +760,6 @@ TEST(CellInputPrimitives, DeletingAnyPieceDeletesTheWholeBoxAndItsFillerLinks) {
   EXPECT_NE(b.grid().GetEntity(0, 0), nullptr);
 }
 
-// ---------------------------------------------------------------- line checks
-
-TEST(CellInputChecks, LineChecks) {
-  Bench b;
-  b.Draw(0, {"- - -", ". C:X0001 -", "|^", ". - |^"});
-  b.grid().AddRungComment(6, L("c"), 1);
-  b.Build();
-  EXPECT_EQ(b.in.CheckDoubleLadder(0), 1);
-  EXPECT_EQ(b.in.CheckDoubleLadder(1), 0);
-  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 1, 0, 0), 0);
-  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 9000, 0, 1), 1);  // missing line
-  EXPECT_EQ(b.in.CheckNotInpuut(nullptr, 9000, 0, 0), 0);
-  EXPECT_EQ(b.in.IsNullOfColObject(b.grid().GetCmtLine(4)), 1);
-  EXPECT_EQ(b.in.IsNullOfColObject(nullptr), 1);
-  EXPECT_EQ(b.in.IsNullOfColObject(b.grid().GetCmtLine(0)), 0);
-  EXPECT_EQ(b.in.IsOROnlyOfColObject(b.grid().GetCmtLine(2)), 1);
-  EXPECT_EQ(b.in.IsOROnlyOfColObject(b.grid().GetCmtLine(3)), 0);
-  EXPECT_EQ(b.in.IsOROnlyOfColObject(nullptr), 0);
-  EXPECT_EQ(b.in.GetColCntOfNotNullObject(b.grid().GetCmtLine(0), 0), 40);
-  EXPECT_EQ(b.in.GetColCntOfNotNullObject(b.grid().GetCmtLine(0), 1), 8);
-  EXPECT_EQ(b.in.GetColCntOfNotNullObject(nullptr, 0), 8);
-  // Lines to insert for a tall output.
-  EXPECT_EQ(b.in.CheckLadderOutputForExpand(6, 3), 3);  // a rung-comment line
-  EXPECT_EQ(b.in.CheckLadderOutputForExpand(5, 3), 2);  // the comment line follows
-  EXPECT_EQ(b.in.CheckLadderOutputForExpand(8, 3), 0);  // free lines below
-  auto coil = std::unique_ptr<CDiagramEntity>(NewCoil());
-  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 0, 0, 0), 0);  // an empty slot, empty answer 0
-  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 0, 0, 1), 1);
-  EXPECT_EQ(b.in.CheckOutLadderColEnd(coil.get(), 1, 0, 1), 0);  // a contact after the box's width
-}
-
 // ---------------------------------------------------------------- target checks
 
 TEST(CellInputChecks, TargetChecksForCellInput) {
@@ -833,7 +805,7 @@ TEST(CellInputChecks, InsertModeAnswersThroughTheContainerAndChangesNothing) {
   Bench b;
   b.Draw(0, {"C:X0001 ~ O:Y0001"});
   b.Build();
-  b.in.m_nInsertMode = 1;
+  b.state.insertMode = 1;
   const std::vector<QString> before = b.Snapshot();
   b.in.m_nCursorRow = b.Row(0);
   b.in.m_nCursorCol = 1;
@@ -1062,7 +1034,8 @@ struct OnlineBench : Bench {
   CVRKLadderLabelManager labels;
   kv::comm::testing::RecordingCommManager comm;
   LineEditWindow window;
-  kv::LadderLineEdit edit;
+  kv::LadderEditState lineEditState;
+  kv::LadderLineEdit edit{lineEditState};
   BracketHost bracket;
 };
 
@@ -1349,7 +1322,7 @@ TEST(CellInputUndo, EveryKindOfEntryReplaysToThePreviousCells) {
         editor.SetClipboardPtr(&clipboard);
         editor.SetLadderEntityContainer(&b.box);
       }
-      b.in.m_nInsertMode = c.insertMode;
+      b.state.insertMode = c.insertMode;
       SmallFunction function;
       const std::vector<QString> before = b.Snapshot();
       const std::vector<BlockView> listBefore = ListOf(b.nm());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DiagramEditor.h"
+#include "LadderEditState.h"
 #include "VRKLadderCmtManager.h"
 #include "VRKLadderEditor.h"
 #include "VRKLadderEntity.h"
@@ -55,7 +56,8 @@ class TestEditor : public CVRKLadderEditor {
   int autoScrolls = 0;
 
   // The left button as a press left it, for releases built by hand.
-  void HoldButton() { m_nLButton = 1; }
+  void HoldButton() { m_editState.leftButton = 1; }
+  kv::LadderEditState& EditState() { return m_editState; }
   using CDiagramEditor::OnKeyDown;
 
   void OnDelKeyDown(QRect&, unsigned key, unsigned, unsigned, int mode) override {
@@ -268,6 +270,32 @@ TEST(LadderKeys, DeleteOnlyWhileEditingAndRefreshesAroundTheEnd) {
   // The views are told about the lines around the end's line (2).
   ASSERT_EQ(f.editor->viewUpdates.size(), 1u);
   EXPECT_EQ(f.editor->viewUpdates[0], (std::array<int, 4>{1, 3, -1, -1}));
+}
+
+// The Delete key ends whatever gesture was under way, every flag of it, and
+// leaves the insert mode as it was.
+TEST(LadderKeys, DeleteEndsTheGestureAndKeepsTheInsertMode) {
+  for (const int insertMode : {0, 1}) {
+    SCOPED_TRACE(insertMode);
+    KeyFixture f;
+    f.editor->SetInsertMode(insertMode);
+    kv::LadderEditState& state = f.editor->EditState();
+    state.leftButton = 3;
+    state.leftButton2 = 1;
+    state.dragSelection = 2;
+    state.lineSelection = 1;
+    state.moveFlag = 1;
+    state.selectionClick = 1;
+    f.editor->OnKeyDown(Qt::Key_Delete, 1, 0);
+    ASSERT_EQ(f.editor->deletes, std::vector<int>{Qt::Key_Delete * 10});
+    EXPECT_EQ(state.leftButton, 0);
+    EXPECT_EQ(state.leftButton2, 0);
+    EXPECT_EQ(state.dragSelection, 0);
+    EXPECT_EQ(state.lineSelection, 0);
+    EXPECT_EQ(state.moveFlag, 0);
+    EXPECT_EQ(state.selectionClick, 0);
+    EXPECT_EQ(f.editor->GetInsertMode(), insertMode);
+  }
 }
 
 TEST(LadderKeys, AKeyOnARowOutsideTheViewLinesIsIgnored) {

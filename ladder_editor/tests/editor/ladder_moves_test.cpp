@@ -19,6 +19,7 @@
 
 #include "DiagramEntity.h"
 #include "LadderCellInput.h"
+#include "LadderEditState.h"
 #include "LadderMoves.h"
 #include "LadderSelection.h"
 #include "LadderViewGeometry.h"
@@ -229,9 +230,11 @@ struct MovesBench : kv::testing::LadderProgram {
   kv::LadderSelection sel;
   kv::testing::QuietCellInputHost cellHost;
   std::unique_ptr<CDiagramEntity> armed;
-  kv::LadderCellInput in;
+  // Overwrite mode unless a test says otherwise.
+  kv::LadderEditState state{.insertMode = 0};
+  kv::LadderCellInput in{state};
   MovesRecordingHost host;
-  LadderMoves moves;
+  LadderMoves moves{state};
   std::map<QString, CDiagramEntity*> named;
   std::vector<std::unique_ptr<CVRKUndoData>> pending;
 };
@@ -372,41 +375,31 @@ TEST(LadderMovesOverwrite, EndLineAloneDraggedDownMovesTheEnd) {
   EXPECT_EQ(b.Snapshot(), before);
 }
 
-TEST(LadderMovesTargets, ChecksByMode) {
+// The target checks are the placement rules' (model/placement_rules_test.cpp);
+// the cell input tells the user the refusal the rules ask to be told (7302
+// for a move onto a rung-comment line) and no other.
+TEST(LadderMovesTargets, TheRefusalTheRulesAskForIsShown) {
   struct Case {
     const char* name;
     int mode;
-    // The cell: 0 the contact of line 3, 1 the coil of line 3.
-    int cell;
+    int cell;  // 0 the contact of line 3, 1 the coil of line 3
     int toLine;
     int toCol;
-    int userFunctionSource;  // the source line's user-function kind
     int notInput;
     int accepted;
     bool message7302;
   } cases[] = {
-      {"move onto a rung-comment line", 1, 0, 2, 1, 0, 0, 0, true},
-      {"copy onto a rung-comment line", 0, 0, 2, 1, 0, 0, 1, false},
-      {"pasted output anywhere on a ladder line", 2, 1, 4, 3, 0, 0, 1, false},
-      {"moved output onto another line's output", 1, 1, 4, 7, 0, 0, 1, false},
-      {"plain move", 1, 0, 4, 1, 0, 0, 1, false},
-      // A copied output with the not-input flag needs a target line that
-      // holds only links.
-      {"copied not-input output onto a line with a contact", 0, 1, 4, 7, 0, 1, 0, false},
-      {"copied not-input output onto an empty line", 0, 1, 5, 7, 0, 1, 1, false},
-      {"moved not-input output onto a line with a contact", 1, 1, 4, 7, 0, 1, 1, false},
-      // A source line that opens or closes a user-function region.
-      {"move out of a user-function opening line", 1, 0, 4, 1, 1, 0, 0, false},
-      {"copy out of a user-function closing line", 0, 0, 4, 1, 3, 0, 0, false},
-      {"copy out of a line inside a user function", 0, 0, 4, 1, 2, 0, 1, false},
+      {"move onto a rung-comment line", 1, 0, 2, 1, 0, 0, true},
+      {"copied not-input output onto a line with a contact", 0, 1, 4, 7, 1, 0, false},
+      {"plain move", 1, 0, 4, 1, 0, 1, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     MovesBench b;
     b.Draw(3, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002")});
     ASSERT_EQ(b.grid().AddEndAppCmd(7), 1);
     ASSERT_EQ(b.box.AddRungComment(2, Ml("note"), 0), 1);
     b.Build();
-    b.grid().GetCmtLine(3)->SetUserFuncKind(c.userFunctionSource);
     CDiagramEntity* cell = b.grid().GetEntity(3, c.cell == 0 ? 0 : 39);
     cell->SetNotInputFlag(c.notInput);
     cell->SetOrgLineNo(3);
@@ -417,11 +410,8 @@ TEST(LadderMovesTargets, ChecksByMode) {
     cell->SetWAColNo(c.toCol);
     CVRKSelectObjArray array;
     array.Add(new CVRKSelectObj(CVRKSelectObj::kCell, cell));
-    b.in.m_nInsertMode = 0;
-    EXPECT_EQ(b.in.IsLadderBlockPositionOK(c.toCol, b.Row(c.toLine), array, c.mode, 1), c.accepted) << c.name;
-    const bool shown = std::find(b.cellHost.messages.begin(), b.cellHost.messages.end(), 7302) !=
-                       b.cellHost.messages.end();
-    EXPECT_EQ(shown, c.message7302) << c.name;
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(c.toCol, b.Row(c.toLine), array, c.mode, 1), c.accepted);
+    EXPECT_EQ(b.cellHost.messages, c.message7302 ? std::vector<int>{7302} : std::vector<int>{});
   }
 }
 
@@ -432,7 +422,7 @@ TEST(LadderMovesInsert, LineBlockCuttingATallBoxShows7304AndChangesNothing) {
   b.Draw(2, {Ml("C:X0001 ~ B3x3R:t = ="), Ml("C:X0002 ~ = = ="), Ml("C:X0003 ~ = = ="), Ml("C:X0004 ~ O:Y0001")});
   ASSERT_EQ(b.grid().AddEndAppCmd(7), 1);
   b.Build();
-  b.moves.m_nInsertMode = 1;
+  b.state.insertMode = 1;
   const std::vector<QString> before = b.Snapshot();
   b.sel.m_lineSelection = 1;
   b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(3);
@@ -608,7 +598,7 @@ TEST(LadderMovesInsert, DropsPushCellsOrLinesAside) {
     b.Draw(2, {Ml("C:X0001 - - - ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003")});
     ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
     b.Build();
-    b.moves.m_nInsertMode = 1;
+    b.state.insertMode = 1;
     const std::vector<QString> before = b.Snapshot();
     const std::vector<BlockView> listBefore = MovesListOf(b.nm());
     CDiagramEntity* first = b.grid().GetEntity(c.aLine, c.aCol);
@@ -720,7 +710,7 @@ TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOn
   b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002")});
   ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
   b.Build();
-  b.moves.m_nInsertMode = 1;
+  b.state.insertMode = 1;
   b.sel.m_lineSelection = 1;
   b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
   b.sel.SelectLineObjArray(1);
@@ -833,7 +823,7 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
   for (const Case& c : cases) {
     MovesBench b;
     DrawRungs(b);
-    b.moves.m_nInsertMode = c.insert;
+    b.state.insertMode = c.insert;
     b.Select(2, 0, 3, 3);
     b.moves.CopyLadder();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
@@ -920,8 +910,8 @@ TEST(LadderMovesTargets, LineBlocksLeaveTallBoxesWhole) {
     MovesBench b;
     DrawRungsAroundATallBox(b);
     DragLineBlock(b, c.first, c.last, c.to);
-    b.in.m_nInsertMode = c.insert;
-    b.in.m_nLineSelection = 1;
+    b.state.insertMode = c.insert;
+    b.state.lineSelection = 1;
     EXPECT_EQ(b.in.IsLadderBlockPositionOK(b.box.GetSelectArray(), c.mode), c.accepted);
   }
 }
@@ -931,7 +921,7 @@ TEST(LadderMovesTargets, LineBlocksLeaveTallBoxesWhole) {
 TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
   MovesBench b;
   DrawRungsAroundATallBox(b);
-  b.moves.m_nInsertMode = 1;
+  b.state.insertMode = 1;
   const std::vector<QString> before = b.Snapshot();
   const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   CDiagramEntity* moved = b.grid().GetEntity(1, 0);
@@ -960,56 +950,6 @@ TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
   ASSERT_EQ(b.Undo(), 1);
   EXPECT_EQ(b.Snapshot(), before);
   EXPECT_EQ(MovesListOf(b.nm()), listBefore);
-}
-
-// The pieces of a tall box given back their own lines: in insert mode the
-// box's own first line (and the rest of it) is no obstacle, another tall
-// box is. `accepted` is the records' answer, `placed` the whole check's
-// (with the container's insertion check in insert mode).
-TEST(LadderMovesTargets, ATallBoxMayLandOnItselfButNotOnAnotherTallBox) {
-  struct Case {
-    const char* name;
-    int insert;
-    int shift;  // lines from the box's own first line (4) to its target
-    int accepted;
-    int placed;
-  } cases[] = {
-      {"insert: back onto its own lines", 1, 0, 1, 1},
-      {"overwrite: back onto its own lines", 0, 0, 1, 1},
-      // Its last line would land on line 7, which has an output of its own.
-      {"insert: one line down, over its own lower lines", 1, 1, 1, 0},
-      {"insert: onto the other box", 1, 5, 0, 0},
-      {"overwrite: onto the other box", 0, 5, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MovesBench b;
-    b.Draw(1, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002"), Ml("C:X0003 ~ O:Y0003"),
-               Ml("C:X0004 ~ B3x3R:a = ="), Ml("C:X0005 ~ = = ="), Ml("C:X0006 ~ = = ="), Ml("C:X0007 ~ O:Y0004"),
-               Ml("C:X0008 ~ O:Y0005"), Ml("C:X0009 ~ B3x3R:b = ="), Ml("C:X000A ~ = = ="),
-               Ml("C:X000B ~ = = =")});
-    ASSERT_EQ(b.grid().AddEndAppCmd(13), 1);
-    b.Build();
-    CVRKSelectObjArray array;
-    for (int l = 4; l <= 6; ++l)
-      for (int col = 37; col <= 39; ++col) {
-        CDiagramEntity* piece = b.grid().GetEntity(l, col);
-        ASSERT_NE(piece, nullptr);
-        ASSERT_EQ(piece->GetLineCnt(), 3);
-        piece->SetOrgLineNo(l);
-        piece->SetOrgColNo(col);
-        piece->SetWAOrgLineNo(b.Row(l));
-        piece->SetWALineNo(b.Row(l + c.shift));
-        piece->SetWAOrgColNo(b.geo.workAreaWidth - 40 + col);
-        piece->SetWAColNo(b.geo.workAreaWidth - 40 + col);
-        array.Add(new CVRKSelectObj(CVRKSelectObj::kCell, piece));
-      }
-    b.in.m_nInsertMode = c.insert;
-    b.in.m_nLineSelection = 0;
-    EXPECT_EQ(b.in.IsLadderBlockPositionOK(array, LadderMoves::kMove), c.accepted);
-    const int outputCol = b.geo.workAreaWidth - 3;
-    EXPECT_EQ(b.in.IsLadderBlockPositionOK(outputCol, b.Row(4 + c.shift), array, LadderMoves::kMove, 1), c.placed);
-  }
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ class TestEditor : public CVRKLadderEditor {
   std::vector<int> messages;
   int inputs = 0;
   int erases = 0;
-  int Buttons() const { return m_nLButton; }
+  int Buttons() const { return m_editState.leftButton; }
   using CDiagramEditor::CloseSelectionPoint;
   using CDiagramEditor::OnOutlineTick;
   using CDiagramEditor::SetSelectionPoint;
-  void HoldButton(int held) { m_nLButton = held; }
+  void HoldButton(int held) { m_editState.leftButton = held; }
 
  protected:
   void ShowSelectionMessage(int id) override { messages.push_back(id); }

@@ -87,7 +87,8 @@ struct Program : kv::testing::LadderProgram {
 
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   Host host;
-  kv::LadderLineEdit edit;
+  kv::LadderEditState state;
+  kv::LadderLineEdit edit{state};
 };
 
 using kv::testing::BlockView;
@@ -888,6 +889,33 @@ TEST(OnlineBracket, ClosingWithCompareSendsOnlyAChangedText) {
   EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
   EXPECT_TRUE(p.Downloaded());
   EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
+}
+
+// A closed bracket ends the drag and line selection in the window's edit
+// state; a close that found no bracket (offline) leaves them, and the insert
+// mode and the button stay either way.
+TEST(OnlineBracket, ClosingEndsTheDragAndLineSelectionOfTheEditState) {
+  OnlineProgram p;
+  DrawCells(p);
+  p.Build();
+  const auto hold = [&p] {
+    p.state.insertMode = 0;
+    p.state.leftButton = 1;
+    p.state.dragSelection = 2;
+    p.state.lineSelection = 1;
+  };
+  hold();
+  EXPECT_EQ(p.edit.Run2(0, 1, 0), 0);
+  EXPECT_EQ(p.state.dragSelection, 2);
+  EXPECT_EQ(p.state.lineSelection, 1);
+  p.GoOnline();
+  ASSERT_EQ(p.edit.Run1(0, 1, 0, 0, 0), 1);
+  hold();
+  EXPECT_EQ(p.edit.Run2(0, 1, 1), 1);
+  EXPECT_EQ(p.state.dragSelection, 0);
+  EXPECT_EQ(p.state.lineSelection, 0);
+  EXPECT_EQ(p.state.insertMode, 0);
+  EXPECT_EQ(p.state.leftButton, 1);
 }
 
 // ---------------------------------------------------------------- user-function blocks
