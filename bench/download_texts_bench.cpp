@@ -17,6 +17,7 @@
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "bench/cold_caches.h"
 
 namespace {
 
@@ -64,17 +65,6 @@ class Program {
   std::vector<std::unique_ptr<CDiagramEntity>> cells_;
 };
 
-// Every timed pass starts with cold caches: the small programs would
-// otherwise stay in the cache between passes while the large ones cannot,
-// and the ratio would measure the cache size instead of the work.
-void EvictCaches(benchmark::State& state) {
-  static std::vector<char> buffer(std::size_t{64} << 20);
-  state.PauseTiming();
-  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
-  benchmark::ClobberMemory();
-  state.ResumeTiming();
-}
-
 void BM_DownloadTexts(benchmark::State& state) {
   Program program(static_cast<int>(state.range(0)));
   const int last = program.manager.GetLastStepNo();
@@ -82,7 +72,7 @@ void BM_DownloadTexts(benchmark::State& state) {
   QStringList lineComments;
   QStringList rungComments;
   for (auto _ : state) {
-    EvictCaches(state);
+    kv::bench::EvictCaches(state);
     benchmark::DoNotOptimize(program.manager.GetDownloadData(0, last, &instructions));
     benchmark::DoNotOptimize(program.manager.GetDownloadLineComment(0, last, &lineComments));
     benchmark::DoNotOptimize(program.manager.GetDownloadRungComment(0, last, &rungComments));

@@ -2,8 +2,10 @@
 // every cell's position, and the rung queries of every line with the END
 // search. Each should grow linearly with the lines: time(8,000) /
 // time(2,000) <= 6 (bench/bounds.txt; 4 when linear, 16 when quadratic; at
-// 1,000 lines the grid still fits the caches). So should building the view
-// rows of an editor at widths 32 and 8.
+// 1,000 lines the grid still fits the caches); building, whose cells still
+// meet the memory system's limits past 2,000 lines, time(8,000) /
+// time(4,000) <= 3. So should building the view rows of an editor at widths
+// 32 and 8.
 //
 // BM_EmptyGridBytes reports the bytes an empty 8,000 x 40 grid allocates,
 // counted by the replaced operator new below; it fails from 16 MB on.
@@ -17,6 +19,7 @@
 
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "bench/cold_caches.h"
 #include "bench/ladder_program.h"
 
 namespace {
@@ -40,17 +43,6 @@ namespace {
 
 constexpr long long kEmptyGridLimit = 16LL * 1024 * 1024;
 
-// Every timed pass starts with cold caches: a small program would otherwise
-// stay in the cache between passes while a large one cannot, and the ratio
-// would measure the cache size instead of the work.
-void EvictCaches(benchmark::State& state) {
-  state.PauseTiming();
-  static std::vector<char> buffer(std::size_t{64} << 20);
-  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
-  benchmark::ClobberMemory();
-  state.ResumeTiming();
-}
-
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int lines : {1000, 2000, 4000, 8000}) b->Arg(lines);
 }
@@ -68,7 +60,7 @@ void BM_RefreshLineColNumber(benchmark::State& state) {
   CVRKLadderCmtManager grid;
   kv::bench::FillProgram(grid, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    EvictCaches(state);
+    kv::bench::EvictCaches(state);
     grid.RefreshLineColNumber();
   }
 }
@@ -78,7 +70,7 @@ void BM_RungQueries(benchmark::State& state) {
   CVRKLadderCmtManager grid;
   const int end = kv::bench::FillProgram(grid, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    EvictCaches(state);
+    kv::bench::EvictCaches(state);
     long long sum = 0;
     for (int l = 0; l < grid.GetSize(); ++l) sum += grid.GetStartBlockLineNo(l) + grid.GetEndBlockLineNo(l);
     sum += grid.GetEndLadderLineNo() + grid.GetLastCmtIndex();
@@ -95,7 +87,7 @@ void BM_CreateViewRows(benchmark::State& state, int width) {
   kv::bench::ProgramContainer container(&grid);
   CVRKLadderCmtViewManager views(&container, nullptr);
   for (auto _ : state) {
-    EvictCaches(state);
+    kv::bench::EvictCaches(state);
     benchmark::DoNotOptimize(views.CreateWAInfoAllLines(width, 1));
   }
 }

@@ -4,7 +4,9 @@
 // full-width ladder lines plus END (two contacts, a wire of links and a
 // coil a line). The time should grow with the program, not faster
 // (bounds.txt). Up to 2,000 lines the image and its list stay in the caches,
-// so the bounds compare 8,000 lines with 4,000.
+// so the bounds compare 8,000 lines with 4,000; the write starts each pass
+// with cold caches, as at 4,000 lines the list still partly stays in them
+// between passes.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "bench/cold_caches.h"
 #include "bench/project_program.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
@@ -56,6 +59,7 @@ void BM_MakeImage(benchmark::State& state) {
   const CVRKLadderCmtNMManager& list = List(Program(static_cast<int>(state.range(0))));
   QByteArray image;
   for (auto _ : state) {
+    kv::bench::EvictCaches(state);
     image = QByteArray();
     if (list.MakeBin(image) <= 0) {
       state.SkipWithError("no image");

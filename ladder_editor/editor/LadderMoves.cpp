@@ -167,18 +167,103 @@ void LadderMoves::DeleteLeftovers() {
   m_ownedLines.clear();
 }
 
-void LadderMoves::SlotNumbers() {
+void LadderMoves::NoteSelectionLines(int& lo, int& hi) const {
+  if (m_container == nullptr) return;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (r == nullptr) continue;
+    if (r->m_entity != nullptr) {
+      StretchSpan(lo, hi, r->m_entity->GetLineNo());
+      StretchSpan(lo, hi, r->m_entity->GetOrgLineNo());
+    }
+    if (r->m_cmtLine != nullptr) {
+      StretchSpan(lo, hi, r->m_cmtLine->GetRungCommentLineNo());
+      StretchSpan(lo, hi, r->m_cmtLine->GetRungCommentOrgLineNo());
+    }
+  }
+  const CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const CVRKLineSelectObj* r = lines.GetRecord(i);
+    if (r == nullptr) continue;
+    StretchSpan(lo, hi, r->m_lineNo);
+    StretchSpan(lo, hi, r->m_orgLineNo);
+    for (int k = 0; k < r->m_cells.GetSize(); ++k) {
+      if (const auto* c = static_cast<const CDiagramEntity*>(r->m_cells.GetAt(k))) {
+        StretchSpan(lo, hi, c->GetLineNo());
+        StretchSpan(lo, hi, c->GetOrgLineNo());
+      }
+    }
+  }
+}
+
+void LadderMoves::BeginRenumbering() {
+  m_renumberFirst = m_dragFirst;
+  m_renumberLast = m_dragLast;
+  NoteSelectionLines(m_renumberFirst, m_renumberLast);
+  m_linesBefore.clear();
+  if (const CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr)
+    m_linesBefore.assign(grid->GetLines()->begin(), grid->GetLines()->end());
+  m_renumbering = true;
+  m_renumberAll = false;
+  m_savedPending = false;
+}
+
+void LadderMoves::EndRenumbering() {
+  m_renumbering = false;
+  m_renumberAll = false;
+  m_savedPending = false;
+  m_dragFirst = m_dragLast = -1;
+  m_renumberFirst = m_renumberLast = -1;
+  m_linesBefore.clear();
+}
+
+void LadderMoves::SlotNumbers(bool saved) {
   CVRKLadderCmtManager* grid = m_container != nullptr ? m_container->GetDataCmt() : nullptr;
   if (grid == nullptr) return;
-  for (int l = 0; l < grid->GetSize(); ++l) {
+  int first = -1;
+  int last = -1;
+  if (m_renumberAll) {
+    first = 0;
+    last = grid->GetSize() - 1;
+  } else if (m_renumbering) {
+    first = m_renumberFirst;
+    last = m_renumberLast;
+    // From the first line that is not the one standing there before, lines
+    // moved: every line down to the last one holding a cell.
+    const CVRKLadderCmt& now = *grid->GetLines();
+    const int common = std::min(now.GetSize(), static_cast<int>(m_linesBefore.size()));
+    int moved = -1;
+    for (int l = 0; l < common && moved < 0; ++l) {
+      if (now.GetAt(l) != m_linesBefore[static_cast<std::size_t>(l)]) moved = l;
+    }
+    if (moved < 0 && now.GetSize() != static_cast<int>(m_linesBefore.size())) moved = common;
+    if (moved >= 0) {
+      StretchSpan(first, last, moved);
+      StretchSpan(first, last, grid->GetLastCellLine());
+    }
+  } else {
+    NoteSelectionLines(first, last);
+  }
+  if (first < 0) return;
+  last = std::min(last, grid->GetSize() - 1);
+  for (int l = first; l <= last; ++l) {
     const CVRKLadderCmtLine* line = grid->GetCmtLine(l);
-    for (int c = 0; line != nullptr && c < line->GetSize(); ++c) {
-      CDiagramEntity* cell = line->GetCell(c);
-      if (cell == nullptr) continue;
-      cell->SetLineNo(l);
-      cell->SetColNo(c);
-      cell->SetOrgLineNo(l);
-      cell->SetOrgColNo(c);
+    if (line == nullptr) continue;
+    int c = 0;
+    for (CObject* object : *line) {
+      if (object != nullptr) {
+        auto* cell = static_cast<CDiagramEntity*>(object);
+        cell->SetLineNo(l);
+        cell->SetColNo(c);
+        cell->SetOrgLineNo(l);
+        cell->SetOrgColNo(c);
+        if (saved) {
+          cell->SetSaveLineNo(l);
+          cell->SetSaveColNo(c);
+        }
+      }
+      ++c;
     }
   }
 }
@@ -244,6 +329,10 @@ void LadderMoves::Refuse(bool showText) {
 
 int LadderMoves::MoveCellSelectedObjList() {
   if (m_container == nullptr || m_sel == nullptr) return 0;
+  // Where the selected cells stand, before the targets (and with Ctrl the
+  // originals) are written into them.
+  m_dragFirst = m_dragLast = -1;
+  NoteSelectionLines(m_dragFirst, m_dragLast);
   const LadderSelection& s = *m_sel;
   const int dLine = s.m_curLine - s.m_anchorLine;
   int dCol = s.m_curCol - s.m_anchorCol;
@@ -459,10 +548,13 @@ void LadderMoves::MovedCellSelectedObjList(int line, int col, int mode) {
   m_lineMoved = 0;
   m_undoOpen = 0;
   m_changed = 0;
+  BeginRenumbering();
   try {
     MovedCore(line, col, mode);
   } catch (const std::exception& e) {
-    // The edit stays usable: what changed is kept and undoable.
+    // The edit stays usable: what changed is kept and undoable; every cell
+    // is numbered by its slot again.
+    m_renumberAll = true;
     RestoreOrigins();
     if (m_undoOpen != 0) m_container->ReleaseUndoLadderData();
     m_undoOpen = 0;
@@ -472,6 +564,7 @@ void LadderMoves::MovedCellSelectedObjList(int line, int col, int mode) {
     }
     DeleteLeftovers();
   }
+  EndRenumbering();
 }
 
 void LadderMoves::MovedCore(int line, int col, int mode) {
@@ -520,6 +613,7 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
 }
 
 void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int b2, int shiftAt, int shiftBy) {
+  for (const int l : {a1, a2, b1, b2}) StretchSpan(m_renumberFirst, m_renumberLast, l);
   if (m_changed != 0 && m_host != nullptr) {
     if (refreshFull == 1 && shiftAt >= 0 && shiftBy != 0 && m_views != nullptr) {
       // Lines went in at one place: the later rows move along, the touched
@@ -540,7 +634,8 @@ void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int 
     if (m_undoOpen != 0) m_container->CancelUndoLadderData();
   }
   m_undoOpen = 0;
-  SlotNumbers();
+  SlotNumbers(m_savedPending);
+  m_savedPending = false;
   if (m_host != nullptr) m_host->ResetWindow(1);
   DeleteLeftovers();
 }
@@ -650,10 +745,9 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
     if (m_changed == 0) RestoreOrigins();
     if (m_host != nullptr) m_host->ShowText(QString::fromLatin1(kUnableToMove));
   }
-  if (grid != nullptr) {
-    // Every cell in the grid carries its slot again.
-    grid->RefreshLineColNumber();
-  }
+  // Every cell the insertion moved carries its slot again (when the
+  // operation finishes), its saved position too.
+  m_savedPending = true;
   // Whole lines copied or pasted in before the target, the END line pushed
   // down by as many: only the rows from the target on change.
   int shiftBy = 0;
@@ -1020,7 +1114,7 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
   }
   if (m_changed != 0) {
     m_container->SetModified(1);
-    grid->RefreshLineColNumber();
+    m_savedPending = true;
   }
   const int lo = std::min(first >= 0 ? first : orgMin, orgMin >= 0 ? orgMin : first);
   // Only a moved END line or an added line shifts lines: then the rows up
@@ -1111,7 +1205,7 @@ void LadderMoves::OverwriteLines(int mode, int copied) {
   }
   if (m_changed != 0) {
     m_container->SetModified(1);
-    grid->RefreshLineColNumber();
+    m_savedPending = true;
   }
   Finish(mode, 1, std::min(first, orgMin >= 0 ? orgMin : first), std::max(last, orgMax), orgMin, orgMax);
   for (CDiagramEntity* c : doomed) delete c;

@@ -28,6 +28,7 @@
 #include "ladder_editor/editor/LadderEditState.h"
 
 class CDiagramEntity;
+class CObject;
 class CVRKLadderCmtLine;
 class CVRKLadderCmtManager;
 class CVRKLadderCmtViewManager;
@@ -154,8 +155,17 @@ class LadderMoves {
   void DeleteLeftovers();
   // Every cell of the grid carries its slot's line and column again.
   void RestoreOrigins();
-  // Every cell of the grid: line, column and their originals := its slot.
-  void SlotNumbers();
+  // Every cell of the lines the operation may have left misnumbered (see
+  // m_renumber): line, column and their originals := its slot; with saved
+  // its saved position too. Outside an operation, the lines of the
+  // selection's cells; after a failure, the whole grid.
+  void SlotNumbers(bool saved = false);
+  // The lines the selection's cells stand on and came from.
+  void NoteSelectionLines(int& lo, int& hi) const;
+  // The operation's renumbering starts: the grid's lines are remembered and
+  // the selection's lines noted; it ends with the operation.
+  void BeginRenumbering();
+  void EndRenumbering();
   void MovedCore(int line, int col, int mode);
   void InsertPath(int line, int col, int mode, int copied, int movesEnd);
   void OverwriteLines(int mode, int copied);
@@ -189,6 +199,20 @@ class LadderMoves {
   std::vector<CVRKLadderCmtLine*> m_ownedLines;
   int m_undoOpen = 0;
   int m_changed = 0;
+  // Renumbering after an operation touches the lines it changed, not the
+  // grid: the lines the selection's cells came from before a drag wrote
+  // its targets into them (a Ctrl drag into their originals too), the
+  // lines noted while the operation runs, and the grid's lines as they
+  // stood when it began (lines it moved carry their cells' old numbers from
+  // the first moved line on).
+  int m_dragFirst = -1;
+  int m_dragLast = -1;
+  int m_renumberFirst = -1;
+  int m_renumberLast = -1;
+  bool m_renumbering = false;
+  bool m_renumberAll = false;
+  bool m_savedPending = false;
+  std::vector<const CObject*> m_linesBefore;
 };
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
+unsigned long long CVRKBlockNmemonicData::s_nStepEpoch = 0;
 
 CVRKBlockNmemonicData::~CVRKBlockNmemonicData() {
   // Each instruction once, while the block is still whole.
@@ -107,8 +108,10 @@ CVRKRealNmemonicData* CVRKBlockNmemonicData::GetItemByStepNo(int step) const {
 }
 
 int CVRKBlockNmemonicData::GetLadderLineSize() const {
-  if (m_nStartLineNo < 0 || m_nEndLineNo < 0) return 0;
-  return m_nEndLineNo - m_nStartLineNo + 1;
+  const int start = GetBlockStartLineNo();
+  const int end = GetBlockEndLineNo();
+  if (start < 0 || end < 0) return 0;
+  return end - start + 1;
 }
 
 int CVRKBlockNmemonicData::IsAllNOP() {
@@ -160,7 +163,8 @@ int CVRKBlockNmemonicData::IsInLeastOneOutput() const {
 
 int CVRKBlockNmemonicData::IsInStepNo(int step) const {
   if (IsRungCommentBlock() != 0) return 0;
-  return (m_nStartStepNo <= step && step < m_nStartStepNo + m_nStepCount) ? 1 : 0;
+  const int start = GetBlockStartStepNo();
+  return (start <= step && step < start + m_nStepCount) ? 1 : 0;
 }
 
 int CVRKBlockNmemonicData::IsIniItem(int row) const {
@@ -175,6 +179,7 @@ void CVRKBlockNmemonicData::GetDownloadCode(QString& text) const {
 
 void CVRKBlockNmemonicData::Rebuild() {
   m_nStepCount = 0;
+  StepsChanged();
   m_niItemCount = m_arrData.GetSize();
   if (IsRungCommentBlock() != 0) {
     m_niItemCount = 1;
@@ -205,11 +210,11 @@ void CVRKBlockNmemonicData::RebuildForLadder() {
         data->SetColNo(cell->GetColNo());
       }
       if (!anyCell) {
-        m_nStartLineNo = line;
-        m_nEndLineNo = line;
+        m_nStartLineNo = line - LineShift();
+        m_nEndLineNo = line - LineShift();
         anyCell = true;
       } else {
-        m_nEndLineNo = std::max(m_nEndLineNo, line);
+        m_nEndLineNo = std::max(m_nEndLineNo, line - LineShift());
       }
     }
   }
@@ -253,11 +258,10 @@ void CVRKBlockNmemonicData::CopyTo(CVRKBlockNmemonicData* target) const {
   if (target == nullptr || target == this) return;
   target->m_nBlockKind = m_nBlockKind;
   target->m_strRungComment = m_strRungComment;
-  target->m_nStartStepNo = m_nStartStepNo;
   target->m_nStepCount = m_nStepCount;
-  target->m_nStartLineNo = m_nStartLineNo;
-  target->m_nEndLineNo = m_nEndLineNo;
+  target->StorePlaces(GetBlockStartStepNo(), GetBlockStartLineNo(), GetBlockEndLineNo());
   target->LayoutChanged();
+  target->StepsChanged();
   target->m_nBlockError = m_nBlockError;
   target->m_niItemBegin = m_niItemBegin;
   target->m_niItemCount = m_niItemCount;

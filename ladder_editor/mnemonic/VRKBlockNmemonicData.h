@@ -28,6 +28,17 @@ class Texts;
 class Writer;
 }
 
+// A shift a block list keeps for a run of its blocks at once, so that
+// moving every later block by some lines or steps touches the runs, not the
+// blocks: `lines` is added to the start and end lines of the run's blocks
+// that have lines (not plain blocks), `steps` to the start steps of all of
+// them. A block outside a list has none; its getters and setters speak
+// the numbers themselves either way.
+struct CVRKBlockShift {
+  int lines = 0;
+  int steps = 0;
+};
+
 class CVRKBlockNmemonicData : public CObject {
  public:
   static constexpr int kKindRung = 0;
@@ -41,7 +52,12 @@ class CVRKBlockNmemonicData : public CObject {
 
   int GetBlockKind() const { return m_nBlockKind; }
   void SetBlockKind(int v) {
+    // A plain block takes no line shift: its lines stay what they were.
+    const int start = GetBlockStartLineNo();
+    const int end = GetBlockEndLineNo();
     m_nBlockKind = v;
+    m_nStartLineNo = start - LineShift();
+    m_nEndLineNo = end - LineShift();
     LayoutChanged();
   }
   void GetRungComment(QString& out) const { out = m_strRungComment; }
@@ -51,28 +67,37 @@ class CVRKBlockNmemonicData : public CObject {
   int GetRungCommentIndex() const { return m_nRungCommentIndex; }
   void SetRungCommentIndex(int v) { m_nRungCommentIndex = v; }
 
-  int GetBlockStartStepNo() const { return m_nStartStepNo; }
-  int GetStartStepNo() const { return m_nStartStepNo; }
-  void SetBlockStartStepNo(int v) { m_nStartStepNo = v; }
-  void SetStartStepNo(int v) { m_nStartStepNo = v; }
+  int GetBlockStartStepNo() const { return m_nStartStepNo + StepShift(); }
+  int GetStartStepNo() const { return GetBlockStartStepNo(); }
+  void SetBlockStartStepNo(int v) {
+    m_nStartStepNo = v - StepShift();
+    StepsChanged();
+  }
+  void SetStartStepNo(int v) { SetBlockStartStepNo(v); }
   int GetBlockStepCount() const { return m_nStepCount; }
   int GetStepCount() const { return m_nStepCount; }
-  void SetBlockStepCount(int v) { m_nStepCount = v; }
-  void SetStepCount(int v) { m_nStepCount = v; }
-  int GetBlockStartLineNo() const { return m_nStartLineNo; }
+  void SetBlockStepCount(int v) {
+    m_nStepCount = v;
+    StepsChanged();
+  }
+  void SetStepCount(int v) { SetBlockStepCount(v); }
+  int GetBlockStartLineNo() const { return m_nStartLineNo + LineShift(); }
   void SetBlockStartLineNo(int v) {
-    m_nStartLineNo = v;
+    m_nStartLineNo = v - LineShift();
     LayoutChanged();
   }
-  int GetBlockEndLineNo() const { return m_nEndLineNo; }
+  int GetBlockEndLineNo() const { return m_nEndLineNo + LineShift(); }
   void SetBlockEndLineNo(int v) {
-    m_nEndLineNo = v;
+    m_nEndLineNo = v - LineShift();
     LayoutChanged();
   }
   // Grows with every change of the kind or lines of a block that stands in a
   // block list: a list that knew its blocks in line order learns from it
   // that they may no longer be.
   static unsigned long long LayoutEpoch() { return s_nLayoutEpoch; }
+  // The same for changes of the start step or step count: a list that knew
+  // its steps to follow on from each other learns that they may not.
+  static unsigned long long StepEpoch() { return s_nStepEpoch; }
   int GetBlockError() const { return m_nBlockError; }
   int IsBlockError() const { return m_nBlockError; }
   void SetBlockError(int v) { m_nBlockError = v; }
@@ -181,9 +206,33 @@ class CVRKBlockNmemonicData : public CObject {
   void LayoutChanged() {
     if (m_nListRefs > 0) ++s_nLayoutEpoch;
   }
+  void StepsChanged() {
+    if (m_nListRefs > 0) ++s_nStepEpoch;
+  }
+  int LineShift() const { return m_pShift != nullptr && m_nBlockKind != kKindPlain ? m_pShift->lines : 0; }
+  int StepShift() const { return m_pShift != nullptr ? m_pShift->steps : 0; }
+  // The start step and lines given as the numbers themselves, stored less
+  // the shift, without telling the lists.
+  void StorePlaces(int startStep, int startLine, int endLine) {
+    m_nStartStepNo = startStep - StepShift();
+    m_nStartLineNo = startLine - LineShift();
+    m_nEndLineNo = endLine - LineShift();
+  }
+  // Takes the shift (null: none), keeping the numbers the block speaks.
+  void TakeShift(const CVRKBlockShift* shift) {
+    const int step = GetBlockStartStepNo();
+    const int start = GetBlockStartLineNo();
+    const int end = GetBlockEndLineNo();
+    m_pShift = shift;
+    StorePlaces(step, start, end);
+  }
   static unsigned long long s_nLayoutEpoch;
+  static unsigned long long s_nStepEpoch;
   // The block lists that hold the block (kept by the lists).
   int m_nListRefs = 0;
+  // The shift of the run this block belongs to in the list that holds it
+  // (set by that list); null outside a list.
+  const CVRKBlockShift* m_pShift = nullptr;
 
   int m_nBlockKind = kKindRung;
   QString m_strRungComment;

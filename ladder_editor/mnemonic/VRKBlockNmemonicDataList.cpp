@@ -22,13 +22,21 @@ void CVRKBlockNmemonicDataList::Hold(CObject* object, int delta) {
   if (auto* block = dynamic_cast<Block*>(object)) block->m_nListRefs += delta;
 }
 
+CVRKBlockNmemonicDataList::~CVRKBlockNmemonicDataList() { DropRuns(); }
+
 int CVRKBlockNmemonicDataList::Add(CVRKBlockNmemonicData* block) {
   if (block == nullptr) return -1;
   const bool ordered = LineOrderKnown();
+  const bool known = StepBreaksKnown();
   const int index = CObArray::Add(block);
   Hold(block, 1);
   ++m_nChanges;
+  JoinRun(index);
   KeepLineOrder(ordered, index);
+  if (known) {
+    CheckPair(index);
+    NoteStepBreaks();
+  }
   return index;
 }
 
@@ -38,20 +46,43 @@ void CVRKBlockNmemonicDataList::InsertAt(int index, CVRKBlockNmemonicData* block
 
 void CVRKBlockNmemonicDataList::InsertKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered) {
   if (block == nullptr) return;
+  const bool known = StepBreaksKnown();
   const int at = std::clamp(index, 0, GetSize());
   CObArray::InsertAt(at, block);
   Hold(block, 1);
   ++m_nChanges;
+  JoinRun(at);
   KeepLineOrder(wasOrdered, at);
+  if (known) {
+    // The pairs after the new block move up by one.
+    for (int& i : m_stepBreaks) {
+      if (i >= at) ++i;
+    }
+    CheckPair(at);
+    CheckPair(at + 1);
+    NoteStepBreaks();
+  }
 }
 
 void CVRKBlockNmemonicDataList::ReplaceKeepingOrder(int index, CVRKBlockNmemonicData* block, bool wasOrdered) {
   if (index < 0 || index >= GetSize()) return;
+  const bool known = StepBreaksKnown();
+  if (m_bRuns) LeaveRun(GetBlockNmemonicDataFromIndex(index));
   Hold(GetAt(index), -1);
   CObArray::SetAt(index, block);
   Hold(block, 1);
   ++m_nChanges;
+  if (block != nullptr) {
+    JoinRun(index);
+  } else {
+    DropRuns();
+  }
   KeepLineOrder(wasOrdered && block != nullptr, index);
+  if (known && block != nullptr) {
+    CheckPair(index);
+    CheckPair(index + 1);
+    NoteStepBreaks();
+  }
 }
 
 void CVRKBlockNmemonicDataList::SetAt(int index, CObject* object) {
@@ -61,25 +92,215 @@ void CVRKBlockNmemonicDataList::SetAt(int index, CObject* object) {
 void CVRKBlockNmemonicDataList::RemoveAt(int index, int count) {
   if (index < 0 || index >= GetSize() || count <= 0) return;
   const bool ordered = LineOrderKnown();
+  const bool known = StepBreaksKnown();
   const int last = std::min(GetSize(), index + count);
-  for (int i = index; i < last; ++i) Hold(GetAt(i), -1);
+  for (int i = index; i < last; ++i) {
+    if (m_bRuns) LeaveRun(GetBlockNmemonicDataFromIndex(i));
+    Hold(GetAt(i), -1);
+  }
   CObArray::RemoveAt(index, last - index);
   ++m_nChanges;
   // Taking blocks out leaves the others in their order.
   if (ordered) NoteLineOrder(1);
+  if (known) {
+    const int removed = last - index;
+    std::vector<int> kept;
+    for (const int i : m_stepBreaks) {
+      if (i < index) {
+        kept.push_back(i);
+      } else if (i > last) {
+        kept.push_back(i - removed);
+      }
+    }
+    m_stepBreaks = std::move(kept);
+    CheckPair(index);
+    NoteStepBreaks();
+  }
 }
 
 void CVRKBlockNmemonicDataList::RemoveAll() {
+  DropRuns();
   for (CObject* object : *this) Hold(object, -1);
   CObArray::RemoveAll();
   ++m_nChanges;
   NoteLineOrder(1);
+  m_stepBreaks.clear();
+  NoteStepBreaks();
 }
 
 void CVRKBlockNmemonicDataList::SetSize(int size) {
+  DropRuns();
   for (int i = std::max(size, 0); i < GetSize(); ++i) Hold(GetAt(i), -1);
   CObArray::SetSize(size);
   ++m_nChanges;
+  ForgetStepBreaks();
+}
+
+// ---- Runs of blocks sharing a shift ----
+
+CVRKBlockNmemonicDataList::Run* CVRKBlockNmemonicDataList::RunOf(const CVRKBlockNmemonicData* block) {
+  // The shift of a block in this list's runs is one of its runs.
+  return block != nullptr ? static_cast<Run*>(const_cast<CVRKBlockShift*>(block->m_pShift)) : nullptr;
+}
+
+bool CVRKBlockNmemonicDataList::EnsureRuns() {
+  if (m_bRuns) return true;
+  if (m_nRunsRefused == m_nChanges) return false;
+  for (CObject* object : *this) {
+    const Block* block = static_cast<const Block*>(object);
+    if (block == nullptr || block->m_pShift != nullptr) {
+      m_nRunsRefused = m_nChanges;
+      return false;
+    }
+  }
+  m_runs.clear();
+  Run* run = nullptr;
+  for (CObject* object : *this) {
+    if (run == nullptr || run->size == kRunSize) {
+      m_runs.push_back(std::make_unique<Run>());
+      run = m_runs.back().get();
+    }
+    // A fresh run shifts nothing: the block's numbers stay as they are.
+    static_cast<Block*>(object)->m_pShift = run;
+    ++run->size;
+  }
+  m_bRuns = true;
+  return true;
+}
+
+void CVRKBlockNmemonicDataList::DropRuns() {
+  if (!m_bRuns) return;
+  for (CObject* object : *this) {
+    auto* block = static_cast<Block*>(object);
+    if (block != nullptr) block->TakeShift(nullptr);
+  }
+  m_runs.clear();
+  m_bRuns = false;
+}
+
+void CVRKBlockNmemonicDataList::JoinRun(int index) {
+  if (!m_bRuns) return;
+  Block* block = GetBlockNmemonicDataFromIndex(index);
+  if (block == nullptr || block->m_pShift != nullptr) {
+    // A block of another list's run: its shift stays that list's.
+    if (block != nullptr) {
+      CObArray::SetAt(index, nullptr);
+      DropRuns();
+      CObArray::SetAt(index, block);
+    }
+    m_nRunsRefused = m_nChanges;
+    return;
+  }
+  Run* run = index > 0 ? RunOf(GetBlockNmemonicDataFromIndex(index - 1))
+                       : RunOf(GetBlockNmemonicDataFromIndex(index + 1));
+  if (run == nullptr) {
+    m_runs.push_back(std::make_unique<Run>());
+    run = m_runs.back().get();
+  }
+  block->TakeShift(run);
+  ++run->size;
+  if (run->size > 2 * kRunSize) SplitRun(run);
+}
+
+void CVRKBlockNmemonicDataList::LeaveRun(CVRKBlockNmemonicData* block) {
+  Run* run = RunOf(block);
+  if (run == nullptr) return;
+  block->TakeShift(nullptr);
+  if (--run->size == 0) {
+    m_runs.erase(std::find_if(m_runs.begin(), m_runs.end(),
+                              [run](const std::unique_ptr<Run>& r) { return r.get() == run; }));
+  }
+}
+
+void CVRKBlockNmemonicDataList::SplitRun(Run* run) {
+  int first = 0;
+  auto it = m_runs.begin();
+  for (; it != m_runs.end() && it->get() != run; ++it) first += (*it)->size;
+  if (it == m_runs.end()) return;
+  // The second half goes to a run with the same shift: its blocks' numbers
+  // stay as they are.
+  auto half = std::make_unique<Run>();
+  half->lines = run->lines;
+  half->steps = run->steps;
+  const int keep = run->size / 2;
+  for (int i = first + keep; i < first + run->size; ++i) GetBlockNmemonicDataFromIndex(i)->m_pShift = half.get();
+  half->size = run->size - keep;
+  run->size = keep;
+  m_runs.insert(it + 1, std::move(half));
+}
+
+void CVRKBlockNmemonicDataList::ShiftFrom(int index, int lines, int steps) {
+  if (index < 0 || index >= GetSize() || (lines == 0 && steps == 0)) return;
+  // Runs worn down to a few blocks each are made again.
+  if (m_bRuns && m_runs.size() > static_cast<std::size_t>(GetSize() / (kRunSize / 4) + 4)) DropRuns();
+  Run* run = EnsureRuns() ? RunOf(GetBlockNmemonicDataFromIndex(index)) : nullptr;
+  // The blocks of the first run one by one (without runs: every block)...
+  int i = index;
+  for (; i < GetSize(); ++i) {
+    Block* block = GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr) continue;
+    if (RunOf(block) != run) break;
+    block->m_nStartStepNo += steps;
+    if (!IsPlainBlock(block)) {
+      block->m_nStartLineNo += lines;
+      block->m_nEndLineNo += lines;
+    }
+  }
+  // ... the runs after it at once.
+  if (i < GetSize()) {
+    auto it = std::find_if(m_runs.begin(), m_runs.end(),
+                           [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
+    for (++it; it != m_runs.end(); ++it) {
+      (*it)->lines += lines;
+      (*it)->steps += steps;
+    }
+  }
+  if (lines != 0) ++Block::s_nLayoutEpoch;
+}
+
+// ---- Steps that follow on ----
+
+bool CVRKBlockNmemonicDataList::PairFollowsOn(int i) const {
+  const Block* before = GetBlockNmemonicDataFromIndex(i - 1);
+  const Block* block = GetBlockNmemonicDataFromIndex(i);
+  return before != nullptr && block != nullptr &&
+         block->GetBlockStartStepNo() == before->GetBlockStartStepNo() + before->GetBlockStepCount();
+}
+
+bool CVRKBlockNmemonicDataList::StepBreaksKnown() const {
+  return m_bStepBreaksKnown && m_nStepBreaksEpoch == Block::StepEpoch();
+}
+
+void CVRKBlockNmemonicDataList::NoteStepBreaks() {
+  if (m_stepBreaks.size() > kMaxStepBreaks) {
+    ForgetStepBreaks();
+    return;
+  }
+  m_bStepBreaksKnown = true;
+  m_nStepBreaksEpoch = Block::StepEpoch();
+}
+
+void CVRKBlockNmemonicDataList::ForgetStepBreaks() {
+  m_stepBreaks.clear();
+  m_bStepBreaksKnown = false;
+}
+
+void CVRKBlockNmemonicDataList::CheckPair(int i) {
+  const auto at = std::lower_bound(m_stepBreaks.begin(), m_stepBreaks.end(), i);
+  const bool listed = at != m_stepBreaks.end() && *at == i;
+  const bool breaks = i >= 1 && i < GetSize() && !PairFollowsOn(i);
+  if (breaks && !listed) {
+    m_stepBreaks.insert(at, i);
+  } else if (!breaks && listed) {
+    m_stepBreaks.erase(at);
+  }
+}
+
+void CVRKBlockNmemonicDataList::CheckPairsUpTo(int to) {
+  m_stepBreaks.clear();
+  for (int i = 1; i <= std::min(to, GetSize() - 1); ++i) {
+    if (!PairFollowsOn(i)) m_stepBreaks.push_back(i);
+  }
 }
 
 // ---- Line order ----
@@ -192,10 +413,14 @@ void CVRKBlockNmemonicDataList::Renumber(bool forLadder) {
   int rows = 0;
   int steps = 0;
   int commentRun = 0;
+  bool gaps = false;
   m_rowIndex.assign(static_cast<std::size_t>(GetSize()), RowEntry{nullptr, 0, 0});
   for (int i = 0; i < GetSize(); ++i) {
     Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr) continue;
+    if (block == nullptr) {
+      gaps = true;
+      continue;
+    }
     block->SetiItemBegin(rows);
     block->SetBlockStartStepNo(steps);
     if (block->IsRungCommentBlock() != 0) {
@@ -215,6 +440,13 @@ void CVRKBlockNmemonicDataList::Renumber(bool forLadder) {
   }
   m_niItemCount = rows;
   m_nStepCount = steps;
+  // Every block starts where the one before it ends (null entries aside).
+  if (gaps) {
+    CheckPairsUpTo(GetSize() - 1);
+  } else {
+    m_stepBreaks.clear();
+  }
+  NoteStepBreaks();
 }
 
 void CVRKBlockNmemonicDataList::RebuildDataList() { Renumber(false); }

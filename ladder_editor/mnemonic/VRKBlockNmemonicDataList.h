@@ -26,6 +26,15 @@
 // it deletes them (ClearAll, DeleteBlock). It never holds null: adding or
 // inserting null does nothing. Indexes are checked: outside the list a
 // lookup answers null or -1 and a change does nothing.
+//
+// Line shifts and step renumbering after an edit cost the edited place, not
+// the blocks after it: the list keeps its blocks in runs of consecutive
+// blocks that share a shift of lines and steps (CVRKBlockShift), so moving
+// every later block moves a few runs. It also knows which neighbours' steps
+// do not follow on from each other (none, once renumbered): renumbering
+// from a block then moves the blocks after it together. A change it cannot
+// follow (a block's steps set from outside) makes it renumber block by
+// block once.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,9 +48,9 @@
 #include <vector>
 
 #include "foundation/device_map/ObArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 
 class CDiagramEntity;
-class CVRKBlockNmemonicData;
 class CVRKDeviceContainer;
 class CVRKLadderCmtManager;
 class CVRKRealNmemonicData;
@@ -49,6 +58,8 @@ class CVRKRealNmemonicData;
 class CVRKBlockNmemonicDataList : public CObArray {
  public:
   CVRKBlockNmemonicDataList() = default;
+  // The blocks still held take their numbers back into themselves.
+  ~CVRKBlockNmemonicDataList() override;
   CVRKBlockNmemonicDataList(const CVRKBlockNmemonicDataList&) = delete;
   CVRKBlockNmemonicDataList& operator=(const CVRKBlockNmemonicDataList&) = delete;
 
@@ -324,6 +335,39 @@ class CVRKBlockNmemonicDataList : public CObArray {
   static std::unique_ptr<CVRKBlockNmemonicData> MakeRungBlock(CObArray& instructions, int& stepCount,
                                                               int startLine);
   void Renumber(bool forLadder);
+
+  // ---- Runs of blocks sharing a shift ----
+  struct Run : CVRKBlockShift {
+    int size = 0;
+  };
+  static constexpr int kRunSize = 64;
+  static Run* RunOf(const CVRKBlockNmemonicData* block);
+  // Whether the runs stand; they are made (kRunSize blocks each) when they
+  // do not, unless a null entry or a block of another list's run is held.
+  bool EnsureRuns();
+  // Every block takes its numbers back into itself; no runs.
+  void DropRuns();
+  // The block at the index joins the run of its neighbour (a new run in an
+  // empty list); leaves the run it is in.
+  void JoinRun(int index);
+  void LeaveRun(CVRKBlockNmemonicData* block);
+  void SplitRun(Run* run);
+  // Every block from the index on: lines grow by `lines` (plain blocks
+  // aside), start steps by `steps`.
+  void ShiftFrom(int index, int lines, int steps);
+
+  // ---- Steps that follow on ----
+  // Pair i (i >= 1) follows on when block i starts where block i - 1 ends.
+  bool PairFollowsOn(int i) const;
+  // The known breaks up to date with the blocks' step epoch; false when not
+  // known.
+  bool StepBreaksKnown() const;
+  void NoteStepBreaks();
+  // A pair checked on the spot: noted as a break or not.
+  void CheckPair(int i);
+  // Every pair from 1 to `to` checked (breaks beyond are dropped).
+  void CheckPairsUpTo(int to);
+  void ForgetStepBreaks();
   // The row index of the last renumbering: per block index, the block and
   // its first row and row count then. Lookups by row search it and check
   // the entry against the list; an entry the list no longer matches sends
@@ -337,6 +381,17 @@ class CVRKBlockNmemonicDataList : public CObArray {
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   std::vector<RowEntry> m_rowIndex;
+  // The runs in list order, when made; the array changes at which making
+  // them was refused.
+  std::vector<std::unique_ptr<Run>> m_runs;
+  bool m_bRuns = false;
+  unsigned m_nRunsRefused = ~0u;
+  // The pairs whose steps do not follow on, in order (see PairFollowsOn),
+  // while known: a handful at most, more is not known.
+  static constexpr std::size_t kMaxStepBreaks = 16;
+  std::vector<int> m_stepBreaks;
+  bool m_bStepBreaksKnown = false;
+  unsigned long long m_nStepBreaksEpoch = 0;
   // Changes of the array; the line order as last found (0 unknown, 1 in
   // order, 2 not) with the array changes and block layout epoch then.
   unsigned m_nChanges = 0;

@@ -281,13 +281,7 @@ int CVRKBlockNmemonicDataList::UpdateLineNo(int line, int count, int mode) {
 }
 
 void CVRKBlockNmemonicDataList::BX_UpdateStartLineNo(int index, int count, int mode) {
-  const int delta = mode == 1 ? count : -count;
-  for (int i = std::max(index, 0); i < GetSize(); ++i) {
-    Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr || IsPlainBlock(block)) continue;
-    block->SetBlockStartLineNo(block->GetBlockStartLineNo() + delta);
-    block->SetBlockEndLineNo(block->GetBlockEndLineNo() + delta);
-  }
+  ShiftFrom(std::max(index, 0), mode == 1 ? count : -count, 0);
 }
 
 void CVRKBlockNmemonicDataList::BX_UpdateBlockStartStepNo(int index) {
@@ -299,12 +293,40 @@ void CVRKBlockNmemonicDataList::BX_UpdateBlockStartStepNo(int index) {
     step = before->GetBlockStartStepNo() + before->GetBlockStepCount();
     break;
   }
-  for (int i = from; i < GetSize(); ++i) {
-    Block* block = GetBlockNmemonicDataFromIndex(i);
-    if (block == nullptr) continue;
-    block->SetBlockStartStepNo(step);
-    step += block->GetBlockStepCount();
+  const bool known = StepBreaksKnown();
+  // When the blocks after the first one follow on from each other, they
+  // move together by what the first one's end moved.
+  Block* first = GetBlockNmemonicDataFromIndex(from);
+  if (known && first != nullptr && (m_stepBreaks.empty() || m_stepBreaks.back() <= from + 1) && EnsureRuns()) {
+    first->m_nStartStepNo = step - first->StepShift();
+    if (const Block* next = GetBlockNmemonicDataFromIndex(from + 1)) {
+      ShiftFrom(from + 1, 0, step + first->GetBlockStepCount() - next->GetBlockStartStepNo());
+    }
+    m_stepBreaks.erase(std::lower_bound(m_stepBreaks.begin(), m_stepBreaks.end(), std::max(from, 1)),
+                       m_stepBreaks.end());
+  } else {
+    bool gaps = from > 0 && GetBlockNmemonicDataFromIndex(from - 1) == nullptr;
+    for (int i = from; i < GetSize(); ++i) {
+      Block* block = GetBlockNmemonicDataFromIndex(i);
+      if (block == nullptr) {
+        gaps = true;
+        continue;
+      }
+      block->m_nStartStepNo = step - block->StepShift();
+      step += block->GetBlockStepCount();
+    }
+    // Every pair from the first block on follows on now; the pairs before
+    // it are as they were. Without null entries in between, breaks known
+    // before stay known (a scan of the list here would make adding blocks
+    // one by one grow with the square of the list).
+    if (!known || gaps) {
+      ForgetStepBreaks();
+      return;
+    }
+    m_stepBreaks.erase(std::lower_bound(m_stepBreaks.begin(), m_stepBreaks.end(), std::max(from, 1)),
+                       m_stepBreaks.end());
   }
+  NoteStepBreaks();
 }
 
 // ---- Rung comments ----

@@ -606,8 +606,8 @@ void CVRKBlockNmemonicData::WriteImage(Writer& out) const {
     if (GetAtData(i) != nullptr) ++present;
   }
   const bool comment1 = m_nBlockKind == kKindRungComment;
-  for (const int v : {m_nStartStepNo, m_nStepCount, m_nStartLineNo, m_nEndLineNo, m_nBlockError, m_niItemBegin,
-                      comment1 ? m_niItemCount : present}) {
+  for (const int v : {GetBlockStartStepNo(), m_nStepCount, GetBlockStartLineNo(), GetBlockEndLineNo(), m_nBlockError,
+                      m_niItemBegin, comment1 ? m_niItemCount : present}) {
     out.I32(v);
   }
   if (comment1) return;
@@ -626,10 +626,10 @@ int CVRKBlockNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer*
   m_nRungOK = r.m_nRungOK;
   m_nBlockKind = r.m_nBlockKind;
   m_strRungComment = std::move(r.m_strRungComment);
-  m_nStartStepNo = r.m_nStartStepNo;
   m_nStepCount = r.m_nStepCount;
-  m_nStartLineNo = r.m_nStartLineNo;
-  m_nEndLineNo = r.m_nEndLineNo;
+  StorePlaces(r.m_nStartStepNo, r.m_nStartLineNo, r.m_nEndLineNo);
+  LayoutChanged();
+  StepsChanged();
   m_nBlockError = r.m_nBlockError;
   m_niItemBegin = r.m_niItemBegin;
   m_niItemCount = r.m_niItemCount;
@@ -647,10 +647,11 @@ int CVRKBlockNmemonicData::ReadImage(QByteArrayView bytes, CVRKDeviceContainer* 
   const quint16 n = in.U16();
   if (n > kMaxCommentField) in.Fail();
   m_strRungComment = DecodeText(in.Bytes(n));
-  m_nStartStepNo = in.I32();
+  const int startStep = in.I32();
   m_nStepCount = in.I32();
-  m_nStartLineNo = in.I32();
-  m_nEndLineNo = in.I32();
+  const int startLine = in.I32();
+  const int endLine = in.I32();
+  StorePlaces(startStep, startLine, endLine);
   m_nBlockError = in.I32();
   m_niItemBegin = in.I32();
   const int rows = kind == kKindRungComment ? in.I32() : in.Count(kMinInstrRecord);

@@ -541,13 +541,17 @@ int CVRKLadderCmtManager::InsertLineBlock(CVRKLadderCmtViewManager& views, int, 
   }
 
   if (rowCount + target >= m_nMaxLine || minNew < 0) return 0;
+  // Every new line asks from the line it goes in before upwards, past the
+  // new lines above it (which open and close no region): all of them get
+  // what the first one gets.
+  const int userKind = GetMyUserFunctionKind(minNew);
   for (int i = minNew; i <= maxNew; ++i) {
     CVRKSelectObjArray image;
     int kinds = 0;
     int orgLine = i;
     GetSelObjsByNewLineForCmtLineBlock(views, image, selection, kinds, orgLine, i, m_nColCount, 0, 0);
     auto line = std::unique_ptr<CVRKLadderCmtLine>(NewLine());
-    line->SetUserFuncKind(GetMyUserFunctionKind(i));
+    line->SetUserFuncKind(userKind);
     CDiagramEntity* output = nullptr;
     for (int k = 0; k < m_nColCount; ++k) {
       const Rec* r = image.GetRecord(k);

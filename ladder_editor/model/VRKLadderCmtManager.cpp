@@ -1,6 +1,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderInstructionList.h"
@@ -14,6 +15,16 @@ namespace {
 
 constexpr int kBoxCode = 128;
 constexpr int kEndCommandId = 0xFFFF;
+
+// True when a slot of the line holds a cell. Every slot is read, without
+// stopping at the first cell, so that the compiler makes a few vector
+// operations of the test: most lines a search from the bottom meets are
+// empty.
+bool HoldsCell(const CVRKLadderCmtLine& line) {
+  std::uintptr_t any = 0;
+  for (const CObject* object : line) any |= reinterpret_cast<std::uintptr_t>(object);
+  return any != 0;
+}
 
 }  // namespace
 
@@ -280,17 +291,30 @@ void CVRKLadderCmtManager::ReplaceCmtLine(int line, CVRKLadderCmtLine* newLine) 
   m_lines->SetAt(line, newLine);
 }
 
-void CVRKLadderCmtManager::RefreshLineColNumber() {
-  for (int l = 0; l < GetSize(); ++l) {
+void CVRKLadderCmtManager::RefreshLineColNumber() { RefreshLineColNumber(0, GetSize() - 1); }
+
+void CVRKLadderCmtManager::RefreshLineColNumber(int from, int to) {
+  for (int l = std::max(from, 0); l <= std::min(to, GetSize() - 1); ++l) {
     const CVRKLadderCmtLine* line = GetCmtLine(l);
     if (line == nullptr) continue;
-    for (int c = 0; c < line->GetSize(); ++c) {
-      CDiagramEntity* cell = line->GetCell(c);
-      if (cell == nullptr) continue;
-      cell->SetSaveLineNo(l);
-      cell->SetSaveColNo(c);
+    int c = 0;
+    for (CObject* object : *line) {
+      if (object != nullptr) {
+        auto* cell = static_cast<CDiagramEntity*>(object);
+        cell->SetSaveLineNo(l);
+        cell->SetSaveColNo(c);
+      }
+      ++c;
     }
   }
+}
+
+int CVRKLadderCmtManager::GetLastCellLine() const {
+  for (int l = GetSize() - 1; l >= 0; --l) {
+    const CVRKLadderCmtLine* line = GetCmtLine(l);
+    if (line != nullptr && HoldsCell(*line)) return l;
+  }
+  return -1;
 }
 
 int CVRKLadderCmtManager::GetLastCmtIndex() const {
@@ -344,10 +368,11 @@ int CVRKLadderCmtManager::AddEndAppCmd(int line, int) {
 
 int CVRKLadderCmtManager::IsEndLine(int line) const {
   const CVRKLadderCmtLine* l = GetCmtLine(line);
-  if (l == nullptr || l->GetLineKind() == 1) return 0;
-  for (int c = 0; c < l->GetSize(); ++c) {
-    const CDiagramEntity* cell = l->GetCell(c);
-    if (cell != nullptr && cell->GetLadderCode() == kBoxCode && cell->GetCommandID() == kEndCommandId) return 1;
+  if (l == nullptr || l->GetLineKind() == 1 || !HoldsCell(*l)) return 0;
+  for (const CObject* object : *l) {
+    if (object == nullptr) continue;
+    const auto* cell = static_cast<const CDiagramEntity*>(object);
+    if (cell->GetLadderCode() == kBoxCode && cell->GetCommandID() == kEndCommandId) return 1;
   }
   return 0;
 }

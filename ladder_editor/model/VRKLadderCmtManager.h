@@ -116,6 +116,10 @@ class CVRKLadderCmtManager : public CObject {
   void ReplaceCmtLine(int line, CVRKLadderCmtLine* newLine);
   // Saved line and column of every cell := its slot.
   void RefreshLineColNumber();
+  // The same for the cells of lines from..to (clipped to the grid).
+  void RefreshLineColNumber(int from, int to);
+  // The last line holding a cell; -1 when none does.
+  int GetLastCellLine() const;
   // The last line holding a cell (rung-comment lines aside); the line count
   // when none.
   int GetLastCmtIndex() const;

@@ -436,6 +436,70 @@ TEST(LineShift, TableOfShifts) {
   }
 }
 
+// A list long enough that its blocks stand in many runs sharing a line and
+// step shift: after every edit (lines added and removed in the grid and the
+// list together, rungs drawn, emptied and grown, each followed by its
+// refresh) it equals the list rebuilt from the grid, wherever the edit lands.
+TEST(LineShift, LongListEqualsTheRebuildAfterEveryEdit) {
+  Program p;
+  for (int r = 0; r < 300; ++r) {
+    const QString device = QStringLiteral("%1").arg(r % 64, 4, 16, QLatin1Char('0')).toUpper();
+    p.Draw(2 * r, {QStringLiteral("C:X%1 ~ O:Y%1").arg(device)});
+    if (r % 40 == 39) p.Comment(2 * r + 1, "c");
+  }
+  p.nm.AllRefreshRealNmemonic();
+  ASSERT_GT(p.nm.GetBlockCount(), 300);
+  const struct {
+    const char* name;
+    std::function<void(Program&)> edit;
+  } edits[] = {
+      {"a line added near the start",
+       [](Program& q) {
+         q.grid->AddLine(3);
+         q.nm.AddLine(3);
+       }},
+      {"a line added in the middle",
+       [](Program& q) {
+         q.grid->AddLine(401);
+         q.nm.AddLine(401);
+       }},
+      {"an empty line removed past the middle",
+       [](Program& q) {
+         q.grid->DelLine(451, 1);
+         q.nm.DelLine(451);
+       }},
+      {"a rung drawn on the added middle line",
+       [](Program& q) {
+         q.Draw(401, {"C:X0001 C:X0002 ~ O:Y0003"});
+         q.nm.RefreshRealNmemonic(401, 0);
+       }},
+      {"a rung near the start emptied",
+       [](Program& q) {
+         q.Clear(6);
+         q.nm.RefreshRealNmemonic(6, 0);
+       }},
+      {"a rung near the end grown by a contact",
+       [](Program& q) {
+         q.Draw(560, {"C:X0003 C:X0004 C:X0005 ~ O:Y0006"});
+         q.nm.RefreshRealNmemonic(560, 0);
+       }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    e.edit(p);
+    EXPECT_EQ(ViewOf(p.nm), p.Rebuilt());
+    ExpectContiguousSteps(p.nm);
+  }
+  // A block taken out of the list keeps its numbers.
+  CVRKBlockNmemonicDataList& list = *p.nm.GetBlockNmemonicDataList();
+  Block* taken = list.GetBlockNmemonicDataFromIndex(250);
+  ASSERT_NE(taken, nullptr);
+  const BlockView held = ViewOf(taken);
+  list.RemoveAt(250);
+  EXPECT_EQ(ViewOf(taken), held);
+  delete taken;
+}
+
 TEST(LineShift, PlainBlocksMoveOnlyWithRefreshStartLineNo) {
   for (const bool refresh : {false, true}) {
     SCOPED_TRACE(refresh);
