@@ -263,8 +263,10 @@ void CVRKBlockNmemonicDataList::ShiftFrom(int index, int lines, int steps) {
 bool CVRKBlockNmemonicDataList::PairFollowsOn(int i) const {
   const Block* before = GetBlockNmemonicDataFromIndex(i - 1);
   const Block* block = GetBlockNmemonicDataFromIndex(i);
+  // Steps read from a file may be anything: the sum is taken wide.
   return before != nullptr && block != nullptr &&
-         block->GetBlockStartStepNo() == before->GetBlockStartStepNo() + before->GetBlockStepCount();
+         qint64{block->GetBlockStartStepNo()} ==
+             qint64{before->GetBlockStartStepNo()} + qint64{before->GetBlockStepCount()};
 }
 
 bool CVRKBlockNmemonicDataList::StepBreaksKnown() const {
