@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -95,6 +97,49 @@ void BM_SaveOpen(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_SaveOpen)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+// The three parts of a BM_SaveOpen round apart, in milliseconds, each the
+// shortest over the rounds after the first: the save (with its flush to
+// disk), the open and the closing of the opened project. They show where
+// the round's time goes; no bound reads them.
+void BM_SaveOpenParts(benchmark::State& state) {
+  CVRKDocEntity& p = Program(static_cast<int>(state.range(0)));
+  const QString path = Scratch().filePath(QStringLiteral("parts_%1.kvp").arg(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  double save = 0;
+  double open = 0;
+  double close = 0;
+  bool first = true;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (p.SaveProjectData(path) != 1) {
+      state.SkipWithError("save failed");
+      return;
+    }
+    const Clock::time_point saved = Clock::now();
+    auto opened = std::make_unique<CVRKDocEntity>(nullptr, 2);
+    if (opened->BuildProject(Info(path)) != 1) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    const Clock::time_point built = Clock::now();
+    opened.reset();
+    const Clock::time_point closed = Clock::now();
+    if (first) {
+      // The first round touches the cell memory for the first time.
+      first = false;
+      continue;
+    }
+    save = save == 0 ? ms(saved - start) : std::min(save, ms(saved - start));
+    open = open == 0 ? ms(built - saved) : std::min(open, ms(built - saved));
+    close = close == 0 ? ms(closed - built) : std::min(close, ms(closed - built));
+  }
+  state.counters["save_ms"] = save;
+  state.counters["open_ms"] = open;
+  state.counters["close_ms"] = close;
+}
+BENCHMARK(BM_SaveOpenParts)->Arg(7999)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The save alone, the part of BM_SaveOpen that writes the file.
 void BM_Save(benchmark::State& state) {

@@ -146,6 +146,7 @@ qsizetype CVRKDocEntity::WriteCellRecords(QIODevice& out, QByteArray& lineCommen
   return MakeCellRecords(lineComments, chunk, [&out](QByteArray& records) {
     const bool written = out.write(records) == records.size();
     records.truncate(0);
+    if (written) pf::StartWriteBack(out);
     return written ? 1 : 0;
   });
 }

@@ -3,8 +3,13 @@
 #include "main/project/VRKProjectFileFormat.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -188,6 +193,19 @@ int ParseFile(const QByteArray& bytes, ParsedFile& out) {
 void SetWriteHookForTesting(WriteHook hook) { Hook() = std::move(hook); }
 
 void SetWrittenHookForTesting(WrittenHook hook) { Written() = std::move(hook); }
+
+void StartWriteBack(QIODevice& out) {
+#if defined(__linux__)
+  auto* file = qobject_cast<QFileDevice*>(&out);
+  if (file == nullptr || !file->flush()) return;
+  const int fd = file->handle();
+  // Only starts the write-out of the pages not on their way yet; a failure
+  // is found by the flush at the commit.
+  if (fd >= 0) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)out;
+#endif
+}
 
 int WriteWhole(const QString& path, const QByteArray& bytes) {
   return WriteWhole(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size() ? 1 : 0; });

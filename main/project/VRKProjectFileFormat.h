@@ -141,6 +141,13 @@ int WriteWhole(const QString& path, const QByteArray& bytes);
 // answers 0 when it could not write everything.
 int WriteWhole(const QString& path, const std::function<int(QIODevice&)>& body);
 
+// Hands what was written to `out` so far to the disk in the background when
+// `out` is a file on a system that can (Linux); nothing else. A writer of a
+// large file calls it after each chunk, so that the flush to disk at the
+// commit finds most of the file written already. It changes neither what is
+// written nor when the write counts as done.
+void StartWriteBack(QIODevice& out);
+
 // Little-endian int32 helpers over a buffer (bounds are the caller's).
 void PutInt32(QByteArray& buffer, int offset, int value);
 int GetInt32(const QByteArray& buffer, int offset);
