@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "foundation/app_command/VRKAppCommand.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/WordArray.h"

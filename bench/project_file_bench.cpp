@@ -19,7 +19,7 @@
 #include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"

@@ -1,6 +1,7 @@
 # cmake -DLIBRARY=<path> -DREADELF=<readelf> [-DFORBIDDEN=<modules>] -P CheckQtCoreOnly.cmake
-# Fails when the shared library, or one of ours it needs (found beside it),
-# needs Qt Gui or Qt Widgets, read from the dynamic section. FORBIDDEN names
+# Fails when the shared library (or executable: the test programs and fuzz
+# replays lie beside the libraries), or one of ours it needs (found beside
+# it), needs Qt Gui or Qt Widgets, read from the dynamic section. FORBIDDEN names
 # the Qt modules refused instead, as a regular expression ("Widgets" lets a
 # library load Qt Gui but not Qt Widgets).
 #

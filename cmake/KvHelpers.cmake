@@ -155,7 +155,7 @@ set(KV_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
-# kv_test(NAME <test> SOURCES ... LINKS ... [GUI] [NO_UNITY])
+# kv_test(NAME <test> SOURCES ... LINKS ... [GUI] [CORE] [NO_UNITY])
 # A GoogleTest executable. Each of its suites is a ctest entry of its own,
 # named <test>.<Suite> (see KvTestSuites.cmake), so a failing run names the
 # failing suite and its output the failing case. The suites are listed when
@@ -165,18 +165,31 @@ set(KV_TEST_ENVIRONMENT
 # test file's compile time is spent parsing the same Qt and GoogleTest
 # headers), so helpers in anonymous namespaces must have names of their own
 # within a test program; NO_UNITY compiles each file on its own.
+# The main (platform/testing/test_main.cpp) makes a QApplication
+# (kvtestmain, which links Qt Widgets); CORE gives a test program of
+# widget-free code the main with a QCoreApplication (kvtestmaincore), so it
+# loads Qt Widgets only when one of its libraries does (the check of the
+# project library's tests, qt_core_only.kelvarion_project_tests, reads that).
+# GUI marks a program that drives windows.
 function(kv_test)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;NO_UNITY" "NAME" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CORE;NO_UNITY" "NAME" "SOURCES;LINKS" ${ARGN})
+  if(ARG_GUI AND ARG_CORE)
+    message(FATAL_ERROR "kv_test(${ARG_NAME}): GUI and CORE exclude each other")
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   kv_target_defaults(${ARG_NAME})
   kv_automoc_when_needed(${ARG_NAME} ${ARG_SOURCES})
   if(ARG_NO_UNITY)
     set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD OFF)
   endif()
-  target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
+  if(ARG_CORE)
+    target_link_libraries(${ARG_NAME} PRIVATE kvtestmaincore ${ARG_LINKS})
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE kvtestmain ${ARG_LINKS})
+  endif()
   add_dependencies(${ARG_NAME} kvdata)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

@@ -1,9 +1,7 @@
 #include "file_manager/VRKFileDialog.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -39,61 +37,6 @@ QString namePart(const QString& path) {
 
 bool isFile(const QString& storedPath) { return QFileInfo(kv::resolvePath(storedPath)).isFile(); }
 
-// "Description (x)|pattern|..." pairs as Qt name filters: the description
-// with the pattern in parentheses. "*.*" means every file.
-QStringList qtNameFilters(const QString& filter) {
-  QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList result;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    QString pattern = parts[i + 1].trimmed();
-    if (description.isEmpty() && pattern.isEmpty()) break;
-    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-    if (open > 0 && description.endsWith(QLatin1Char(')'))) description = description.left(open).trimmed();
-    pattern.replace(QLatin1String("*.*"), QLatin1String("*"));
-    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-    result.push_back(description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
-  }
-  return result;
-}
-
-// The Qt file dialog behind DoModal: every confirmed name goes through the
-// project dialog's check first.
-class ProjectFileDialog : public QFileDialog {
- public:
-  explicit ProjectFileDialog(CVRKFileDialog& owner) : QFileDialog(owner.parent), owner_(owner) {
-    setObjectName(QStringLiteral("projectFileDialog"));
-    setOption(QFileDialog::DontUseNativeDialog, true);
-    setOption(QFileDialog::DontConfirmOverwrite, true);
-    setFileMode(QFileDialog::AnyFile);
-    setAcceptMode(owner.openMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    setWindowTitle(owner.openMode ? QStringLiteral("Open") : QStringLiteral("Save As"));
-    const QStringList filters = qtNameFilters(owner.filter);
-    if (!filters.isEmpty()) setNameFilters(filters);
-    if (!owner.defaultExt.isEmpty()) setDefaultSuffix(owner.defaultExt);
-    if (!owner.initialFileName.isEmpty()) {
-      const QString initial = kv::resolvePath(owner.initialFileName);
-      const QFileInfo info(initial);
-      if (initial.contains(QLatin1Char('/'))) setDirectory(info.absolutePath());
-      selectFile(info.fileName());
-    }
-  }
-
-  void accept() override {
-    const QStringList files = selectedFiles();
-    if (files.isEmpty()) return;
-    const QString chosen = files.first();
-    if (QFileInfo(chosen).isDir()) {
-      QFileDialog::accept();  // opens the folder
-      return;
-    }
-    if (owner_.OnFileNameOK(chosen)) QDialog::accept();
-  }
-
- private:
-  CVRKFileDialog& owner_;
-};
-
 }  // namespace
 
 CVRKFileDialog::CVRKFileDialog(int open, const QString& extension, const QString& initialName, int dialogFlags,
@@ -107,11 +50,6 @@ CVRKFileDialog::CVRKFileDialog(int open, const QString& extension, const QString
       parent(parentWindow) {}
 
 CVRKFileDialog::~CVRKFileDialog() = default;
-
-int CVRKFileDialog::DoModal() {
-  ProjectFileDialog dialog(*this);
-  return dialog.exec() == QDialog::Accepted ? kOk : kCancel;
-}
 
 int CVRKFileDialog::OnFileNameOK(const QString& chosenPath) {
   QString name = namePart(chosenPath);

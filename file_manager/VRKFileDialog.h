@@ -1,7 +1,9 @@
 #pragma once
 // The project-file dialog of the project-file library and the library's part
-// of a project file. The object carries the chosen file's path and name and
-// the file's first header between the dialog and the file operations.
+// of a project file (the file operations in the widget-free core, the
+// dialog's window in the dialog library: see DoModal). The object carries
+// the chosen file's path and name and the file's first header between the
+// dialog and the file operations.
 //
 // The library's part of a project file (numbers little-endian):
 //      0  first header, 260 bytes: a signature of 54 ASCII characters and a
@@ -61,6 +63,9 @@ class CVRKFileDialog {
 
   // Shows the dialog (a Qt file dialog, not the desktop's own); kOk when a
   // name was confirmed (fileName and pathName then hold it), kCancel.
+  // Defined in the dialog library (VRKFileManager, VRKFileDialogWindow.cpp):
+  // every other member is the widget-free core's (VRKFileManagerCore), so
+  // the file operations link no widgets.
   int DoModal();
 
   // The check when the user confirms a name; 1 accepts it, 0 keeps the

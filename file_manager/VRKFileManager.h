@@ -11,8 +11,15 @@
 // information's device configuration and instruction ids are emptied, then
 // deviceinfo.xml, appcmd.xml and spdevices.xml are read into them in this
 // order; the first failure ends the loading with 0.
+//
+// The functions that need no dialog (FileMGR_ProjectCreate,
+// FileMGR_ProjectImportOpenEx, FileMGR_ProjectSaveAsTemp) are the widget-free
+// core's (VRKFileManagerCore, VRKFileManagerCore.h, included here); the
+// others and the dialogs they run are this library's (VRKFileManager).
 
 #include <QString>
+
+#include "file_manager/VRKFileManagerCore.h"
 
 class CVRKProjectInfo;
 
@@ -23,12 +30,6 @@ int FileMGR_ProjectNew(CVRKProjectInfo* info);
 // As FileMGR_ProjectNew, but newProject becomes 1 only when the loading
 // succeeded.
 int FileMGR_ProjectImportNew(CVRKProjectInfo* info);
-// A new project for the controller (series code, type code) without dialog:
-// 0, with nothing shown, when the controller list lacks either code;
-// otherwise the property is filled with empty texts, language 0 and no
-// description path, the description is loaded and newProject becomes 1; the
-// result is the loading's.
-int FileMGR_ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode);
 // Open: the open dialog, unless the information already has a file name (its
 // path is then read). Reads the header and property block, then loads the
 // description of the property's controller; on success newProject becomes 0
@@ -36,9 +37,6 @@ int FileMGR_ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode);
 int FileMGR_ProjectOpen(CVRKProjectInfo* info);
 // As FileMGR_ProjectOpen, always with the open dialog.
 int FileMGR_ProjectImportOpen(CVRKProjectInfo* info);
-// As FileMGR_ProjectOpen for the file at `path`, without dialog (the file
-// name is the part after the last separator).
-int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info);
 // Save: the save dialog only when the information has no file name ("NewProject.kvp"
 // is offered). Writes the library's part of the file; on success newProject
 // becomes 0 and the result is 1. Cancel gives 0 with nothing changed; a
@@ -50,10 +48,6 @@ int FileMGR_ProjectImportOpenEx(const QString& path, CVRKProjectInfo* info);
 int FileMGR_ProjectSave(CVRKProjectInfo* info, int write = 1);
 // As FileMGR_ProjectSave, always with the save dialog.
 int FileMGR_ProjectSaveAs(CVRKProjectInfo* info, int write = 1);
-// Writes the library's part to `path` without dialog, without backup copy and
-// without changing the information (the auto-save copy); 1 when written, 0
-// after message 6004.
-int FileMGR_ProjectSaveAsTemp(CVRKProjectInfo* info, const QString& path, const QString& fileName);
 // Change of controller: the change-type dialog for a project of the
 // controller (series code, type code); `info` is a new information whose
 // property holds the current series and type names. 2 when the dialog ends

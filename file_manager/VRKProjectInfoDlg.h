@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "file_manager/VRKNewProjectValues.h"
 #include "file_manager/VRKPLCSeriesType.h"
 
 class QButtonGroup;
@@ -23,25 +24,6 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class CVRKProjectProperty;
-
-// What the property of a new project is filled from.
-struct CVRKNewProjectValues {
-  int seriesCode = 0;
-  int typeCode = 0;
-  QString seriesName;
-  QString typeName;
-  QString deviceInfoPath;
-  QString writtenDate;
-  QString writer;
-  QString company;
-  QString comment;
-  QString title;
-  int language = 0;
-
-  // Version "VT VER1.00", no path or file name, then the values above;
-  // spare stays as it is.
-  void FillProperty(CVRKProjectProperty& property) const;
-};
 
 class CVRKNewProjectChoice {
  public:

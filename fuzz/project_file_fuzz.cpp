@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "fuzz/fuzz_support.h"
 

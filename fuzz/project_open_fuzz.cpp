@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"

@@ -26,7 +26,7 @@
 #include "dialogs/online/VRKOnlineMessages.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKFileManagerMessages.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "dialogs/user_dialog/VRKUserDialogMessages.h"

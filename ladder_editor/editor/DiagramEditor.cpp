@@ -146,7 +146,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
   }
 
   int focusKind = 0;
-  QWidget* focusWindow = m_pContainer->GetCurrFocusWindow(focusKind);
+  QObject* focusWindow = m_pContainer->GetCurrFocusWindow(focusKind);
   m_popup = kv::MakeCommentPopup();
   if (m_popup != nullptr && m_popup->SetUp(this, this)) {
     m_popup->Hide();

@@ -92,15 +92,15 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int GetMaxSteps() const { return m_nMaxSteps; }
   void SetViewDegitMode(int mode) { m_nViewDegitMode = mode; }
   int GetViewDegitMode() override { return m_nViewDegitMode; }
-  void SetCurrFocusWindow(int kind, QWidget* window) {
+  void SetCurrFocusWindow(int kind, QObject* window) {
     m_nFocusKind = kind;
     m_pFocusWindow = window;
   }
-  QWidget* GetCurrFocusWindow(int& kind) const {
+  QObject* GetCurrFocusWindow(int& kind) const {
     kind = m_nFocusKind;
     return m_pFocusWindow;
   }
-  QWidget* GetCurrFocusWindow() const { return m_pFocusWindow; }
+  QObject* GetCurrFocusWindow() const { return m_pFocusWindow; }
   // The focused window as the object messages go to, for callers that do
   // not know widgets.
   QObject* GetCurrFocusObject() const;
@@ -498,7 +498,7 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   CVRKSelectObjArray m_selection;
   CVRKLineSelectObjArray m_lineSelection;
   int m_nMaxSteps = 0;
-  QWidget* m_pFocusWindow = nullptr;
+  QObject* m_pFocusWindow = nullptr;
   int m_nFocusKind = 0;
   int m_nDebugStepNo = 0;
   int m_nDebugIndex = 0;

@@ -286,7 +286,7 @@ void CVRKDocEntity::SetDebugMode(int flag) {
   programContainer->SetDebugMode(flag);
   // The ladder views' editors compare with the focused window as it is
   // kept; the instruction-list editors are message targets (QObject).
-  const QWidget* focus = programContainer->GetCurrFocusWindow();
+  const QObject* focus = programContainer->GetCurrFocusWindow();
   if (focus == nullptr) return;
   const QObject* focusObject = programContainer->GetCurrFocusObject();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
@@ -19,27 +19,50 @@
 
 namespace kv {
 
-int FileManagerLibrary::ProjectSave(CVRKProjectInfo* info, int write) { return FileMGR_ProjectSave(info, write); }
+namespace {
 
-int FileManagerLibrary::ProjectSaveAs(CVRKProjectInfo* info, int write) {
-  return FileMGR_ProjectSaveAs(info, write);
+std::unique_ptr<ProjectFileLibrary>& installedFileLibrary() {
+  static std::unique_ptr<ProjectFileLibrary> installed;
+  return installed;
 }
 
-int FileManagerLibrary::ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) {
+}  // namespace
+
+std::unique_ptr<ProjectFileLibrary> setProjectFileLibrary(std::unique_ptr<ProjectFileLibrary> library) {
+  std::unique_ptr<ProjectFileLibrary> previous = std::move(installedFileLibrary());
+  installedFileLibrary() = std::move(library);
+  return previous;
+}
+
+ProjectFileLibrary& projectFileLibrary() {
+  static DialogFreeFileLibrary dialogFree;
+  ProjectFileLibrary* installed = installedFileLibrary().get();
+  return installed != nullptr ? *installed : dialogFree;
+}
+
+int DialogFreeFileLibrary::ProjectSave(CVRKProjectInfo* info, int write) {
+  if (info == nullptr || info->GetFileName().isEmpty()) return 0;  // the save dialog, cancelled
+  return filemgr::SaveNamedProject(info, write);
+}
+
+int DialogFreeFileLibrary::ProjectSaveAs(CVRKProjectInfo*, int) { return 0; }
+
+int DialogFreeFileLibrary::ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) {
   return FileMGR_ProjectCreate(info, seriesCode, typeCode);
 }
 
-int FileManagerLibrary::ProjectNew(CVRKProjectInfo* info) { return FileMGR_ProjectNew(info); }
+int DialogFreeFileLibrary::ProjectNew(CVRKProjectInfo*) { return 0; }
 
-int FileManagerLibrary::ProjectOpen(CVRKProjectInfo* info) { return FileMGR_ProjectOpen(info); }
-
-int FileManagerLibrary::ProjectImportNew(CVRKProjectInfo* info) { return FileMGR_ProjectImportNew(info); }
-
-int FileManagerLibrary::ProjectImportOpen(CVRKProjectInfo* info) { return FileMGR_ProjectImportOpen(info); }
-
-int FileManagerLibrary::ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) {
-  return FileMGR_ChangePLCType(info, seriesCode, typeCode);
+int DialogFreeFileLibrary::ProjectOpen(CVRKProjectInfo* info) {
+  if (info == nullptr || info->GetFileName().isEmpty()) return 0;  // the open dialog, cancelled
+  return filemgr::OpenNamedProject(info);
 }
+
+int DialogFreeFileLibrary::ProjectImportNew(CVRKProjectInfo*) { return 0; }
+
+int DialogFreeFileLibrary::ProjectImportOpen(CVRKProjectInfo*) { return 0; }
+
+int DialogFreeFileLibrary::ChangePLCType(CVRKProjectInfo*, int, int) { return 2; }
 
 int StandardIdRandom::Next() {
   // The classic linear congruential generator; 15 bits a value.
@@ -59,7 +82,7 @@ CVRKDocManager::CVRKDocManager(kv::ProjectTree* tree, kv::ProjectFileLibrary* fi
     explorer = ownTree.get();
   }
   if (library == nullptr) {
-    ownLibrary = std::make_unique<kv::FileManagerLibrary>();
+    ownLibrary = std::make_unique<kv::InstalledFileLibrary>();
     library = ownLibrary.get();
   }
   if (random == nullptr) {

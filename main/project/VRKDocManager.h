@@ -29,8 +29,9 @@ class CVRKDocManager {
   // Window kinds of a project's documents.
   enum Kind { kProgram = 1, kParameter = 2, kVariable = 3, kMonitoring = 4, kDevice = 5 };
 
-  // The links stay with their owners; null ones mean no tree, the real
-  // library and the standard generator.
+  // The links stay with their owners; null ones mean no tree, the
+  // installed project-file library (kv::projectFileLibrary()) and the
+  // standard generator.
   CVRKDocManager(kv::ProjectTree* tree = nullptr, kv::ProjectFileLibrary* library = nullptr,
                  kv::ProjectIdRandom* random = nullptr);
   ~CVRKDocManager();
@@ -119,7 +120,7 @@ class CVRKDocManager {
   kv::ProjectFileLibrary* library;
   kv::ProjectIdRandom* random;
   std::unique_ptr<kv::NoProjectTree> ownTree;
-  std::unique_ptr<kv::FileManagerLibrary> ownLibrary;
+  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::InstalledFileLibrary
   std::unique_ptr<kv::StandardIdRandom> ownRandom;
   std::vector<std::unique_ptr<CVRKDocEntity>> projects;
   int autoSaveMinutes = 5;

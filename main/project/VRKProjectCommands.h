@@ -59,7 +59,8 @@ class CVRKProjectCommands {
   // Projects open at once at most.
   static constexpr int kMaxProjects = 5;
 
-  // `library` null means the real one; the connection is the steps'.
+  // `library` null means the installed one (kv::projectFileLibrary()); the
+  // connection is the steps'.
   explicit CVRKProjectCommands(CVRKProjectSteps* steps, kv::ProjectFileLibrary* library = nullptr,
                                kv::RecentFileList recent = kv::RecentFileList());
   ~CVRKProjectCommands();
@@ -120,7 +121,7 @@ class CVRKProjectCommands {
 
   CVRKProjectSteps* steps;
   kv::ProjectFileLibrary* library;
-  std::unique_ptr<kv::FileManagerLibrary> ownLibrary;
+  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::InstalledFileLibrary
   kv::RecentFileList recent;
   QString recentFileName;
   QString recentPathName;

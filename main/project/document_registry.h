@@ -15,7 +15,6 @@
 
 class CVRKDeviceEntity;
 class QObject;
-class QWidget;
 
 namespace kv {
 
@@ -23,8 +22,9 @@ namespace kv {
 class ProjectLadderView {
  public:
   virtual ~ProjectLadderView() = default;
-  // The view's ladder editor window.
-  virtual QWidget* GetEditorWindow() = 0;
+  // The view's ladder editor window, as the object its messages go to and
+  // the focused window is compared with.
+  virtual QObject* GetEditorWindow() = 0;
   // Starts the debug display of its editor; hasFocus is 1 when that editor
   // is the program's focused one.
   virtual void StartDebugDisplay(int hasFocus) = 0;

@@ -40,6 +40,7 @@
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/shell/ExternalPrograms.h"
+#include "main/shell/FileManagerLibrary.h"
 #include "main/shell/FrameSettings.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/OutPut.h"
@@ -119,7 +120,8 @@ CMainFrame::CMainFrame(QWidget* parent)
   auto registry = std::make_unique<CVRKMdiDocumentRegistry>(logo_);
   registry_ = registry.get();
   kv::setDocumentRegistry(std::move(registry));
-  docManager_ = std::make_unique<CVRKDocManager>(tree_);
+  fileLibrary_ = std::make_unique<kv::FileManagerLibrary>();
+  docManager_ = std::make_unique<CVRKDocManager>(tree_, fileLibrary_.get());
   // The monitor must not outlive the device map and list it reads.
   docManager_->SetProjectGoingHook([this](const CVRKDocEntity* p) { systemMonitor.ProjectClosing(p); });
   autoSave_ = [this](int minutes) { docManager_->AutoSave(minutes); };
@@ -141,9 +143,9 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateTransfer();
   CompleteMenusAndBars();
   shell_ = std::make_unique<FrameShell>(this, output_);
-  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, nullptr, connection_.get(),
+  steps_ = std::make_unique<CVRKProjectSteps>(docManager_.get(), tree_, fileLibrary_.get(), connection_.get(),
                                               shell_.get());
-  commands_ = std::make_unique<CVRKProjectCommands>(steps_.get());
+  commands_ = std::make_unique<CVRKProjectCommands>(steps_.get(), fileLibrary_.get());
   ConnectWorkspace();
   projectCommands_ = [this](int id) { commands_->OnCommand(id); };
   saveAllModified_ = [this] { return commands_->SaveAllModified(); };

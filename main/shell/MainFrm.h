@@ -55,6 +55,7 @@ class CChildFrame;
 class CDiagramClipboardHandler;
 
 namespace kv {
+class FileManagerLibrary;
 class ProgramViewServices;
 class ProjectShell;
 }
@@ -299,6 +300,8 @@ class CMainFrame : public QMainWindow {
   // A member, so the monitor goes before the frame's children; declared
   // before the open projects, whose going it is told of.
   kv::SystemMonitorHost systemMonitor{this};
+  // The file manager, the projects' project-file library; it outlives them.
+  std::unique_ptr<kv::FileManagerLibrary> fileLibrary_;
   std::unique_ptr<CVRKDocManager> docManager_;
   std::unique_ptr<kv::ProjectShell> shell_;
   std::unique_ptr<CVRKProjectSteps> steps_;

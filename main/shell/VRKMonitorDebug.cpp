@@ -492,7 +492,7 @@ void CVRKMonitorDebug::OnAnalyseDebugAnswer(const QString* answer) {
 
 void CVRKMonitorDebug::DebugStoppedAt(int step) {
   if (CVRKLadderEntityContainer* program = ConnectedProgram()) {
-    if (QWidget* focus = program->GetCurrFocusWindow()) {
+    if (QObject* focus = program->GetCurrFocusWindow()) {
       kv::send<kv::wm::UM_DEBUG_STEP_RETURN>(focus, {}, step);
     }
   }

@@ -35,7 +35,7 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "main/project/VRKDocEntity.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 

@@ -5,7 +5,7 @@
 namespace kv::testing {
 
 bool RecordingEditor::event(QEvent* e) {
-  if (e->type() != WindowMessageEvent::eventType()) return QWidget::event(e);
+  if (e->type() != WindowMessageEvent::eventType()) return QObject::event(e);
   const auto* m = static_cast<WindowMessageEvent*>(e);
   received.push_back({m->message(), m->wParam(), m->lParam()});
   e->accept();

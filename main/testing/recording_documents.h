@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -24,7 +23,7 @@
 namespace kv::testing {
 
 // An editor window that records the numbered messages it receives.
-class RecordingEditor : public QWidget {
+class RecordingEditor : public QObject {
  public:
   struct Message {
     int message;
@@ -42,12 +41,12 @@ class RecordingEditor : public QWidget {
 // "StartDebugDisplay(1)" and "EndDebugDisplay()".
 class RecordingLadderView : public ProjectLadderView {
  public:
-  explicit RecordingLadderView(QWidget* editorWindow) : editor(editorWindow) {}
-  QWidget* GetEditorWindow() override { return editor; }
+  explicit RecordingLadderView(QObject* editorWindow) : editor(editorWindow) {}
+  QObject* GetEditorWindow() override { return editor; }
   void StartDebugDisplay(int hasFocus) override;
   void EndDebugDisplay() override;
 
-  QWidget* editor;
+  QObject* editor;
   QStringList calls;
 };
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "main/project/VRKDocEntity.h"
@@ -103,7 +103,7 @@ class RecordingFileLibrary : public ProjectFileLibrary {
   int ProjectOpen(CVRKProjectInfo* info) override {
     calls << QStringLiteral("Open(%1)").arg(info->GetFileName());
     if (dialogResult != 1) return dialogResult;
-    if (!info->GetFileName().isEmpty()) return FileMGR_ProjectOpen(info);  // no dialog for a preset file
+    if (!info->GetFileName().isEmpty()) return kv::filemgr::OpenNamedProject(info);  // as FileMGR_ProjectOpen
     return FileMGR_ProjectImportOpenEx(pickedPath, info);
   }
   // "ImportOpen()": `pickedPath`.

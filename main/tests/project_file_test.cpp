@@ -27,7 +27,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/app_command/VRKAppCommand.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"

@@ -30,13 +30,13 @@ struct Online {
   }
   ~Online() { b.project.SetCommManager(nullptr); }
 
-  void Focus(QWidget* editor) { b.program().SetCurrFocusWindow(0, editor); }
+  void Focus(QObject* editor) { b.program().SetCurrFocusWindow(0, editor); }
 
   kv::testing::ScopedDocuments documents;
   kv::testing::ScopedMainWindow mainWindow;
   Built b;
   RecordingEditor editor1, editor2, foreignEditor;
-  QWidget ladderEditor1, ladderEditor2;
+  QObject ladderEditor1, ladderEditor2;
   RecordingLadderView ladderView1, ladderView2;
   kv::comm::testing::RecordingCommManager manager;
 };
@@ -125,7 +125,7 @@ TEST(ProjectOnline, DebugWithAFocusedEditorTellsTheViewsAndRepaints) {
     SCOPED_TRACE(c.name);
     Online o;
     o.b.project.SetCommManager(&o.manager);
-    o.Focus(c.focus == 0 ? static_cast<QWidget*>(&o.ladderEditor2) : &o.editor1);
+    o.Focus(c.focus == 0 ? static_cast<QObject*>(&o.ladderEditor2) : &o.editor1);
     o.b.project.SetDebugMode(1);
     EXPECT_EQ(o.manager.GetDebugMode(), 1);
     EXPECT_EQ(o.b.program().GetDebugMode(), 1);

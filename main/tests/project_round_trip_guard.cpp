@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"

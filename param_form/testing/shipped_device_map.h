@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/VRKFileManagerCore.h"
 #include "file_manager/VRKProjectInfo.h"
 
 namespace kv::testing {

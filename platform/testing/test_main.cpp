@@ -1,11 +1,18 @@
-// Entry point of every test program: a headless QApplication, a private
+// Entry point of every test program: a headless application, a private
 // settings folder, and a message-box service that fails any test showing a
-// box it did not ask for.
+// box it did not ask for. The application is a QApplication in kvtestmain
+// (KV_TEST_MAIN_WIDGETS: the programs that drive windows) and a
+// QCoreApplication in kvtestmaincore (the programs of widget-free code,
+// which load no Qt Widgets).
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
+#ifdef KV_TEST_MAIN_WIDGETS
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
 #include "platform/message_box.h"
 #include "platform/settings.h"
@@ -34,7 +41,11 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KV_TEST_MAIN_WIDGETS
   QApplication app(argc, argv);
+#else
+  QCoreApplication app(argc, argv);
+#endif
 
   QTemporaryDir settings;
   kv::setSettingsDirectory(settings.path());

@@ -1,0 +1,128 @@
+// The project-file library the projects use when they are given none: the
+// dialog-free default over the file manager's core, and the one installed
+// (the program installs the file manager's own), reached at each call.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#include "file_manager/VRKFileDialog.h"
+#include "file_manager/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "main/project/project_services.h"
+#include "main/testing/project_file_fixture.h"
+#include "main/testing/recording_project_services.h"
+
+namespace {
+
+// Installs `library` while it lives, then puts the previous one back.
+class ScopedFileLibrary {
+ public:
+  explicit ScopedFileLibrary(std::unique_ptr<kv::ProjectFileLibrary> library)
+      : previous_(kv::setProjectFileLibrary(std::move(library))) {}
+  ~ScopedFileLibrary() { kv::setProjectFileLibrary(std::move(previous_)); }
+  ScopedFileLibrary(const ScopedFileLibrary&) = delete;
+  ScopedFileLibrary& operator=(const ScopedFileLibrary&) = delete;
+
+ private:
+  std::unique_ptr<kv::ProjectFileLibrary> previous_;
+};
+
+}  // namespace
+
+// Every call that needs a dialog is answered as a cancelled dialog, with no
+// message box (the test main fails a test that shows one) and nothing
+// changed in the information.
+TEST(DialogFreeFileLibrary, CallsThatNeedADialogAnswerAsCancelled) {
+  struct Case {
+    const char* name;
+    std::function<int(kv::ProjectFileLibrary&, CVRKProjectInfo*)> call;
+    int expected;
+  } cases[] = {
+      {"New", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectNew(i); }, 0},
+      {"ImportNew", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectImportNew(i); }, 0},
+      {"ImportOpen", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectImportOpen(i); }, 0},
+      {"Open without a name", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectOpen(i); }, 0},
+      {"Save without a name", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectSave(i, 1); }, 0},
+      {"SaveAs", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ProjectSaveAs(i, 1); }, 0},
+      {"ChangePLCType", [](kv::ProjectFileLibrary& l, CVRKProjectInfo* i) { return l.ChangePLCType(i, 130, 'A'); },
+       2},
+  };
+  kv::DialogFreeFileLibrary library;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto info = project_fixture::ShippedInfo(QString());
+    ASSERT_NE(info, nullptr);
+    info->SetNewProject(1);
+    EXPECT_EQ(c.call(library, info.get()), c.expected);
+    EXPECT_TRUE(info->GetFileName().isEmpty());
+    EXPECT_TRUE(info->GetPathName().isEmpty());
+    EXPECT_EQ(info->IsNewProject(), 1);
+    EXPECT_EQ(info->property->seriesCode, 130);
+  }
+}
+
+// A project that names its file is created, saved and opened again without
+// a dialog, as the file manager does it.
+TEST(DialogFreeFileLibrary, CreatesSavesAndOpensAProjectThatNamesItsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("plant.kvp"));
+  kv::DialogFreeFileLibrary library;
+
+  CVRKProjectInfo made;
+  ASSERT_EQ(library.ProjectCreate(&made, 130, 'A'), 1);
+  EXPECT_EQ(made.IsNewProject(), 1);
+  EXPECT_FALSE(made.appCommands.empty());
+  made.property->title = QStringLiteral("Line 3");
+  made.SetPathName(path);
+  made.SetFileName(QStringLiteral("plant.kvp"));
+  ASSERT_EQ(library.ProjectSave(&made, 1), 1);
+  EXPECT_EQ(made.IsNewProject(), 0);
+  EXPECT_EQ(QFileInfo(path).size(), CVRKFileDialog::kProjectPartSize);
+
+  CVRKProjectInfo opened;
+  opened.SetPathName(path);
+  opened.SetFileName(QStringLiteral("plant.kvp"));
+  opened.SetNewProject(1);
+  ASSERT_EQ(library.ProjectOpen(&opened), 1);
+  EXPECT_EQ(opened.IsNewProject(), 0);
+  EXPECT_EQ(opened.property->seriesCode, 130);
+  EXPECT_EQ(opened.property->typeCode, 'A');
+  EXPECT_EQ(opened.property->title, QStringLiteral("Line 3"));
+  EXPECT_EQ(opened.appCommands, made.appCommands);
+
+  // Choosing the file only (write 0) writes nothing.
+  const QString other = dir.filePath(QStringLiteral("other.kvp"));
+  opened.SetPathName(other);
+  opened.SetFileName(QStringLiteral("other.kvp"));
+  EXPECT_EQ(library.ProjectSave(&opened, 0), 1);
+  EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+// What the projects hold when given no library reaches the library
+// installed at the time of each call: one installed after the holder was
+// made, and the default again once it is taken away.
+TEST(InstalledFileLibrary, EachCallGoesToTheLibraryInstalledThen) {
+  kv::InstalledFileLibrary held;
+  CVRKProjectInfo info;
+  EXPECT_EQ(held.ProjectNew(&info), 0);  // the default: a cancelled dialog
+
+  auto recording = std::make_unique<kv::testing::RecordingFileLibrary>();
+  recording->newName = QStringLiteral("Installed.kvp");
+  kv::testing::RecordingFileLibrary* installed = recording.get();
+  {
+    ScopedFileLibrary scoped(std::move(recording));
+    EXPECT_EQ(&kv::projectFileLibrary(), installed);
+    EXPECT_EQ(held.ProjectNew(&info), 1);
+    EXPECT_EQ(info.GetFileName(), QStringLiteral("Installed.kvp"));
+    EXPECT_EQ(held.ChangePLCType(&info, 130, 'A'), 1);
+    EXPECT_EQ(installed->calls, (QStringList{QStringLiteral("New()"), QStringLiteral("ChangePLCType(130,65)")}));
+  }
+  EXPECT_NE(dynamic_cast<kv::DialogFreeFileLibrary*>(&kv::projectFileLibrary()), nullptr);
+  EXPECT_EQ(held.ChangePLCType(&info, 130, 'A'), 2);
+}
