@@ -31,6 +31,10 @@ bool IsInnerBoxColumn(const CDiagramEntity* c) {
 
 }  // namespace
 
+CVRKCVTNmemonicBlockData::~CVRKCVTNmemonicBlockData() {
+  for (int i = 0; i < m_records.GetSize(); ++i) delete m_records.GetAt(i);
+}
+
 CellRect CVRKCVTNmemonicBlockData::GetRect() const {
   if (m_items.empty()) return CellRect(-1, -1, -1, -1);
   const auto& first = *m_items.front();

@@ -87,6 +87,11 @@ class CVRKCVTNmemonicLineData : public CObject {
 class CVRKCVTNmemonicBlockData : public CObject {
  public:
   CVRKCVTNmemonicBlockData() = default;
+  // Deletes the records the emission left here (an output block found
+  // below an output inside a block of the lines below it is never handed on).
+  ~CVRKCVTNmemonicBlockData() override;
+  CVRKCVTNmemonicBlockData(const CVRKCVTNmemonicBlockData&) = delete;
+  CVRKCVTNmemonicBlockData& operator=(const CVRKCVTNmemonicBlockData&) = delete;
 
   int GetSize() const { return static_cast<int>(m_items.size()); }
   CVRKCVTNmemonicLineData* GetAt(int i) const {
@@ -126,7 +131,7 @@ class CVRKCVTNmemonicBlockData : public CObject {
   int m_nBlockOK = 1;
   int m_nEndColLimit = -1;
   QStringList m_texts;
-  CObArray m_records;  // links; the emission hands them on
+  CObArray m_records;  // owned until the run hands them on (and empties this)
 };
 
 // One node of the block tree of a block array: a leaf holds a block, a
