@@ -150,6 +150,7 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
     int term;  // -1: a wire
   };
   std::vector<Piece> pieces;
+  pieces.reserve(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns) * 2);
   bool stub = false;
   for (int l = first; l <= last; ++l) {
     for (int c = 0; c < columns; ++c) {
@@ -185,25 +186,36 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
   // nodes that only one piece touches. Dropped, one after the other.
   const int nodeCount = 1 + lines * columns;
   std::vector<int> degree(static_cast<std::size_t>(nodeCount), 0);
-  std::vector<std::vector<int>> touching(static_cast<std::size_t>(nodeCount));
   std::vector<bool> terminal(static_cast<std::size_t>(nodeCount), false);
   terminal[0] = true;
   for (const Output& o : m_outputs) terminal[static_cast<std::size_t>(o.node)] = true;
-  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-    for (const int n : {pieces[static_cast<std::size_t>(i)].a, pieces[static_cast<std::size_t>(i)].b}) {
-      ++degree[static_cast<std::size_t>(n)];
-      touching[static_cast<std::size_t>(n)].push_back(i);
+  for (const Piece& p : pieces) {
+    ++degree[static_cast<std::size_t>(p.a)];
+    ++degree[static_cast<std::size_t>(p.b)];
+  }
+  // The pieces touching each node, in piece order: node n's are
+  // touching[from[n]] up to touching[from[n + 1]].
+  std::vector<int> from(static_cast<std::size_t>(nodeCount) + 1, 0);
+  for (int n = 0; n < nodeCount; ++n)
+    from[static_cast<std::size_t>(n) + 1] = from[static_cast<std::size_t>(n)] + degree[static_cast<std::size_t>(n)];
+  std::vector<int> touching(pieces.size() * 2);
+  {
+    std::vector<int> fill(from.begin(), from.end() - 1);
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+      for (const int n : {pieces[static_cast<std::size_t>(i)].a, pieces[static_cast<std::size_t>(i)].b})
+        touching[static_cast<std::size_t>(fill[static_cast<std::size_t>(n)]++)] = i;
     }
   }
   std::vector<bool> dropped(pieces.size(), false);
-  std::deque<int> loose;
+  // First in, first out.
+  std::vector<int> loose;
   for (int n = 0; n < nodeCount; ++n)
     if (degree[static_cast<std::size_t>(n)] == 1 && !terminal[static_cast<std::size_t>(n)]) loose.push_back(n);
-  while (!loose.empty()) {
-    const int n = loose.front();
-    loose.pop_front();
+  for (std::size_t next = 0; next < loose.size(); ++next) {
+    const int n = loose[next];
     if (degree[static_cast<std::size_t>(n)] != 1) continue;
-    for (const int i : touching[static_cast<std::size_t>(n)]) {
+    for (int k = from[static_cast<std::size_t>(n)]; k < from[static_cast<std::size_t>(n) + 1]; ++k) {
+      const int i = touching[static_cast<std::size_t>(k)];
       if (dropped[static_cast<std::size_t>(i)]) continue;
       dropped[static_cast<std::size_t>(i)] = true;
       stub = true;

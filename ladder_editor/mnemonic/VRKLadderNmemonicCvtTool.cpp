@@ -112,11 +112,13 @@ void CVRKLadderNmemonicCvtTool::ClearCvtTool(CVRKCVTNmemonicBlockDataArray* arra
 
 // ---------------------------------------------------------------- helpers
 
-CDiagramEntity* CVRKLadderNmemonicCvtTool::Cell(int line, int col) const {
-  return m_pGrid != nullptr ? m_pGrid->GetEntity(line, col) : nullptr;
+inline CDiagramEntity* CVRKLadderNmemonicCvtTool::Cell(int line, int col) const {
+  // The grid's GetEntity, without the calls.
+  const CVRKLadderCmtLine* l = m_pGrid != nullptr ? m_pGrid->GetCmtLine(line, col) : nullptr;
+  return l != nullptr ? static_cast<CDiagramEntity*>(l->GetAt(col)) : nullptr;
 }
 
-int CVRKLadderNmemonicCvtTool::ColumnCount() const {
+inline int CVRKLadderNmemonicCvtTool::ColumnCount() const {
   if (m_pGrid == nullptr) return 0;
   const CVRKLadderCmtLine* first = m_pGrid->GetCmtLine(0);
   return first != nullptr && first->GetSize() > 0 ? first->GetSize() : m_pGrid->GetColumnCount();

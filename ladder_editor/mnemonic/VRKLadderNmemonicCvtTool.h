@@ -355,8 +355,10 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   const CVRKCVTNmemonicData* GetLastData() const { return m_pLastData; }
 
  private:
-  CDiagramEntity* Cell(int line, int col) const;
-  int ColumnCount() const;
+  // Defined (inline) with the scan: the scans and checks read every cell of
+  // a rung several times.
+  inline CDiagramEntity* Cell(int line, int col) const;
+  inline int ColumnCount() const;
   int LastLimit(int limit) const { return limit < 0 ? m_nEndLine : limit; }
   // Clears block-OK (when there is a block), array-OK and structure-OK.
   void ClearOK(CVRKCVTNmemonicBlockDataArray* array, CVRKCVTNmemonicBlockData* block);
