@@ -118,7 +118,7 @@ void RungPowerFlow::Flatten(int term, Term::Kind kind, std::vector<int>& out) co
 
 QString RungPowerFlow::Canon(int term) const {
   const Term& t = m_terms[static_cast<std::size_t>(term)];
-  if (t.kind == Term::kCell) return QStringLiteral("%1.%2").arg(t.line).arg(t.col);
+  if (t.kind == Term::kCell) return QString::number(t.line) + QLatin1Char('.') + QString::number(t.col);
   if (t.kind == Term::kNot) return QStringLiteral("!(") + Canon(t.parts.front()) + QLatin1Char(')');
   std::vector<int> parts;
   Flatten(term, t.kind, parts);
@@ -349,7 +349,10 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
   for (int i = std::max(from, 0); i < records.GetSize(); ++i) {
     const auto* record = dynamic_cast<const CVRKRealNmemonicData*>(records.GetAt(i));
     if (record == nullptr) return false;
-    const QString op = record->GetNMemonicName().section(QLatin1Char(' '), 0, 0);
+    // The instruction: the name up to its first blank.
+    const QString name = record->GetNMemonicName();
+    QStringView op(name);
+    if (const qsizetype blank = op.indexOf(QLatin1Char(' ')); blank >= 0) op = op.left(blank);
     const CDiagramEntity* cell = record->GetAtDiagramEntity(0);
     if (op == QLatin1String("ANDL") || op == QLatin1String("ORL")) {
       if (stack.size() < 2) return false;
@@ -367,10 +370,14 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
       stack.back() = memory.back();
       if (op == QLatin1String("MPOP")) memory.pop_back();
     } else if (const auto leaf = m_cellTerm.find(cell); leaf != m_cellTerm.end()) {
-      const QString suffix = QString::fromLatin1(ContactSuffix(cell->GetLadderCode()));
-      if (op == QLatin1String("LOAD") + suffix) {
+      const QLatin1StringView suffix(ContactSuffix(cell->GetLadderCode()));
+      // The op is the head followed by the contact's suffix.
+      const auto is = [&](QLatin1StringView head) {
+        return op.size() == head.size() + suffix.size() && op.startsWith(head) && op.sliced(head.size()) == suffix;
+      };
+      if (is(QLatin1StringView("LOAD"))) {
         stack.push_back(leaf->second);
-      } else if (op == QLatin1String("AND") + suffix || op == QLatin1String("OR") + suffix) {
+      } else if (is(QLatin1StringView("AND")) || is(QLatin1StringView("OR"))) {
         if (stack.empty()) return false;
         stack.back() = Join(op.startsWith(QLatin1String("AND")) ? Term::kAnd : Term::kOr, stack.back(),
                                  leaf->second);
