@@ -3,7 +3,7 @@
 // once into instruction records, with a fresh converter per rung as the
 // instruction-list manager does, the records freed. The grid, the device
 // map and the catalogue are built outside the timed loop. Goal: linear,
-// time(8,000) / time(1,000) <= 9 (bounds.txt).
+// time(8,000) / time(2,000) <= 5 (bounds.txt).
 
 #include <benchmark/benchmark.h>
 

@@ -7,6 +7,7 @@
 #include "foundation/app_command/VRKInstructionCode.h"
 #include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/device_map/VRKOperandType.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/WordArray.h"
@@ -260,7 +261,9 @@ QString CVRKAppCommand::GetCommandString(const QString& line, int form) {
 
 QString CVRKAppCommand::GetDownloadCode() const {
   if (m_pCurrent == nullptr) return QString();
-  QString code = QString::asprintf("%04X", static_cast<unsigned>(m_wCommandID));
+  QString code;
+  code.reserve(4 + 12 * static_cast<qsizetype>(m_operands.size()));
+  CVRKHexaConv::AppendHex(code, m_wCommandID, 4);
   for (const auto& operand : m_operands) code += operand->GetDownloadCode();
   return code;
 }

@@ -215,10 +215,15 @@ int CVRKAppCommandEntity::GetStep(const CObArray& operands) const {
 
 int CVRKAppCommandEntity::IsAllowedEntry(const QString& allowed, const QString& word) {
   if (word.isEmpty()) return 0;
-  for (QStringView entry : entryList(allowed).split(QLatin1Char(','))) {
+  // Entry by entry along the comma list, without making the list.
+  QStringView rest = entryList(allowed);
+  for (;;) {
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    const QStringView entry = comma < 0 ? rest : rest.left(comma);
     if (entry.trimmed().compare(word, Qt::CaseInsensitive) == 0) return 1;
+    if (comma < 0) return 0;
+    rest = rest.mid(comma + 1);
   }
-  return 0;
 }
 
 int CVRKAppCommandEntity::IsAvailableData(int i, CVRKDeviceEntity* device, const QString& text) {

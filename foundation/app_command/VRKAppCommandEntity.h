@@ -97,10 +97,10 @@ class CVRKAppCommandEntity : public CObject {
   int GetIsOutputDevice() const { return m_bIsOutput; }
   int GetIsOutputCommand() const { return m_bIsOutput; }
   int GetIsOnlyThisCommand() const { return m_bOnlyThis; }
-  QString GetName() const { return m_strName; }
+  const QString& GetName() const { return m_strName; }
   QString GetDesc() const { return m_strDesc; }
   QString GetSyntax() const { return m_strSyntax; }
-  QString GetDisplayName() const { return m_strDisplayName; }
+  const QString& GetDisplayName() const { return m_strDisplayName; }
   void SetDisplayName(const QString& name) { m_strDisplayName = name; }
   QString GetLastError() const { return m_strLastError; }
   QString GetUseForDeviceList() const { return m_strUseForDevice; }

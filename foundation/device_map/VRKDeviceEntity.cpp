@@ -220,13 +220,19 @@ QString CVRKDeviceEntity::GetDownloadCode(int pointer, int indexed) {
   const unsigned flag = (pointer ? 8u : 0u) + (indexed ? 4u : 0u);
   const bool wide = IsWideSeries();
   const bool dotted = m_pGroup && m_pGroup->GetDotSymbolLen() > 0;
+  // "%02X%1X" then "%09X" / "%05X" of the address, or "%02X%07X" / "%03X%02X"
+  // of bit and word for a dotted device.
+  QString text;
+  text.reserve(16);
+  CVRKHexaConv::AppendHex(text, code, 2);
+  CVRKHexaConv::AppendHex(text, flag, 1);
   if (!dotted) {
-    m_strDownloadCode =
-        QString::asprintf(wide ? "%02X%1X%09X" : "%02X%1X%05X", code, flag, static_cast<unsigned>(m_nAddr));
+    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nAddr), wide ? 9 : 5);
   } else {
-    m_strDownloadCode = QString::asprintf(wide ? "%02X%1X%02X%07X" : "%02X%1X%03X%02X", code, flag,
-                                          static_cast<unsigned>(m_nBit), static_cast<unsigned>(m_nWord));
+    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nBit), wide ? 2 : 3);
+    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nWord), wide ? 7 : 2);
   }
+  m_strDownloadCode = text;
   return m_strDownloadCode;
 }
 

@@ -39,6 +39,21 @@ class CVRKHexaConv {
   qint64 HexaAsciiToDouble(const QString& text, int position) const;
   char HexaValueToChar(int value) const;
 
+  // Appends what "%0<width>X" writes of the value: upper-case hex digits, at
+  // least `width` of them (the instruction and device codes of the download
+  // texts, written for every instruction of a program).
+  static void AppendHex(QString& text, quint32 value, int width) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char digits[8];
+    int n = 0;
+    do {
+      digits[n++] = kDigits[value & 0xFu];
+      value >>= 4;
+    } while (value != 0);
+    for (int pad = width - n; pad > 0; --pad) text += QLatin1Char('0');
+    while (n > 0) text += QLatin1Char(digits[--n]);
+  }
+
   int Is10Digit(const QString& text) const;
   int Is16Digit(const QString& text) const;
   int IsNumeric(const QString& text) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/device_map/VRKOperandType.h"
 
 #include <limits>
@@ -374,12 +375,14 @@ QString CVRKUsedDeviceEntity::GetDownloadCode() {
   QString code;
   if (m_pDevice) {
     code = m_pDevice->GetDownloadCode(m_bPointer, m_pIndexRegister != nullptr ? 1 : 0);
-  } else if (isWordType(m_nType)) {
-    code = QString::asprintf("FF%d0%04X", m_pIndexRegister ? 4 : 0,
-                             static_cast<unsigned>(static_cast<quint16>(m_nValue)));
-  } else if (isDoubleType(m_nType)) {
-    code = QString::asprintf("FF%d1%08X", m_pIndexRegister ? 4 : 0,
-                             static_cast<unsigned>(static_cast<quint32>(m_nValue)));
+  } else if (isWordType(m_nType) || isDoubleType(m_nType)) {
+    // "FF", the index flag, the size ("0" word, "1" double), the value.
+    const bool word = isWordType(m_nType);
+    code = m_pIndexRegister ? QStringLiteral("FF4") : QStringLiteral("FF0");
+    code += word ? QLatin1Char('0') : QLatin1Char('1');
+    CVRKHexaConv::AppendHex(
+        code, word ? static_cast<quint32>(static_cast<quint16>(m_nValue)) : static_cast<quint32>(m_nValue),
+        word ? 4 : 8);
   }
 
   if (m_nType == VRKOperandType::kString) {

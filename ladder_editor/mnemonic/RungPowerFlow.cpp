@@ -118,7 +118,7 @@ void RungPowerFlow::Flatten(int term, Term::Kind kind, std::vector<int>& out) co
 
 QString RungPowerFlow::Canon(int term) const {
   const Term& t = m_terms[static_cast<std::size_t>(term)];
-  if (t.kind == Term::kCell) return QStringLiteral("%1.%2").arg(t.line).arg(t.col);
+  if (t.kind == Term::kCell) return QString::number(t.line) + QLatin1Char('.') + QString::number(t.col);
   if (t.kind == Term::kNot) return QStringLiteral("!(") + Canon(t.parts.front()) + QLatin1Char(')');
   std::vector<int> parts;
   Flatten(term, t.kind, parts);
@@ -150,6 +150,7 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
     int term;  // -1: a wire
   };
   std::vector<Piece> pieces;
+  pieces.reserve(static_cast<std::size_t>(lines) * static_cast<std::size_t>(columns) * 2);
   bool stub = false;
   for (int l = first; l <= last; ++l) {
     for (int c = 0; c < columns; ++c) {
@@ -185,25 +186,36 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
   // nodes that only one piece touches. Dropped, one after the other.
   const int nodeCount = 1 + lines * columns;
   std::vector<int> degree(static_cast<std::size_t>(nodeCount), 0);
-  std::vector<std::vector<int>> touching(static_cast<std::size_t>(nodeCount));
   std::vector<bool> terminal(static_cast<std::size_t>(nodeCount), false);
   terminal[0] = true;
   for (const Output& o : m_outputs) terminal[static_cast<std::size_t>(o.node)] = true;
-  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-    for (const int n : {pieces[static_cast<std::size_t>(i)].a, pieces[static_cast<std::size_t>(i)].b}) {
-      ++degree[static_cast<std::size_t>(n)];
-      touching[static_cast<std::size_t>(n)].push_back(i);
+  for (const Piece& p : pieces) {
+    ++degree[static_cast<std::size_t>(p.a)];
+    ++degree[static_cast<std::size_t>(p.b)];
+  }
+  // The pieces touching each node, in piece order: node n's are
+  // touching[from[n]] up to touching[from[n + 1]].
+  std::vector<int> from(static_cast<std::size_t>(nodeCount) + 1, 0);
+  for (int n = 0; n < nodeCount; ++n)
+    from[static_cast<std::size_t>(n) + 1] = from[static_cast<std::size_t>(n)] + degree[static_cast<std::size_t>(n)];
+  std::vector<int> touching(pieces.size() * 2);
+  {
+    std::vector<int> fill(from.begin(), from.end() - 1);
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+      for (const int n : {pieces[static_cast<std::size_t>(i)].a, pieces[static_cast<std::size_t>(i)].b})
+        touching[static_cast<std::size_t>(fill[static_cast<std::size_t>(n)]++)] = i;
     }
   }
   std::vector<bool> dropped(pieces.size(), false);
-  std::deque<int> loose;
+  // First in, first out.
+  std::vector<int> loose;
   for (int n = 0; n < nodeCount; ++n)
     if (degree[static_cast<std::size_t>(n)] == 1 && !terminal[static_cast<std::size_t>(n)]) loose.push_back(n);
-  while (!loose.empty()) {
-    const int n = loose.front();
-    loose.pop_front();
+  for (std::size_t next = 0; next < loose.size(); ++next) {
+    const int n = loose[next];
     if (degree[static_cast<std::size_t>(n)] != 1) continue;
-    for (const int i : touching[static_cast<std::size_t>(n)]) {
+    for (int k = from[static_cast<std::size_t>(n)]; k < from[static_cast<std::size_t>(n) + 1]; ++k) {
+      const int i = touching[static_cast<std::size_t>(k)];
       if (dropped[static_cast<std::size_t>(i)]) continue;
       dropped[static_cast<std::size_t>(i)] = true;
       stub = true;
@@ -337,7 +349,10 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
   for (int i = std::max(from, 0); i < records.GetSize(); ++i) {
     const auto* record = dynamic_cast<const CVRKRealNmemonicData*>(records.GetAt(i));
     if (record == nullptr) return false;
-    const QString op = record->GetNMemonicName().section(QLatin1Char(' '), 0, 0);
+    // The instruction: the name up to its first blank.
+    const QString name = record->GetNMemonicName();
+    QStringView op(name);
+    if (const qsizetype blank = op.indexOf(QLatin1Char(' ')); blank >= 0) op = op.left(blank);
     const CDiagramEntity* cell = record->GetAtDiagramEntity(0);
     if (op == QLatin1String("ANDL") || op == QLatin1String("ORL")) {
       if (stack.size() < 2) return false;
@@ -355,10 +370,14 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
       stack.back() = memory.back();
       if (op == QLatin1String("MPOP")) memory.pop_back();
     } else if (const auto leaf = m_cellTerm.find(cell); leaf != m_cellTerm.end()) {
-      const QString suffix = QString::fromLatin1(ContactSuffix(cell->GetLadderCode()));
-      if (op == QLatin1String("LOAD") + suffix) {
+      const QLatin1StringView suffix(ContactSuffix(cell->GetLadderCode()));
+      // The op is the head followed by the contact's suffix.
+      const auto is = [&](QLatin1StringView head) {
+        return op.size() == head.size() + suffix.size() && op.startsWith(head) && op.sliced(head.size()) == suffix;
+      };
+      if (is(QLatin1StringView("LOAD"))) {
         stack.push_back(leaf->second);
-      } else if (op == QLatin1String("AND") + suffix || op == QLatin1String("OR") + suffix) {
+      } else if (is(QLatin1StringView("AND")) || is(QLatin1StringView("OR"))) {
         if (stack.empty()) return false;
         stack.back() = Join(op.startsWith(QLatin1String("AND")) ? Term::kAnd : Term::kOr, stack.back(),
                                  leaf->second);

@@ -7,6 +7,7 @@
 // completeness pass.
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -648,6 +649,9 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
     }
   }
 
+  // The record's cells, as they are stored into it (read back from here
+  // rather than through the record's checked casts).
+  QVarLengthArray<CDiagramEntity*, 8> parts;
   if (!accepted) {
     // Refused: the record stands in for the instruction, as a NOP of no
     // steps, and the rung cannot pass.
@@ -672,6 +676,7 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
           CDiagramEntity* part = box && m_pGrid != nullptr ? m_pGrid->GetEntity(top + r, leftCol + c) : cell;
           if (part == nullptr) continue;
           record->SetDiagramEntity(record->GetSizeOfDiagramEntity(), part);
+          parts.append(part);
           part->SetCommandID(catalogue->GetCommandID());
           part->SetCommandName(catalogue->GetCommandName());
         }
@@ -681,8 +686,8 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
       QString shown = catalogue->GetCommandName();
       bool allShown = operands > 0 && !call;
       for (int i = 0; i < operands; ++i) {
-        CDiagramEntity* holder =
-            i < positions->GetSize() ? record->GetAtDiagramEntity(positions->GetAt(i)) : nullptr;
+        const int at = i < positions->GetSize() ? positions->GetAt(i) : -1;
+        CDiagramEntity* holder = at >= 0 && at < parts.size() ? parts[at] : nullptr;
         CVRKUsedDeviceEntity* used = holder != nullptr ? holder->GetUsedDeviceEntity() : nullptr;
         const QString operand = used != nullptr ? used->GetTextDevice() : QString();
         record->AddOperandName(operand);
@@ -694,9 +699,7 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
       // display, or as written) where the catalogue spells it its own way
       // ("H64"): reconverting a rung leaves its text as the ladder draws it.
       if (allShown) code = shown;
-      for (int i = 0; i < record->GetSizeOfDiagramEntity(); ++i) {
-        if (CDiagramEntity* part = record->GetAtDiagramEntity(i)) part->SetCmdString(code);
-      }
+      for (CDiagramEntity* part : parts) part->SetCmdString(code);
     }
     record->SetOperandCount(catalogue->GetOperandCount());
     record->SetCommandID(catalogue->GetCommandID());
@@ -710,7 +713,7 @@ int CVRKCVTNmemonicBlockDataArray::AddArrayNmemonicData(CObArray& records, const
   }
 
   if (cell != nullptr) {
-    const CDiagramEntity* first = record->GetAtDiagramEntity(0) != nullptr ? record->GetAtDiagramEntity(0) : cell;
+    const CDiagramEntity* first = parts.isEmpty() ? cell : parts.front();
     if (!first->GetLineComment().isEmpty()) record->SetLineComment(first->GetLineComment());
     int line = element->GetLine();
     int col = element->GetCol();

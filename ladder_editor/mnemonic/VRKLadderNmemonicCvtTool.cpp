@@ -31,6 +31,10 @@ bool IsInnerBoxColumn(const CDiagramEntity* c) {
 
 }  // namespace
 
+CVRKCVTNmemonicBlockData::~CVRKCVTNmemonicBlockData() {
+  for (int i = 0; i < m_records.GetSize(); ++i) delete m_records.GetAt(i);
+}
+
 CellRect CVRKCVTNmemonicBlockData::GetRect() const {
   if (m_items.empty()) return CellRect(-1, -1, -1, -1);
   const auto& first = *m_items.front();
@@ -108,11 +112,13 @@ void CVRKLadderNmemonicCvtTool::ClearCvtTool(CVRKCVTNmemonicBlockDataArray* arra
 
 // ---------------------------------------------------------------- helpers
 
-CDiagramEntity* CVRKLadderNmemonicCvtTool::Cell(int line, int col) const {
-  return m_pGrid != nullptr ? m_pGrid->GetEntity(line, col) : nullptr;
+inline CDiagramEntity* CVRKLadderNmemonicCvtTool::Cell(int line, int col) const {
+  // The grid's GetEntity, without the calls.
+  const CVRKLadderCmtLine* l = m_pGrid != nullptr ? m_pGrid->GetCmtLine(line, col) : nullptr;
+  return l != nullptr ? static_cast<CDiagramEntity*>(l->GetAt(col)) : nullptr;
 }
 
-int CVRKLadderNmemonicCvtTool::ColumnCount() const {
+inline int CVRKLadderNmemonicCvtTool::ColumnCount() const {
   if (m_pGrid == nullptr) return 0;
   const CVRKLadderCmtLine* first = m_pGrid->GetCmtLine(0);
   return first != nullptr && first->GetSize() > 0 ? first->GetSize() : m_pGrid->GetColumnCount();

@@ -87,6 +87,11 @@ class CVRKCVTNmemonicLineData : public CObject {
 class CVRKCVTNmemonicBlockData : public CObject {
  public:
   CVRKCVTNmemonicBlockData() = default;
+  // Deletes the records the emission left here (an output block found
+  // below an output inside a block of the lines below it is never handed on).
+  ~CVRKCVTNmemonicBlockData() override;
+  CVRKCVTNmemonicBlockData(const CVRKCVTNmemonicBlockData&) = delete;
+  CVRKCVTNmemonicBlockData& operator=(const CVRKCVTNmemonicBlockData&) = delete;
 
   int GetSize() const { return static_cast<int>(m_items.size()); }
   CVRKCVTNmemonicLineData* GetAt(int i) const {
@@ -126,7 +131,7 @@ class CVRKCVTNmemonicBlockData : public CObject {
   int m_nBlockOK = 1;
   int m_nEndColLimit = -1;
   QStringList m_texts;
-  CObArray m_records;  // links; the emission hands them on
+  CObArray m_records;  // owned until the run hands them on (and empties this)
 };
 
 // One node of the block tree of a block array: a leaf holds a block, a
@@ -350,8 +355,10 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   const CVRKCVTNmemonicData* GetLastData() const { return m_pLastData; }
 
  private:
-  CDiagramEntity* Cell(int line, int col) const;
-  int ColumnCount() const;
+  // Defined (inline) with the scan: the scans and checks read every cell of
+  // a rung several times.
+  inline CDiagramEntity* Cell(int line, int col) const;
+  inline int ColumnCount() const;
   int LastLimit(int limit) const { return limit < 0 ? m_nEndLine : limit; }
   // Clears block-OK (when there is a block), array-OK and structure-OK.
   void ClearOK(CVRKCVTNmemonicBlockDataArray* array, CVRKCVTNmemonicBlockData* block);

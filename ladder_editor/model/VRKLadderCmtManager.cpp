@@ -89,14 +89,6 @@ int CVRKLadderCmtManager::IsEmptyLadderLine(int line) const {
   return l->IsNull(isComment) == 1 && isComment == 0 ? 1 : 0;
 }
 
-CVRKLadderCmtLine* CVRKLadderCmtManager::GetCmtLine(int line) const { return m_lines->GetLine(line); }
-
-CVRKLadderCmtLine* CVRKLadderCmtManager::GetCmtLine(int line, int col) const {
-  CVRKLadderCmtLine* l = GetCmtLine(line);
-  if (l == nullptr || col < 0 || col >= l->GetSize()) return nullptr;
-  return l;
-}
-
 CDiagramEntity* CVRKLadderCmtManager::GetEntity(int line, int col) const {
   const CVRKLadderCmtLine* l = GetCmtLine(line, col);
   return l != nullptr ? l->GetCell(col) : nullptr;

@@ -80,8 +80,12 @@ class CVRKLadderCmtManager : public CObject {
   CVRKLadderCmt* GetLines() const { return m_lines.get(); }
 
   // ---- Lines and cells ----
-  CVRKLadderCmtLine* GetCmtLine(int line) const;
-  CVRKLadderCmtLine* GetCmtLine(int line, int col) const;
+  // Null outside the grid (and, with a column, outside the line).
+  CVRKLadderCmtLine* GetCmtLine(int line) const { return m_lines->GetLine(line); }
+  CVRKLadderCmtLine* GetCmtLine(int line, int col) const {
+    CVRKLadderCmtLine* l = GetCmtLine(line);
+    return l == nullptr || col < 0 || col >= l->GetSize() ? nullptr : l;
+  }
   CDiagramEntity* GetEntity(int line, int col) const;
   // Stores the pointer into the slot; what was there is the caller's. 1, or
   // 0 when the slot does not exist.
