@@ -7,7 +7,7 @@ KV_SCRIPT=run
 source scripts/common.sh
 
 phase "set-up"
-./scripts/setup.sh
+./scripts/setup.sh run
 
 phase "configure (build: RelWithDebInfo)"
 # shellcheck disable=SC2046
@@ -19,8 +19,11 @@ cmake --build build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   display=99
   while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-  phase "start (no display: Xvfb on display :${display}; screenshot with DISPLAY=:${display} import -window root shot.png)"
-  exec xvfb-run -n "$display" -s "-screen 0 1600x1000x24" ./build/bin/VRKKelvarion "$@"
+  # The server's authority file at a known place, so that a screenshot can
+  # reach the server.
+  auth="${TMPDIR:-/tmp}/kelvarion-xauth.${display}"
+  phase "start (no display: Xvfb on display :${display}; screenshot with DISPLAY=:${display} XAUTHORITY=${auth} import -window root shot.png)"
+  exec xvfb-run -n "$display" -f "$auth" -s "-screen 0 1600x1000x24" ./build/bin/VRKKelvarion "$@"
 fi
 phase "start (display ${DISPLAY:-$WAYLAND_DISPLAY})"
 exec ./build/bin/VRKKelvarion "$@"

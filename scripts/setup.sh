@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need;
-# with the argument "fuzz" also clang and its libFuzzer run-time (./fuzz.sh).
+# with the argument "fuzz" also clang and its libFuzzer run-time (./fuzz.sh),
+# with "run" also ImageMagick, whose import takes screenshots of the program
+# under Xvfb (./run.sh).
 # Idempotent: only missing packages are installed, and the package lists are
 # refreshed only when something has to be installed.
 set -euo pipefail
@@ -15,6 +17,9 @@ packages=(
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "run" ]; then
+  packages+=(imagemagick)
 fi
 
 missing=()
