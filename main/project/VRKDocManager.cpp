@@ -19,27 +19,6 @@
 
 namespace kv {
 
-namespace {
-
-std::unique_ptr<ProjectFileLibrary>& installedFileLibrary() {
-  static std::unique_ptr<ProjectFileLibrary> installed;
-  return installed;
-}
-
-}  // namespace
-
-std::unique_ptr<ProjectFileLibrary> setProjectFileLibrary(std::unique_ptr<ProjectFileLibrary> library) {
-  std::unique_ptr<ProjectFileLibrary> previous = std::move(installedFileLibrary());
-  installedFileLibrary() = std::move(library);
-  return previous;
-}
-
-ProjectFileLibrary& projectFileLibrary() {
-  static DialogFreeFileLibrary dialogFree;
-  ProjectFileLibrary* installed = installedFileLibrary().get();
-  return installed != nullptr ? *installed : dialogFree;
-}
-
 int DialogFreeFileLibrary::ProjectSave(CVRKProjectInfo* info, int write) {
   if (info == nullptr || info->GetFileName().isEmpty()) return 0;  // the save dialog, cancelled
   return filemgr::SaveNamedProject(info, write);
@@ -82,7 +61,7 @@ CVRKDocManager::CVRKDocManager(kv::ProjectTree* tree, kv::ProjectFileLibrary* fi
     explorer = ownTree.get();
   }
   if (library == nullptr) {
-    ownLibrary = std::make_unique<kv::InstalledFileLibrary>();
+    ownLibrary = std::make_unique<kv::DialogFreeFileLibrary>();
     library = ownLibrary.get();
   }
   if (random == nullptr) {

@@ -30,7 +30,7 @@ class CVRKDocManager {
   enum Kind { kProgram = 1, kParameter = 2, kVariable = 3, kMonitoring = 4, kDevice = 5 };
 
   // The links stay with their owners; null ones mean no tree, the
-  // installed project-file library (kv::projectFileLibrary()) and the
+  // dialog-free project-file library (kv::DialogFreeFileLibrary) and the
   // standard generator.
   CVRKDocManager(kv::ProjectTree* tree = nullptr, kv::ProjectFileLibrary* library = nullptr,
                  kv::ProjectIdRandom* random = nullptr);
@@ -120,7 +120,7 @@ class CVRKDocManager {
   kv::ProjectFileLibrary* library;
   kv::ProjectIdRandom* random;
   std::unique_ptr<kv::NoProjectTree> ownTree;
-  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::InstalledFileLibrary
+  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::DialogFreeFileLibrary
   std::unique_ptr<kv::StandardIdRandom> ownRandom;
   std::vector<std::unique_ptr<CVRKDocEntity>> projects;
   int autoSaveMinutes = 5;

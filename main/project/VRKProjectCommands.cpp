@@ -31,7 +31,7 @@ CVRKProjectCommands::CVRKProjectCommands(CVRKProjectSteps* projectSteps, kv::Pro
                                          kv::RecentFileList recentList)
     : steps(projectSteps), library(fileLibrary), recent(std::move(recentList)) {
   if (library == nullptr) {
-    ownLibrary = std::make_unique<kv::InstalledFileLibrary>();
+    ownLibrary = std::make_unique<kv::DialogFreeFileLibrary>();
     library = ownLibrary.get();
   }
 }

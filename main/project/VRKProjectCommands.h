@@ -59,7 +59,7 @@ class CVRKProjectCommands {
   // Projects open at once at most.
   static constexpr int kMaxProjects = 5;
 
-  // `library` null means the installed one (kv::projectFileLibrary()); the
+  // `library` null means the dialog-free one (kv::DialogFreeFileLibrary); the
   // connection is the steps'.
   explicit CVRKProjectCommands(CVRKProjectSteps* steps, kv::ProjectFileLibrary* library = nullptr,
                                kv::RecentFileList recent = kv::RecentFileList());
@@ -121,7 +121,7 @@ class CVRKProjectCommands {
 
   CVRKProjectSteps* steps;
   kv::ProjectFileLibrary* library;
-  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::InstalledFileLibrary
+  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::DialogFreeFileLibrary
   kv::RecentFileList recent;
   QString recentFileName;
   QString recentPathName;

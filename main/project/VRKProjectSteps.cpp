@@ -51,7 +51,7 @@ CVRKProjectSteps::CVRKProjectSteps(CVRKDocManager* openProjects, kv::ProjectTree
     tree = ownTree.get();
   }
   if (library == nullptr) {
-    ownLibrary = std::make_unique<kv::InstalledFileLibrary>();
+    ownLibrary = std::make_unique<kv::DialogFreeFileLibrary>();
     library = ownLibrary.get();
   }
   if (connection == nullptr) {

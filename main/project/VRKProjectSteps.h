@@ -35,8 +35,8 @@ class CVRKProjectSteps {
   static QString SavedText(const QString& name);   // "The project has been saved.( %s )"
   static QString FailedText(const QString& name);  // "Failed to save project( %s )"
 
-  // Every link stays with its owner; null ones mean no tree, the installed
-  // project-file library (kv::projectFileLibrary()), no connection and no
+  // Every link stays with its owner; null ones mean no tree, the dialog-free
+  // project-file library (kv::DialogFreeFileLibrary), no connection and no
   // output.
   CVRKProjectSteps(CVRKDocManager* projects, kv::ProjectTree* tree = nullptr,
                    kv::ProjectFileLibrary* library = nullptr, kv::ProjectConnection* connection = nullptr,
@@ -150,7 +150,7 @@ class CVRKProjectSteps {
   kv::ProjectConnection* connection;
   kv::ProjectShell* shell;
   std::unique_ptr<kv::NoProjectTree> ownTree;
-  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::InstalledFileLibrary
+  std::unique_ptr<kv::ProjectFileLibrary> ownLibrary;  // kv::DialogFreeFileLibrary
   std::unique_ptr<kv::NoConnection> ownConnection;
   std::unique_ptr<kv::NoShell> ownShell;
   int activeProjectId = 0;

@@ -4,8 +4,7 @@
 // source of project ids, the connection to the controller and the main
 // window's own parts (output window, system-device monitor). Each is a
 // small interface; the program installs the real ones, tests recording
-// fakes (main/testing/recording_project_services.h). The project-file
-// library is also a service installed once (setProjectFileLibrary).
+// fakes (main/testing/recording_project_services.h).
 
 #include <QString>
 #include <QtGlobal>
@@ -70,18 +69,12 @@ class ProjectFileLibrary {
   virtual int ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) = 0;
 };
 
-// The project-file library the projects use when they are given none: the
-// one installed, else a DialogFreeFileLibrary. The program installs the file
-// manager's own (kv::FileManagerLibrary, main/shell/FileManagerLibrary.h,
-// which runs the dialogs of VRKFileManager) at start-up, as it installs its
-// message boxes; the project library itself links only the file manager's
-// widget-free core, so its tests and fuzz targets load no widgets. Returns
-// the previous library; null restores the default.
-std::unique_ptr<ProjectFileLibrary> setProjectFileLibrary(std::unique_ptr<ProjectFileLibrary> library);
-ProjectFileLibrary& projectFileLibrary();
-
-// The default library: what the file manager's widget-free core
-// (file_manager/VRKFileManagerCore.h) does without a dialog. ProjectCreate
+// The project-file library the projects use when they are given none: what
+// the file manager's widget-free core (file_manager/VRKFileManagerCore.h)
+// does without a dialog. The program hands its projects the file manager's
+// own (kv::FileManagerLibrary, main/shell/FileManagerLibrary.h, which runs
+// the dialogs of VRKFileManager); the project library itself links only the
+// core, so its tests and fuzz targets load no widgets. ProjectCreate
 // is FileMGR_ProjectCreate; ProjectOpen and ProjectSave of information that
 // names its file are FileMGR_ProjectOpen and FileMGR_ProjectSave without
 // their dialog. Every call that needs a dialog is answered as if the dialog
@@ -98,26 +91,6 @@ class DialogFreeFileLibrary : public ProjectFileLibrary {
   int ProjectImportNew(CVRKProjectInfo* info) override;
   int ProjectImportOpen(CVRKProjectInfo* info) override;
   int ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) override;
-};
-
-// What the projects hold when given no library: each call goes to the one
-// installed at the time of the call (projectFileLibrary()).
-class InstalledFileLibrary : public ProjectFileLibrary {
- public:
-  int ProjectSave(CVRKProjectInfo* info, int write) override { return projectFileLibrary().ProjectSave(info, write); }
-  int ProjectSaveAs(CVRKProjectInfo* info, int write) override {
-    return projectFileLibrary().ProjectSaveAs(info, write);
-  }
-  int ProjectCreate(CVRKProjectInfo* info, int seriesCode, int typeCode) override {
-    return projectFileLibrary().ProjectCreate(info, seriesCode, typeCode);
-  }
-  int ProjectNew(CVRKProjectInfo* info) override { return projectFileLibrary().ProjectNew(info); }
-  int ProjectOpen(CVRKProjectInfo* info) override { return projectFileLibrary().ProjectOpen(info); }
-  int ProjectImportNew(CVRKProjectInfo* info) override { return projectFileLibrary().ProjectImportNew(info); }
-  int ProjectImportOpen(CVRKProjectInfo* info) override { return projectFileLibrary().ProjectImportOpen(info); }
-  int ChangePLCType(CVRKProjectInfo* info, int seriesCode, int typeCode) override {
-    return projectFileLibrary().ChangePLCType(info, seriesCode, typeCode);
-  }
 };
 
 // The random numbers of project ids: seeded once per draw, then values of

@@ -1,8 +1,7 @@
 #pragma once
 // The project-file library of the program: the file manager itself
-// (VRKFileManager), whose FileMGR_ functions run its dialogs. The program
-// installs it at start-up (kv::setProjectFileLibrary, CVRKKelvarionApp) and
-// the main window hands it to its projects; the project library, which links
+// (VRKFileManager), whose FileMGR_ functions run its dialogs. The main
+// window hands it to its projects; the project library, which links
 // only the file manager's widget-free core, knows it as a
 // kv::ProjectFileLibrary (main/project/project_services.h).
 

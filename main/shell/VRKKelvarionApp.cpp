@@ -6,7 +6,6 @@
 
 #include "main/project/VRKDocEntity.h"
 #include "main/project/parameter_library.h"
-#include "main/shell/FileManagerLibrary.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
 #include "platform/gui/message_box_widgets.h"
@@ -36,9 +35,6 @@ void CVRKKelvarionApp::InstallServices() {
   InstallCellPropertyDialogs();
   // The instruction-list managers' diagnostic list windows.
   kv::RegisterDiagnosticWindows();
-  // Projects made without a project-file library of their own run the file
-  // manager's dialogs (the main window hands its projects one itself).
-  kv::setProjectFileLibrary(std::make_unique<kv::FileManagerLibrary>());
   // A project reaches its controller's parameter library through this.
   kv::setParameterPlugin(std::make_unique<kv::LibraryParameterPlugin>());
 }

@@ -1,6 +1,5 @@
 // The project-file library the projects use when they are given none: the
-// dialog-free default over the file manager's core, and the one installed
-// (the program installs the file manager's own), reached at each call.
+// dialog-free one over the file manager's core.
 
 #include <gtest/gtest.h>
 
@@ -13,26 +12,10 @@
 #include "file_manager/VRKFileDialog.h"
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "main/project/VRKDocEntity.h"
+#include "main/project/VRKDocManager.h"
 #include "main/project/project_services.h"
 #include "main/testing/project_file_fixture.h"
-#include "main/testing/recording_project_services.h"
-
-namespace {
-
-// Installs `library` while it lives, then puts the previous one back.
-class ScopedFileLibrary {
- public:
-  explicit ScopedFileLibrary(std::unique_ptr<kv::ProjectFileLibrary> library)
-      : previous_(kv::setProjectFileLibrary(std::move(library))) {}
-  ~ScopedFileLibrary() { kv::setProjectFileLibrary(std::move(previous_)); }
-  ScopedFileLibrary(const ScopedFileLibrary&) = delete;
-  ScopedFileLibrary& operator=(const ScopedFileLibrary&) = delete;
-
- private:
-  std::unique_ptr<kv::ProjectFileLibrary> previous_;
-};
-
-}  // namespace
 
 // Every call that needs a dialog is answered as a cancelled dialog, with no
 // message box (the test main fails a test that shows one) and nothing
@@ -104,25 +87,14 @@ TEST(DialogFreeFileLibrary, CreatesSavesAndOpensAProjectThatNamesItsFile) {
   EXPECT_FALSE(QFileInfo::exists(other));
 }
 
-// What the projects hold when given no library reaches the library
-// installed at the time of each call: one installed after the holder was
-// made, and the default again once it is taken away.
-TEST(InstalledFileLibrary, EachCallGoesToTheLibraryInstalledThen) {
-  kv::InstalledFileLibrary held;
-  CVRKProjectInfo info;
-  EXPECT_EQ(held.ProjectNew(&info), 0);  // the default: a cancelled dialog
-
-  auto recording = std::make_unique<kv::testing::RecordingFileLibrary>();
-  recording->newName = QStringLiteral("Installed.kvp");
-  kv::testing::RecordingFileLibrary* installed = recording.get();
-  {
-    ScopedFileLibrary scoped(std::move(recording));
-    EXPECT_EQ(&kv::projectFileLibrary(), installed);
-    EXPECT_EQ(held.ProjectNew(&info), 1);
-    EXPECT_EQ(info.GetFileName(), QStringLiteral("Installed.kvp"));
-    EXPECT_EQ(held.ChangePLCType(&info, 130, 'A'), 1);
-    EXPECT_EQ(installed->calls, (QStringList{QStringLiteral("New()"), QStringLiteral("ChangePLCType(130,65)")}));
-  }
-  EXPECT_NE(dynamic_cast<kv::DialogFreeFileLibrary*>(&kv::projectFileLibrary()), nullptr);
-  EXPECT_EQ(held.ChangePLCType(&info, 130, 'A'), 2);
+// A project manager given no library creates its projects through the
+// dialog-free one, over the file manager's core.
+TEST(DialogFreeFileLibrary, IsWhatAProjectManagerGivenNoLibraryUses) {
+  CVRKDocManager projects;
+  CVRKDocEntity* project = projects.CreateProjectFromInfo(0, 130, 'A');
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetProjectInfo()->property->seriesCode, 130);
+  EXPECT_EQ(project->GetProjectInfo()->property->typeCode, 'A');
+  EXPECT_EQ(project->GetProjectInfo()->IsNewProject(), 1);
+  EXPECT_FALSE(project->GetProjectInfo()->appCommands.empty());
 }
