@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,13 +27,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "comm/envelope.h"
 #include "comm/firmware_receiver.h"
+#include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/sim_server.h"
 #include "comm/testing/kvsim_process.h"
+#include "comm/testing/wire_client.h"
 
 namespace {
 
@@ -253,6 +257,39 @@ TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
     }
     if (c.after) c.after(sim);
   }
+}
+
+// What answering takes, as a server counts it: a read that no frame can
+// carry is refused before anything is made of it and costs its refusal; an
+// answer costs its frame; a chunk of an upload costs the whole area it was
+// cut from as well.
+TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
+  SimController sim;
+  sim.setLogging(false);
+  for (int count : {16382, 65535}) {
+    SCOPED_TRACE(count);
+    const SimController::Answer refused = sim.handle(wordRead(count));
+    ASSERT_EQ(refused.frames.size(), 1u);
+    EXPECT_EQ(readAnswer(refused.frames.front()).error, 2);
+    EXPECT_EQ(refused.work, refused.frames.front().size());
+  }
+  const SimController::Answer most = sim.handle(wordRead(16381));
+  ASSERT_EQ(most.frames.size(), 1u);
+  EXPECT_EQ(readAnswer(most.frames.front()).kind, '\x02');
+  EXPECT_EQ(most.work, most.frames.front().size());
+
+  std::vector<SimController::Instruction> program;
+  qsizetype area = 0;
+  for (int step = 0; step < 4000; ++step) {
+    program.emplace_back(step, 1, step + 1 < 4000 ? QByteArray("00100000") : QByteArray("FFFF"));
+    area += 4 + 2 + program.back().text.size();  // step, steps, text
+  }
+  sim.setProgram(program);
+  const SimController::Answer chunk = sim.handle(areaRead(1, 0));
+  ASSERT_EQ(chunk.frames.size(), 1u);
+  EXPECT_EQ(readAnswer(chunk.frames.front()).kind, '\x02');
+  EXPECT_LT(chunk.frames.front().size(), area) << "the area comes in chunks";
+  EXPECT_EQ(chunk.work, area + chunk.frames.front().size());
 }
 
 // The type of the project that connects: the same type keeps the
@@ -654,6 +691,134 @@ TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongGreedyOnes)
   // client's turn (seconds with 200 of them).
   EXPECT_LT(worst, 1000) << "the longest wait, in ms";
   for (Greedy& g : greedy) ::close(g.fd);
+}
+
+// ---- Floods, bursts and clients that go ----
+
+using kv::testing::WireClient;
+
+// One client floods the server with thousands of reads that no frame can
+// answer, all in one write, again and again, while 250 idle connections
+// ask at the same moment, burst after burst. Every request is answered
+// (the reads refused), and no pass between two looks at the network does
+// more than its bound, full as the passes are.
+TEST(SimServer, FloodsOfRefusedReadsAndBurstsOfFirstRequestsKeepEveryPassBounded) {
+  ServerRig rig;
+  kv::testing::FairnessOptions options;
+  options.rounds = 4;
+  const kv::testing::FairnessRun run =
+      kv::testing::RunFloodsAndBursts(rig.server.port(), options, [] { QCoreApplication::processEvents(); });
+  ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+  EXPECT_GE(run.floodRefused, options.floodReads);
+  EXPECT_EQ(run.floodOther, 0);
+
+  // A one-word read's answer is the largest of these: a request's work is
+  // its own part and that frame. A pass does its bound, then at most one
+  // first request and one turn beyond it.
+  const qsizetype request = kv::comm::SimServer::kRequestWork + kv::comm::makeData(41, 0, "0000").size();
+  EXPECT_LE(rig.server.largestPass(), kv::comm::SimServer::kPassWork + kv::comm::SimServer::kTurnWork + 2 * request);
+  EXPECT_GE(rig.server.largestPass(), kv::comm::SimServer::kPassWork) << "the passes were full";
+}
+
+// Qt's warnings while it lives.
+class CaughtWarnings {
+ public:
+  CaughtWarnings() {
+    caught().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg || type == QtCriticalMsg) caught() << text;
+    });
+  }
+  ~CaughtWarnings() { qInstallMessageHandler(previous_); }
+  CaughtWarnings(const CaughtWarnings&) = delete;
+  CaughtWarnings& operator=(const CaughtWarnings&) = delete;
+  static QStringList& caught() {
+    static QStringList texts;
+    return texts;
+  }
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
+
+// Clients that ask for many turns' worth and go once their first answers
+// came, some closing their end and some reset: nothing more is written to
+// their connections once they have gone, and the server goes on serving.
+// Each round, the clients given.
+void clientsThatGo(int port, const std::function<void()>& pump) {
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::unique_ptr<WireClient>> going;
+    for (int i = 0; i < 20; ++i) {
+      going.push_back(std::make_unique<WireClient>(port));
+      ASSERT_TRUE(going.back()->ok());
+      going.back()->queue(wordRead(1), 4000);
+      going.back()->send();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          pump();
+          for (auto& c : going) c->send();
+          return std::all_of(going.begin(), going.end(), [](const auto& c) { return c->read() > 0; });
+        },
+        30000))
+        << round;
+    for (auto& c : going) {
+      if (round % 2 == 0) {
+        c->reset();
+      } else {
+        c->close();
+      }
+    }
+  }
+}
+
+TEST(SimServer, NothingIsWrittenToAClientThatHasGone) {
+  ServerRig rig;
+  CaughtWarnings warnings;
+  ASSERT_NO_FATAL_FAILURE(clientsThatGo(rig.server.port(), [] { QCoreApplication::processEvents(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.connections() == 0; }, 30000));
+  RawClient after(rig.server.port());
+  ASSERT_TRUE(after.ok);
+  after.send(wireRequest(10, {}));
+  const std::vector<QByteArray> frames = after.answer();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  EXPECT_TRUE(warnings.caught().isEmpty()) << warnings.caught().join(QLatin1Char('\n')).toStdString();
+}
+
+// kvsim itself, the same way: nothing on its standard error.
+TEST(KvsimWire, NothingIsWrittenToAClientThatHasGone) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  ASSERT_NO_FATAL_FAILURE(clientsThatGo(sim.port(), [] {}));
+  RawClient after(static_cast<quint16>(sim.port()));
+  ASSERT_TRUE(after.ok);
+  after.send(wireRequest(10, {}));
+  const std::vector<QByteArray> frames = after.answer(30000);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  sim.interrupt();
+  const QByteArray errors = sim.standardError();
+  EXPECT_FALSE(errors.contains("QIODevice::write")) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("device not open")) << errors.toStdString();
+}
+
+// A client that asks one thing at a time is answered promptly while
+// another floods kvsim with thousands of reads that no frame can answer
+// and 250 idle connections ask at the same moment, burst after burst: the
+// client asks at the moment of each burst.
+TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongFloodsAndBursts) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  const kv::testing::FairnessRun run = kv::testing::RunFloodsAndBursts(sim.port(), {});
+  ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+  EXPECT_GE(run.floodRefused, kv::testing::FairnessOptions().floodReads) << "the flood was answered meanwhile";
+  EXPECT_EQ(run.floodOther, 0);
+  // The library waits 3 s for an answer; a third of that is a loose bound
+  // for a loaded machine and a sanitizer build (bench/kvsim_wait_bench.cpp
+  // times a plain build). Where every refused read was made whole first,
+  // the flood alone kept the client waiting seconds.
+  EXPECT_LT(run.worstWaitMs(), 1000) << "the longest wait, in ms";
 }
 
 // Writes to a pseudo-terminal's slave, reads what comes back.
