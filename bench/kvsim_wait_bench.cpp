@@ -9,35 +9,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 
 #include <numeric>
 
+#include "bench/core_app.h"
 #include "comm/testing/wire_client.h"
 
 namespace {
 
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "kvsim_wait_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication instance(argc, argv);
-  return instance;
-}
-
 void BM_PoliteWorstWait(benchmark::State& state) {
-  app();
+  kv::bench::CoreApp("kvsim_wait_bench");
   QProcess kvsim;
-  kvsim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvsim")),
-              {QStringLiteral("--port"), QStringLiteral("0")});
-  if (!kvsim.waitForStarted(5000) || !kvsim.waitForReadyRead(30000)) {
+  const int port = kv::bench::StartKvsim(kvsim);
+  if (port <= 0) {
     state.SkipWithError("kvsim did not start");
     return;
   }
-  const QByteArray line = kvsim.readLine();
-  const int port = line.mid(line.lastIndexOf(':') + 1).trimmed().toInt();
   kv::testing::FairnessOptions options;
   const int rounds = qEnvironmentVariableIntValue("KV_BENCH_ROUNDS");
   if (rounds > 0) options.rounds = rounds;

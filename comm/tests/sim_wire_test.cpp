@@ -37,10 +37,12 @@
 #include "comm/sim_server.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/wire_client.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
 using kv::comm::SimController;
+using kv::testing::WireClient;
 
 // ---- The frame format, written from its description ----
 
@@ -508,45 +510,24 @@ TEST(KvsimWire, SurvivesAHugeChunkIndexAndRefusesAnOversizedRead) {
 
 // A raw client that asks once and reads its answer without waiting.
 struct OneShot {
-  int fd = -1;
-  kv::comm::envelope::Reader reader;
+  WireClient client;
   bool answered = false;
   bool closed = false;
 
-  explicit OneShot(int port) {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(static_cast<quint16>(port));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) close();
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
-    const QByteArray request = kv::comm::envelope::request(wireRequest(10, {}));
-    if (::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL) != request.size()) close();
+  explicit OneShot(int port) : client(port) {
+    client.queue(wireRequest(10, {}));
+    client.send();
+    if (!client.ok() || client.sending()) close();
   }
-  ~OneShot() { close(); }
-  OneShot(const OneShot&) = delete;
-  OneShot& operator=(const OneShot&) = delete;
-
+  bool ok() const { return client.ok(); }
   void close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    client.close();
     closed = true;
   }
   // Reads what has come; true once the acknowledgement is in.
   bool poll() {
-    char buffer[256];
-    for (;;) {
-      if (fd < 0 || answered) return answered;
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return answered;
-      reader.append(QByteArray(buffer, n));
-      kv::comm::envelope::Record record;
-      if (reader.next(record) == kv::comm::envelope::Reader::Status::Record && record.frames.size() == 1) {
-        answered = readAnswer(record.frames.front()).kind == '\x06';
-      }
-    }
+    if (!answered && client.read() > 0) answered = readAnswer(client.answers().front()).kind == '\x06';
+    return answered;
   }
 };
 
@@ -571,7 +552,7 @@ TEST(KvsimLimits, AtTheDescriptorLimitTheRestWaitWithoutSpinningAndAreServedLate
   std::vector<std::unique_ptr<OneShot>> clients;
   for (int i = 0; i < kClients; ++i) {
     clients.push_back(std::make_unique<OneShot>(sim.port()));
-    ASSERT_GE(clients.back()->fd, 0) << i;
+    ASSERT_TRUE(clients.back()->ok()) << i;
   }
   EXPECT_TRUE(sim.waitForLine("kvsim: ").contains(QStringLiteral("as many as its limit of 64 descriptors allows")));
   const auto served = [&] {
@@ -695,7 +676,6 @@ TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongGreedyOnes)
 
 // ---- Floods, bursts and clients that go ----
 
-using kv::testing::WireClient;
 
 // One client floods the server with thousands of reads that no frame can
 // answer, all in one write, again and again, while 250 idle connections
@@ -719,27 +699,6 @@ TEST(SimServer, FloodsOfRefusedReadsAndBurstsOfFirstRequestsKeepEveryPassBounded
   EXPECT_LE(rig.server.largestPass(), kv::comm::SimServer::kPassWork + kv::comm::SimServer::kTurnWork + 2 * request);
   EXPECT_GE(rig.server.largestPass(), kv::comm::SimServer::kPassWork) << "the passes were full";
 }
-
-// Qt's warnings while it lives.
-class CaughtWarnings {
- public:
-  CaughtWarnings() {
-    caught().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg || type == QtCriticalMsg) caught() << text;
-    });
-  }
-  ~CaughtWarnings() { qInstallMessageHandler(previous_); }
-  CaughtWarnings(const CaughtWarnings&) = delete;
-  CaughtWarnings& operator=(const CaughtWarnings&) = delete;
-  static QStringList& caught() {
-    static QStringList texts;
-    return texts;
-  }
-
- private:
-  QtMessageHandler previous_ = nullptr;
-};
 
 // Clients that ask for many turns' worth and go once their first answers
 // came, some closing their end and some reset: nothing more is written to
@@ -774,7 +733,7 @@ void clientsThatGo(int port, const std::function<void()>& pump) {
 
 TEST(SimServer, NothingIsWrittenToAClientThatHasGone) {
   ServerRig rig;
-  CaughtWarnings warnings;
+  kv::testing::ScopedLog log;
   ASSERT_NO_FATAL_FAILURE(clientsThatGo(rig.server.port(), [] { QCoreApplication::processEvents(); }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.connections() == 0; }, 30000));
   RawClient after(rig.server.port());
@@ -783,7 +742,8 @@ TEST(SimServer, NothingIsWrittenToAClientThatHasGone) {
   const std::vector<QByteArray> frames = after.answer();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
-  EXPECT_TRUE(warnings.caught().isEmpty()) << warnings.caught().join(QLatin1Char('\n')).toStdString();
+  const QStringList writes = kv::testing::ScopedLog::Lines().filter(QStringLiteral("QIODevice"));
+  EXPECT_TRUE(writes.isEmpty()) << writes.join(QLatin1Char('\n')).toStdString();
 }
 
 // kvsim itself, the same way: nothing on its standard error.
