@@ -611,8 +611,9 @@ void LostLink::Table(Way way) {
 
 // ---------------------------------------------------------------------------
 // The controller inside the program: the link fails under a debug run (a
-// reply that comes back failed, an answer that never comes). The
-// connection ends with its debug run, and the next one debugs in full.
+// reply that comes back failed, an answer that never comes) and under a
+// trigger watch. The connection ends with its debug run and its watch, and
+// the next one debugs in full.
 
 class FatalError : public OnlineSession {};
 
@@ -649,6 +650,31 @@ TEST_F(FatalError, EndsTheDebugRunAndTheNextConnectionDebugsInFull) {
     EXPECT_EQ(RunFlag(), 0) << r.row << ": no debug run goes on";
     ASSERT_NO_FATAL_FAILURE(Connect(r.row));
     ASSERT_NO_FATAL_FAILURE(Debugs(r.row));
+  }
+  {
+    // The link fails while a trigger watches X0 ("Execute triggers"): the
+    // watch closes by itself, and the connection is gone.
+    const char* row = "under a trigger watch";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    bool watched = false;
+    DialogDriver dialogs(10000);
+    dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("19006"), QStringLiteral("X0")));
+    dialogs.Queue([&](QDialog&) {
+      watched = true;
+      controller->inject(0, kv::comm::Fault::LinkDrop, 1000);
+    });
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kTrigger)) << row << ": Trigger offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered(30000)) << row << "\n" << JoinedLines(dialogs.Seen());
+    EXPECT_TRUE(watched) << row;
+    EXPECT_TRUE(dialogs.Seen().filter(QStringLiteral("unanswered")).isEmpty())
+        << row << ": the watch closed by itself\n" << JoinedLines(dialogs.Seen());
+    ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 30000)) << row << ": the connection ends";
+    controller->clearFaults();
+    EXPECT_EQ(RunFlag(), 0) << row;
+    ASSERT_NO_FATAL_FAILURE(Connect(row));
+    ASSERT_NO_FATAL_FAILURE(Debugs(row));
   }
   ASSERT_NO_FATAL_FAILURE(Disconnect("end"));
   controller->setMode(kv::plc_mode::kStop);
