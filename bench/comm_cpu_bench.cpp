@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/core_app.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "comm/link.h"
@@ -29,13 +29,7 @@
 
 namespace {
 
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "comm_cpu_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication instance(argc, argv);
-  return instance;
-}
+QCoreApplication& app() { return kv::bench::CoreApp("comm_cpu_bench"); }
 
 double seconds() {
   const int s = qEnvironmentVariableIntValue("KV_BENCH_SECONDS");
@@ -125,14 +119,11 @@ void BM_MonitorCpuInProcess(benchmark::State& state) {
 void BM_MonitorCpuKvsim(benchmark::State& state) {
   app();
   QProcess kvsim;
-  kvsim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvsim")),
-              {QStringLiteral("--port"), QStringLiteral("0")});
-  if (!kvsim.waitForStarted(5000) || !kvsim.waitForReadyRead(5000)) {
+  const int port = kv::bench::StartKvsim(kvsim);
+  if (port <= 0) {
     state.SkipWithError("kvsim did not start");
     return;
   }
-  const QByteArray line = kvsim.readLine();
-  const int port = line.mid(line.lastIndexOf(':') + 1).trimmed().toInt();
   probe(state, std::make_unique<kv::comm::TcpLink>(QStringLiteral("127.0.0.1"), port));
   kvsim.kill();
   kvsim.waitForFinished(5000);

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/core_app.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
@@ -31,13 +32,7 @@ class Sink : public QObject {
   std::unique_ptr<CVRKMakeCommEx> chain;
 };
 
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "comm_monitor_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication instance(argc, argv);
-  return instance;
-}
+QCoreApplication& app() { return kv::bench::CoreApp("comm_monitor_bench"); }
 
 void BM_MonitorRead64(benchmark::State& state) {
   app();

@@ -17,6 +17,12 @@ bool isBreakRequest(int code) { return code >= kSetStepBreak && code <= kClearDe
 bool isOnlineEdit(int code) { return code >= kProgramPatch && code <= kDeleteLineComment; }
 bool isDebugRun(int code) { return (code >= kGoStartEnd && code <= kStop) || code == kGo1Scan; }
 
+// The most words one answer frame carries: four digits each, besides the
+// frame's kind, "00", code, sequence digit, ETX and two check digits.
+constexpr qsizetype kAnswerFrameOverhead = 11;
+constexpr int kMaxReadWords = static_cast<int>((envelope::kMaxFrame - kAnswerFrameOverhead) / 4);
+static_assert(kMaxReadWords == 16381);
+
 // The 16-bit values of each complete group of four characters, summed.
 quint32 textChecksum(const QByteArray& text) {
   quint32 sum = 0;
@@ -204,6 +210,14 @@ int SimController::newClient() {
 SimController::Answer SimController::handle(const QByteArray& request, int client) {
   std::lock_guard lock(mutex_);
   handlingClient_ = client;
+  made_ = 0;
+  Answer a = answerRequest(request);
+  a.work = made_;
+  for (const QByteArray& frame : a.frames) a.work += frame.size();
+  return a;
+}
+
+SimController::Answer SimController::answerRequest(const QByteArray& request) {
   if (logging_) {
     // The log keeps the most recent frames; a long session drops the oldest.
     log_.push_back(request);
@@ -236,9 +250,11 @@ SimController::Answer SimController::handle(const QByteArray& request, int clien
     }
   }
   a.frames = answer(f.code, f.seq, f.payload);
-  // An answer that no frame can carry is refused instead.
+  // An answer that no frame can carry is refused instead (what was made
+  // of it still counts).
   for (const QByteArray& frame : a.frames) {
     if (frame.size() > envelope::kMaxFrame) {
+      for (const QByteArray& made : a.frames) made_ += made.size();
       a.frames = {makeRefusal(f.code, f.seq, kBadArgument)};
       break;
     }
@@ -374,7 +390,10 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     }
     case kReadWordValue: {
       payload::WordRead r;
-      if (!payload::readWordRead(data, r) || r.count <= 0 || r.address + r.count > kMemoryWords) {
+      // A read whose answer no frame can carry is refused before anything
+      // is made of it.
+      if (!payload::readWordRead(data, r) || r.count <= 0 || r.count > kMaxReadWords ||
+          r.address + r.count > kMemoryWords) {
         return refuse(kBadArgument);
       }
       return reply(payload::words({memory_.begin() + r.address, memory_.begin() + r.address + r.count}));
@@ -811,7 +830,9 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
   if (code == kReadArea) {
     payload::AreaRead r;
     if (!payload::readAreaRead(data, r) || r.kind < 1 || r.kind > 9 || r.to < r.from) return refuse(kBadArgument);
-    const auto groups = payload::chunks(area(r.kind, r.from, r.to), 16000);
+    const std::vector<QByteArray> whole = area(r.kind, r.from, r.to);
+    for (const QByteArray& item : whole) made_ += item.size();
+    const auto groups = payload::chunks(whole, 16000);
     if (r.chunk >= groups.size()) return reply(payload::areaAnswer(false, {}));
     return reply(payload::areaAnswer(r.chunk + 1 < groups.size(), groups[r.chunk]));
   }
@@ -1103,6 +1124,7 @@ bool SimController::debugStep(DebugRun& r) {
 void SimController::runToStop(DebugRun& r) {
   constexpr std::size_t kBound = 1000000;
   for (std::size_t i = 0; i < kBound; ++i) {
+    ++made_;
     if (debugStep(r)) return;
   }
 }

@@ -69,6 +69,11 @@ class SimController {
     std::vector<QByteArray> frames;
     int delayMs = 0;    // wait this long before answering
     bool drop = false;  // the link breaks instead
+    // What answering took, in bytes: the frames of the answer (a refusal's
+    // too), what was built on the way to them and thrown away (the whole
+    // area an upload reads a chunk of), and one for each instruction a
+    // debug run executed. A server measures its clients' turns by it.
+    qsizetype work = 0;
   };
 
   static constexpr quint64 kNoPassword = ~quint64{0};
@@ -199,6 +204,7 @@ class SimController {
     std::vector<QByteArray> program, rungs, lines, variables, labels, parameters;
   };
 
+  Answer answerRequest(const QByteArray& request);
   std::vector<QByteArray> answer(int code, int seq, const QByteArray& payload);
   std::vector<QByteArray> answerDownload(int code, int seq, const QByteArray& payload);
   bool commitDownload(const Download& download);
@@ -331,6 +337,7 @@ class SimController {
   std::map<int, std::function<void(const QByteArray&)>> listeners_;
   int nextClient_ = 1;
   int handlingClient_ = 0;
+  qsizetype made_ = 0;  // the work of the request being handled besides its answer
 
   std::mutex clockMutex_;
   std::condition_variable clockCv_;

@@ -67,16 +67,17 @@ class SimServer::Connection : public QObject {
     socket_->setReadBufferSize(kReadAheadBytes);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { incoming(); });
     connect(socket_, &QTcpSocket::bytesWritten, this, [this] { answersTaken(); });
-    connect(socket_, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+      closed_ = true;
+      deleteLater();
+    });
     QPointer<Connection> self(this);
     controller_->setListener(id_, [self](const QByteArray& frame) {
       // From the controller's clock thread: hand it to this thread.
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),
           [self, frame] {
-            if (self && self->socket_->state() == QAbstractSocket::ConnectedState) {
-              self->socket_->write(envelope::unsolicited(frame));
-            }
+            if (self && self->open()) self->socket_->write(envelope::unsolicited(frame));
           },
           Qt::QueuedConnection);
     });
@@ -91,16 +92,16 @@ class SimServer::Connection : public QObject {
 
   qsizetype queuedBytes() const { return socket_->bytesToWrite() + socket_->bytesAvailable() + reader_.buffered(); }
 
-  // One turn: requests until this turn's answers come to kTurnAnswerBytes
-  // (a request without an answer counts its own bytes); `produced` grows
-  // by them.
-  After turn(qsizetype& produced) {
+  // One turn: requests until their work comes to `budget` (a request is
+  // never split, and one is handled when there is one); `work` grows by
+  // what they took. A client that has gone gets nothing more.
+  After turn(qsizetype budget, qsizetype& work) {
     qsizetype spent = 0;
     bool handled = false;
     for (;;) {
-      if (closed_) return After::Idle;
+      if (!open()) return After::Idle;
       if (socket_->bytesToWrite() >= kAnswerQueueBytes) return After::Blocked;
-      if (handled && spent >= kTurnAnswerBytes) return hasInput() ? After::More : After::Idle;
+      if (handled && spent >= budget) return hasInput() ? After::More : After::Idle;
       envelope::Record record;
       const auto status = reader_.next(record);
       if (status == envelope::Reader::Status::NeedMore) {
@@ -117,21 +118,19 @@ class SimServer::Connection : public QObject {
       }
       handled = true;
       SimController::Answer a = controller_->handle(record.frames.front(), id_);
+      const qsizetype cost = kRequestWork + a.work;
+      spent += cost;
+      work += cost;
       if (a.drop) {
         abort();
         return After::Idle;
       }
-      if (a.frames.empty()) {
-        spent += record.frames.front().size();
-        continue;
-      }
+      if (a.frames.empty()) continue;
       const QByteArray out = envelope::answers(a.frames);
-      spent += out.size();
-      produced += out.size();
       if (a.delayMs > 0) {
-        QPointer<QTcpSocket> s(socket_);
-        QTimer::singleShot(a.delayMs, this, [s, out] {
-          if (s) s->write(out);
+        QPointer<Connection> self(this);
+        QTimer::singleShot(a.delayMs, this, [self, out] {
+          if (self && self->open()) self->socket_->write(out);
         });
       } else {
         socket_->write(out);
@@ -145,20 +144,23 @@ class SimServer::Connection : public QObject {
     if (after == After::More) server_.queue(this);
   }
 
-  bool queued = false;  // in the server's turns
+  bool queued = false;  // in one of the server's lines
 
  private:
-  // Requests came: a connection that had nothing to do is served at once;
-  // one that waits for its turn keeps waiting.
+  // Whether the client is still there to be answered.
+  bool open() const { return !closed_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+  // Requests came: a connection that had nothing to do asks for its first
+  // one to be served; one that waits for its turn, or for its answers to be
+  // taken, keeps waiting.
   void incoming() {
-    if (queued || closed_) return;
-    qsizetype produced = 0;
-    settle(turn(produced));
+    if (queued || blocked_ || !open()) return;
+    server_.firstRequest(this);
   }
 
   // Answers went out: a connection that stopped at its bound may go on.
   void answersTaken() {
-    if (!blocked_ || closed_ || socket_->bytesToWrite() >= kAnswerQueueBytes) return;
+    if (!blocked_ || !open() || socket_->bytesToWrite() >= kAnswerQueueBytes) return;
     blocked_ = false;
     server_.queue(this);
   }
@@ -313,6 +315,7 @@ void SimServer::pauseAccepting(Pause why, int error) {
 
 void SimServer::connectionClosed(Connection* connection) {
   connections_.erase(connection);
+  first_.erase(std::remove(first_.begin(), first_.end(), connection), first_.end());
   turns_.erase(std::remove(turns_.begin(), turns_.end(), connection), turns_.end());
   if (listener_ < 0 || !paused_) return;
   // A place (and a descriptor) is free: accept again once this connection
@@ -328,6 +331,21 @@ void SimServer::resumeAccepting() {
   acceptPending();
 }
 
+void SimServer::firstRequest(Connection* connection) {
+  if (connection->queued) return;
+  if (passWork_ < kPassWork) {
+    qsizetype work = 0;
+    connection->settle(connection->turn(1, work));  // the one request
+    passWorked(work);
+    // The pass ends at the next look at the network.
+    if (!pass_->isActive()) pass_->start();
+    return;
+  }
+  connection->queued = true;
+  first_.push_back(connection);
+  if (!pass_->isActive()) pass_->start();
+}
+
 void SimServer::queue(Connection* connection) {
   if (connection->queued) return;
   connection->queued = true;
@@ -335,17 +353,36 @@ void SimServer::queue(Connection* connection) {
   if (!pass_->isActive()) pass_->start();
 }
 
+void SimServer::passWorked(qsizetype work) {
+  passWork_ += work;
+  largestPass_ = std::max(largestPass_, passWork_);
+}
+
 void SimServer::runPass() {
-  // Each waiting connection at most one turn, and no more answers than a
-  // pass holds, before the network is looked at again.
-  qsizetype produced = 0;
-  for (std::size_t left = turns_.size(); left > 0 && !turns_.empty() && produced < kPassAnswerBytes; --left) {
+  // The first requests that found the last pass full, in the order they
+  // came; then each waiting connection at most one turn, at least one of
+  // them, while the pass has room.
+  while (!first_.empty() && passWork_ < kPassWork) {
+    Connection* c = first_.front();
+    first_.pop_front();
+    c->queued = false;
+    qsizetype work = 0;
+    c->settle(c->turn(1, work));
+    passWorked(work);
+  }
+  bool one = false;
+  for (std::size_t left = turns_.size(); left > 0 && !turns_.empty() && (!one || passWork_ < kPassWork); --left) {
+    one = true;
     Connection* c = turns_.front();
     turns_.pop_front();
     c->queued = false;
-    c->settle(c->turn(produced));
+    qsizetype work = 0;
+    c->settle(c->turn(kTurnWork, work));
+    passWorked(work);
   }
-  if (!turns_.empty() && !pass_->isActive()) pass_->start();
+  // The network is looked at before the next pass.
+  passWork_ = 0;
+  if ((!first_.empty() || !turns_.empty()) && !pass_->isActive()) pass_->start();
 }
 
 int SimServer::connections() const { return static_cast<int>(connections_.size()); }

@@ -9,13 +9,20 @@
 //   that connection until its answers are taken), and what it reads ahead
 //   of a whole record is bounded (kReadAheadBytes, and a record is at most
 //   a frame); it reads what has come, no more;
-// - connections are served in turns measured in answer bytes: a turn ends
-//   once its answers come to kTurnAnswerBytes (a request is never split). A
-//   connection that had nothing to do is served as soon as its request
-//   comes; connections that have more to do take turns, at most
-//   kPassAnswerBytes of answers between two looks at the network, so a
-//   client that asks one thing at a time is answered within one such pass
-//   however many others keep asking;
+// - connections are served by the work they cause: every request counts
+//   kRequestWork besides what answering it took (SimController::Answer::
+//   work: the bytes of its answer, a refusal's too, and what was made on
+//   the way to it). A connection that had nothing to do is served its first
+//   request as soon as it comes; connections that have more to do take
+//   turns of kTurnWork each (a request is never split). Between two looks
+//   at the network the server does no more than kPassWork, however many
+//   connections are ready: first the first requests, in the order they
+//   came, then the turns, at least one; what is left waits for the next
+//   pass. So a client that asks one thing at a time is answered within a
+//   pass or two however many others keep asking, and however many ask at
+//   the same moment;
+// - nothing is written to a connection whose client has gone: what it
+//   left unread is dropped with it;
 // - at most maxConnections() connections are open, and no more than the
 //   process's descriptor limit allows with kDescriptorReserve descriptors
 //   left for the rest of the process; at that number, and when no
@@ -44,8 +51,9 @@ class SimServer : public QObject {
  public:
   static constexpr qsizetype kAnswerQueueBytes = 256 * 1024;
   static constexpr qsizetype kReadAheadBytes = 64 * 1024;
-  static constexpr qsizetype kTurnAnswerBytes = 16 * 1024;
-  static constexpr qsizetype kPassAnswerBytes = 64 * 1024;
+  static constexpr qsizetype kRequestWork = 256;
+  static constexpr qsizetype kTurnWork = 16 * 1024;
+  static constexpr qsizetype kPassWork = 64 * 1024;
   static constexpr int kDefaultMaxConnections = 256;
   static constexpr int kDescriptorReserve = 16;
 
@@ -72,6 +80,9 @@ class SimServer : public QObject {
   // answers not yet sent and requests read but not yet handled.
   int connections() const;
   qsizetype queuedBytes() const;
+  // The most work one pass has done since the server was made: at most
+  // kPassWork, one first request and one turn beyond it.
+  qsizetype largestPass() const { return largestPass_; }
 
  private:
   class Connection;
@@ -81,8 +92,13 @@ class SimServer : public QObject {
   void pauseAccepting(Pause why, int error);
   void resumeAccepting();
   void connectionClosed(Connection* connection);
+  // A connection that had nothing to do has a request: served at once while
+  // the pass has room, else first in the next pass.
+  void firstRequest(Connection* connection);
   // Wants a turn for a connection that has more to do.
   void queue(Connection* connection);
+  // Counts work done in the pass under way.
+  void passWorked(qsizetype work);
   void runPass();
 
   std::shared_ptr<SimController> controller_;
@@ -98,7 +114,10 @@ class SimServer : public QObject {
   Pause lastPause_ = Pause::None;  // said in the log since clients last stopped waiting
   std::function<void(const QString&)> log_;
   std::set<Connection*> connections_;  // children of this object
+  std::deque<Connection*> first_;      // first requests waiting for a pass, in order
   std::deque<Connection*> turns_;      // waiting for a turn, in order
+  qsizetype passWork_ = 0;             // done in the pass under way
+  qsizetype largestPass_ = 0;
 };
 
 }  // namespace kv::comm

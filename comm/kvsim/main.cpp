@@ -10,6 +10,10 @@
 //   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
 //         [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]
 //
+// It listens on port 9000 unless given another: the port "Communication
+// Options" writes for the Ethernet connection (always for series 138, and
+// for the other series once its "S Series" setting is stored).
+//
 // It serves at most N TCP connections at once (256 unless given); at that
 // number, or when it has no descriptor left, it stops accepting until one
 // closes and says so on its standard output ("kvsim: ...").
@@ -54,7 +58,7 @@ void onSignal(int) {
 }
 
 struct Options {
-  int port = 10000;
+  int port = 9000;
   int series = 130;
   int type = 'A';
   int scanMs = 10;

@@ -82,6 +82,8 @@ bool KvsimProcess::running() const { return process_ && process_->state() == QPr
 
 qint64 KvsimProcess::processId() const { return process_ ? process_->processId() : 0; }
 
+QByteArray KvsimProcess::standardError() { return process_ ? process_->readAllStandardError() : QByteArray(); }
+
 void KvsimProcess::interrupt() {
   if (!running()) return;
   ::kill(static_cast<pid_t>(process_->processId()), SIGINT);

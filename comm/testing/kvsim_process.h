@@ -56,6 +56,9 @@ class KvsimProcess {
   bool restart(const QStringList& arguments = {});
   bool running() const;
   qint64 processId() const;
+  // What the process wrote to its standard error since the last call (of
+  // this process: a restart begins afresh).
+  QByteArray standardError();
   static QString program();
 
  private:

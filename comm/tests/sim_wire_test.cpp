@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,17 +27,22 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "comm/envelope.h"
 #include "comm/firmware_receiver.h"
+#include "comm/protocol.h"
 #include "comm/sim_controller.h"
 #include "comm/sim_server.h"
 #include "comm/testing/kvsim_process.h"
+#include "comm/testing/wire_client.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
 using kv::comm::SimController;
+using kv::testing::WireClient;
 
 // ---- The frame format, written from its description ----
 
@@ -255,6 +261,39 @@ TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
   }
 }
 
+// What answering takes, as a server counts it: a read that no frame can
+// carry is refused before anything is made of it and costs its refusal; an
+// answer costs its frame; a chunk of an upload costs the whole area it was
+// cut from as well.
+TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
+  SimController sim;
+  sim.setLogging(false);
+  for (int count : {16382, 65535}) {
+    SCOPED_TRACE(count);
+    const SimController::Answer refused = sim.handle(wordRead(count));
+    ASSERT_EQ(refused.frames.size(), 1u);
+    EXPECT_EQ(readAnswer(refused.frames.front()).error, 2);
+    EXPECT_EQ(refused.work, refused.frames.front().size());
+  }
+  const SimController::Answer most = sim.handle(wordRead(16381));
+  ASSERT_EQ(most.frames.size(), 1u);
+  EXPECT_EQ(readAnswer(most.frames.front()).kind, '\x02');
+  EXPECT_EQ(most.work, most.frames.front().size());
+
+  std::vector<SimController::Instruction> program;
+  qsizetype area = 0;
+  for (int step = 0; step < 4000; ++step) {
+    program.emplace_back(step, 1, step + 1 < 4000 ? QByteArray("00100000") : QByteArray("FFFF"));
+    area += 4 + 2 + program.back().text.size();  // step, steps, text
+  }
+  sim.setProgram(program);
+  const SimController::Answer chunk = sim.handle(areaRead(1, 0));
+  ASSERT_EQ(chunk.frames.size(), 1u);
+  EXPECT_EQ(readAnswer(chunk.frames.front()).kind, '\x02');
+  EXPECT_LT(chunk.frames.front().size(), area) << "the area comes in chunks";
+  EXPECT_EQ(chunk.work, area + chunk.frames.front().size());
+}
+
 // The type of the project that connects: the same type keeps the
 // controller; another type is another controller, as delivered.
 TEST(SimWire, PluggingInAnotherTypeGivesAFreshController) {
@@ -471,45 +510,24 @@ TEST(KvsimWire, SurvivesAHugeChunkIndexAndRefusesAnOversizedRead) {
 
 // A raw client that asks once and reads its answer without waiting.
 struct OneShot {
-  int fd = -1;
-  kv::comm::envelope::Reader reader;
+  WireClient client;
   bool answered = false;
   bool closed = false;
 
-  explicit OneShot(int port) {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(static_cast<quint16>(port));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) close();
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
-    const QByteArray request = kv::comm::envelope::request(wireRequest(10, {}));
-    if (::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL) != request.size()) close();
+  explicit OneShot(int port) : client(port) {
+    client.queue(wireRequest(10, {}));
+    client.send();
+    if (!client.ok() || client.sending()) close();
   }
-  ~OneShot() { close(); }
-  OneShot(const OneShot&) = delete;
-  OneShot& operator=(const OneShot&) = delete;
-
+  bool ok() const { return client.ok(); }
   void close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    client.close();
     closed = true;
   }
   // Reads what has come; true once the acknowledgement is in.
   bool poll() {
-    char buffer[256];
-    for (;;) {
-      if (fd < 0 || answered) return answered;
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return answered;
-      reader.append(QByteArray(buffer, n));
-      kv::comm::envelope::Record record;
-      if (reader.next(record) == kv::comm::envelope::Reader::Status::Record && record.frames.size() == 1) {
-        answered = readAnswer(record.frames.front()).kind == '\x06';
-      }
-    }
+    if (!answered && client.read() > 0) answered = readAnswer(client.answers().front()).kind == '\x06';
+    return answered;
   }
 };
 
@@ -534,7 +552,7 @@ TEST(KvsimLimits, AtTheDescriptorLimitTheRestWaitWithoutSpinningAndAreServedLate
   std::vector<std::unique_ptr<OneShot>> clients;
   for (int i = 0; i < kClients; ++i) {
     clients.push_back(std::make_unique<OneShot>(sim.port()));
-    ASSERT_GE(clients.back()->fd, 0) << i;
+    ASSERT_TRUE(clients.back()->ok()) << i;
   }
   EXPECT_TRUE(sim.waitForLine("kvsim: ").contains(QStringLiteral("as many as its limit of 64 descriptors allows")));
   const auto served = [&] {
@@ -654,6 +672,113 @@ TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongGreedyOnes)
   // client's turn (seconds with 200 of them).
   EXPECT_LT(worst, 1000) << "the longest wait, in ms";
   for (Greedy& g : greedy) ::close(g.fd);
+}
+
+// ---- Floods, bursts and clients that go ----
+
+
+// One client floods the server with thousands of reads that no frame can
+// answer, all in one write, again and again, while 250 idle connections
+// ask at the same moment, burst after burst. Every request is answered
+// (the reads refused), and no pass between two looks at the network does
+// more than its bound, full as the passes are.
+TEST(SimServer, FloodsOfRefusedReadsAndBurstsOfFirstRequestsKeepEveryPassBounded) {
+  ServerRig rig;
+  kv::testing::FairnessOptions options;
+  options.rounds = 4;
+  const kv::testing::FairnessRun run =
+      kv::testing::RunFloodsAndBursts(rig.server.port(), options, [] { QCoreApplication::processEvents(); });
+  ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+  EXPECT_GE(run.floodRefused, options.floodReads);
+  EXPECT_EQ(run.floodOther, 0);
+
+  // A one-word read's answer is the largest of these: a request's work is
+  // its own part and that frame. A pass does its bound, then at most one
+  // first request and one turn beyond it.
+  const qsizetype request = kv::comm::SimServer::kRequestWork + kv::comm::makeData(41, 0, "0000").size();
+  EXPECT_LE(rig.server.largestPass(), kv::comm::SimServer::kPassWork + kv::comm::SimServer::kTurnWork + 2 * request);
+  EXPECT_GE(rig.server.largestPass(), kv::comm::SimServer::kPassWork) << "the passes were full";
+}
+
+// Clients that ask for many turns' worth and go once their first answers
+// came, some closing their end and some reset: nothing more is written to
+// their connections once they have gone, and the server goes on serving.
+// Each round, the clients given.
+void clientsThatGo(int port, const std::function<void()>& pump) {
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::unique_ptr<WireClient>> going;
+    for (int i = 0; i < 20; ++i) {
+      going.push_back(std::make_unique<WireClient>(port));
+      ASSERT_TRUE(going.back()->ok());
+      going.back()->queue(wordRead(1), 4000);
+      going.back()->send();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          pump();
+          for (auto& c : going) c->send();
+          return std::all_of(going.begin(), going.end(), [](const auto& c) { return c->read() > 0; });
+        },
+        30000))
+        << round;
+    for (auto& c : going) {
+      if (round % 2 == 0) {
+        c->reset();
+      } else {
+        c->close();
+      }
+    }
+  }
+}
+
+TEST(SimServer, NothingIsWrittenToAClientThatHasGone) {
+  ServerRig rig;
+  kv::testing::ScopedLog log;
+  ASSERT_NO_FATAL_FAILURE(clientsThatGo(rig.server.port(), [] { QCoreApplication::processEvents(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.connections() == 0; }, 30000));
+  RawClient after(rig.server.port());
+  ASSERT_TRUE(after.ok);
+  after.send(wireRequest(10, {}));
+  const std::vector<QByteArray> frames = after.answer();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  const QStringList writes = kv::testing::ScopedLog::Lines().filter(QStringLiteral("QIODevice"));
+  EXPECT_TRUE(writes.isEmpty()) << writes.join(QLatin1Char('\n')).toStdString();
+}
+
+// kvsim itself, the same way: nothing on its standard error.
+TEST(KvsimWire, NothingIsWrittenToAClientThatHasGone) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  ASSERT_NO_FATAL_FAILURE(clientsThatGo(sim.port(), [] {}));
+  RawClient after(static_cast<quint16>(sim.port()));
+  ASSERT_TRUE(after.ok);
+  after.send(wireRequest(10, {}));
+  const std::vector<QByteArray> frames = after.answer(30000);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(readAnswer(frames.front()).kind, '\x06');
+  sim.interrupt();
+  const QByteArray errors = sim.standardError();
+  EXPECT_FALSE(errors.contains("QIODevice::write")) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("device not open")) << errors.toStdString();
+}
+
+// A client that asks one thing at a time is answered promptly while
+// another floods kvsim with thousands of reads that no frame can answer
+// and 250 idle connections ask at the same moment, burst after burst: the
+// client asks at the moment of each burst.
+TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongFloodsAndBursts) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  const kv::testing::FairnessRun run = kv::testing::RunFloodsAndBursts(sim.port(), {});
+  ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+  EXPECT_GE(run.floodRefused, kv::testing::FairnessOptions().floodReads) << "the flood was answered meanwhile";
+  EXPECT_EQ(run.floodOther, 0);
+  // The library waits 3 s for an answer; a third of that is a loose bound
+  // for a loaded machine and a sanitizer build (bench/kvsim_wait_bench.cpp
+  // times a plain build). Where every refused read was made whole first,
+  // the flood alone kept the client waiting seconds.
+  EXPECT_LT(run.worstWaitMs(), 1000) << "the longest wait, in ms";
 }
 
 // Writes to a pseudo-terminal's slave, reads what comes back.

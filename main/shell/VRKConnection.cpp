@@ -469,20 +469,34 @@ void CVRKConnection::OnCommError(qintptr code, CVRKMakeCommEx* chain) {
 
 // ---- Ending ----
 
+// However the connection ends, the online state that belongs to it ends
+// with it: the next connection starts from none.
 void CVRKConnection::TearDown() {
   if (manager_ == nullptr) return;
   connectTimer_->stop();
   waitCursor_.reset();
   CVRKDocEntity* project = ConnectedProject();
   manager_->DisConnect();
-  if (project != nullptr && project->GetCommManager() == manager_.get()) {
-    // As after Disconnecting: no value the views show is live any more,
-    // and the program is edited offline again.
-    project->SetDebugMode(0);
-    project->SetMonitorMode(0);
-    project->SetCommManager(nullptr);
+  if (project != nullptr) {
+    if (project->GetCommManager() == manager_.get()) {
+      // No value the views show is live any more, and the program is
+      // edited offline again. Both act only while the project still has
+      // its manager.
+      project->SetDebugMode(0);
+      project->SetMonitorMode(0);
+      project->SetCommManager(nullptr);
+    }
+    // No debug run goes on and the controller stopped nowhere: the run,
+    // step and scan commands of the next debugging are not refused for a
+    // run of this connection.
+    if (CVRKLadderEntityContainer* program = project->GetProgramContainer()) {
+      program->Comm_SetDebugPLCRunF5(0);
+      program->SetDebugStepNo(0);
+    }
   }
+  if (hooks_.connectionEnded) hooks_.connectionEnded();
   DropManager();
+  // Without a controller there is no mode to show.
   host_->SetPaneText(1, QString());
   host_->InvalidateProgramViews();
 }
@@ -496,22 +510,7 @@ void CVRKConnection::DropManager() {
 }
 
 void CVRKConnection::OnOnlineDisconnect() {
-  if (manager_ != nullptr) {
-    connectTimer_->stop();
-    waitCursor_.reset();
-    CVRKDocEntity* project = ConnectedProject();
-    manager_->DisConnect();
-    if (project != nullptr && project->GetCommManager() == manager_.get()) {
-      // Both act only while the project still has its manager.
-      project->SetDebugMode(0);
-      project->SetMonitorMode(0);
-      project->SetCommManager(nullptr);
-    }
-    DropManager();
-    // Without a controller there is no mode to show.
-    host_->SetPaneText(1, QString());
-    host_->InvalidateProgramViews();
-  }
+  TearDown();
   // The libraries are freed also after a fatal error took the manager.
   if (entryDepth_ > 0) {
     freeAfterEntry_ = true;

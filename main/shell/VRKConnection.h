@@ -157,6 +157,10 @@ class CVRKConnection : public kv::ProjectConnection {
     std::function<void()> startMonitoringNow;
     // The Debug command (32951).
     std::function<void()> debugCommand;
+    // The connection ended, however it ended (Disconnect, a fatal error, a
+    // failed reply, the frame going), while its manager still exists:
+    // what the neighbours keep of its online state goes.
+    std::function<void()> connectionEnded;
   };
 
   explicit CVRKConnection(kv::ConnectionHost* host);
@@ -189,7 +193,7 @@ class CVRKConnection : public kv::ProjectConnection {
   // project, then after the delay runs the program check and sends the
   // confirmation chain.
   void OnOnlineConnect();
-  // Ends the connection and frees the dialog libraries.
+  // Ends the connection (TearDown) and frees the dialog libraries.
   void OnOnlineDisconnect();
   // RUN (31), STOP (32) or PAUSE (33) with the frame as receive window and
   // reply id 1064; other modes send nothing. Needs a connection.
@@ -242,9 +246,12 @@ class CVRKConnection : public kv::ProjectConnection {
   void OnConnectReply(CVRKMakeCommEx* chain, int uploadFlag);
   void OnFrameReply(CVRKMakeCommEx* chain);
   void OnOnlineEditReply(quintptr status, CVRKMakeCommEx* chain, bool frameWindow);
-  // After a fatal error or a failed reply: the project leaves monitoring
-  // and debugging and forgets the manager, the manager goes and the program
-  // views are repainted; the libraries stay loaded.
+  // How every connection ends (Disconnect, a fatal error, a failed reply,
+  // the frame going): the project leaves monitoring and debugging and
+  // forgets the manager, its program keeps no debug run nor the step where
+  // the controller stopped, the neighbours hear of it (connectionEnded),
+  // the manager goes and the program views are repainted. The libraries
+  // stay loaded; Disconnect frees them.
   void TearDown();
   // Deletes the manager now, or after the running entry point returned.
   void DropManager();

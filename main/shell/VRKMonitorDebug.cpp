@@ -78,6 +78,7 @@ CVRKMonitorDebug::~CVRKMonitorDebug() {
   hooks.debugRun = nullptr;
   hooks.startMonitoringNow = nullptr;
   hooks.debugCommand = nullptr;
+  hooks.connectionEnded = nullptr;
 }
 
 void CVRKMonitorDebug::InstallHooks() {
@@ -87,7 +88,13 @@ void CVRKMonitorDebug::InstallHooks() {
   hooks.debugRun = [this](std::unique_ptr<CVRKMakeCommEx> chain) { OnDebugRunReply(std::move(chain)); };
   hooks.startMonitoringNow = [this] { StartMonitoringNow(); };
   hooks.debugCommand = [this] { RequestChecksum(kPendingDebug); };
+  hooks.connectionEnded = [this] { ConnectionEnded(); };
   hooksInstalled_ = true;
+}
+
+void CVRKMonitorDebug::ConnectionEnded() {
+  pending_ = 0;
+  listChanged_ = false;
 }
 
 // ---- Lookups ----

@@ -111,9 +111,12 @@ class CVRKMonitorDebug {
   CVRKMonitorDebug& operator=(const CVRKMonitorDebug&) = delete;
 
   // Fills the connection's hooks: the checksum answer, the debug stop, the
-  // debug-run replies, the restart after an online edit and the Debug
-  // command.
+  // debug-run replies, the restart after an online edit, the Debug command
+  // and the end of the connection.
   void InstallHooks();
+  // The connection ended: no checksum answer is awaited and no list waits
+  // to be read again.
+  void ConnectionEnded();
 
   // ---- Commands ----
   // Whether `id` is one of this area's commands; `enabled` gets the

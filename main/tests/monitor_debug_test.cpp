@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -622,6 +623,42 @@ TEST_F(MonitorDebugFrame, FailedDebugRunEndsTheConnection) {
   monitor().OnDebugRunReply(std::move(chain));
   EXPECT_EQ(frame->GetCommManager(), nullptr);
   EXPECT_EQ(project->GetCommManager(), nullptr);
+}
+
+// However the connection ends, what it kept of the debugging ends with it:
+// no debug run goes on, the controller stopped nowhere, no checksum answer
+// is awaited and no list waits to be read again.
+TEST_F(MonitorDebugFrame, EveryEndOfTheConnectionEndsItsDebugging) {
+  const struct {
+    const char* way;
+    std::function<void()> end;
+  } ways[] = {
+      {"Disconnect", [&] { frame->OnCommand(oc::kDisconnect); }},
+      {"a fatal error", [&] { connection().OnCommError(-1, nullptr); }},
+      {"a failed debug run", [&] { monitor().OnDebugRunReply(std::make_unique<CVRKMakeCommEx>(nullptr)); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    CVRKDocEntity* project = Connected();
+    ASSERT_NE(project, nullptr);
+    CVRKCommManager* manager = frame->GetCommManager();
+    ASSERT_TRUE(EnterDebug(manager));
+    frame->OnCommand(mc::kStartMonitoring);
+    ASSERT_EQ(monitor().GetWaitState(), 1);
+    CVRKLadderEntityContainer* program = project->GetProgramContainer();
+    program->Comm_SetDebugPLCRunF5(1);
+    program->SetDebugStepNo(5);
+    w.end();
+    EXPECT_EQ(frame->GetCommManager(), nullptr);
+    EXPECT_EQ(program->Comm_GetDebugPLCRunF5(), 0);
+    EXPECT_EQ(program->GetDebugStepNo(), 0);
+    EXPECT_EQ(program->GetDebugMode(), 0);
+    EXPECT_EQ(monitor().GetWaitState(), 0);
+    EXPECT_EQ(monitor().IsMonitorListChanged(), 0);
+    views.projects.clear();
+    frame->GetProjectTree().CloseProject(project->GetProjectID());
+    frame->GetDocManager().RemoveProject(project);
+  }
 }
 
 TEST_F(MonitorDebugFrame, DebugRunReplyCodesTable) {

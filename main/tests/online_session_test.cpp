@@ -1,12 +1,18 @@
 // Online sessions through the assembled program.
 //
-// The controller going away at any moment: kvsim killed (SIGKILL, or SIGINT
-// as when it is stopped) under a TCP connection, and its pseudo-terminal
-// closed under a serial one. At every moment the program goes on running,
-// says the connection is lost, empties the mode pane, keeps the open project
-// as it was, and connects again once kvsim is back on the same port. One
-// table a way of losing the link; its rows are the moments, one after
+// A connection ending at any moment, each way it can end: kvsim killed
+// (SIGKILL, or SIGINT as when it is stopped) under a TCP connection, its
+// pseudo-terminal closed under a serial one, Disconnect (F12), and Exit
+// with the program started again. At every moment the program goes on
+// running, says the connection is lost when it was, empties the mode pane,
+// keeps the open project as it was, keeps nothing of the connection's
+// debugging (no debug run goes on), and connects again once kvsim is back
+// on the same port; the next connection then debugs in full: Step In,
+// Debug-1 scan, Run and Debug-Scan each reach the controller, which
+// answers them. One table a way; its rows are the moments, one after
 // another in one session: each row's restarted kvsim serves the next row.
+// The controller inside the program stands for a fatal error of the link
+// during a debug run: a failed reply and an answer that never comes.
 //
 // An online edit while the controller inside the program runs: the
 // counters and timers of the rungs it left alone go on as they were.
@@ -17,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,7 +45,9 @@
 #include "dialogs/online/testing/firmware_files.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
+#include "main/shell/Resource.h"
 #include "main/shell/VRKConnection.h"
+#include "main/shell/VRKMonitorDebug.h"
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
@@ -59,7 +68,11 @@ const QString kOnlineEditQuestion = QStringLiteral("Do you want to write the cha
 const QString kFirmwareNoResponse =
     QStringLiteral("There is no response from the main device. Please execute the program again after check the system.");
 
-enum class Way { TcpKilled, TcpInterrupted, PtyClosed };
+// How the connection ends: the first three lose the link under it.
+enum class Way { TcpKilled, TcpInterrupted, PtyClosed, Disconnected, Exited };
+
+const QString kStopped = QStringLiteral("Debug has been executed up to ");
+const QString kScanStarted = QStringLiteral("The scan instruction execution has been started.");
 
 std::string JoinedLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
@@ -89,7 +102,9 @@ class OnMessage : public QObject {
       : window_(window), message_(message), when_(std::move(when)), action_(std::move(action)) {
     window_->installEventFilter(this);
   }
-  ~OnMessage() override { window_->removeEventFilter(this); }
+  ~OnMessage() override {
+    if (window_) window_->removeEventFilter(this);
+  }
   OnMessage(const OnMessage&) = delete;
   OnMessage& operator=(const OnMessage&) = delete;
   bool Ran() const { return ran_; }
@@ -107,7 +122,7 @@ class OnMessage : public QObject {
   }
 
  private:
-  QObject* window_;
+  QPointer<QObject> window_;  // gone with the program when it was ended
   int message_;
   std::function<bool(const kv::WindowMessageEvent&)> when_;
   std::function<void()> action_;
@@ -121,13 +136,22 @@ class OnlineSession : public ::testing::Test {
     auto hooked = std::make_unique<HookedBoxes>();
     boxes_ = hooked.get();
     previousBoxes_ = kv::setMessageBoxService(std::move(hooked));
-    // The confirmation chain goes at once instead of after the 3 s the
-    // frame gives a user to read the program check: the tests connect often.
-    program.Frame().GetConnection().SetConnectDelay(0);
+    Started();
   }
-  ~OnlineSession() override { kv::setMessageBoxService(std::move(previousBoxes_)); }
+  ~OnlineSession() override {
+    driver_.reset();
+    kv::setMessageBoxService(std::move(previousBoxes_));
+  }
 
-  CMainFrame& Frame() const { return program.Frame(); }
+  ProgramDriver& Program() const { return *driver_; }
+  // The program ends as main() ends it once its window closed, and starts
+  // again, with a profile of its own.
+  void StartAgain() {
+    driver_.reset();
+    driver_ = std::make_unique<ProgramDriver>();
+    Started();
+  }
+  CMainFrame& Frame() const { return Program().Frame(); }
   // The open project (a save under a new name gives it a new id).
   CVRKDocEntity* Open() const { return kv::testing::ActiveProject(Frame()); }
   QStringList List() const { return kv::testing::InstructionListOf(Open()); }
@@ -137,16 +161,33 @@ class OnlineSession : public ::testing::Test {
     if (found) kv::testing::ClearOutputForTest(Frame());
     return found;
   }
+  // Lines beginning so, in this order, were said.
+  bool SaidLines(const QStringList& starts) {
+    const bool found = WaitFor(
+        [&] {
+          qsizetype at = 0;
+          const QStringList lines = kv::testing::OutputLines(Frame());
+          for (const QString& start : starts) {
+            while (at < lines.size() && !lines[at].startsWith(start)) ++at;
+            if (at++ >= lines.size()) return false;
+          }
+          return true;
+        },
+        30000);
+    if (found) kv::testing::ClearOutputForTest(Frame());
+    return found;
+  }
+  int RunFlag() const { return Open()->GetProgramContainer()->Comm_GetDebugPLCRunF5(); }
   void Command(QKeyCombination key) {
-    program.UpdateCommandStates();
-    program.Key(key);
+    Program().UpdateCommandStates();
+    Program().Key(key);
   }
   bool TypeProgram(std::initializer_list<const char*> rows);
   // The ladder's cursor to the first cell of a line.
   void LineStart(int line) {
-    for (int i = 0; i < 8; ++i) program.Key(Qt::Key_Up);
-    for (int i = 0; i < line; ++i) program.Key(Qt::Key_Down);
-    program.Key(Qt::Key_Home);
+    for (int i = 0; i < 8; ++i) Program().Key(Qt::Key_Up);
+    for (int i = 0; i < line; ++i) Program().Key(Qt::Key_Down);
+    Program().Key(Qt::Key_Home);
   }
   bool Quick(QKeyCombination key, const QString& text);
   void Connect(const char* row);
@@ -155,12 +196,22 @@ class OnlineSession : public ::testing::Test {
   void Monitor(const char* row);
   void Debug(const char* row);
   void Disconnect(const char* row);
+  // A connection just made debugs in full: the controller answers Step In,
+  // Debug-1 scan, Run (stopped with Stop Run) and Debug-Scan. Then
+  // debugging and monitoring end, and the controller is in STOP.
+  void Debugs(const char* row);
 
-  ProgramDriver program;
   QTemporaryDir dir;
   HookedBoxes* boxes_ = nullptr;
 
  private:
+  void Started() {
+    // The confirmation chain goes at once instead of after the 3 s the
+    // frame gives a user to read the program check: the tests connect often.
+    Program().Frame().GetConnection().SetConnectDelay(0);
+  }
+
+  std::unique_ptr<ProgramDriver> driver_ = std::make_unique<ProgramDriver>();
   std::unique_ptr<kv::MessageBoxService> previousBoxes_;
 };
 
@@ -173,7 +224,11 @@ class LostLink : public OnlineSession {
   // The pseudo-terminals of the kvsim just started; a serial connection
   // goes to its controller port.
   bool NamePorts();
+  // The connection ends the table's way; LoseNext, once the message being
+  // handled is done with, as a user's key or a controller's end comes.
   void Lose();
+  void LoseNext();
+  bool LinkLost() const { return way_ == Way::TcpKilled || way_ == Way::TcpInterrupted || way_ == Way::PtyClosed; }
 
   // What the project is just before the link goes.
   struct Project {
@@ -185,9 +240,13 @@ class LostLink : public OnlineSession {
   // connection made again.
   void Lost(const char* row, const Project& before, bool connected);
 
+  // After Exit: the program started again opens the project from its file.
+  void Reopened(const char* row, const Project& before);
+
   std::unique_ptr<kv::testing::KvsimProcess> kvsim_;
   Way way_ = Way::TcpKilled;
   QString firmwarePort_;
+  QString path_;
 };
 
 bool LostLink::Start() {
@@ -210,54 +269,69 @@ bool LostLink::NamePorts() {
 }
 
 void LostLink::Lose() {
-  if (way_ == Way::TcpKilled) {
-    kvsim_->kill();
+  switch (way_) {
+    case Way::TcpKilled: kvsim_->kill(); break;
+    case Way::TcpInterrupted:
+    case Way::PtyClosed:
+      // Stopped as by Ctrl+C: over the pseudo-terminal, its end of the line
+      // closes.
+      kvsim_->interrupt();
+      break;
+    case Way::Disconnected:
+      kv::testing::ClickOnMainWindow(Program());
+      Command(Qt::Key_F12);
+      break;
+    case Way::Exited: EXPECT_TRUE(kv::testing::Trigger(Program(), resource::ID_APP_EXIT)) << "Exit offered"; break;
+  }
+}
+
+void LostLink::LoseNext() {
+  if (LinkLost()) {
+    Lose();
   } else {
-    // Stopped as by Ctrl+C: over the pseudo-terminal, its end of the line
-    // closes.
-    kvsim_->interrupt();
+    QTimer::singleShot(0, &Frame(), [this] { Lose(); });
   }
 }
 
 bool OnlineSession::TypeProgram(std::initializer_list<const char*> rows) {
-  if (!kv::testing::ClickBackIntoList(program)) return false;
+  if (!kv::testing::ClickBackIntoList(Program())) return false;
   for (const char* row : rows) {
-    program.Key(Qt::Key_Return);
+    Program().Key(Qt::Key_Return);
     if (!WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) return false;
-    program.Type(QLatin1String(row));
-    program.Key(Qt::Key_Return);
-    if (!WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); })) return false;
+    Program().Type(QLatin1String(row));
+    Program().Key(Qt::Key_Return);
+    if (!WaitFor([&] { return QApplication::focusWidget() == Program().ListEditor(); })) return false;
   }
-  return kv::testing::ClickBackIntoLadder(program);
+  return kv::testing::ClickBackIntoLadder(Program());
 }
 
 bool OnlineSession::Quick(QKeyCombination key, const QString& text) {
   DialogDriver dialogs(3000);
   dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("18040"), text));
-  program.Key(key);
+  Program().Key(key);
   return dialogs.WaitUntilAnswered(10000) && dialogs.Seen().size() == 1;
 }
 
 void OnlineSession::Connect(const char* row) {
   kv::testing::ClearOutputForTest(Frame());
-  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
-  ASSERT_TRUE(kv::testing::ConnectByKey(program)) << row << ": connect (F11)\n" << Output();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(Program()));
+  ASSERT_TRUE(kv::testing::ConnectByKey(Program())) << row << ": connect (F11)\n" << Output();
   kv::testing::ClearOutputForTest(Frame());
 }
 
 void OnlineSession::Write(const char* row) {
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << row << ": Download offered";
+  ASSERT_TRUE(kv::testing::Trigger(Program(), kv::transfer_command::kDownload)) << row << ": Download offered";
   ASSERT_TRUE(Said(QStringLiteral("The download has been completed."))) << row << ": the program written\n"
                                                                       << Output();
 }
 
 void OnlineSession::RunMode(const char* row) {
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kRun)) << row << ": Run offered";
+  ASSERT_TRUE(kv::testing::Trigger(Program(), kv::online_command::kRun)) << row << ": Run offered";
   ASSERT_TRUE(Said(QStringLiteral("It has been switched to the run mode."))) << row << ": RUN\n" << Output();
 }
 
 void OnlineSession::Monitor(const char* row) {
-  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(Program()));
   Command(Qt::CTRL | Qt::Key_F1);
   ASSERT_TRUE(WaitFor([&] {
     CVRKCommManager* manager = Frame().GetCommManager();
@@ -266,60 +340,131 @@ void OnlineSession::Monitor(const char* row) {
 }
 
 void OnlineSession::Debug(const char* row) {
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::online_command::kDebug)) << row << ": Debug offered";
+  ASSERT_TRUE(kv::testing::Trigger(Program(), kv::online_command::kDebug)) << row << ": Debug offered";
   ASSERT_TRUE(Said(QStringLiteral("It has been shifted to debug mode."))) << row << ": DEBUG\n" << Output();
-  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
   LineStart(0);
 }
 
 void OnlineSession::Disconnect(const char* row) {
-  ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(Program()));
   Command(Qt::Key_F12);
   ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; })) << row << ": disconnect (F12)";
 }
 
 void LostLink::Lost(const char* row, const Project& before, bool connected) {
-  // The program runs on: its event loop still turns.
-  bool turned = false;
-  QTimer::singleShot(0, &Frame(), [&turned] { turned = true; });
-  EXPECT_TRUE(WaitFor([&] { return turned; }, 10000)) << row << ": the event loop";
-  if (connected) {
-    EXPECT_TRUE(kv::testing::WaitForOutput(Frame(), kNoResponse, 30000))
-        << row << ": the connection is said to be lost\n" << Output();
-    EXPECT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 10000)) << row << ": no connection";
+  if (way_ == Way::Exited) {
+    ASSERT_NO_FATAL_FAILURE(Reopened(row, before));
+  } else {
+    // The program runs on: its event loop still turns.
+    bool turned = false;
+    QTimer::singleShot(0, &Frame(), [&turned] { turned = true; });
+    EXPECT_TRUE(WaitFor([&] { return turned; }, 10000)) << row << ": the event loop";
+    if (connected) {
+      if (LinkLost()) {
+        EXPECT_TRUE(kv::testing::WaitForOutput(Frame(), kNoResponse, 30000))
+            << row << ": the connection is said to be lost\n" << Output();
+      }
+      EXPECT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 10000)) << row << ": no connection";
+    }
+    EXPECT_EQ(Frame().GetPaneText(1), QString()) << row << ": the mode pane";
+    CVRKDocEntity* project = Open();
+    ASSERT_NE(project, nullptr) << row << ": the project is still open";
+    EXPECT_EQ(project->IsModified(), before.modified) << row << ": the project's modified state";
+    EXPECT_EQ(List(), before.list) << row << ": the program";
+    EXPECT_EQ(project->GetCommManager(), nullptr) << row;
+    EXPECT_EQ(project->GetProgramContainer()->GetMonMode(), 0) << row << ": the views no longer monitor";
+    EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0) << row << ": nor debug";
+    EXPECT_EQ(RunFlag(), 0) << row << ": no debug run goes on";
   }
-  EXPECT_EQ(Frame().GetPaneText(1), QString()) << row << ": the mode pane";
-  CVRKDocEntity* project = Open();
-  ASSERT_NE(project, nullptr) << row << ": the project is still open";
-  EXPECT_EQ(project->IsModified(), before.modified) << row << ": the project's modified state";
-  EXPECT_EQ(List(), before.list) << row << ": the program";
-  EXPECT_EQ(project->GetCommManager(), nullptr) << row;
-  EXPECT_EQ(project->GetProgramContainer()->GetMonMode(), 0) << row << ": the views no longer monitor";
-  EXPECT_EQ(project->GetProgramContainer()->GetDebugMode(), 0) << row << ": nor debug";
 
-  // kvsim comes back on the same port: connecting works again.
-  ASSERT_TRUE(kvsim_->restart()) << row << ": kvsim again on port " << kvsim_->port();
-  ASSERT_TRUE(NamePorts()) << row;
-  ASSERT_NO_FATAL_FAILURE(Connect(row)) << row << ": after the controller came back";
+  if (LinkLost()) {
+    // kvsim comes back on the same port: connecting works again.
+    ASSERT_TRUE(kvsim_->restart()) << row << ": kvsim again on port " << kvsim_->port();
+    ASSERT_TRUE(NamePorts()) << row;
+  }
+  ASSERT_NO_FATAL_FAILURE(Connect(row)) << row << ": after the connection ended";
+  ASSERT_NO_FATAL_FAILURE(Debugs(row)) << row << ": the next connection";
+}
+
+void LostLink::Reopened(const char* row, const Project& before) {
+  EXPECT_TRUE(WaitFor([&] { return !Frame().isVisible(); }, 10000)) << row << ": the window closed (Exit)";
+  StartAgain();
+  // The profile of the program started again names kvsim.
+  kvsim_->useTcp();
+  ASSERT_TRUE(kv::testing::OpenByKey(Program(), path_)) << row << ": the project opened again";
+  EXPECT_EQ(Open()->IsModified(), 0) << row;
+  EXPECT_EQ(List(), before.list) << row << ": the program";
+  EXPECT_EQ(RunFlag(), 0) << row << ": no debug run goes on";
+}
+
+void OnlineSession::Debugs(const char* row) {
+  // A connection that ended without the controller going may have left it
+  // debugging: RUN first, then the program written.
+  if (kv::testing::ControllerMode(Frame()) == kv::plc_mode::kDebug) {
+    ASSERT_NO_FATAL_FAILURE(RunMode(row));
+  }
+  ASSERT_NO_FATAL_FAILURE(Write(row));
+  ASSERT_NO_FATAL_FAILURE(Monitor(row));
+  ASSERT_NO_FATAL_FAILURE(Debug(row));
+  EXPECT_EQ(RunFlag(), 0) << row << ": no debug run goes on";
+
+  Command(Qt::CTRL | Qt::Key_F11);
+  ASSERT_TRUE(SaidLines({kStopped})) << row << ": Step In (Ctrl+F11) answered\n" << Output();
+
+  ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kDebugOneScan)) << row << ": Debug-1 scan offered";
+  ASSERT_TRUE(SaidLines({kScanStarted, kStopped})) << row << ": Debug-1 scan answered\n" << Output();
+
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
+  Command(Qt::CTRL | Qt::Key_F5);
+  ASSERT_TRUE(WaitFor([&] { return RunFlag() != 0; }, 30000)) << row << ": Run (Ctrl+F5) answered\n" << Output();
+  Command(Qt::CTRL | Qt::SHIFT | Qt::Key_F5);
+  ASSERT_TRUE(SaidLines({kStopped})) << row << ": the run stopped (Ctrl+Shift+F5)\n" << Output();
+  EXPECT_EQ(RunFlag(), 0) << row;
+
+  {
+    DialogDriver dialogs(3000);
+    dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("19030"), QStringLiteral("1")));
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kDebugScan)) << row << ": Debug-Scan offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered()) << row << ": one scan asked for";
+  }
+  // The scan run goes on, or has already stopped where one scan ends.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !kv::testing::OutputContaining(Frame(), kScanStarted).isEmpty() &&
+               (RunFlag() != 0 || !kv::testing::OutputContaining(Frame(), kStopped).isEmpty());
+      },
+      30000))
+      << row << ": Debug-Scan answered\n" << Output();
+  kv::testing::ClearOutputForTest(Frame());
+
+  ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kStopDebugging)) << row << ": Stop Debugging offered";
+  ASSERT_TRUE(Said(QStringLiteral("It has been switched to the stop mode."))) << row << ": debugging ended\n" << Output();
+  ASSERT_TRUE(kv::testing::ClickOnMainWindow(Program()));
+  Command(Qt::CTRL | Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] {
+    CVRKCommManager* manager = Frame().GetCommManager();
+    return manager != nullptr && manager->GetMonitorMode() == 0;
+  })) << row << ": monitoring ended (Ctrl+F2)";
 }
 
 void LostLink::Table(Way way) {
   way_ = way;
-  ASSERT_TRUE(program.NewProject(130, 'E'));
+  ASSERT_TRUE(Program().NewProject(130, 'E'));
   ASSERT_TRUE(TypeProgram({"LOAD X0", "ANDN X1", "OUT Y0"}));
   ASSERT_EQ(List(), (QStringList{"LOAD X00000", "ANDN X00001", "OUT Y00000", "END"}));
   // Saved (the first save names the file and draws a new project id): the
   // rows before the online edit find the project unmodified.
-  const QString path = dir.filePath(QStringLiteral("lost.kvp"));
+  path_ = dir.filePath(QStringLiteral("lost.kvp"));
   {
     DialogDriver dialogs(5000);
-    dialogs.Queue(kv::testing::ChooseFile(path));
-    program.Key(Qt::CTRL | Qt::Key_S);
+    dialogs.Queue(kv::testing::ChooseFile(path_));
+    Program().Key(Qt::CTRL | Qt::Key_S);
     ASSERT_TRUE(dialogs.WaitUntilAnswered());
   }
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path_); }));
   ASSERT_TRUE(WaitFor([&] { return Open() != nullptr && Open()->IsModified() == 0; }));
-  ASSERT_TRUE(WaitFor([&] { return kv::testing::ClickBackIntoLadder(program); }));
+  ASSERT_TRUE(WaitFor([&] { return kv::testing::ClickBackIntoLadder(Program()); }));
   ASSERT_TRUE(Start());
   ASSERT_NO_FATAL_FAILURE(Connect("start"));
   Project before;
@@ -340,17 +485,16 @@ void LostLink::Table(Way way) {
     ASSERT_NO_FATAL_FAILURE(Debug(row));
     Command(Qt::CTRL | Qt::Key_F9);
     ASSERT_TRUE(Said(QStringLiteral("The Break Point has been inserted in 0 step."))) << row << "\n" << Output();
-    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
     Command(Qt::CTRL | Qt::Key_F5);
-    CVRKLadderEntityContainer* container = Open()->GetProgramContainer();
-    ASSERT_TRUE(WaitFor([&] { return container->Comm_GetDebugPLCRunF5() != 0; }, 10000))
-        << row << ": the run goes (Ctrl+F5)\n" << Output();
+    ASSERT_TRUE(WaitFor([&] { return RunFlag() != 0; }, 10000)) << row << ": the run goes (Ctrl+F5)\n" << Output();
     before = Now();
     Lose();
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
-  {
-    const char* row = "a step";
+  if (way_ != Way::Exited) {
+    // The step key pressed once the connection has gone.
+    const char* row = "a step after the connection went";
     ASSERT_NO_FATAL_FAILURE(Write(row));
     ASSERT_NO_FATAL_FAILURE(Monitor(row));
     ASSERT_NO_FATAL_FAILURE(Debug(row));
@@ -360,15 +504,28 @@ void LostLink::Table(Way way) {
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
   {
-    const char* row = "a download";
-    OnMessage lose(&Frame(), kv::UM_COMM_DOWNLOAD_DATA, [](const kv::WindowMessageEvent&) { return true; },
-                   [this] { Lose(); });
+    const char* row = "after a step";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    Command(Qt::CTRL | Qt::Key_F11);
+    ASSERT_TRUE(SaidLines({kStopped})) << row << ": the step\n" << Output();
     before = Now();
-    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kDownload)) << row << ": Download offered";
-    ASSERT_TRUE(WaitFor([&] { return lose.Ran(); }, 10000)) << row << ": the data was asked for";
+    Lose();
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
   {
+    const char* row = "a download";
+    OnMessage lose(&Frame(), kv::UM_COMM_DOWNLOAD_DATA, [](const kv::WindowMessageEvent&) { return true; },
+                   [this] { LoseNext(); });
+    before = Now();
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::transfer_command::kDownload)) << row << ": Download offered";
+    ASSERT_TRUE(WaitFor([&] { return lose.Ran(); }, 10000)) << row << ": the data was asked for";
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
+  if (LinkLost()) {
+    // The read holds the window until it has ended: no key reaches the
+    // window meanwhile, only the link can go.
     const char* row = "an upload";
     // Once the controller said it has no password, before the read.
     const auto passwordRead = [](const kv::WindowMessageEvent& message) {
@@ -376,13 +533,15 @@ void LostLink::Table(Way way) {
       const CVRKCommData* item = chain != nullptr ? chain->GetCommData(0) : nullptr;
       return item != nullptr && item->GetRequestCode() == 21;
     };
-    OnMessage lose(&Frame(), kv::UM_COMM_REPLY, passwordRead, [this] { Lose(); });
+    OnMessage lose(&Frame(), kv::UM_COMM_REPLY, passwordRead, [this] { LoseNext(); });
     before = Now();
-    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << row << ": Upload offered";
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::transfer_command::kUpload)) << row << ": Upload offered";
     ASSERT_TRUE(WaitFor([&] { return lose.Ran(); }, 10000)) << row << ": the password was read";
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
-  {
+  if (LinkLost()) {
+    // Under the question's box no key reaches the window: only the link
+    // goes.
     const char* row = "an online edit's write";
     ASSERT_NO_FATAL_FAILURE(Write(row));
     ASSERT_NO_FATAL_FAILURE(RunMode(row));
@@ -393,7 +552,7 @@ void LostLink::Table(Way way) {
       before = Now();  // the edit is in the project
       Lose();
     };
-    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
     LineStart(0);
     ASSERT_TRUE(Quick(Qt::Key_F3, QStringLiteral("X7"))) << row << ": the contact X0 becomes X7";
     ASSERT_TRUE(WaitFor([&] { return asked; }, 10000)) << row << ": the write is asked for\n" << Output();
@@ -401,7 +560,7 @@ void LostLink::Table(Way way) {
     EXPECT_EQ(before.list, (QStringList{"LOAD X00007", "ANDN X00001", "OUT Y00000", "END"})) << row;
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
-  {
+  if (LinkLost()) {
     // The firmware goes over its own port, without a connection.
     const char* row = "a firmware transfer";
     ASSERT_NO_FATAL_FAILURE(Disconnect(row));
@@ -439,7 +598,7 @@ void LostLink::Table(Way way) {
       report->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     boxes_->shown.clear();
-    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kFirmwareDownload)) << row << ": offered";
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::transfer_command::kFirmwareDownload)) << row << ": offered";
     ASSERT_TRUE(dialogs.WaitUntilAnswered(30000)) << row << "\n" << JoinedLines(dialogs.Seen());
     EXPECT_EQ(dialogs.Seen().size(), 2) << JoinedLines(dialogs.Seen());
     EXPECT_TRUE(reported) << row << ": the transfer reached the controller";
@@ -451,7 +610,79 @@ void LostLink::Table(Way way) {
 }
 
 // ---------------------------------------------------------------------------
-// The controller inside the program, running and monitored, with X2 held on:
+// The controller inside the program: the link fails under a debug run (a
+// reply that comes back failed, an answer that never comes) and under a
+// trigger watch. The connection ends with its debug run and its watch, and
+// the next one debugs in full.
+
+class FatalError : public OnlineSession {};
+
+TEST_F(FatalError, EndsTheDebugRunAndTheNextConnectionDebugsInFull) {
+  kv::testing::SwitchOnTheControllerInsideTheProgram();
+  auto controller = kv::comm::SimController::processDefault();
+  ASSERT_TRUE(Program().NewProject(130, 'A'));
+  ASSERT_TRUE(TypeProgram({"LOAD X0", "ANDN X1", "OUT Y0"}));
+  const struct {
+    const char* row;
+    kv::comm::Fault fault;
+    QString said;
+  } rows[] = {{"a failed reply", kv::comm::Fault::LinkDrop, QString()},
+              {"no answer", kv::comm::Fault::NoAnswer, kNoResponse}};
+  ASSERT_NO_FATAL_FAILURE(Connect("start"));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    ASSERT_NO_FATAL_FAILURE(Write(r.row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(r.row));
+    ASSERT_NO_FATAL_FAILURE(Debug(r.row));
+    // Without a break point the run goes on until it is stopped.
+    Command(Qt::CTRL | Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([&] { return RunFlag() != 0; }, 10000)) << r.row << ": the run goes (Ctrl+F5)\n" << Output();
+    // The next request the monitoring sends meets the fault.
+    controller->inject(0, r.fault, 1000);
+    ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 30000)) << r.row << ": the connection ends";
+    controller->clearFaults();
+    if (!r.said.isEmpty()) {
+      EXPECT_TRUE(kv::testing::WaitForOutput(Frame(), r.said)) << r.row << "\n" << Output();
+    }
+    EXPECT_EQ(Frame().GetPaneText(1), QString()) << r.row << ": the mode pane";
+    EXPECT_EQ(Open()->GetProgramContainer()->GetMonMode(), 0) << r.row;
+    EXPECT_EQ(Open()->GetProgramContainer()->GetDebugMode(), 0) << r.row;
+    EXPECT_EQ(RunFlag(), 0) << r.row << ": no debug run goes on";
+    ASSERT_NO_FATAL_FAILURE(Connect(r.row));
+    ASSERT_NO_FATAL_FAILURE(Debugs(r.row));
+  }
+  {
+    // The link fails while a trigger watches X0 ("Execute triggers"): the
+    // watch closes by itself, and the connection is gone.
+    const char* row = "under a trigger watch";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    bool watched = false;
+    DialogDriver dialogs(10000);
+    dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("19006"), QStringLiteral("X0")));
+    dialogs.Queue([&](QDialog&) {
+      watched = true;
+      controller->inject(0, kv::comm::Fault::LinkDrop, 1000);
+    });
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kTrigger)) << row << ": Trigger offered";
+    ASSERT_TRUE(dialogs.WaitUntilAnswered(30000)) << row << "\n" << JoinedLines(dialogs.Seen());
+    EXPECT_TRUE(watched) << row;
+    EXPECT_TRUE(dialogs.Seen().filter(QStringLiteral("unanswered")).isEmpty())
+        << row << ": the watch closed by itself\n" << JoinedLines(dialogs.Seen());
+    ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 30000)) << row << ": the connection ends";
+    controller->clearFaults();
+    EXPECT_EQ(RunFlag(), 0) << row;
+    ASSERT_NO_FATAL_FAILURE(Connect(row));
+    ASSERT_NO_FATAL_FAILURE(Debugs(row));
+  }
+  ASSERT_NO_FATAL_FAILURE(Disconnect("end"));
+  controller->setMode(kv::plc_mode::kStop);
+  Open()->SetModified(0);
+}
+
+// ---------------------------------------------------------------------------
+// The controller inside the Program(), running and monitored, with X2 held on:
 // an online edit of another rung keeps C0's count and T0's time.
 
 class OnlineEdit : public OnlineSession {};
@@ -460,7 +691,7 @@ TEST_F(OnlineEdit, AnEditOfAnotherRungKeepsTheCountAndTheTimeOfTheRunningProgram
   auto controller = kv::comm::SimController::processDefault();
   controller->setMode(kv::plc_mode::kStop);
   for (int word = 0; word < kv::comm::kMemoryWords; ++word) controller->poke(word, 0);
-  ASSERT_TRUE(program.NewProject(130, 'A'));
+  ASSERT_TRUE(Program().NewProject(130, 'A'));
   //   X2 -- X3 -- CTU C0 100      (counts X2's rising edges)
   //   X2 -- TON T0 100            (10 s)
   //   X4 -- MOV 5 D0              (the rung the edit changes)
@@ -506,7 +737,7 @@ TEST_F(OnlineEdit, AnEditOfAnotherRungKeepsTheCountAndTheTimeOfTheRunningProgram
   const auto movLine = std::find_if(ladder.begin(), ladder.end(),
                                     [](const QString& line) { return line.startsWith(QStringLiteral("X00004")); });
   ASSERT_NE(movLine, ladder.end()) << JoinedLines(ladder);
-  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
   LineStart(static_cast<int>(movLine - ladder.begin()));
   ASSERT_TRUE(Quick(Qt::Key_F3, QStringLiteral("X5"))) << "the MOV rung's contact X4 becomes X5";
   ASSERT_TRUE(WaitFor([&] { return asked; }, 10000)) << Output();
@@ -538,9 +769,13 @@ TEST_F(OnlineEdit, AnEditOfAnotherRungKeepsTheCountAndTheTimeOfTheRunningProgram
 class LostLinkTcpKilled : public LostLink {};
 class LostLinkTcpInterrupted : public LostLink {};
 class LostLinkPtyClosed : public LostLink {};
+class EndedByDisconnect : public LostLink {};
+class EndedByExit : public LostLink {};
 
 TEST_F(LostLinkTcpKilled, AtEveryMoment) { Table(Way::TcpKilled); }
 TEST_F(LostLinkTcpInterrupted, AtEveryMoment) { Table(Way::TcpInterrupted); }
 TEST_F(LostLinkPtyClosed, AtEveryMoment) { Table(Way::PtyClosed); }
+TEST_F(EndedByDisconnect, AtEveryMoment) { Table(Way::Disconnected); }
+TEST_F(EndedByExit, AtEveryMoment) { Table(Way::Exited); }
 
 }  // namespace

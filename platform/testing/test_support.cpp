@@ -70,4 +70,18 @@ ScopedSettingsDirectory::ScopedSettingsDirectory() : previous_(settingsDirectory
 
 ScopedSettingsDirectory::~ScopedSettingsDirectory() { setSettingsDirectory(previous_); }
 
+ScopedLog::ScopedLog()
+    : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        Lines() << text;
+      })) {
+  Lines().clear();
+}
+
+ScopedLog::~ScopedLog() { qInstallMessageHandler(previous_); }
+
+QStringList& ScopedLog::Lines() {
+  static QStringList lines;
+  return lines;
+}
+
 }  // namespace kv::testing

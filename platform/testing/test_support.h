@@ -1,12 +1,15 @@
 #pragma once
 // Helpers for the tests of every library: a scripted message-box service, a
 // recording receiver for numbered window messages, a temporary folder inside
-// the program directory and a temporary settings folder.
+// the program directory, the process's log lines and a temporary settings
+// folder.
 
 #include <QDir>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <deque>
 #include <functional>
@@ -118,6 +121,20 @@ class ProgramTempDir {
 // coarse timer up to 5 % of its interval off); what they posted has run
 // too when it returns.
 void RunTimersStartedBefore(int intervalMs);
+
+// Collects what the process logs (qDebug, qWarning and the rest) for the
+// lifetime of the object, a line a message.
+class ScopedLog {
+ public:
+  ScopedLog();
+  ~ScopedLog();
+  ScopedLog(const ScopedLog&) = delete;
+  ScopedLog& operator=(const ScopedLog&) = delete;
+  static QStringList& Lines();
+
+ private:
+  QtMessageHandler previous_;
+};
 
 // Points the settings folder at a fresh temporary folder for the lifetime of
 // the object, so profiles written by one test are never read by another.

@@ -167,6 +167,7 @@ void CVRKTimeChartDialog::UpdateButtons() {
 void CVRKTimeChartDialog::OnStart() {
   if (m_bRunning) return;
   m_bRunning = true;
+  m_bConnected = m_pConnection != nullptr && m_pConnection->IsConnected() != 0;
   m_lastSample.reset();
   m_timer.start();
   if (m_pList != nullptr) m_pList->SetOnlineMonitorRegist(1);
@@ -181,6 +182,13 @@ void CVRKTimeChartDialog::OnStop() {
 }
 
 void CVRKTimeChartDialog::OnTimer() {
+  // The connection ended under the chart (the manager it was given may
+  // outlive it until the chart closes): what its devices hold is no longer
+  // live, and the chart stops as Stop stops it.
+  if (m_bConnected && m_pConnection->IsConnected() == 0) {
+    OnStop();
+    return;
+  }
   const qint64 now = kv::tickCount();
   if (m_lastSample && now < *m_lastSample + m_nInterval) return;
   m_lastSample = now;

@@ -96,6 +96,7 @@ class CVRKTimeChartDialog : public QDialog {
   int m_nInterval = 200;
   kv::debug::ChartIdPool m_pool;
   bool m_bRunning = false;
+  bool m_bConnected = false;  // the run began on a connection
   std::optional<qint64> m_lastSample;
   QTimer m_timer;
   QScrollBar* m_pScroll = nullptr;

@@ -112,7 +112,11 @@ void CVRKTriggerDialog::accept() {
 
 CVRKTriggerRunDialog::CVRKTriggerRunDialog(CVRKCommManager* connection, CVRKDeviceEntity* device,
                                            kv::debug::Edge edge, quint32 lastValue, QWidget* parent)
-    : QDialog(parent), m_pConnection(connection), m_pDevice(device), m_watch(edge, lastValue) {
+    : QDialog(parent),
+      m_pConnection(connection),
+      m_bConnected(connection != nullptr && connection->IsConnected() != 0),
+      m_pDevice(device),
+      m_watch(edge, lastValue) {
   setObjectName(QStringLiteral("dialog19010"));
   setWindowTitle(QStringLiteral("Execute triggers"));
   auto* text = new QLabel(this);
@@ -150,6 +154,13 @@ CVRKTriggerRunDialog::CVRKTriggerRunDialog(CVRKCommManager* connection, CVRKDevi
 }
 
 void CVRKTriggerRunDialog::OnTimer() {
+  // The connection ended under the watch (the manager it was given may
+  // outlive it until the watch closes): no edge can come any more, and the
+  // watch ends as Cancel ends it.
+  if (m_bConnected && m_pConnection->IsConnected() == 0) {
+    done(QDialog::Rejected);
+    return;
+  }
   if (m_pDevice == nullptr) return;
   if (m_watch.Step(m_pDevice->GetCurrValue())) {
     m_timer.stop();

@@ -56,6 +56,7 @@ class CVRKTriggerRunDialog : public QDialog {
 
  private:
   CVRKCommManager* m_pConnection;
+  bool m_bConnected;  // the watch began on a connection
   CVRKDeviceEntity* m_pDevice;
   kv::debug::EdgeWatch m_watch;
   QTimer m_timer;

@@ -15,6 +15,7 @@
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
 #include "dialogs/debug/core/VRKTrigger.h"
+#include "comm/testing/sim_connection.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
@@ -193,6 +194,38 @@ TEST_F(ChartDialogs, StartStopAndSampling) {
   EXPECT_FALSE(chart.Timer().isActive());
   for (const char* id : {"19084", "19055", "19029"}) EXPECT_TRUE(control<QPushButton>(&chart, id)->isEnabled());
   EXPECT_FALSE(control<QPushButton>(&chart, "19056")->isEnabled());
+}
+
+// A chart and a trigger watch begun on a connection end with it: the
+// chart stops as Stop stops it, the watch closes as Cancel closes it.
+// Begun without one, they run on.
+TEST_F(ChartDialogs, ChartAndTriggerWatchEndWithTheirConnection) {
+  kv::testing::ScopedMessageBoxes boxes;
+  list.Add(bit("X0001"));
+  kv::testing::SimConnection connected(&devices.map);
+  ASSERT_TRUE(connected.connect());
+  for (CVRKCommManager* manager : {static_cast<CVRKCommManager*>(&connected.manager),
+                                   static_cast<CVRKCommManager*>(&comm)}) {
+    const bool ends = manager == &connected.manager;
+    SCOPED_TRACE(ends);
+    CVRKTimeChartDialog chart(&devices.map, manager, &list);
+    chart.OnStart();
+    chart.OnTimer();
+    CVRKTriggerRunDialog run(manager, bit("X0001"), kv::debug::Edge::Rising, 0);
+    run.OnTimer();
+    ASSERT_TRUE(chart.IsRunning());
+    ASSERT_TRUE(run.Timer().isActive());
+
+    manager->DisConnect();
+    chart.OnTimer();
+    run.OnTimer();
+    EXPECT_EQ(chart.IsRunning(), !ends);
+    EXPECT_EQ(chart.Timer().isActive(), !ends);
+    EXPECT_EQ(control<QPushButton>(&chart, "19029")->isEnabled(), ends) << "Close";
+    EXPECT_EQ(run.Timer().isActive(), !ends);
+    if (chart.IsRunning()) chart.OnStop();
+  }
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(ChartDialogs, ScrollingMovesEveryChannel) {

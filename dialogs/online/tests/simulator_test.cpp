@@ -10,6 +10,7 @@
 #include "dialogs/online/tests/online_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
+#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
 
 namespace {
@@ -31,30 +32,13 @@ quint32 codeOf(const char* password) {
   return code;
 }
 
-// Collects what the process logs while it lives.
-class ScopedLog {
- public:
-  ScopedLog() : previous_(qInstallMessageHandler(&ScopedLog::Record)) { Lines().clear(); }
-  ~ScopedLog() { qInstallMessageHandler(previous_); }
-  ScopedLog(const ScopedLog&) = delete;
-  ScopedLog& operator=(const ScopedLog&) = delete;
-  static QStringList& Lines() {
-    static QStringList lines;
-    return lines;
-  }
-
- private:
-  static void Record(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
-  QtMessageHandler previous_;
-};
-
 // No box, output line or log line holds the code of `password`, in decimal
 // or hexadecimal digits.
 void ExpectNoTraceOfCode(const char* password, const kv::testing::ScopedMessageBoxes& boxes,
                          const QStringList& output) {
   const quint32 code = codeOf(password);
   const QStringList forms{QString::number(code), QString::number(code, 16), QString::number(code, 16).toUpper()};
-  QStringList texts = output + ScopedLog::Lines();
+  QStringList texts = output + kv::testing::ScopedLog::Lines();
   for (const auto& box : boxes.shown()) texts << box.text << box.caption;
   for (const QString& text : texts) {
     for (const QString& form : forms) {
@@ -185,7 +169,7 @@ TEST_F(Simulated, PasswordSetCheckedAndDeleted) {
 }
 
 TEST_F(Simulated, PasswordSetWhereThereWasNone) {
-  ScopedLog log;
+  kv::testing::ScopedLog log;
   ASSERT_TRUE(library.isLoaded());
   sim->setPassword(~quint64{0});
   int ran = 0;

@@ -1,0 +1,58 @@
+// How long kvsim keeps a client that asks one thing at a time waiting while
+// another floods it with 3,000 reads that no frame can answer, in one write
+// after another, and 250 idle connections ask at the same moment, burst
+// after burst (comm/testing/wire_client.h). BM_PoliteWorstWait reports the
+// longest of the client's waits as its time (KV_BENCH_ROUNDS bursts, 20
+// unless set); BM_HundredMs reports 100 ms, so the bound on their ratio is
+// the goal: a wait of tens of milliseconds at worst, whatever the others
+// send (the library gives up after 3 s).
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+
+#include <numeric>
+
+#include "bench/core_app.h"
+#include "comm/testing/wire_client.h"
+
+namespace {
+
+void BM_PoliteWorstWait(benchmark::State& state) {
+  kv::bench::CoreApp("kvsim_wait_bench");
+  QProcess kvsim;
+  const int port = kv::bench::StartKvsim(kvsim);
+  if (port <= 0) {
+    state.SkipWithError("kvsim did not start");
+    return;
+  }
+  kv::testing::FairnessOptions options;
+  const int rounds = qEnvironmentVariableIntValue("KV_BENCH_ROUNDS");
+  if (rounds > 0) options.rounds = rounds;
+  double waits = 0;
+  std::size_t count = 0;
+  for (auto _ : state) {
+    const kv::testing::FairnessRun run = kv::testing::RunFloodsAndBursts(port, options);
+    if (!run.failure.isEmpty()) {
+      state.SkipWithError(run.failure.toStdString().c_str());
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(run.worstWaitMs()) / 1000.0);
+    waits += static_cast<double>(std::accumulate(run.waitsMs.begin(), run.waitsMs.end(), qint64{0}));
+    count += run.waitsMs.size();
+  }
+  if (count > 0) state.counters["mean_ms"] = waits / static_cast<double>(count);
+  kvsim.kill();
+  kvsim.waitForFinished(5000);
+}
+
+void BM_HundredMs(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(0.1);
+}
+
+BENCHMARK(BM_PoliteWorstWait)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredMs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
