@@ -33,6 +33,7 @@
 #include "main/testing/recording_documents.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
 #include "main/tests/project_test_support.h"
@@ -176,6 +177,47 @@ TEST_F(ProjectDetailDialog, OkWritesTheNumbersAndTheProperty) {
   EXPECT_EQ(p.comment, QStringLiteral("second"));
   EXPECT_EQ(built.program().IsModified(), 1);
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Within their characters the texts must also fit the project file's
+// fields in bytes of the code page (a Korean character takes two) and hold
+// no character the code page lacks: else a box says why, the dialog stays
+// and the project is unchanged.
+TEST_F(ProjectDetailDialog, TextsTheFileCannotKeepWholeAreRefusedWithWhy) {
+  QString sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += QChar(0xAC00 + i);
+  const struct {
+    const char* id;
+    QString text;
+    QString said;  // empty: accepted
+  } cases[] = {
+      {"1098", sixteen, QString()},
+      {"1098", sixteen + QStringLiteral("x"), kv::TooLongRefusalText(32)},
+      {"1101", QString(21, QChar(0xAC00)), QString()},
+      {"1101", QString(21, QChar(0xAC00)) + QStringLiteral("x"), kv::TooLongRefusalText(42)},
+      {"1100", QStringLiteral("Kim \u20A9"), kv::CharacterRefusalText(QStringLiteral("\u20A9"))},
+      {"1099", QStringLiteral("Caf\u00E9"), kv::CharacterRefusalText(QStringLiteral("\u00E9"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CVRKProjectDetail probe(nullptr, t.profile);
+    probe.SetFromProject(built.project);
+    probe.show();
+    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(c.id));
+    edit->setText(c.text);
+    const size_t before = boxes.shown().size();
+    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
+    if (c.said.isEmpty()) {
+      EXPECT_FALSE(probe.isVisible());
+      EXPECT_EQ(boxes.shown().size(), before);
+    } else {
+      EXPECT_TRUE(probe.isVisible());
+      ASSERT_EQ(boxes.shown().size(), before + 1);
+      EXPECT_EQ(boxes.shown().back().text, c.said);
+    }
+  }
+  EXPECT_EQ(built.project.GetProjectInfo()->property->writer, QStringLiteral("J. Park"));
+  EXPECT_EQ(built.program().IsModified(), 0);
 }
 
 TEST_F(ProjectDetailDialog, RefusedValuesKeepTheDialogOpenAndCancelChangesNothing) {
