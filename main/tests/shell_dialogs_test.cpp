@@ -121,6 +121,22 @@ class ProjectDetailDialog : public ::testing::Test {
   static void Type(QDialog* dialog, const char* id, const QString& text) {
     Control<QLineEdit>(dialog, QString::fromLatin1(id))->setText(text);
   }
+  // A dialog on the project with `text` in box `id` (typed past the box's
+  // own length when `maxLength` raises it) and OK pressed: whether it stayed
+  // open; `said` gets the texts of the boxes it showed.
+  bool StaysOpenOnOk(const char* id, const QString& text, QStringList& said, int maxLength = -1) {
+    CVRKProjectDetail probe(nullptr, t.profile);
+    probe.SetFromProject(built.project);
+    probe.show();
+    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(id));
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    edit->setText(text);
+    const size_t before = boxes.shown().size();
+    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
+    said.clear();
+    for (size_t i = before; i < boxes.shown().size(); ++i) said << boxes.shown()[i].text;
+    return probe.isVisible();
+  }
 
   project_test::Built built;
   DetailProfile t;
@@ -200,21 +216,9 @@ TEST_F(ProjectDetailDialog, TextsTheFileCannotKeepWholeAreRefusedWithWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    CVRKProjectDetail probe(nullptr, t.profile);
-    probe.SetFromProject(built.project);
-    probe.show();
-    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(c.id));
-    edit->setText(c.text);
-    const size_t before = boxes.shown().size();
-    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
-    if (c.said.isEmpty()) {
-      EXPECT_FALSE(probe.isVisible());
-      EXPECT_EQ(boxes.shown().size(), before);
-    } else {
-      EXPECT_TRUE(probe.isVisible());
-      ASSERT_EQ(boxes.shown().size(), before + 1);
-      EXPECT_EQ(boxes.shown().back().text, c.said);
-    }
+    QStringList said;
+    EXPECT_EQ(StaysOpenOnOk(c.id, c.text, said), !c.said.isEmpty());
+    EXPECT_EQ(said, c.said.isEmpty() ? QStringList() : QStringList{c.said});
   }
   EXPECT_EQ(built.project.GetProjectInfo()->property->writer, QStringLiteral("J. Park"));
   EXPECT_EQ(built.program().IsModified(), 0);
@@ -230,16 +234,9 @@ TEST_F(ProjectDetailDialog, RefusedValuesKeepTheDialogOpenAndCancelChangesNothin
                  {"1097", QString(21, QLatin1Char('d'))}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.id);
-    CVRKProjectDetail probe(nullptr, t.profile);
-    probe.SetFromProject(built.project);
-    probe.show();
-    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(r.id));
-    edit->setMaxLength(100);  // typed past the box's own limit
-    edit->setText(r.text);
-    const size_t before = boxes.shown().size();
-    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
-    EXPECT_TRUE(probe.isVisible());
-    EXPECT_EQ(boxes.shown().size(), before + 1);
+    QStringList said;
+    EXPECT_TRUE(StaysOpenOnOk(r.id, r.text, said, 100));  // typed past the box's own limit
+    EXPECT_EQ(said.size(), 1);
   }
   EXPECT_FALSE(t.profile.contains(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL")));
 

@@ -54,22 +54,6 @@ using kv::testing::DialogDriver;
 using kv::testing::ProgramDriver;
 using kv::testing::WaitFor;
 
-QByteArray OutcomeFileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool OutcomePutFileBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QString OutcomeCatalogueText(int number) {
-  QString text;
-  CVRKMessageStr().VRKGetMessage(text, number);
-  return text;
-}
-
 std::string OutcomeLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
 // A file dialog answered with a full path typed into its name field, as a
@@ -240,7 +224,7 @@ TEST_F(ShellOutcomes, ASaveAsThatCannotWriteLeavesTheOldFileAndItsBackupAsTheyWe
   ASSERT_TRUE(QFile::remove(backup) || !QFile::exists(backup));
   // A "folder" that is a file: no file can be made in it, whoever runs this.
   const QString notAFolder = dir.filePath(QStringLiteral("plain.txt"));
-  ASSERT_TRUE(OutcomePutFileBytes(notAFolder, "text"));
+  ASSERT_TRUE(kv::testing::PutFileBytes(notAFolder, "text"));
   const QString target = notAFolder + QStringLiteral("/line2.kvp");
 
   const struct {
@@ -250,13 +234,13 @@ TEST_F(ShellOutcomes, ASaveAsThatCannotWriteLeavesTheOldFileAndItsBackupAsTheyWe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.olderBackup) {
-      ASSERT_TRUE(OutcomePutFileBytes(backup, "older backup"));
+      ASSERT_TRUE(kv::testing::PutFileBytes(backup, "older backup"));
     }
     ASSERT_EQ(QFile::exists(backup), c.olderBackup);
     CVRKDocEntity* project = Active();
     ASSERT_NE(project, nullptr);
     project->GetProgramContainer()->SetModified(1);
-    const QByteArray old = OutcomeFileBytes(path);
+    const QByteArray old = kv::testing::FileBytes(path);
     kv::testing::ClearOutputForTest(Frame());
     kv::testing::ScopedMessageBoxes boxes;
     DialogDriver dialogs(5000);
@@ -264,12 +248,12 @@ TEST_F(ShellOutcomes, ASaveAsThatCannotWriteLeavesTheOldFileAndItsBackupAsTheyWe
     ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs));
     ASSERT_TRUE(dialogs.WaitUntilAnswered());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, OutcomeCatalogueText(VRKKelvarionMessages::kProjectFileNoTemp));
+    EXPECT_EQ(boxes.shown()[0].text, kv::testing::CatalogueText(VRKKelvarionMessages::kProjectFileNoTemp));
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("The project file was not changed.")));
-    EXPECT_EQ(OutcomeFileBytes(path), old) << "the project file was not changed";
+    EXPECT_EQ(kv::testing::FileBytes(path), old) << "the project file was not changed";
     EXPECT_EQ(QFile::exists(backup), c.olderBackup) << "no backup is left of a save that did not happen";
     if (c.olderBackup) {
-      EXPECT_EQ(OutcomeFileBytes(backup), QByteArray("older backup"));
+      EXPECT_EQ(kv::testing::FileBytes(backup), QByteArray("older backup"));
     }
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.olderBackup ? 3 : 2)
@@ -288,8 +272,8 @@ TEST_F(ShellOutcomes, ASaveAsThatCannotWriteLeavesTheOldFileAndItsBackupAsTheyWe
   ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProject));
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(WaitFor([&] { return Active()->IsModified() == 0; }));
-  EXPECT_NE(OutcomeFileBytes(backup), QByteArray("older backup"));
-  EXPECT_EQ(OutcomeFileBytes(backup).size(), OutcomeFileBytes(path).size());
+  EXPECT_NE(kv::testing::FileBytes(backup), QByteArray("older backup"));
+  EXPECT_EQ(kv::testing::FileBytes(backup).size(), kv::testing::FileBytes(path).size());
 }
 
 // The output window holds a program check's lines; another project opened
