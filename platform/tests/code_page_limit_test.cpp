@@ -111,6 +111,7 @@ TEST(CodePageLimit, TypingPastTheLengthIsSaid) {
   EXPECT_EQ(kv::ShownRefusal(), kv::TooLongRefusalText(4));
   // A selection makes room: nothing is said.
   QToolTip::hideText();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
   edit.selectAll();
   QTest::keyClicks(&edit, QStringLiteral("x"));
   EXPECT_EQ(edit.text(), QStringLiteral("x"));
