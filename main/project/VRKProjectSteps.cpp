@@ -102,8 +102,8 @@ void CVRKProjectSteps::SettleActiveProject() {
   activeProjectId = first != nullptr ? first->GetProjectID() : 0;
 }
 
-void CVRKProjectSteps::KeepAProjectActive() {
-  if (tree->ReselectActiveProject() == 0) {
+void CVRKProjectSteps::KeepAProjectActive(int reselected) {
+  if (reselected == 0) {
     // The tree's active project is gone: the one this side settles on takes
     // its place, or none when nothing is open.
     SettleActiveProject();
@@ -203,8 +203,9 @@ int CVRKProjectSteps::ReplaceWith(std::unique_ptr<CVRKProjectInfo> info, int isN
   const int connectedId = Disconnect();
   int closedGiven = 0;
   const int closed = projects->CloseProjects(closedGiven, connectedId, 0, 0);
+  const int reselected = tree->ReselectActiveProject();
   if (closed != 1) {
-    KeepAProjectActive();
+    KeepAProjectActive(reselected);
     return 0;
   }
   activeProjectId = 0;
@@ -272,7 +273,9 @@ int CVRKProjectSteps::CloseAllProjects(int disconnect, int ask, int connectedOnl
   }
   int closedGiven = 0;
   const int result = projects->CloseProjects(closedGiven, closeId, ask, connectedOnly);
-  KeepAProjectActive();
+  int reselected = tree->ReselectActiveProject();
+  if (reselected == 0) reselected = tree->ReselectActiveProject();
+  KeepAProjectActive(reselected);
   return result;
 }
 
