@@ -54,7 +54,9 @@ class CVRKFileDialog {
   // openMode 1 makes an open dialog, 0 a save dialog. `filter` is written as
   // pairs of description and pattern separated by "|" and ended by "||"
   // ("Project File (*.kvp)|*.kvp|All Files (*.*)|*.*||"). An initial name
-  // with a folder opens the dialog in that folder.
+  // with a folder opens the dialog in that folder; without one (or without
+  // a name) the dialog opens in the user's documents folder, else the home
+  // folder.
   CVRKFileDialog(int openMode, const QString& defaultExt, const QString& initialFileName, int flags,
                  const QString& filter, QWidget* parent = nullptr);
   virtual ~CVRKFileDialog();

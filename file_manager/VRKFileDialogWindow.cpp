@@ -5,8 +5,10 @@
 
 #include "file_manager/VRKFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/paths.h"
@@ -31,6 +33,13 @@ QStringList qtNameFilters(const QString& filter) {
   return result;
 }
 
+// The user's documents folder, else the home folder.
+QString UserFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
 // The Qt file dialog behind DoModal: every confirmed name goes through the
 // project dialog's check first.
 class ProjectFileDialog : public QFileDialog {
@@ -45,12 +54,12 @@ class ProjectFileDialog : public QFileDialog {
     const QStringList filters = qtNameFilters(owner.filter);
     if (!filters.isEmpty()) setNameFilters(filters);
     if (!owner.defaultExt.isEmpty()) setDefaultSuffix(owner.defaultExt);
-    if (!owner.initialFileName.isEmpty()) {
-      const QString initial = kv::resolvePath(owner.initialFileName);
-      const QFileInfo info(initial);
-      if (initial.contains(QLatin1Char('/'))) setDirectory(info.absolutePath());
-      selectFile(info.fileName());
-    }
+    // A name without a folder (a project never saved) is offered in the
+    // user's own folder, never in the folder the program was started from.
+    const QString initial = owner.initialFileName.isEmpty() ? QString() : kv::resolvePath(owner.initialFileName);
+    const QFileInfo info(initial);
+    setDirectory(initial.contains(QLatin1Char('/')) ? info.absolutePath() : UserFolder());
+    if (!initial.isEmpty()) selectFile(info.fileName());
   }
 
   void accept() override {

@@ -12,11 +12,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 #include "file_manager/DialogSupport.h"
 #include "file_manager/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "platform/gui/code_page_limit.h"
 
 namespace {
 
@@ -50,6 +54,15 @@ QLineEdit* makeEdit(const char* id, int maxLength, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(id));
   edit->setMaxLength(maxLength);
+  return edit;
+}
+
+// A text of the project property: as many characters as the dialog takes,
+// and no more bytes than the project file's field keeps.
+QLineEdit* makePropertyEdit(const char* id, int maxLength, int fieldBytes, QWidget* parent) {
+  QLineEdit* edit = makeEdit(id, maxLength, parent);
+  kv::LimitToCodePageBytes(edit, fieldBytes);
+  edit->setMaxLength(std::min(maxLength, fieldBytes));
   return edit;
 }
 
@@ -138,11 +151,11 @@ CVRKProjectInfoDlg::CVRKProjectInfoDlg(QWidget* parent) : QDialog(parent) {
   languageLayout->addWidget(ladder_);
   languageLayout->addWidget(mnemonic_);
 
-  dateEdit_ = makeEdit("10006", 20, this);
-  titleEdit_ = makeEdit("10007", 20, this);
-  companyEdit_ = makeEdit("10008", 30, this);
-  writerEdit_ = makeEdit("10009", 20, this);
-  commentEdit_ = makeEdit("10010", 40, this);
+  dateEdit_ = makePropertyEdit("10006", 20, CVRKProjectProperty::kWrittenDateBytes, this);
+  titleEdit_ = makePropertyEdit("10007", 20, CVRKProjectProperty::kTitleBytes, this);
+  companyEdit_ = makePropertyEdit("10008", 30, CVRKProjectProperty::kCompanyBytes, this);
+  writerEdit_ = makePropertyEdit("10009", 20, CVRKProjectProperty::kWriterBytes, this);
+  commentEdit_ = makePropertyEdit("10010", 40, CVRKProjectProperty::kCommentBytes, this);
   auto* texts = new QFormLayout;
   texts->addRow(QStringLiteral("Written Date : "), dateEdit_);
   texts->addRow(QStringLiteral("Title"), titleEdit_);
@@ -208,6 +221,18 @@ void CVRKProjectInfoDlg::FillTypes() {
 }
 
 void CVRKProjectInfoDlg::OnOK() {
+  // A text the project file cannot keep whole is refused where it stands.
+  for (const auto& [edit, bytes] : {std::pair{dateEdit_, CVRKProjectProperty::kWrittenDateBytes},
+                                    std::pair{titleEdit_, CVRKProjectProperty::kTitleBytes},
+                                    std::pair{companyEdit_, CVRKProjectProperty::kCompanyBytes},
+                                    std::pair{writerEdit_, CVRKProjectProperty::kWriterBytes},
+                                    std::pair{commentEdit_, CVRKProjectProperty::kCommentBytes}}) {
+    const QString refusal = kv::RefusalText(edit->text(), bytes);
+    if (refusal.isEmpty()) continue;
+    CVRKMessageStr().VRKMessageBox(refusal, VRKMessageMessages::kCaption, this);
+    edit->setFocus();
+    return;
+  }
   writtenDate = dateEdit_->text();
   title = titleEdit_->text();
   company = companyEdit_->text();

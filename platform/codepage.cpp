@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -98,3 +100,68 @@ QString WideFromMultiByte(QByteArrayView bytes) {
   if (nul >= 0) text.truncate(nul);
   return text;
 }
+
+namespace kv {
+
+QString FirstCharacterWithoutCodePageForm(const QString& text, qsizetype* index) {
+  if (index != nullptr) *index = -1;
+  // The whole text in one conversion first: a text that comes back as it
+  // went has no such character.
+  if (WideFromMultiByte(MultiByteFromWide(text)) == text) return QString();
+  qsizetype at = 0;
+  while (at < text.size()) {
+    const bool pair =
+        text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const QString character = text.mid(at, pair ? 2 : 1);
+    const QByteArray stored = MultiByteFromWide(character);
+    if (stored.isEmpty() || WideFromMultiByte(stored) != character) {
+      if (index != nullptr) *index = at;
+      return character;
+    }
+    at += character.size();
+  }
+  return QString();
+}
+
+CodePageFit FitCodePageField(const QString& text, qsizetype fieldBytes) {
+  CodePageFit fit;
+  qsizetype index = -1;
+  const QString refused = FirstCharacterWithoutCodePageForm(text, &index);
+  if (!refused.isEmpty()) {
+    fit.verdict = CodePageFit::kNoCodePageForm;
+    fit.character = refused;
+    fit.characterIndex = index;
+    fit.bytes = MultiByteFromWide(text.left(index)).size();
+    return fit;
+  }
+  fit.bytes = MultiByteFromWide(text).size();
+  if (fit.bytes > fieldBytes) fit.verdict = CodePageFit::kTooLong;
+  return fit;
+}
+
+QString NamedCharacter(const QString& character) {
+  // Half a surrogate pair is named by its own code, not the replacement
+  // character a conversion would give.
+  QList<uint> points;
+  for (qsizetype at = 0; at < character.size(); ++at) {
+    const QChar c = character.at(at);
+    if (c.isHighSurrogate() && at + 1 < character.size() && character.at(at + 1).isLowSurrogate()) {
+      points.push_back(QChar::surrogateToUcs4(c, character.at(at + 1)));
+      ++at;
+    } else {
+      points.push_back(c.unicode());
+    }
+  }
+  QString code;
+  for (const uint point : points) {
+    if (!code.isEmpty()) code += QLatin1Char(' ');
+    code += QStringLiteral("U+%1").arg(point, 4, 16, QLatin1Char('0')).toUpper();
+  }
+  // A control character is shown by its code alone.
+  const bool printable =
+      !points.isEmpty() && std::all_of(points.cbegin(), points.cend(), [](uint point) { return QChar::isPrint(point); });
+  if (!printable) return code;
+  return QStringLiteral("\"%1\" (%2)").arg(character, code);
+}
+
+}  // namespace kv

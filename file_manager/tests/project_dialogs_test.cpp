@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include "file_manager/VRKProjectSelectDlg.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -239,6 +241,39 @@ TEST_F(ProjectFunctions, NewProjectDialogProposesTheDateAndFillsTheInformation) 
   EXPECT_EQ(info_.appCommands, (std::vector<quint16>{0x0001, 0xFFFF}));
   EXPECT_EQ(info_.deviceConfig->specialDevices.size(), 1u);
   EXPECT_TRUE(QFileInfo::exists(VRKFileManagerPaths::ResolveStoredPath(p.deviceInfoPath)));
+}
+
+// The property texts are kept in fields of bytes of the code page: a title
+// of twenty characters holds sixteen Korean ones (32 bytes), a character the
+// code page lacks is not taken, and the edit says why.
+TEST_F(ProjectFunctions, NewProjectDialogTextsTakeWhatTheFileKeeps) {
+  QString seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += QChar(0xAC00 + i);
+  QString said;
+  QString saidCharacter;
+  NextModal user([&](QDialog* dialog) {
+    QLineEdit* title = control<QLineEdit>(dialog, "10007");
+    title->setFocus();
+    for (const QChar c : seventeen) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(title, &commit);
+    }
+    said = kv::ShownRefusal();
+    QLineEdit* company = control<QLineEdit>(dialog, "10008");
+    company->setFocus();
+    QTest::keyClicks(company, QStringLiteral("ACME"));
+    QInputMethodEvent won;
+    won.setCommitString(QStringLiteral("\u20A9"));
+    QApplication::sendEvent(company, &won);
+    saidCharacter = kv::ShownRefusal();
+    press(dialog, "1");
+  });
+  ASSERT_EQ(FileMGR_ProjectNew(&info_), 1);
+  EXPECT_EQ(info_.property->title, seventeen.left(16));
+  EXPECT_EQ(said, kv::TooLongRefusalText(32));
+  EXPECT_EQ(info_.property->company, QStringLiteral("ACME"));
+  EXPECT_EQ(saidCharacter, kv::CharacterRefusalText(QStringLiteral("\u20A9")));
 }
 
 TEST_F(ProjectFunctions, NewProjectDialogEditsKeepTheirLengths) {

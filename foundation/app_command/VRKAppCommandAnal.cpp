@@ -192,6 +192,11 @@ int CVRKAppCommand::CheckAndSetOperandProperty() {
 
 int CVRKAppCommand::CheckUserFunctionOperands() {
   if (m_nTokenCount < 2) return Fail(kOperandIncorrect);
+  // The name goes into the project file's label table as written.
+  if (const QString refusal = CVRKAppCommandOperand::LabelNameRefusal(m_strToken[1]); !refusal.isEmpty()) {
+    m_strLastError = refusal;
+    return 0;
+  }
 
   CVRKAppCommandOperand* name = AddOperand(std::make_unique<CVRKAppCommandOperand>(m_pDeviceMap));
   name->SetOperandInfo(0, VRKOperandType::kLabel, m_strToken[1], m_pCurrent);

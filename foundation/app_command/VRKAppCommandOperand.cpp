@@ -8,12 +8,19 @@
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/device_map/VRKOperandType.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "platform/codepage.h"
 
 namespace {
 
 const char16_t* const kIncorrect = u"The operand input is incorrect";
 const char16_t* const kIncorrectDot = u"The operand input is incorrect.";
 const char16_t* const kLabelLength = u"The label name should have input within 3-16 letters.";
+// A label of sixteen characters or fewer refused for the bytes the project
+// file keeps of it, or for a character the code page lacks (%1).
+const char16_t* const kLabelBytes =
+    u"The label name is too long: it is kept in 16 bytes, and a Korean character takes two.";
+const char16_t* const kLabelCharacter =
+    u"The label name cannot hold the character %1: the project file has no code for it.";
 const char16_t* const kUwUbArea = u"You are only able to input the UW/UB devices in actual device area.";
 const char16_t* const kUwUbStep = u"You are unable to insert the step device (S) in UW/UB.";
 
@@ -185,12 +192,24 @@ int CVRKAppCommandOperand::CheckStringOperand() {
   return Fail(kIncorrect);
 }
 
+QString CVRKAppCommandOperand::LabelNameRefusal(const QString& name) {
+  // The length in characters as written; the project file keeps the name
+  // in 16 bytes of the code page, where a Korean character takes two.
+  if (name.size() > kMaxLabel) return QString::fromUtf16(kLabelLength);
+  const kv::CodePageFit fit = kv::FitCodePageField(name, kMaxLabel);
+  if (fit.verdict == kv::CodePageFit::kNoCodePageForm)
+    return QString::fromUtf16(kLabelCharacter).arg(kv::NamedCharacter(fit.character));
+  if (fit.verdict == kv::CodePageFit::kTooLong) return QString::fromUtf16(kLabelBytes);
+  return QString();
+}
+
 int CVRKAppCommandOperand::CheckLabelOperand() {
   if (!allows(m_strUseForDevice, "LABEL")) return Fail(kIncorrectDot);
   QString label;
   m_pOperand->GetValue(label);
-  if (label.size() < kMinLabel || label.size() > kMaxLabel) return Fail(kLabelLength);
-  return 1;
+  if (label.size() < kMinLabel) return Fail(kLabelLength);
+  m_strLastError = LabelNameRefusal(label);
+  return m_strLastError.isEmpty() ? 1 : 0;
 }
 
 int CVRKAppCommandOperand::CheckIntOperand() {

@@ -39,8 +39,15 @@ class CVRKAppCommandOperand : public CObject {
   // (the label operand of a user-function call).
   void SetOperandInfo(int index, int type, const QString& text, CVRKAppCommandEntity* definition);
 
+  // Why a label name cannot be kept as written, or an empty text: more than
+  // 16 characters, or more than the 16 bytes of the code page the project
+  // file keeps (a Korean character takes two), or a character the code page
+  // lacks (named). Every instruction that names a label checks its name so.
+  static QString LabelNameRefusal(const QString& name);
+
   // The checks of AnalOperand; each returns 1, or 0 with the last error set.
   int CheckStringOperand();
+  // A label of 3 characters or more whose name LabelNameRefusal passes.
   int CheckLabelOperand();
   int CheckIntOperand();
   int CheckDeviceOperand();

@@ -18,17 +18,22 @@ namespace {
 constexpr int kMaxVariableLength = 20;
 constexpr int kMaxCommentLength = 30;
 
-// Whether the text is stored whole in a field of `bytes` bytes.
-bool fitsCodePageField(const QString& text, int bytes) {
-  const QByteArray stored = MultiByteFromWide(text);
-  return stored.size() <= bytes && WideFromMultiByte(stored) == text;
-}
-
 struct ErrorText {
   int id;
   const char16_t* english;
   const char16_t* korean;
 };
+
+// The comment check (70) says what it refused: a comment of more than thirty
+// characters gets the numbered text; one within thirty characters that
+// takes more than the field's bytes, and one with a character the code page
+// lacks (named where %1 stands), get these.
+constexpr ErrorText kCommentBytesText = {
+    70, u"The comment on the variable is too long: it is kept in 30 bytes, and a Korean character takes two.",
+    u"변수 설명이 너무 깁니다. 변수 설명은 30바이트까지 저장되며 한글은 한 글자에 2바이트입니다."};
+constexpr ErrorText kCommentCharacterText = {
+    70, u"The comment on the variable cannot hold the character %1: the project file has no code for it.",
+    u"변수 설명에 %1 문자는 사용할 수 없습니다. 프로젝트 파일에 저장할 수 없는 문자입니다."};
 
 // The numbered texts of the device map's checks and lookups.
 constexpr ErrorText kErrorTexts[] = {
@@ -56,6 +61,10 @@ bool useKoreanTexts() {
   const int language = g_errorTextLanguage.load();
   if (language >= 0) return language == 1;
   return QLocale::system().language() == QLocale::Korean;
+}
+
+QString localisedText(const ErrorText& text) {
+  return QString::fromUtf16(useKoreanTexts() ? text.korean : text.english);
 }
 
 bool isAsciiLetter(QChar c) {
@@ -291,15 +300,20 @@ int CVRKDeviceContainer::ConfirmVariable(const QString& name) {
 }
 
 int CVRKDeviceContainer::ConfirmDeviceLength(const QString& name, const QString& comment) {
-  if (name.size() > kMaxVariableLength) {
+  // Both are counted as the project file's variable record keeps them.
+  if (name.size() > kMaxVariableLength || !kv::FitCodePageField(name, kMaxVariableLength).fits()) {
     SetErrorCode(60);
     return 0;
   }
-  if (!fitsCodePageField(comment, kMaxCommentLength)) {
-    SetErrorCode(70);
-    return 0;
+  const kv::CodePageFit fit = kv::FitCodePageField(comment, kMaxCommentLength);
+  if (fit.fits()) return 1;
+  SetErrorCode(70);
+  if (fit.verdict == kv::CodePageFit::kNoCodePageForm) {
+    SetErrorCodeString(localisedText(kCommentCharacterText).arg(kv::NamedCharacter(fit.character)));
+  } else if (comment.size() <= kMaxCommentLength) {
+    SetErrorCodeString(localisedText(kCommentBytesText));
   }
-  return 1;
+  return 0;
 }
 
 int CVRKDeviceContainer::ConfirmVarCommentMinLength(const QString& name, const QString& comment) {
@@ -332,9 +346,8 @@ void CVRKDeviceContainer::SetErrorCode(int id) {
 }
 
 QString CVRKDeviceContainer::LoadErrorString(int id) {
-  const bool korean = useKoreanTexts();
   for (const ErrorText& text : kErrorTexts) {
-    if (text.id == id) return QString::fromUtf16(korean ? text.korean : text.english);
+    if (text.id == id) return localisedText(text);
   }
   return QString();
 }

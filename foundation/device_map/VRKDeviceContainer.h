@@ -121,8 +121,11 @@ class CVRKDeviceContainer : public CObject {
 
   // ---- Checks: 1 when the input passes, else 0 with the error set ----
   int ConfirmVariable(const QString& name);
-  // The name up to 20 characters (60); the comment stored whole in 30 bytes
-  // of the code page (70).
+  // The name and the comment as the project file's variable record keeps
+  // them, in bytes of the code page: the name up to 20 (60), the comment up
+  // to 30 (70). A comment refused for its bytes within 30 characters, or for
+  // a character the code page lacks, keeps code 70 with a text that says so
+  // (naming the character).
   int ConfirmDeviceLength(const QString& name, const QString& comment);
   int ConfirmVarCommentMinLength(const QString& name, const QString& comment);
   int IsDuplicateVariableName(CVRKDeviceEntity* entity, const QString& name);

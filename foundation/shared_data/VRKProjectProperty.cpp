@@ -13,11 +13,11 @@ constexpr int kTypeCode = 772;
 constexpr int kSeriesName = 776, kSeriesNameWidth = 32;
 constexpr int kTypeName = 808, kTypeNameWidth = 32;
 constexpr int kDeviceInfoPath = 840, kDeviceInfoPathWidth = 128;
-constexpr int kWrittenDate = 968, kWrittenDateWidth = 20;
-constexpr int kWriter = 988, kWriterWidth = 32;
-constexpr int kCompany = 1020, kCompanyWidth = 32;
-constexpr int kComment = 1052, kCommentWidth = 42;
-constexpr int kTitle = 1094, kTitleWidth = 32;
+constexpr int kWrittenDate = 968, kWrittenDateWidth = CVRKProjectProperty::kWrittenDateBytes;
+constexpr int kWriter = 988, kWriterWidth = CVRKProjectProperty::kWriterBytes;
+constexpr int kCompany = 1020, kCompanyWidth = CVRKProjectProperty::kCompanyBytes;
+constexpr int kComment = 1052, kCommentWidth = CVRKProjectProperty::kCommentBytes;
+constexpr int kTitle = 1094, kTitleWidth = CVRKProjectProperty::kTitleBytes;
 constexpr int kLanguage = 1126;
 constexpr int kSpare = 1130, kSpareWidth = 252;
 

@@ -19,6 +19,12 @@
 class CVRKProjectProperty {
  public:
   static constexpr int kImageSize = 1382;
+  // The bytes of the code page the image keeps of the texts the user enters.
+  static constexpr int kWrittenDateBytes = 20;
+  static constexpr int kWriterBytes = 32;
+  static constexpr int kCompanyBytes = 32;
+  static constexpr int kCommentBytes = 42;
+  static constexpr int kTitleBytes = 32;
 
   CVRKProjectProperty() = default;
   ~CVRKProjectProperty() = default;

@@ -198,9 +198,13 @@ long CDiagramEditor::OnFind_ReplaceText(quintptr, qintptr) {
   CVRKReplaceDialog* dialog = m_replaceDialog.get();
   if (dialog == nullptr || m_pContainer == nullptr) return 0;
   kv::LadderReplace replace(m_pContainer);
+  QString refusal;
   if (replace.ReplaceText(dialog->m_nLineNo, dialog->m_nColNo, dialog->m_nMatchStart, dialog->m_strFindText,
-                          dialog->m_strReplaceText, ReplaceRun()) == 0)
+                          dialog->m_strReplaceText, ReplaceRun(), &refusal) == 0) {
+    // The comment stays as it was; the user is told why.
+    if (!refusal.isEmpty()) CVRKMessageStr().VRKMessageBox(refusal, VRKMessageMessages::kCaption, this);
     return 0;
+  }
   viewport()->update();
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 
 namespace kv {
@@ -76,6 +77,18 @@ QString LadderCommentEdit::LoadText() {
   return text;
 }
 
+QString LadderCommentEdit::TooManyCharactersText(int units) {
+  return QStringLiteral("The comment is too long: it takes up to %1 characters (a line break counts two).").arg(units);
+}
+
+QString LadderCommentEdit::RefusalFor(const QString& text, int kind) {
+  // A character the code page lacks is named first: it is the one that
+  // cannot be kept however short the comment.
+  const QString refusal = kv::RefusalText(text, FieldBytes(kind));
+  if (!refusal.isEmpty() || text.size() <= FieldUnits(kind)) return refusal;
+  return TooManyCharactersText(FieldUnits(kind));
+}
+
 QString LadderCommentEdit::CutToUnits(const QString& text, int limit) {
   if (limit < 0) limit = 0;
   if (text.size() <= limit) return text;
@@ -90,8 +103,11 @@ bool LadderCommentEdit::OnlineEdit(int byEnter) const {
 
 LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int byEnter) {
   if (m_pContainer == nullptr) return Outcome::kNothing;
-  m_nActive = 0;
   const QString text = m_nKind == kLineComment ? CutToUnits(typed, kLineCommentLimit) : typed;
+  // What stood already is kept as it is; anything new must fit the file.
+  m_strRefusal = text == m_strOpening ? QString() : RefusalFor(text, m_nKind);
+  if (!m_strRefusal.isEmpty()) return Outcome::kRefused;
+  m_nActive = 0;
   if (m_nNothingThere == 0 && text.isEmpty()) {
     Deleting(byEnter);
     return Outcome::kDeleted;

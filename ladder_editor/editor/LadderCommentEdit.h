@@ -27,12 +27,25 @@ class LadderCommentEdit {
   // what the project file's 48-byte field holds in the Korean code page.
   static constexpr int kRungCommentLimit = 127;
   static constexpr int kLineCommentLimit = 24;
+  // The project file's fields, in bytes of the code page: what a comment of
+  // the kind may take stored (a line break as CR LF).
+  static constexpr int kRungCommentBytes = 256;
+  static constexpr int kLineCommentBytes = 48;
+  static int FieldBytes(int kind) { return kind == kLineComment ? kLineCommentBytes : kRungCommentBytes; }
+  static int FieldUnits(int kind) { return kind == kLineComment ? kLineCommentLimit : kRungCommentLimit; }
+  // Why a comment of the kind cannot be `text` (CR LF breaks): more UTF-16
+  // units than the comment takes, more bytes than the project file keeps,
+  // or a character the code page lacks (named). Empty when it can.
+  static QString RefusalFor(const QString& text, int kind);
+  // The refusal of a comment longer than `units` UTF-16 units.
+  static QString TooManyCharactersText(int units);
 
   // What a commit did.
   enum class Outcome {
     kNothing,  // not set up: nothing read, nothing written
     kDeleted,  // an existing comment was removed; the popup only hides
     kStored,   // written (or left as it was); the popup closes
+    kRefused,  // the file could not keep the text: nothing written (Refusal says why)
   };
 
   // Stores the binding, empties the opening text, looks the step up and
@@ -50,11 +63,16 @@ class LadderCommentEdit {
 
   // Writes the text typed (byEnter 1: Enter, which also sends the change to
   // a controller in online-edit mode; 0: the focus left the popup). A line
-  // comment keeps its first 24 units (never half a surrogate pair). An empty
+  // comment keeps its first 24 units (never half a surrogate pair). A text
+  // the project file's field cannot keep whole (too many bytes, a character
+  // the code page lacks) is refused: nothing changes. An empty
   // text removes an existing comment under a delete undo record; otherwise
   // the editor's pending undo record is committed when the text changed and
   // dropped when not, and the other views are told of the line.
   Outcome Commit(const QString& typed, int byEnter);
+
+  // Why the last commit was refused.
+  const QString& Refusal() const { return m_strRefusal; }
 
   // `text` cut to at most `limit` UTF-16 units, never inside a surrogate pair.
   static QString CutToUnits(const QString& text, int limit);
@@ -92,6 +110,7 @@ class LadderCommentEdit {
   int m_nTextLimit = 0;
   QWidget* m_pEditor = nullptr;
   QString m_strOpening;
+  QString m_strRefusal;
   int m_nKind = 0;
   int m_nStep = 0;
   int m_nLine = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
 #include "foundation/device_map/ObArray.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
@@ -359,7 +360,8 @@ void LfCommitUndo(CVRKLadderEntityContainer* c, const LadderReplace::Run& run) {
 }  // namespace
 
 int LadderReplace::ReplaceText(int line, int col, int from, const QString& find, const QString& replacement,
-                               const Run& run) {
+                               const Run& run, QString* refusal) {
+  if (refusal != nullptr) refusal->clear();
   if (m_pContainer == nullptr || find.isEmpty()) return 0;
   CVRKLadderCmtLine* cmtLine = m_pContainer->GetCmtLine(line);
   if (cmtLine == nullptr) return 0;
@@ -369,9 +371,15 @@ int LadderReplace::ReplaceText(int line, int col, int from, const QString& find,
   QString text = rung ? cmtLine->GetRungComment() : cell->GetLineComment();
   const qsizetype at = text.indexOf(find, rung ? 0 : std::clamp<qsizetype>(from, 0, text.size()), Qt::CaseInsensitive);
   if (at < 0) return 0;
+  text.replace(at, find.size(), replacement);
+  const QString refused =
+      LadderCommentEdit::RefusalFor(text, rung ? LadderCommentEdit::kRungComment : LadderCommentEdit::kLineComment);
+  if (!refused.isEmpty()) {
+    if (refusal != nullptr) *refusal = refused;
+    return 0;
+  }
 
   LfOpenUndo(m_pContainer, run, line, 1);
-  text.replace(at, find.size(), replacement);
   if (rung) {
     cmtLine->SetRungComment(text);
     m_pContainer->AddRungComment(line, text, 1);

@@ -115,8 +115,11 @@ class LadderReplace {
 
   // The first occurrence of `find` in the comment at the hit (a rung comment
   // from its start, a line comment from `from`) is replaced; the comment also
-  // goes to the instruction list. 1, or 0 with nothing changed.
-  int ReplaceText(int line, int col, int from, const QString& find, const QString& replacement, const Run& run);
+  // goes to the instruction list. 1, or 0 with nothing changed. A comment the
+  // replacement would make one the project file cannot keep whole is left
+  // as it is: 0, and `refusal` (when given) says why.
+  int ReplaceText(int line, int col, int from, const QString& find, const QString& replacement, const Run& run,
+                  QString* refusal = nullptr);
 
   // The box at (line, col) takes the rewritten instruction text. `refused`
   // gets the text the catalogue refused (empty otherwise). 1, or 0 with

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
 #include "ladder_editor/editor/LadderFind.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
@@ -289,6 +290,14 @@ long CVRKNmemonicEditor::OnFind_ReplaceText(quintptr, qintptr) {
     dialog->m_nMatchStart = 0;
     return kv::find::kFound;
   }
+  text.replace(at, find.size(), dialog->m_strReplaceText);
+  // A comment the project file could not keep whole stays as it was.
+  if (const QString refusal = kv::LadderCommentEdit::RefusalFor(text, kv::LadderCommentEdit::kRungComment);
+      !refusal.isEmpty()) {
+    CVRKMessageStr().VRKMessageBox(refusal, VRKMessageMessages::kCaption, this);
+    dialog->m_nMatchStart = 0;
+    return 0;
+  }
   const int startLine = block->GetBlockStartLineNo();
   const int endLine = block->GetBlockEndLineNo();
   CObArray saved;
@@ -297,7 +306,6 @@ long CVRKNmemonicEditor::OnFind_ReplaceText(quintptr, qintptr) {
   m_pContainer->PushUndoNmemonicData(&saved, index, startLine);
   m_pContainer->SetUndoCursorPos(GetCursorRow());
 
-  text.replace(at, find.size(), dialog->m_strReplaceText);
   block->SetRungComment(text);
   m_pContainer->AddRungComment(startLine, text, 1);
   if (dialog->m_nReplaceAll != 0) {

@@ -41,7 +41,9 @@ CVRKLadderLadderPropertyDialog::CVRKLadderLadderPropertyDialog(QWidget* parent)
   m_pDevice = MakeEdit(this, 18040, 10);
   m_pVariable = MakeEdit(this, 18034, 20);
   m_pComment = MakeEdit(this, 18035, 30);
-  // The device comment is stored in 30 bytes of the code page.
+  // The variable name and the device comment are stored in 20 and 30 bytes
+  // of the code page.
+  kv::LimitToCodePageBytes(m_pVariable, 20);
   kv::LimitToCodePageBytes(m_pComment, 30);
 
   auto* edits = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "ladder_editor/editor/LadderCommentEdit.h"
 #include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 
 CVRKNmCellEdit::CVRKNmCellEdit(CVRKNmemonicCellEdit* owner) : QLineEdit(owner), m_pOwner(owner) {
@@ -62,6 +63,13 @@ CVRKNmemonicCellEdit::CVRKNmemonicCellEdit(CVRKNmemonicEditor* editor, const QSt
 
 CVRKNmemonicCellEdit::~CVRKNmemonicCellEdit() = default;
 
+void CVRKNmemonicCellEdit::SetRungCommentRow(int row) {
+  m_nRungCommentRow = row;
+  if (row < 0) return;
+  kv::LimitToCodePageBytes(m_pEdit, kv::LadderCommentEdit::kRungCommentBytes);
+  m_pEdit->setMaxLength(kv::LadderCommentEdit::kRungCommentLimit);
+}
+
 void CVRKNmemonicCellEdit::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   m_pEdit->setGeometry(0, 0, width(), height() + 5);
@@ -71,7 +79,13 @@ void CVRKNmemonicCellEdit::OnEnter() {
   if (m_pEditor.isNull()) return;
   QString text = m_pEdit->text();
   if (m_nRungCommentRow >= 0) {
-    // A rung comment: nothing typed changes nothing.
+    // A rung comment: nothing typed changes nothing, and a text the file
+    // cannot keep whole changes nothing either.
+    const QString refusal = kv::LadderCommentEdit::RefusalFor(text, kv::LadderCommentEdit::kRungComment);
+    if (!refusal.isEmpty()) {
+      kv::ShowRefusal(m_pEdit, refusal);
+      return;
+    }
     const int row = m_nRungCommentRow;
     Close();
     if (!text.trimmed().isEmpty()) {

@@ -5,7 +5,9 @@
 // editor's answer -1 keeps the dialog open, anything else closes it and
 // queues the online-download check. Opened by the rung-comment command it
 // takes a rung comment instead: Enter stores the text as the rung comment
-// of its row (AddRungComment) and closes it. Escape closes it; the focus
+// of its row (AddRungComment) and closes it; a text the project file cannot
+// keep whole is refused, said by the edit, and stays to be mended. Escape
+// closes it; the focus
 // going to another window hides it (through a queued cancel to the editor).
 
 #include <QDialog>
@@ -33,8 +35,9 @@ class CVRKNmemonicCellEdit : public QDialog {
   ~CVRKNmemonicCellEdit() override;
 
   CVRKNmCellEdit* GetEdit() const { return m_pEdit; }
-  // The text is the rung comment of the row (-1: an instruction).
-  void SetRungCommentRow(int row) { m_nRungCommentRow = row; }
+  // The text is the rung comment of the row (-1: an instruction): the edit
+  // then takes no more than the project file's rung-comment field keeps.
+  void SetRungCommentRow(int row);
   int GetRungCommentRow() const { return m_nRungCommentRow; }
   void OnEnter();
   void OnEscape();

@@ -8,12 +8,17 @@
 #include <QResizeEvent>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "Painter.h"
 #include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "platform/codepage.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 
 namespace {
@@ -25,23 +30,59 @@ QString ToEditBreaks(QString text) {
   return text;
 }
 
-// The most of `text` (LF breaks) that fits in `room` units, a break counting
-// two; never half a surrogate pair.
-QString FitUnits(const QString& text, int room) {
+// What of a text (LF breaks) goes into the edit, and why the rest does not.
+struct CommentFit {
+  QString kept;
+  QString refusal;  // empty when all of it went in
+};
+
+// The most of `text` that fits in `room` units and `byteRoom` bytes of the
+// code page (no byte limit when negative), a break counting two of each,
+// of a field of `limit` units and `byteLimit` bytes; never half a surrogate
+// pair.
+CommentFit FitEntry(const QString& text, int room, int byteRoom, int limit, int byteLimit) {
   int used = 0;
+  int bytes = 0;
   qsizetype keep = 0;
+  CommentFit fit;
   while (keep < text.size()) {
     const QChar c = text.at(keep);
     const bool pair = c.isHighSurrogate() && keep + 1 < text.size() && text.at(keep + 1).isLowSurrogate();
-    const int units = c == QLatin1Char('\n') ? 2 : (pair ? 2 : 1);
-    if (used + units > room) break;
+    const bool lineBreak = c == QLatin1Char('\n');
+    const int units = lineBreak ? 2 : (pair ? 2 : 1);
+    const QString character = text.mid(keep, pair ? 2 : 1);
+    // A character the code page lacks is taken here and refused when the
+    // comment is committed, where the whole text is judged and stays to be
+    // mended; it counts as two bytes meanwhile.
+    int characterBytes = 2;
+    if (!lineBreak) {
+      const kv::CodePageFit form = kv::FitCodePageField(character, 2);
+      if (form.verdict != kv::CodePageFit::kNoCodePageForm) characterBytes = static_cast<int>(form.bytes);
+    }
+    if (used + units > room) {
+      fit.refusal = kv::LadderCommentEdit::TooManyCharactersText(limit);
+      break;
+    }
+    if (byteRoom >= 0 && bytes + characterBytes > byteRoom) {
+      fit.refusal = kv::TooLongRefusalText(byteLimit);
+      break;
+    }
     used += units;
+    bytes += characterBytes;
     keep += pair ? 2 : 1;
   }
-  return text.left(keep);
+  fit.kept = text.left(keep);
+  return fit;
 }
 
 int UnitsOf(const QString& text) { return static_cast<int>(text.size() + text.count(QLatin1Char('\n'))); }
+
+// The bytes the text takes stored (a break as CR LF).
+int BytesOf(const QString& text) {
+  QString stored = text;
+  stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return static_cast<int>(MultiByteFromWide(stored).size());
+}
 
 }  // namespace
 
@@ -58,6 +99,8 @@ CVRKTovicCommentEdit::CVRKTovicCommentEdit(QWidget* parent) : QPlainTextEdit(par
 
 void CVRKTovicCommentEdit::SetLimitText(int limit) { m_nLimitText = limit < 0 ? 0 : limit; }
 
+void CVRKTovicCommentEdit::SetLimitBytes(int bytes) { m_nLimitBytes = bytes; }
+
 QString CVRKTovicCommentEdit::Text() const {
   QString text = toPlainText();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -71,14 +114,28 @@ void CVRKTovicCommentEdit::SetText(const QString& text) {
 
 int CVRKTovicCommentEdit::Units() const { return UnitsOf(toPlainText()); }
 
-int CVRKTovicCommentEdit::Room() const {
+QString CVRKTovicCommentEdit::Selected() const {
   QString selected = textCursor().selectedText();
   selected.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-  return m_nLimitText - (Units() - UnitsOf(selected));
+  return selected;
+}
+
+int CVRKTovicCommentEdit::Room() const { return m_nLimitText - (Units() - UnitsOf(Selected())); }
+
+int CVRKTovicCommentEdit::ByteRoom() const {
+  if (m_nLimitBytes < 0) return -1;
+  return std::max(0, m_nLimitBytes - (BytesOf(toPlainText()) - BytesOf(Selected())));
+}
+
+QString CVRKTovicCommentEdit::Fitted(const QString& text) {
+  const CommentFit fit = FitEntry(text, Room(), ByteRoom(), m_nLimitText, m_nLimitBytes);
+  // What is not taken is said where it was typed.
+  if (!fit.refusal.isEmpty()) kv::ShowRefusal(this, fit.refusal);
+  return fit.kept;
 }
 
 void CVRKTovicCommentEdit::InsertLimited(const QString& text) {
-  const QString fitted = FitUnits(text, Room());
+  const QString fitted = Fitted(text);
   if (fitted.isEmpty()) return;  // nothing fits: refused, the selection stays
   insertPlainText(fitted);
   ensureCursorVisible();
@@ -141,8 +198,7 @@ void CVRKTovicCommentEdit::inputMethodEvent(QInputMethodEvent* e) {
     return;
   }
   QInputMethodEvent limited(e->preeditString(), e->attributes());
-  limited.setCommitString(FitUnits(ToEditBreaks(e->commitString()), Room()), e->replacementStart(),
-                          e->replacementLength());
+  limited.setCommitString(Fitted(ToEditBreaks(e->commitString())), e->replacementStart(), e->replacementLength());
   QPlainTextEdit::inputMethodEvent(&limited);
   e->accept();
 }
@@ -185,6 +241,7 @@ void CVRKTovicCommentDlg::Setup(CVRKLadderCmtViewManager* views, int value, CDia
                                 int u1, int u2, int u3, int u4) {
   m_edit.Setup(views, value, dynamic_cast<CVRKLadderEntityContainer*>(container), limit, line, column, kind, zoom, editor, u1, u2, u3, u4);
   m_pEdit->SetLimitText(limit);
+  m_pEdit->SetLimitBytes(kv::LadderCommentEdit::FieldBytes(kind));
   m_pEdit->SetText(m_edit.OpeningText());
 }
 
@@ -230,6 +287,19 @@ void CVRKTovicCommentDlg::RepaintOwner() {
 void CVRKTovicCommentDlg::Commit(int byEnter) {
   switch (m_edit.Commit(m_pEdit->Text(), byEnter)) {
     case kv::LadderCommentEdit::Outcome::kNothing: return;
+    case kv::LadderCommentEdit::Outcome::kRefused:
+      // Nothing was written: the text stays in the popup to be mended, and
+      // the popup says why (a focus that went elsewhere comes back to it).
+      if (byEnter == 1) {
+        kv::ShowRefusal(m_pEdit, m_edit.Refusal());
+        return;
+      }
+      CVRKMessageStr().VRKMessageBox(m_edit.Refusal(), VRKMessageMessages::kCaption, m_pOwner.data());
+      if (isVisible()) {
+        m_pEdit->setFocus(Qt::OtherFocusReason);
+        kv::ShowRefusal(m_pEdit, m_edit.Refusal());
+      }
+      return;
     case kv::LadderCommentEdit::Outcome::kDeleted:
       Hide();
       RepaintOwner();

@@ -25,9 +25,13 @@ class QMimeData;
 class QResizeEvent;
 
 // The popup's edit (control 18035): multi-line, scrolling vertically, with a
-// limit in UTF-16 units that typing, pasting and input methods keep to
-// (a line break counts two, as CR LF). Enter without Ctrl commits the popup,
-// Ctrl+Enter breaks the line, and losing the focus asks the popup to commit.
+// limit in UTF-16 units and one in bytes of the code page (the project
+// file's field) that typing, pasting and input methods keep to (a line break
+// counts two of each, as CR LF). What is not taken is said by the edit
+// (kv::ShowRefusal); a character the code page lacks is refused with the
+// whole text when the popup commits, which leaves the text to be mended. Enter
+// without Ctrl commits the popup, Ctrl+Enter breaks the line, and losing the
+// focus asks the popup to commit.
 class CVRKTovicCommentEdit : public QPlainTextEdit {
  public:
   explicit CVRKTovicCommentEdit(QWidget* parent = nullptr);
@@ -35,6 +39,9 @@ class CVRKTovicCommentEdit : public QPlainTextEdit {
   // Stores the limit; what stands already is not cut.
   void SetLimitText(int limit);
   int GetLimitText() const { return m_nLimitText; }
+  // The limit in bytes of the code page; negative: none.
+  void SetLimitBytes(int bytes);
+  int GetLimitBytes() const { return m_nLimitBytes; }
   // The text as the comment stores it: line breaks as CR LF.
   QString Text() const;
   // Shows the text (CR LF, CR or LF each break a line).
@@ -50,12 +57,20 @@ class CVRKTovicCommentEdit : public QPlainTextEdit {
   void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
-  // The units that can still be inserted in place of the selection.
+  // The selection (line breaks as LF).
+  QString Selected() const;
+  // The units and the bytes that can still be inserted in place of the
+  // selection (bytes: -1 without a byte limit).
   int Room() const;
-  // Inserts as much of the text (line breaks as LF) as the limit lets in.
+  int ByteRoom() const;
+  // The most of the text (line breaks as LF) the limits let in; what is
+  // left out is said by the edit.
+  QString Fitted(const QString& text);
+  // Inserts as much of the text (line breaks as LF) as the limits let in.
   void InsertLimited(const QString& text);
 
   int m_nLimitText = 0;
+  int m_nLimitBytes = -1;
 };
 
 class CVRKTovicCommentDlg : public QFrame, public kv::CommentPopup {

@@ -1,7 +1,10 @@
 #include "main/project/VRKDocManager.h"
 
+#include <QFile>
+
 #include <algorithm>
 
+#include "file_manager/VRKFileDialog.h"
 #include "file_manager/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
@@ -13,11 +16,33 @@
 #include "main/project/document_registry.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 
 // ---------------------------------------------------------------------------
 // The real services
 
 namespace kv {
+
+ProjectBackupGuard::ProjectBackupGuard(const QString& projectPath) {
+  const QString backup = projectPath.isEmpty() ? QString() : CVRKFileDialog::BackupPath(projectPath);
+  if (backup.isEmpty()) return;
+  backupPath_ = resolvePath(backup);
+  QFile file(backupPath_);
+  existed_ = file.exists();
+  if (existed_ && file.open(QIODevice::ReadOnly)) bytes_ = file.readAll();
+}
+
+void ProjectBackupGuard::Restore() {
+  if (backupPath_.isEmpty()) return;
+  QFile file(backupPath_);
+  if (!existed_) {
+    if (file.exists()) file.remove();
+    return;
+  }
+  if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes_) return;
+  file.close();
+  projfile::WriteWhole(backupPath_, bytes_);
+}
 
 int DialogFreeFileLibrary::ProjectSave(CVRKProjectInfo* info, int write) {
   if (info == nullptr || info->GetFileName().isEmpty()) return 0;  // the save dialog, cancelled
@@ -188,12 +213,13 @@ int CVRKDocManager::AskAndSave(CVRKDocEntity* project) {
   if (answer == kv::Answer::Cancel) return 0;
   if (answer != kv::Answer::Yes) return 1;
   CVRKProjectInfo* info = project->GetProjectInfo();
-  if (project->IsNewProject()) {
-    if (library->ProjectSaveAs(info, 0) != 1) return 0;
-    return SaveProject(project);
-  }
-  if (library->ProjectSave(info, 0) != 1) return 0;
-  return project->SaveProjectData(QString());
+  // A save that fails leaves the file's backup as it stood.
+  kv::ProjectBackupGuard backup(project->GetProjectPath());
+  const bool newProject = project->IsNewProject();
+  const int chosen = newProject ? library->ProjectSaveAs(info, 0) : library->ProjectSave(info, 0);
+  const int saved = chosen != 1 ? 0 : (newProject ? SaveProject(project) : project->SaveProjectData(QString()));
+  if (saved != 1) backup.Restore();
+  return saved;
 }
 
 int CVRKDocManager::Close(CVRKDocEntity* project) {

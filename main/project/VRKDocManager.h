@@ -11,6 +11,7 @@
 //
 // GUI thread only. Nothing here throws.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,30 @@ class CVRKAppCommand;
 class CVRKDeviceContainer;
 class CVRKDocEntity;
 class CVRKProjectInfo;
+
+namespace kv {
+
+// The backup copy of a project's file ("<name>_Backup.kvp" beside it) as it
+// stood before a save began. The project-file library makes the copy when
+// the file to save is chosen, before the project is written; a save that
+// fails after that has changed no file, and Restore puts the copy back as it
+// was: its older bytes, or no copy when there was none.
+//
+//   kv::ProjectBackupGuard backup(project->GetProjectPath());
+//   if (library->ProjectSaveAs(info, 0) != 1 || steps->SaveProjectAs(project) != 1) backup.Restore();
+class ProjectBackupGuard {
+ public:
+  // The project's current file (empty for a project without one).
+  explicit ProjectBackupGuard(const QString& projectPath);
+  void Restore();
+
+ private:
+  QString backupPath_;  // as resolved on this system; empty: no backup is made
+  bool existed_ = false;
+  QByteArray bytes_;
+};
+
+}  // namespace kv
 
 class CVRKDocManager {
  public:

@@ -142,8 +142,12 @@ int CVRKProjectCommands::OnProjectSave() {
   CVRKDocEntity* project = steps->GetActiveDocEntity();
   if (project == nullptr) return 0;
   if (project->GetProjectPath().isEmpty()) return OnProjectSaveAs();
-  if (library->ProjectSave(project->GetProjectInfo(), 0) != 1) return 0;
-  if (steps->SaveProject(project) != 1) return 0;
+  // A save that fails leaves the file's backup as it stood.
+  kv::ProjectBackupGuard backup(project->GetProjectPath());
+  if (library->ProjectSave(project->GetProjectInfo(), 0) != 1 || steps->SaveProject(project) != 1) {
+    backup.Restore();
+    return 0;
+  }
   recent.add(project->GetProjectPath());
   return 1;
 }
@@ -151,8 +155,13 @@ int CVRKProjectCommands::OnProjectSave() {
 int CVRKProjectCommands::OnProjectSaveAs() {
   CVRKDocEntity* project = steps->GetActiveDocEntity();
   if (project == nullptr) return 0;
-  if (library->ProjectSaveAs(project->GetProjectInfo(), 0) != 1) return 0;
-  if (steps->SaveProjectAs(project) != 1) return 0;
+  // The library backs up the file the project came from once the new name
+  // is chosen: a save under it that fails leaves that backup as it stood.
+  kv::ProjectBackupGuard backup(project->GetProjectPath());
+  if (library->ProjectSaveAs(project->GetProjectInfo(), 0) != 1 || steps->SaveProjectAs(project) != 1) {
+    backup.Restore();
+    return 0;
+  }
   recent.add(project->GetProjectPath());
   return 1;
 }

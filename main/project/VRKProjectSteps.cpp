@@ -102,6 +102,16 @@ void CVRKProjectSteps::SettleActiveProject() {
   activeProjectId = first != nullptr ? first->GetProjectID() : 0;
 }
 
+void CVRKProjectSteps::KeepAProjectActive(int reselected) {
+  if (reselected == 0) {
+    // The tree's active project is gone: the one this side settles on takes
+    // its place, or none when nothing is open.
+    SettleActiveProject();
+    if (activeProjectId != 0) activeProjectId = tree->SelectProject(activeProjectId);
+  }
+  SettleActiveProject();
+}
+
 // ---------------------------------------------------------------------------
 // Asking and saving
 
@@ -121,13 +131,19 @@ int CVRKProjectSteps::SaveModifiedProjects(int projectId) {
     if (answer == kAnswerNo) continue;
     if (answer != kAnswerYes) return 0;
     CVRKProjectInfo* info = project->GetProjectInfo();
+    // A save that fails leaves the file's backup as it stood.
+    kv::ProjectBackupGuard backup(project->GetProjectPath());
     if (project->IsNewProject()) {
       // The save dialog chooses the file; the whole file is written below.
-      if (library->ProjectSaveAs(info, 0) != 1) return 0;
-      if (SaveProjectAs(project) != 1) return 0;
+      if (library->ProjectSaveAs(info, 0) != 1 || SaveProjectAs(project) != 1) {
+        backup.Restore();
+        return 0;
+      }
     } else {
-      if (library->ProjectSave(info, 0) != 1) return 0;
-      if (SaveProject(project) != 1) return 0;
+      if (library->ProjectSave(info, 0) != 1 || SaveProject(project) != 1) {
+        backup.Restore();
+        return 0;
+      }
     }
   }
   return 1;
@@ -187,12 +203,16 @@ int CVRKProjectSteps::ReplaceWith(std::unique_ptr<CVRKProjectInfo> info, int isN
   const int connectedId = Disconnect();
   int closedGiven = 0;
   const int closed = projects->CloseProjects(closedGiven, connectedId, 0, 0);
-  tree->ReselectActiveProject();
+  const int reselected = tree->ReselectActiveProject();
   if (closed != 1) {
-    SettleActiveProject();
+    KeepAProjectActive(reselected);
     return 0;
   }
   activeProjectId = 0;
+  // The output window's lines were the closed projects' (their program
+  // checks, their saves): the project that takes their place starts it
+  // afresh.
+  shell->ClearOutput();
   // A file the reader refused has shown its message already.
   CVRKDocEntity* project = projects->ReplaceProjects(std::move(info));
   if (project == nullptr) return 0;
@@ -253,8 +273,9 @@ int CVRKProjectSteps::CloseAllProjects(int disconnect, int ask, int connectedOnl
   }
   int closedGiven = 0;
   const int result = projects->CloseProjects(closedGiven, closeId, ask, connectedOnly);
-  if (tree->ReselectActiveProject() == 0) tree->ReselectActiveProject();
-  SettleActiveProject();
+  int reselected = tree->ReselectActiveProject();
+  if (reselected == 0) reselected = tree->ReselectActiveProject();
+  KeepAProjectActive(reselected);
   return result;
 }
 

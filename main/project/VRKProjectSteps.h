@@ -143,6 +143,11 @@ class CVRKProjectSteps {
   void Output(const QString& line);
   // The active id follows the tree when its project is gone.
   void SettleActiveProject();
+  // After projects were closed and the tree selected its active project
+  // again (`reselected`, the id it selected): when that one was closed (a
+  // later one kept open by a Cancel), the first open project becomes the
+  // active one, in the tree as here.
+  void KeepAProjectActive(int reselected);
 
   CVRKDocManager* projects;
   kv::ProjectTree* tree;

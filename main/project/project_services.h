@@ -155,6 +155,8 @@ class ProjectShell {
   virtual ~ProjectShell() = default;
   // One line in the output window.
   virtual void OutputLine(const QString& line) = 0;
+  // Empties the output window.
+  virtual void ClearOutput() {}
   // Destroys the modeless system-device monitor when it is open.
   virtual void CloseSystemMonitor() {}
   // The window that takes the replies of requests the steps send (the

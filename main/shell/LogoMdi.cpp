@@ -47,16 +47,11 @@ void CLogoMdi::paintEvent(QPaintEvent* /*event*/) {
     p.fillRect(client, palette().color(QPalette::Window));
   }
 
+  // Once, in blue: copies of the text in other colours a few pixels apart
+  // read as the text drawn twice.
   p.setFont(font_);
-  const QRect rect = versionRect(client);
-  const int charWidth = QFontMetrics(font_).averageCharWidth();
-  const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-  p.setPen(Qt::black);
-  p.drawText(rect, flags, version_);
-  p.setPen(Qt::white);
-  p.drawText(rect.translated(-charWidth * 3 / 5, 0), flags, version_);
   p.setPen(Qt::blue);
-  p.drawText(rect.translated(-charWidth * 3 / 5 + charWidth / 5, 0), flags, version_);
+  p.drawText(versionRect(client), VersionTextFlags(), version_);
 }
 
 void CLogoMdi::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 // The background of the MDI client area: the logo picture centred on white
-// and the version text at the bottom-right corner.
+// and the version text at the bottom-right corner, drawn once.
 
 #include <QFont>
 #include <QImage>
@@ -13,8 +13,11 @@ class CLogoMdi : public QMdiArea {
 
   const QImage& logo() const { return logo_; }
   const QString& versionText() const { return version_; }
-  // The rectangle the version text is drawn in (before its shadow offsets).
+  // The rectangle the version text is drawn in, once, in blue, with
+  // VersionTextFlags.
   QRect versionRect(const QRect& client) const;
+  static int VersionTextFlags() { return Qt::AlignCenter | Qt::TextSingleLine; }
+  const QFont& versionFont() const { return font_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -79,6 +79,7 @@ class FrameShell : public kv::ProjectShell {
  public:
   FrameShell(CMainFrame* frame, CVRKOutPut* output) : frame_(frame), output_(output) {}
   void OutputLine(const QString& line) override { output_->AddLine(line); }
+  void ClearOutput() override { output_->SetLines(nullptr); }
   QObject* ReplyWindow() override { return frame_; }
   void CloseSystemMonitor() override { frame_->GetSystemMonitor().Close(); }
 

@@ -22,6 +22,7 @@
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 
 namespace {
@@ -229,19 +230,26 @@ void CVRKProjectDetail::ApplyToProject(CVRKDocEntity& project) const {
   if (CVRKLadderEntityContainer* container = project.GetProgramContainer()) container->SetModified(1);
 }
 
+std::vector<CVRKProjectDetail::PropertyText> CVRKProjectDetail::PropertyTexts() const {
+  return {{writerEdit_, kWriterLength, CVRKProjectProperty::kWriterBytes},
+          {companyEdit_, kCompanyLength, CVRKProjectProperty::kCompanyBytes},
+          {dateEdit_, kDateLength, CVRKProjectProperty::kWrittenDateBytes},
+          {commentEdit_, kCommentLength, CVRKProjectProperty::kCommentBytes},
+          {titleEdit_, kTitleLength, CVRKProjectProperty::kTitleBytes}};
+}
+
 void CVRKProjectDetail::accept() {
-  const struct {
-    QLineEdit* edit;
-    int length;
-  } texts[] = {{writerEdit_, kWriterLength},
-               {companyEdit_, kCompanyLength},
-               {dateEdit_, kDateLength},
-               {commentEdit_, kCommentLength},
-               {titleEdit_, kTitleLength}};
-  for (const auto& t : texts) {
-    if (t.edit->text().size() > t.length) {
-      Box(QStringLiteral("Enter no more than %1 characters.").arg(t.length));
-      t.edit->setFocus();
+  for (const auto& [edit, length, bytes] : PropertyTexts()) {
+    if (edit->text().size() > length) {
+      Box(QStringLiteral("Enter no more than %1 characters.").arg(length));
+      edit->setFocus();
+      return;
+    }
+    // Within its characters, a text may still take more bytes than the
+    // project file keeps, or hold a character the code page lacks.
+    if (const QString refusal = kv::RefusalText(edit->text(), bytes); !refusal.isEmpty()) {
+      Box(refusal);
+      edit->setFocus();
       return;
     }
   }

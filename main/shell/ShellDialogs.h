@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <vector>
+
 #include "platform/settings.h"
 
 class CVRKDocEntity;
@@ -80,8 +82,10 @@ class CVRKProjectDetail : public QDialog {
   // program container is marked modified.
   void ApplyToProject(CVRKDocEntity& project) const;
 
-  // OK: each text within its length and both numbers 0 to 99, else a box
-  // and the dialog stays; then both numbers go to the profile as "%d".
+  // OK: each text within its length, and whole in its field of the project
+  // file (bytes of the code page, no character the code page lacks), and
+  // both numbers 0 to 99, else a box and the dialog stays; then both
+  // numbers go to the profile as "%d".
   void accept() override;
 
   QString writer, company, writtenDate, comment, title, seriesName, typeName;
@@ -96,6 +100,14 @@ class CVRKProjectDetail : public QDialog {
 
  private:
   void ShowValues();
+  // The property's text boxes: the characters each takes, the bytes of the
+  // code page the project file keeps of it.
+  struct PropertyText {
+    QLineEdit* edit;
+    int length;
+    int bytes;
+  };
+  std::vector<PropertyText> PropertyTexts() const;
   kv::Profile profile_;
   QLineEdit* writerEdit_;
   QLineEdit* companyEdit_;

@@ -29,6 +29,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "comm/protocol.h"
 #include "comm/sim_controller.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
@@ -149,6 +150,22 @@ QWidget* FindShownTopLevel(const QString& objectName) {
 
 // ---------------------------------------------------------------------------
 // The main window
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool PutFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString CatalogueText(int number) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, number);
+  return text;
+}
 
 QStringList OutputLines(const CMainFrame& frame) {
   QStringList lines;

@@ -13,6 +13,7 @@
 //
 // GUI thread only.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -71,6 +72,14 @@ DialogDriver::Answer NoteAndCancel(QStringList* titles);
 
 // A shown top-level widget (a modeless dialog) of the object name, or null.
 QWidget* FindShownTopLevel(const QString& objectName);
+
+// ---- Files and the message catalogue ----
+// The bytes of a file; none when it cannot be read.
+QByteArray FileBytes(const QString& path);
+// Writes the bytes as the whole file; false when it cannot.
+bool PutFileBytes(const QString& path, const QByteArray& bytes);
+// The text of a numbered message of the catalogue.
+QString CatalogueText(int number);
 
 // ---- The main window ----
 QStringList OutputLines(const CMainFrame& frame);

@@ -45,21 +45,11 @@ using kv::testing::DialogDriver;
 using kv::testing::ProgramDriver;
 using kv::testing::WaitFor;
 
-QByteArray ReadFileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using kv::testing::CatalogueText;
 
-bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+QByteArray ReadFileBytes(const QString& path) { return kv::testing::FileBytes(path); }
 
-QString CatalogueText(int number) {
-  QString text;
-  CVRKMessageStr().VRKGetMessage(text, number);
-  return text;
-}
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) { return kv::testing::PutFileBytes(path, bytes); }
 
 // The program's list and ladder as it shows them.
 struct ProgramShown {

@@ -33,6 +33,7 @@
 #include "main/testing/recording_documents.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
 #include "main/tests/project_test_support.h"
@@ -120,6 +121,22 @@ class ProjectDetailDialog : public ::testing::Test {
   static void Type(QDialog* dialog, const char* id, const QString& text) {
     Control<QLineEdit>(dialog, QString::fromLatin1(id))->setText(text);
   }
+  // A dialog on the project with `text` in box `id` (typed past the box's
+  // own length when `maxLength` raises it) and OK pressed: whether it stayed
+  // open; `said` gets the texts of the boxes it showed.
+  bool StaysOpenOnOk(const char* id, const QString& text, QStringList& said, int maxLength = -1) {
+    CVRKProjectDetail probe(nullptr, t.profile);
+    probe.SetFromProject(built.project);
+    probe.show();
+    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(id));
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    edit->setText(text);
+    const size_t before = boxes.shown().size();
+    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
+    said.clear();
+    for (size_t i = before; i < boxes.shown().size(); ++i) said << boxes.shown()[i].text;
+    return probe.isVisible();
+  }
 
   project_test::Built built;
   DetailProfile t;
@@ -178,6 +195,35 @@ TEST_F(ProjectDetailDialog, OkWritesTheNumbersAndTheProperty) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Within their characters the texts must also fit the project file's
+// fields in bytes of the code page (a Korean character takes two) and hold
+// no character the code page lacks: else a box says why, the dialog stays
+// and the project is unchanged.
+TEST_F(ProjectDetailDialog, TextsTheFileCannotKeepWholeAreRefusedWithWhy) {
+  QString sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += QChar(0xAC00 + i);
+  const struct {
+    const char* id;
+    QString text;
+    QString said;  // empty: accepted
+  } cases[] = {
+      {"1098", sixteen, QString()},
+      {"1098", sixteen + QStringLiteral("x"), kv::TooLongRefusalText(32)},
+      {"1101", QString(21, QChar(0xAC00)), QString()},
+      {"1101", QString(21, QChar(0xAC00)) + QStringLiteral("x"), kv::TooLongRefusalText(42)},
+      {"1100", QStringLiteral("Kim \u20A9"), kv::CharacterRefusalText(QStringLiteral("\u20A9"))},
+      {"1099", QStringLiteral("Caf\u00E9"), kv::CharacterRefusalText(QStringLiteral("\u00E9"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    QStringList said;
+    EXPECT_EQ(StaysOpenOnOk(c.id, c.text, said), !c.said.isEmpty());
+    EXPECT_EQ(said, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+  }
+  EXPECT_EQ(built.project.GetProjectInfo()->property->writer, QStringLiteral("J. Park"));
+  EXPECT_EQ(built.program().IsModified(), 0);
+}
+
 TEST_F(ProjectDetailDialog, RefusedValuesKeepTheDialogOpenAndCancelChangesNothing) {
   const struct {
     const char* id;
@@ -188,16 +234,9 @@ TEST_F(ProjectDetailDialog, RefusedValuesKeepTheDialogOpenAndCancelChangesNothin
                  {"1097", QString(21, QLatin1Char('d'))}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.id);
-    CVRKProjectDetail probe(nullptr, t.profile);
-    probe.SetFromProject(built.project);
-    probe.show();
-    auto* edit = Control<QLineEdit>(&probe, QString::fromLatin1(r.id));
-    edit->setMaxLength(100);  // typed past the box's own limit
-    edit->setText(r.text);
-    const size_t before = boxes.shown().size();
-    Control<QPushButton>(&probe, QStringLiteral("1"))->click();
-    EXPECT_TRUE(probe.isVisible());
-    EXPECT_EQ(boxes.shown().size(), before + 1);
+    QStringList said;
+    EXPECT_TRUE(StaysOpenOnOk(r.id, r.text, said, 100));  // typed past the box's own limit
+    EXPECT_EQ(said.size(), 1);
   }
   EXPECT_FALSE(t.profile.contains(QStringLiteral("PROJECT"), QStringLiteral("SAVE_INTERVAL")));
 

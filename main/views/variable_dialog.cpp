@@ -87,8 +87,9 @@ CVRKVarDescDialog::CVRKVarDescDialog(QWidget* parent) : QDialog(parent) {
 
 void CVRKVarDescDialog::InitDialog() {
   device_->setMaxLength(kDeviceLimit);
-  variable_->setMaxLength(kVariableLimit);
-  // The comment field of the project file's variable record holds 30 bytes.
+  // The project file's variable record holds the name in 20 bytes and the
+  // comment in 30, of the code page.
+  kv::LimitToCodePageBytes(variable_, kVariableLimit);
   kv::LimitToCodePageBytes(comment_, kCommentLimit);
   device_->setText(deviceText);
   variable_->setText(variableText);

@@ -94,4 +94,55 @@ TEST(Codepage, WorksFromSeveralThreads) {
   EXPECT_EQ(failures[1], 0);
 }
 
+// A field's verdict on a text: whole, too long (counted in code-page bytes,
+// a Korean character two), or refused for a character the code page lacks,
+// which decides before the length and is named with its code point.
+TEST(CodepageField, VerdictsAtAndPastTheLimit) {
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  const struct {
+    const char* name;
+    QString text;
+    int field;
+    kv::CodePageFit::Verdict verdict;
+    QString character;
+    qsizetype index;
+    qsizetype bytes;
+  } cases[] = {
+      {"empty", QString(), 16, kv::CodePageFit::kFits, {}, -1, 0},
+      {"eight syllables fill sixteen bytes", QStringLiteral("가나다라마바사아"), 16, kv::CodePageFit::kFits, {}, -1, 16},
+      {"nine syllables are eighteen", QStringLiteral("가나다라마바사아자"), 16, kv::CodePageFit::kTooLong, {}, -1, 18},
+      {"the limit inside a syllable", QStringLiteral("a가나다라마바사아"), 16, kv::CodePageFit::kTooLong, {}, -1, 17},
+      {"ASCII to the byte", QString(16, QLatin1Char('x')), 16, kv::CodePageFit::kFits, {}, -1, 16},
+      {"won sign", QStringLiteral("abc\u20A9d"), 16, kv::CodePageFit::kNoCodePageForm, QStringLiteral("\u20A9"), 3, 3},
+      {"Chinese", QStringLiteral("가\u4EEC"), 16, kv::CodePageFit::kNoCodePageForm, QStringLiteral("\u4EEC"), 1, 2},
+      {"accented letter", QStringLiteral("caf\u00E9"), 16, kv::CodePageFit::kNoCodePageForm, QStringLiteral("\u00E9"), 3, 3},
+      {"emoji, a surrogate pair", QStringLiteral("ab") + emoji, 16, kv::CodePageFit::kNoCodePageForm, emoji, 2, 2},
+      {"the character decides before the length", QString(40, QLatin1Char('x')) + QStringLiteral("\u20A9"), 16,
+       kv::CodePageFit::kNoCodePageForm, QStringLiteral("\u20A9"), 40, 40},
+      {"fullwidth won is in the code page", QStringLiteral("\uFFE6"), 2, kv::CodePageFit::kFits, {}, -1, 2},
+      {"line breaks are bytes", QStringLiteral("a\r\nb"), 4, kv::CodePageFit::kFits, {}, -1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kv::CodePageFit fit = kv::FitCodePageField(c.text, c.field);
+    EXPECT_EQ(fit.verdict, c.verdict);
+    EXPECT_EQ(fit.fits(), c.verdict == kv::CodePageFit::kFits);
+    EXPECT_EQ(fit.character, c.character);
+    EXPECT_EQ(fit.characterIndex, c.index);
+    EXPECT_EQ(fit.bytes, c.bytes);
+    qsizetype index = -2;
+    EXPECT_EQ(kv::FirstCharacterWithoutCodePageForm(c.text, &index), c.character);
+    EXPECT_EQ(index, c.index);
+  }
+}
+
+TEST(CodepageField, ACharacterIsNamedWithItsCodePoint) {
+  EXPECT_EQ(kv::NamedCharacter(QStringLiteral("\u20A9")), QStringLiteral("\"\u20A9\" (U+20A9)"));
+  EXPECT_EQ(kv::NamedCharacter(QString::fromUcs4(U"\U0001F600")),
+            QStringLiteral("\"") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\" (U+1F600)"));
+  // One that cannot be seen is named by its code alone.
+  EXPECT_EQ(kv::NamedCharacter(QString(QChar(0))), QStringLiteral("U+0000"));
+  EXPECT_EQ(kv::NamedCharacter(QStringLiteral("\u200B")), QStringLiteral("U+200B"));
+}
+
 }  // namespace

@@ -238,6 +238,33 @@ TEST(AppCommandAnal, LabelLinesWithoutARecord) {
   EXPECT_EQ(t.cmd.AppCommandAnal(L("FCALL F_1 D0")), 1);
 }
 
+// A label name is kept in the project file's label table in 16 bytes of
+// the code page: every instruction that names one refuses a name the table
+// could not keep whole, by its bytes or by a character the code page lacks.
+TEST(AppCommandAnal, LabelNamesTheFileCannotKeepAreRefused) {
+  Catalogue t;
+  const QString bytes =
+      QStringLiteral("The label name is too long: it is kept in 16 bytes, and a Korean character takes two.");
+  const struct {
+    QString line;
+    QString error;  // empty: accepted
+  } cases[] = {
+      {QStringLiteral("LABEL 가나다라마바사아"), QString()},
+      {QStringLiteral("LABEL 가나다라마바사아자"), bytes},
+      {QStringLiteral("CALL 가나다라마바사아차"), bytes},
+      {QStringLiteral("SUBRT L가나다라마바사아"), bytes},
+      {QStringLiteral("JMP 가나다라마바사아자"), bytes},
+      {QStringLiteral("LABEL ABCDEFGHIJKLMNOPQ"), QStringLiteral("The label name should have input within 3-16 letters.")},
+      {QStringLiteral("FUNC F\u20A9"),
+       QStringLiteral("The label name cannot hold the character \"\u20A9\" (U+20A9): the project file has no code for it.")},
+  };
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.line.toStdString());
+    EXPECT_EQ(t.cmd.AppCommandAnal(e.line), e.error.isEmpty() ? 1 : 0);
+    EXPECT_EQ(t.cmd.GetLastError(), e.error);
+  }
+}
+
 TEST(AppCommandAnal, LabelRecordWithMoreKindsThanOperands) {
   Catalogue t;
   CVRKLadderLabelData* f = t.AddLabel(1, "F_1", {1});

@@ -230,6 +230,39 @@ TEST(AppCommandOperand, LabelsOfThreeToSixteenCharacters) {
   }
 }
 
+// A label is kept in 16 bytes of the code page, where a Korean syllable
+// takes two: nine syllables are refused, not cut to eight when saved, and a
+// character the code page lacks is refused with its name.
+TEST(AppCommandOperand, LabelsAreCountedInTheBytesTheFileKeeps) {
+  OperandController c;
+  auto def = Definition("L", "OP1 LABEL");
+  const QString bytes =
+      QStringLiteral("The label name is too long: it is kept in 16 bytes, and a Korean character takes two.");
+  const struct {
+    const char* what;
+    QString label;
+    QString error;  // empty: accepted
+  } cases[] = {
+      {"eight syllables fill the field", QStringLiteral("가나다라마바사아"), QString()},
+      {"nine syllables take eighteen bytes", QStringLiteral("가나다라마바사아자"), bytes},
+      {"the limit inside a syllable", QStringLiteral("L가나다라마바사아"), bytes},
+      {"fifteen letters and a syllable", QStringLiteral("ABCDEFGHIJKLMNO가"), bytes},
+      {"won sign", QStringLiteral("PAY\u20A9"),
+       QStringLiteral("The label name cannot hold the character \"\u20A9\" (U+20A9): the project file has no code for it.")},
+      {"emoji", QStringLiteral("GO") + QString::fromUcs4(U"\U0001F600"),
+       QStringLiteral("The label name cannot hold the character \"") + QString::fromUcs4(U"\U0001F600") +
+           QStringLiteral("\" (U+1F600): the project file has no code for it.")},
+      {"seventeen letters keep their numbered text", QStringLiteral("ABCDEFGHIJKLMNOPQ"), L(kLabelLength)},
+  };
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.what);
+    CVRKAppCommandOperand op(&c.map);
+    QString text = e.label;
+    EXPECT_EQ(op.AnalOperand(0, 41, text, def.get()), e.error.isEmpty() ? 1 : 0);
+    EXPECT_EQ(op.GetLastError(), e.error);
+  }
+}
+
 TEST(AppCommandOperand, StringsTravelAsTheirCharacters) {
   OperandController c;
   auto def = Definition("S", "OP1 STRING");

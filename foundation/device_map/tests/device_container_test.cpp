@@ -136,6 +136,43 @@ TEST(DeviceContainer, ConfirmLengths) {
   EXPECT_EQ(map.GetErrorCode(), 0);
 }
 
+// A refused comment says what was refused: more than thirty characters the
+// numbered text, a comment within thirty characters over the field's bytes
+// and one holding a character the code page lacks (named) texts of their
+// own, all under code 70; each in the language of the texts.
+TEST(DeviceContainer, ACommentRefusalSaysWhatWasRefused) {
+  const struct {
+    const char* name;
+    QString comment;
+    int language;
+    QString text;
+  } cases[] = {
+      {"thirty-one letters", QString(31, QLatin1Char('c')), 0,
+       QStringLiteral("The letter can be used in comment on variable is up to thirty.")},
+      {"sixteen syllables", QString(16, QChar(0xAC00)), 0,
+       QStringLiteral("The comment on the variable is too long: it is kept in 30 bytes, and a Korean character takes two.")},
+      {"a limit inside a syllable", QString(29, QLatin1Char('c')) + QChar(0xAC00), 0,
+       QStringLiteral("The comment on the variable is too long: it is kept in 30 bytes, and a Korean character takes two.")},
+      {"won sign", QStringLiteral("pump \u20A9"), 0,
+       QStringLiteral("The comment on the variable cannot hold the character \"\u20A9\" (U+20A9): the project file has no "
+                      "code for it.")},
+      {"a character named before the length", QString(40, QLatin1Char('c')) + QStringLiteral("\u4EEC"), 0,
+       QStringLiteral("The comment on the variable cannot hold the character \"\u4EEC\" (U+4EEC): the project file has no "
+                      "code for it.")},
+      {"Korean texts", QStringLiteral("caf\u00E9"), 1,
+       QStringLiteral("변수 설명에 \"\u00E9\" (U+00E9) 문자는 사용할 수 없습니다. 프로젝트 파일에 저장할 수 없는 문자입니다.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVRKDeviceContainer::SetErrorTextLanguage(c.language);
+    CVRKDeviceContainer map(1, 100);
+    EXPECT_EQ(map.ConfirmDeviceLength(QStringLiteral("PUMP"), c.comment), 0);
+    EXPECT_EQ(map.GetErrorCode(), 70);
+    EXPECT_EQ(map.GetErrorCodeString(), c.text);
+  }
+  CVRKDeviceContainer::SetErrorTextLanguage(-1);
+}
+
 TEST(DeviceContainer, DuplicateVariableNames) {
   Controller c;
   CObArray variables;

@@ -15,6 +15,7 @@
 
 #include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKUndoManager.h"
+#include "platform/gui/code_page_limit.h"
 #include "platform/message_box.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/editor/VRKTovicCommentDlg.h"
@@ -249,6 +250,69 @@ TEST(CommentPopupWindow, TheFocusTheQuestionTakesCommitsNothingMore) {
   EXPECT_EQ(w.undo().GetCount(), 1);
   EXPECT_EQ(w.updates.size(), 1u);
   EXPECT_EQ(w.List(), w.Rebuilt());
+}
+
+// A comment the project file could not keep whole is refused when the
+// popup commits: a character the code page lacks (named), by Enter or by
+// the focus going elsewhere. Nothing is written, the project stays as it
+// was, and the text stays in the popup, which says why, to be mended; the
+// mended text is stored.
+TEST(CommentPopupWindow, ACommentTheFileCannotKeepIsRefusedAndStaysToBeMended) {
+  const QString won = QStringLiteral("\u20A9");
+  const QString refusal = QStringLiteral("The character \"\u20A9\" (U+20A9) cannot be stored in the project file.");
+  for (const bool byEnter : {true, false}) {
+    for (const int kind : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << (byEnter ? "Enter" : "focus lost") << ", kind " << kind);
+      Window w;
+      w.box.SetModified(0);
+      const int line = kind == 0 ? 2 : 1;
+      const int col = kind == 0 ? 0 : 39;
+      const std::vector<BlockView> before = w.List();
+      w.Open(line, col, kind);
+      QInputMethodEvent composed;
+      composed.setCommitString(L("pay ") + won + L("5"));
+      QApplication::sendEvent(w.Edit(), &composed);
+      EXPECT_EQ(w.Edit()->toPlainText(), L("pay ") + won + L("5"));
+      if (byEnter) {
+        QTest::keyClick(w.Edit(), Qt::Key_Return);
+      } else {
+        w.other->setFocus(Qt::MouseFocusReason);
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(w.popup->isVisible());
+      EXPECT_TRUE(w.popup->IsActive());
+      EXPECT_TRUE(w.Edit()->hasFocus());
+      EXPECT_EQ(kv::ShownRefusal(), refusal);
+      if (byEnter) {
+        EXPECT_TRUE(w.boxes.shown().empty());
+      } else {
+        ASSERT_EQ(w.boxes.shown().size(), 1u);
+        EXPECT_EQ(w.boxes.shown()[0].text, refusal);
+      }
+      EXPECT_EQ(w.List(), before);
+      EXPECT_EQ(kind == 0 ? w.grid().GetCmtLine(line)->GetRungComment() : w.Coil(line)->GetLineComment(), QString());
+      EXPECT_EQ(w.box.IsModified(), 0);
+      // Mended: stored.
+      w.Edit()->SetText(L("pay 5"));
+      QTest::keyClick(w.Edit(), Qt::Key_Return);
+      QApplication::processEvents();
+      EXPECT_FALSE(w.popup->isVisible());
+      EXPECT_EQ(kind == 0 ? w.grid().GetCmtLine(line)->GetRungComment() : w.Coil(line)->GetLineComment(), L("pay 5"));
+      EXPECT_EQ(w.box.IsModified(), 1);
+    }
+  }
+}
+
+// Typing past the comment's characters is not taken, and said by the edit.
+TEST(CommentPopupWindow, TypingPastTheLimitIsSaid) {
+  Window w;
+  w.Open(1, 39, 1);
+  QTest::keyClicks(w.Edit(), QString(24, QLatin1Char('a')));
+  EXPECT_TRUE(kv::ShownRefusal().isEmpty());
+  QTest::keyClicks(w.Edit(), L("b"));
+  EXPECT_EQ(w.Edit()->toPlainText(), QString(24, QLatin1Char('a')));
+  EXPECT_EQ(kv::ShownRefusal(),
+            L("The comment is too long: it takes up to 24 characters (a line break counts two)."));
 }
 
 TEST(CommentPopupWindow, ClosingRepaintsTheEditorNowAndAgain100msLater) {

@@ -235,6 +235,52 @@ TEST(LadderReplaceText, LineCommentFromTheStoredMatchFollowedByTheInstruction) {
   EXPECT_EQ(p.box.GetRealNmemonicData(4, 39)->GetLineComment(), L("pump on Valve"));
 }
 
+// A replacement that would make a comment one the project file cannot keep
+// whole (a character the code page lacks, more characters than the comment
+// takes) leaves the comment, the list, the undo records and the modified
+// flag as they were, and says why.
+TEST(LadderReplaceText, AReplacementTheFileCannotKeepChangesNothingAndSaysWhy) {
+  const struct {
+    const char* name;
+    int line;
+    const char* find;
+    QString with;
+    QString said;
+  } cases[] = {
+      {"a won sign into a rung comment", 1, "start", QStringLiteral("\u20A9"),
+       QStringLiteral("The character \"\u20A9\" (U+20A9) cannot be stored in the project file.")},
+      {"a rung comment past 127 characters", 1, "start", QString(130, QLatin1Char('s')),
+       QStringLiteral("The comment is too long: it takes up to 127 characters (a line break counts two).")},
+      {"a line comment past 24 characters", 4, "pump", QString(30, QLatin1Char('p')),
+       QStringLiteral("The comment is too long: it takes up to 24 characters (a line break counts two).")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    LfSample(p);
+    LfSetLineComment(p, 4, 39, "pump on");
+    p.box.SetModified(0);
+    const QStringList rows = p.Rows();
+    const QString rungComment = p.box.GetCmtLine(1)->GetRungComment();
+    p.ladder->OnEditReplace();
+    CVRKReplaceDialog* d = p.Replace();
+    d->m_nSearchKind = kv::find::ReplaceForm::kComment;
+    d->m_strFindText = QString::fromLatin1(c.find);
+    d->m_strReplaceText = c.with;
+    d->SetFindPosition(c.line, 39, 0);
+    d->m_nMatchStart = 0;
+    const size_t boxesBefore = p.boxes.shown().size();
+    EXPECT_EQ(p.Send<kv::wm::UM_REPLACE_TEXT>(), 0);
+    ASSERT_EQ(p.boxes.shown().size(), boxesBefore + 1);
+    EXPECT_EQ(p.boxes.shown().back().text, c.said);
+    EXPECT_EQ(p.box.GetCmtLine(1)->GetRungComment(), rungComment);
+    EXPECT_EQ(p.Cell(4, 39)->GetLineComment(), L("pump on"));
+    EXPECT_EQ(p.Rows(), rows);
+    EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 0);
+    EXPECT_EQ(p.box.IsModified(), 0);
+  }
+}
+
 TEST(LadderReplaceText, DuringAChangeAllRunTheRecordCarriesTheRunsGroup) {
   Program p;
   LfSample(p);
