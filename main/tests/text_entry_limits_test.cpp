@@ -177,16 +177,29 @@ class TextEntryLimits : public ::testing::Test {
   // Rows typed into the instruction list, each confirmed with Enter; the
   // boxes shown while a row was refused are the caller's.
   bool TypeRow(const QString& row, bool refused = false) {
-    if (!program.FocusList()) return false;
+    if (!kv::testing::ClickBackIntoList(program)) {
+      ADD_FAILURE() << "the list does not take the keys before " << row.toStdString();
+      return false;
+    }
     CVRKNmemonicEditor* list = program.ListEditor();
     list->SetCurSel(list->GetItemCount() - 1);
     program.Key(Qt::Key_Return);
-    if (!WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) return false;
+    if (!WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 15000)) {
+      ADD_FAILURE() << "Enter opens no cell editor for " << row.toStdString();
+      return false;
+    }
     QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     edit->selectAll();
     TypeWhole(edit, row);
     QTest::keyClick(edit, Qt::Key_Return);
-    if (!refused) return WaitFor([&] { return QApplication::focusWidget() == list; });
+    if (!refused) {
+      if (WaitFor([&] { return QApplication::focusWidget() == list; }, 15000)) return true;
+      ADD_FAILURE() << "the list does not take the keys again after " << row.toStdString() << " (focus on "
+                    << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "nothing")
+                    << ")";
+      return false;
+    }
     // Refused: a row left to be mended is left with Escape.
     QApplication::processEvents();
     if (list->GetCellEditor() != nullptr && list->GetCellEditor()->isVisible()) {
