@@ -514,6 +514,31 @@ void LostLink::Table(Way way) {
     Lose();
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
+  if (LinkLost()) {
+    // Under the modal settings no key reaches the window: only the link
+    // goes, and the settings close with their connection.
+    const char* row = "forced I/O settings open";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(Debug(row));
+    bool opened = false;
+    bool stayedOpen = false;
+    kv::testing::onNextModal(QStringLiteral("dialog19006"), [&](QDialog* settings) {
+      opened = true;
+      before = Now();
+      Lose();
+      QTimer::singleShot(60000, settings, [&stayedOpen, settings] {
+        stayedOpen = true;
+        settings->reject();
+      });
+    });
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kForcedIO)) << row << ": offered";
+    ASSERT_TRUE(WaitFor([&] { return opened; }, 10000)) << row << ": the settings opened";
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 60000))
+        << row << ": the settings closed";
+    EXPECT_FALSE(stayedOpen) << row << ": the settings closed with the connection";
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
   {
     const char* row = "a download";
     OnMessage lose(&Frame(), kv::UM_COMM_DOWNLOAD_DATA, [](const kv::WindowMessageEvent&) { return true; },

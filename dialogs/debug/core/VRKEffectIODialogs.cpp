@@ -159,7 +159,11 @@ CVRKPLCModeDialog::CVRKPLCModeDialog(const QString& mode, QWidget* parent)
 
 CVRKEffectIOSetupDialog::CVRKEffectIOSetupDialog(CVRKDeviceContainer* devices, CVRKCommManager* connection,
                                                  QWidget* parent)
-    : QDialog(parent), m_pDevices(devices), m_pConnection(connection), m_list(devices) {
+    : QDialog(parent),
+      m_pDevices(devices),
+      m_pConnection(connection),
+      m_bConnected(connection != nullptr && connection->IsConnected() != 0),
+      m_list(devices) {
   setObjectName(QStringLiteral("dialog19006"));
   setWindowTitle(QStringLiteral("Forced I/O Settings"));
 
@@ -237,8 +241,19 @@ CVRKEffectIOSetupDialog::CVRKEffectIOSetupDialog(CVRKDeviceContainer* devices, C
   connect(m_pRows, &QTreeWidget::itemSelectionChanged, this, &CVRKEffectIOSetupDialog::UpdateButtons);
 
   UpdateButtons();
+  if (m_bConnected) {
+    m_connectionWatch.setInterval(250);
+    connect(&m_connectionWatch, &QTimer::timeout, this, &CVRKEffectIOSetupDialog::CheckConnection);
+    m_connectionWatch.start();
+  }
   CVRKOnline* online = m_pConnection->GetClassOnline();
   Send(online->ReadEffectIO(online->ModeRead(nullptr, this, kReplyId), this, kReplyId), false);
+}
+
+void CVRKEffectIOSetupDialog::CheckConnection() {
+  if (!m_bConnected || m_pConnection->IsConnected() != 0) return;
+  m_connectionWatch.stop();
+  done(QDialog::Rejected);
 }
 
 void CVRKEffectIOSetupDialog::Send(CVRKMakeCommEx* chain, bool write) {

@@ -6,6 +6,7 @@
 // controller's run mode.
 
 #include <QDialog>
+#include <QTimer>
 
 #include <vector>
 
@@ -64,6 +65,11 @@ class CVRKEffectIOSetupDialog : public QDialog {
   // The mode letter the mode dialog opens with ("" when unknown).
   QString GetPLCMode() const { return m_strMode; }
 
+  // Closes the dialog as Close does once the connection it was opened on
+  // has ended: the table it shows is no longer the controller's.
+  void CheckConnection();
+  const QTimer& ConnectionWatch() const { return m_connectionWatch; }
+
  protected:
   bool event(QEvent* e) override;
 
@@ -85,6 +91,8 @@ class CVRKEffectIOSetupDialog : public QDialog {
 
   CVRKDeviceContainer* m_pDevices;
   CVRKCommManager* m_pConnection;
+  bool m_bConnected;  // opened on a connection
+  QTimer m_connectionWatch;
   kv::debug::ForcedIOList m_list;
   QString m_strMode;
 

@@ -8,6 +8,7 @@
 #include "VRKDebug.h"
 #include "comm/VRKOnline.h"
 #include "comm/testing/reply_forwarder.h"
+#include "comm/testing/sim_connection.h"
 #include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
@@ -386,6 +387,29 @@ TEST_F(ForcedDialogTest, ModeButtonSendsTheChosenMode) {
   EXPECT_EQ(comm.records[1].flag, 1);
   EXPECT_EQ(comm.chain(1)->GetReceiveWindow(), &dialog);
   EXPECT_EQ(comm.chain(1)->GetCommData(0)->GetReplyID(), 1064);
+}
+
+// The settings opened on a connection close as Close closes them when the
+// connection ends, also while they run modally; opened without one, they
+// stay open.
+TEST_F(ForcedDialogTest, SettingsCloseWhenTheirConnectionEnds) {
+  kv::testing::SimConnection connected(&devices.map);
+  ASSERT_TRUE(connected.connect());
+  {
+    CVRKEffectIOSetupDialog dialog(&devices.map, &comm);
+    EXPECT_FALSE(dialog.ConnectionWatch().isActive());
+    dialog.show();
+    dialog.CheckConnection();
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  CVRKEffectIOSetupDialog dialog(&devices.map, &connected.manager);
+  ASSERT_TRUE(dialog.ConnectionWatch().isActive());
+  QTimer::singleShot(0, &dialog, [&] { connected.manager.DisConnect(); });
+  // Should the dialog stay open, the test ends it with a result of its own.
+  constexpr int kStillOpen = 2;
+  QTimer::singleShot(20000, &dialog, [&] { dialog.done(kStillOpen); });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.ConnectionWatch().isActive());
 }
 
 // ---- The entry points ----
