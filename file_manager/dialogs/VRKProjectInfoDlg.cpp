@@ -1,4 +1,4 @@
-#include "file_manager/VRKProjectInfoDlg.h"
+#include "file_manager/dialogs/VRKProjectInfoDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "file_manager/DialogSupport.h"
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/dialogs/DialogSupport.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKProjectProperty.h"

@@ -3,7 +3,7 @@
 // the rest of CVRKFileDialog, the file operations, is the widget-free core's
 // (VRKFileDialog.cpp, VRKFileManagerCore).
 
-#include "file_manager/VRKFileDialog.h"
+#include "file_manager/core/VRKFileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "file_manager/VRKChangePLCType.h"
+#include "file_manager/dialogs/VRKChangePLCType.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "file_manager/DialogSupport.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/dialogs/DialogSupport.h"
+#include "file_manager/core/VRKProjectInfo.h"
 
 namespace {
 
