@@ -18,7 +18,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
-#include "dialogs/online/VRKOnlineMessages.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "dialogs/online/core/OnlineReply.h"
 
 Q_DECLARE_METATYPE(CVRKDeviceGroup*)

@@ -8,7 +8,7 @@
 
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/user_dialog/VRKUserDialogMessages.h"
+#include "dialogs/user_dialog/core/VRKUserDialogMessages.h"
 
 CVRKChangePLCDialog::CVRKChangePLCDialog(const QString& listPath, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("17000"));
