@@ -20,6 +20,7 @@
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "platform/message_traits.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -61,14 +62,7 @@ CVRKTriggerDialog::CVRKTriggerDialog(CVRKDeviceContainer* devices, CVRKDataArray
   }
   edges->addStretch();
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CVRKTriggerDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CVRKTriggerDialog::reject);
+  QDialogButtonBox* buttons = kv::MakeOkCancelBox(this);
 
   auto* name_row = new QHBoxLayout;
   name_row->addWidget(new QLabel(QStringLiteral("Device name : "), this));
