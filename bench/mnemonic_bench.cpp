@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "foundation/app_command/VRKAppCommand.h"
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/WordArray.h"
 #include "file_manager/testing/project_device_map.h"
 #include "platform/settings.h"

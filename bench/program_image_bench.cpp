@@ -19,11 +19,11 @@
 
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "bench/cold_caches.h"

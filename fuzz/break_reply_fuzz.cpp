@@ -15,7 +15,7 @@
 #include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommData.h"
 #include "dialogs/debug/core/BreakList.h"
-#include "dialogs/frame_text.h"
+#include "comm/frame_text.h"
 #include "platform/codepage.h"
 #include "fuzz/shipped_project.h"
 

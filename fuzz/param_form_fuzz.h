@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 #include "platform/message_box.h"
 
 namespace kv::fuzz::param_form {

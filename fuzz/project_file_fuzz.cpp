@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,8 +9,8 @@
 
 #include <QByteArray>
 
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "fuzz/fuzz_support.h"

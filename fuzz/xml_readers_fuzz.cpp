@@ -8,10 +8,10 @@
 
 #include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKPLCSeriesType.h"
-#include "file_manager/VRKXMLDeviceInfo.h"
-#include "file_manager/VRKXMLAppCommand.h"
-#include "file_manager/VRKXMLSpecialDevice.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
+#include "file_manager/core/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLSpecialDevice.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -7,7 +7,7 @@
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/WordArray.h"
 #include "comm/tests/comm_fixture.h"
 #include "param_form/testing/shipped_device_map.h"

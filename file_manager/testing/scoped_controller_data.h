@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 
 namespace kv::testing {
 

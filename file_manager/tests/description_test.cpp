@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "foundation/shared_data/VRKDeviceConfig.h"
-#include "file_manager/VRKFileManagerMessages.h"
-#include "file_manager/VRKFileManagerPaths.h"
-#include "file_manager/VRKXMLDeviceInfo.h"
-#include "file_manager/VRKXMLAppCommand.h"
-#include "file_manager/VRKXMLSpecialDevice.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
+#include "file_manager/core/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLSpecialDevice.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/testing/test_support.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/shared_data/VRKFileDirUtility.h"
-#include "file_manager/VRKFileManagerMessages.h"
-#include "file_manager/VRKPLCList.h"
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKPLCList.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/testing/test_support.h"
 

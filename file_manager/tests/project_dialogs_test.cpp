@@ -22,13 +22,13 @@
 #include <functional>
 #include <string>
 
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKFileManager.h"
-#include "file_manager/VRKFileManagerPaths.h"
-#include "file_manager/VRKProjectInfo.h"
-#include "file_manager/VRKChangePLCType.h"
-#include "file_manager/VRKProjectInfoDlg.h"
-#include "file_manager/VRKProjectSelectDlg.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/dialogs/VRKFileManager.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKChangePLCType.h"
+#include "file_manager/dialogs/VRKProjectInfoDlg.h"
+#include "file_manager/dialogs/VRKProjectSelectDlg.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/gui/code_page_limit.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKFileManagerMessages.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/record.h"
 #include "platform/testing/test_support.h"

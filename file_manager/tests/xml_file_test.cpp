@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 namespace {
 

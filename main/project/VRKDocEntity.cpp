@@ -19,7 +19,7 @@
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"

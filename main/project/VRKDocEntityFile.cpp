@@ -14,7 +14,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "file_manager/VRKFileDialog.h"
+#include "file_manager/core/VRKFileDialog.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
@@ -23,7 +23,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/ProgramAgreement.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/document_registry.h"
 #include "platform/paths.h"

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/project/document_registry.h"

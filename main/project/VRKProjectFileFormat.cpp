@@ -15,7 +15,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "file_manager/VRKFileDialog.h"
+#include "file_manager/core/VRKFileDialog.h"
 
 namespace kv::projfile {
 

@@ -70,7 +70,7 @@ class ProjectFileLibrary {
 };
 
 // The project-file library the projects use when they are given none: what
-// the file manager's widget-free core (file_manager/VRKFileManagerCore.h)
+// the file manager's widget-free core (file_manager/core/VRKFileManagerCore.h)
 // does without a dialog. The program hands its projects the file manager's
 // own (kv::FileManagerLibrary, main/shell/FileManagerLibrary.h, which runs
 // the dialogs of VRKFileManager); the project library itself links only the

@@ -1,6 +1,6 @@
 #include "main/shell/FileManagerLibrary.h"
 
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 
 namespace kv {
 

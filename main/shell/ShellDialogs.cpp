@@ -19,28 +19,16 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/gui/code_page_limit.h"
+#include "platform/gui/dialog_buttons.h"
 #include "platform/message_traits.h"
 
 namespace {
 
 QString Id(int id) { return QString::number(id); }
-
-// OK "1" and Cancel "2" with the given captions.
-QDialogButtonBox* OkCancel(QDialog* dialog, const QString& ok, const QString& cancel) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* okButton = buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-  okButton->setObjectName(Id(1));
-  okButton->setDefault(true);
-  QPushButton* cancelButton = buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-  cancelButton->setObjectName(Id(2));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
 
 QLineEdit* Edit(QWidget* parent, int id, int maxLength) {
   auto* edit = new QLineEdit(parent);
@@ -86,7 +74,7 @@ CVRKProgramOptimizeDialog::CVRKProgramOptimizeDialog(QWidget* parent)
   // Shipped hidden: the rearrangement and the extra check box.
   options_->button(1)->hide();
   clearNopBox_->hide();
-  layout->addWidget(OkCancel(this, QStringLiteral("Start"), QStringLiteral("Cancel")));
+  layout->addWidget(kv::MakeOkCancelBox(this, nullptr, {.okText = QStringLiteral("Start")}));
   options_->button(option)->setChecked(true);
   clearNopBox_->setChecked(clearNop != 0);
   OnOptionChosen(option);
@@ -184,7 +172,7 @@ CVRKProjectDetail::CVRKProjectDetail(QWidget* parent, const kv::Profile& profile
   undo->addWidget(new QLabel(QStringLiteral("(Times)"), this), 1);
   form->addRow(QStringLiteral("Undo"), undo);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(this, QStringLiteral("OK"), QStringLiteral("Cancel")));
+  layout->addWidget(kv::MakeOkCancelBox(this));
 
   // Whole values as stored; the boxes hold two digits.
   saveInterval = std::clamp(profile_.readInt(kProjectSection, kIntervalKey, 0), 0, kMaxNumber);
@@ -328,7 +316,7 @@ CVRKProjectPrintDialog::CVRKProjectPrintDialog(QWidget* parent) : QDialog(parent
   steps->addWidget(endEdit_);
   inner->addLayout(steps);
   layout->addWidget(group_);
-  layout->addWidget(OkCancel(this, QStringLiteral("OK"), QStringLiteral("Cancel")));
+  layout->addWidget(kv::MakeOkCancelBox(this));
 
   startEdit_->setText(QString::number(startStep));
   endEdit_->setText(QString::number(endStep));

@@ -35,8 +35,8 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "main/project/VRKDocEntity.h"
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 
 namespace project_fixture {

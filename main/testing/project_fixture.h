@@ -19,7 +19,7 @@
 #include "foundation/app_command/VRKAppCommandTable.h"
 #include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/shared_data/VRKDeviceSymbol.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 #include "foundation/shared_data/VRKUBUWDeviceRange.h"

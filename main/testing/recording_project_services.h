@@ -13,8 +13,8 @@
 #include <memory>
 #include <utility>
 
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/project_services.h"

@@ -7,8 +7,8 @@
 
 #include <QTemporaryDir>
 
-#include "file_manager/VRKFileManager.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/testing/connected_frame_fixture.h"

@@ -15,7 +15,7 @@
 #include "ladder_editor/model/VRKUndoManager.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"

@@ -27,7 +27,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicCellEdit.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"

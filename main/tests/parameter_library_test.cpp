@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "main/project/parameter_library.h"
 #include "main/testing/recording_parameter_plugin.h"

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 
-#include "file_manager/VRKFileManager.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"

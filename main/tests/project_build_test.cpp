@@ -11,7 +11,7 @@
 #include "foundation/app_command/VRKAppCommand.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"

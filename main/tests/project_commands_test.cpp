@@ -22,7 +22,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/messages/VRKMessageMessages.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"

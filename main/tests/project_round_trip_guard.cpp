@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "platform/testing/test_support.h"

@@ -12,7 +12,7 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_fixture.h"

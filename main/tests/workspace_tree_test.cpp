@@ -14,7 +14,7 @@
 
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"

@@ -16,7 +16,7 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/VRKTovicNmemonicFormView.h"

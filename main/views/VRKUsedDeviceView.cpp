@@ -15,7 +15,7 @@
 #include "Painter.h"
 #include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/print_page_frame.h"

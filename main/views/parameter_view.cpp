@@ -17,7 +17,7 @@
 #include "VRKParamData.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"

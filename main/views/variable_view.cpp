@@ -18,7 +18,7 @@
 #include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/print_page_frame.h"

@@ -10,6 +10,7 @@
 #include "param_form/forms/ParamIOInterruptDialog.h"
 #include "param_form/forms/ParamIORegisterPages.h"
 #include "platform/message_box.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace io = kv::io_contact;
 
@@ -44,19 +45,14 @@ CParamIOSetDialog::CParamIOSetDialog(QWidget* parent, int typeCode) : QDialog(pa
   tabs_->setDrawBase(false);
   tabs_->setGeometry(kPageX - 5, kPageY - 26, kPageWidth + 10, 24);
   const int buttonsY = kPageY + kPageHeight + 12;
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(QStringLiteral("1"));
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("2"));
-  for (QPushButton* button : {ok_, cancel_}) {
-    button->setAutoDefault(false);
-    button->setDefault(false);
-  }
+  const kv::OkCancelButtons buttons =
+      kv::MakeOkCancelButtons(this, {.okDefault = false, .autoDefault = false, .okAccepts = false});
+  ok_ = buttons.ok;
+  cancel_ = buttons.cancel;
   cancel_->setGeometry(kDialogWidth - 10 - kButtonWidth, buttonsY, kButtonWidth, kButtonHeight);
   ok_->setGeometry(kDialogWidth - 20 - 2 * kButtonWidth, buttonsY, kButtonWidth, kButtonHeight);
   setFixedSize(kDialogWidth, buttonsY + kButtonHeight + 10);
   connect(ok_, &QPushButton::clicked, this, &CParamIOSetDialog::OnOK);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(tabs_, &QTabBar::currentChanged, this, &CParamIOSetDialog::ShowPage);
 }
 

@@ -12,6 +12,7 @@
 
 #include "param_form/forms/FormControlId.h"
 #include "platform/message_box.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace device_rules = kv::device_dialog;
 
@@ -104,23 +105,10 @@ CVRKDlgDevice::CVRKDlgDevice(QWidget* parent) : QDialog(parent) {
   connect(back, &QPushButton::clicked, this, &CVRKDlgDevice::OnBack);
   connect(clear, &QPushButton::clicked, this, &CVRKDlgDevice::OnClear);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setAutoDefault(false);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &CVRKDlgDevice::accept);
-  connect(cancel, &QPushButton::clicked, this, &CVRKDlgDevice::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-
   auto* page = new QVBoxLayout(this);
   page->addLayout(top);
   page->addLayout(pad);
-  page->addLayout(buttons);
+  page->addLayout(kv::MakeOkCancelRow(this, nullptr, {.okDefault = false, .autoDefault = false}));
 
   connect(kinds_, &QComboBox::activated, this, &CVRKDlgDevice::OnKindChosen);
   // Return in the number field is the OK command.

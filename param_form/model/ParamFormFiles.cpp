@@ -1,6 +1,6 @@
 #include "param_form/model/ParamFormFiles.h"
 
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 

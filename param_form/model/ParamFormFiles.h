@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 namespace param_form {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "param_form/model/ParamFormFiles.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"

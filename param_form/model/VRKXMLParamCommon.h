@@ -27,7 +27,7 @@
 
 #include <QString>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 class CVRKParamData;
 

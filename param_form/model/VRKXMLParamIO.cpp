@@ -4,7 +4,7 @@
 
 #include "foundation/device_map/ObjArray.h"
 #include "param_form/model/ParamFormFiles.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "VRKTagInfo.h"
 #include "param_form/model/VRKXMLParamCommon.h"

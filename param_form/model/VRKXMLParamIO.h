@@ -17,7 +17,7 @@
 
 #include <array>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 class CObjArray;
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 
 namespace kv::testing {
 

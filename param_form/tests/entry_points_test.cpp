@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "VRKTovicPlcParamForm.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/plugin_library.h"

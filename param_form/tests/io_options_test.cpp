@@ -8,7 +8,7 @@
 #include <array>
 
 #include "foundation/device_map/ObjArray.h"
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "VRKTagInfo.h"
 #include "param_form/model/VRKXMLParamIO.h"

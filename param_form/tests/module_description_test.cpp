@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"

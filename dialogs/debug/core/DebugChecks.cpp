@@ -1,6 +1,6 @@
 #include "dialogs/debug/core/DebugChecks.h"
 
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 

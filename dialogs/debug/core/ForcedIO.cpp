@@ -4,7 +4,7 @@
 
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 

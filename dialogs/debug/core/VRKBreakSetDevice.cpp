@@ -14,6 +14,7 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
+#include "platform/gui/dialog_buttons.h"
 
 CVRKBreakSetDevice::CVRKBreakSetDevice(CVRKDeviceContainer* devices, int isBit, CVRKDeviceEntity* preset,
                                        quint32 condition, QWidget* parent)
@@ -49,18 +50,9 @@ CVRKBreakSetDevice::CVRKBreakSetDevice(CVRKDeviceContainer* devices, int isBit, 
   condition_row->addStretch();
   grid->addLayout(condition_row, 2, 1, 1, 2);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CVRKBreakSetDevice::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CVRKBreakSetDevice::reject);
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(buttons);
+  layout->addWidget(kv::MakeOkCancelBox(this));
 
   // The condition control of the other kind is hidden and disabled.
   if (m_nIsBit) {

@@ -13,7 +13,7 @@
 
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"

@@ -16,13 +16,14 @@
 
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "platform/message_traits.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
+#include "platform/gui/dialog_buttons.h"
 
 using kv::debug::ShowDebugMessage;
 using kv::debug::MakeDebugButton;
@@ -34,19 +35,6 @@ using kv::debug::ForcedReply;
 namespace {
 
 constexpr unsigned kReplyId = kv::UM_COMM_REPLY;
-
-// OK and Cancel (ids 1 and 2) at the bottom right.
-QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, const char* cancelText, QPushButton** ok) {
-  *ok = MakeDebugButton(dialog, "1", okText);
-  (*ok)->setDefault(true);
-  QPushButton* cancel = MakeDebugButton(dialog, "2", cancelText);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(*ok);
-  row->addWidget(cancel);
-  return row;
-}
 
 // Takes the reply's chain out of a window message numbered `id`; null for
 // any other event.
@@ -88,11 +76,11 @@ CVRKEffectIODeviceDialog::CVRKEffectIODeviceDialog(CVRKDeviceContainer* devices,
   grid->addWidget(countLabel, 1, 0);
   grid->addWidget(m_pCount, 1, 1);
   grid->addWidget(maxLabel, 1, 2);
-  QPushButton* ok = nullptr;
+  kv::OkCancelButtons buttons;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(OkCancel(this, "OK", "Cancel", &ok));
-  connect(ok, &QPushButton::clicked, this, &CVRKEffectIODeviceDialog::OnOK);
+  layout->addLayout(kv::MakeOkCancelRow(this, &buttons, {.autoDefault = false, .okAccepts = false}));
+  connect(buttons.ok, &QPushButton::clicked, this, &CVRKEffectIODeviceDialog::OnOK);
 
   if (changeMode) {
     m_pName->setText(name);
@@ -142,11 +130,11 @@ CVRKPLCModeDialog::CVRKPLCModeDialog(const QString& mode, QWidget* parent)
     if (letter == mode) radio->setChecked(true);
     connect(radio, &QRadioButton::clicked, this, [this, letter] { m_strMode = letter; });
   }
-  QPushButton* ok = nullptr;
+  kv::OkCancelButtons buttons;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(OkCancel(this, "OK", "Cancel", &ok));
-  connect(ok, &QPushButton::clicked, this, [this] {
+  layout->addLayout(kv::MakeOkCancelRow(this, &buttons, {.autoDefault = false, .okAccepts = false}));
+  connect(buttons.ok, &QPushButton::clicked, this, [this] {
     if (m_strMode == m_strOpened) {
       reject();
     } else {
@@ -445,11 +433,12 @@ CVRKEffectIOWriteDialog::CVRKEffectIOWriteDialog(CVRKDeviceContainer* devices, C
   for (int s = 0; s < 3; ++s) grid->addWidget(m_states[static_cast<std::size_t>(s)], 2, s + 1);
   grid->addWidget(new QLabel(QStringLiteral("Value :"), this), 3, 0);
   grid->addWidget(m_pValue, 3, 1, 1, 3);
-  QPushButton* ok = nullptr;
+  kv::OkCancelButtons buttons;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(OkCancel(this, "OK", "Close", &ok));
-  connect(ok, &QPushButton::clicked, this, &CVRKEffectIOWriteDialog::OnOK);
+  layout->addLayout(kv::MakeOkCancelRow(
+      this, &buttons, {.cancelText = QStringLiteral("Close"), .autoDefault = false, .okAccepts = false}));
+  connect(buttons.ok, &QPushButton::clicked, this, &CVRKEffectIOWriteDialog::OnOK);
   connect(bit, &QRadioButton::clicked, this, [this] { ApplyKind(false); });
   connect(word, &QRadioButton::clicked, this, [this] { ApplyKind(true); });
 

@@ -11,7 +11,7 @@
 #include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "dialogs/debug/core/DebugDialogParts.h"

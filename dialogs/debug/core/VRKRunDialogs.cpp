@@ -11,20 +11,9 @@
 
 #include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
-
-QDialogButtonBox* MakeButtons(QDialog* dialog, const QString& okText, const QString& cancelText) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
 
 QHBoxLayout* LabelledEdit(QWidget* parent, const QString& label, QLineEdit* edit) {
   auto* row = new QHBoxLayout;
@@ -64,7 +53,8 @@ CVRKRunScanDialog::CVRKRunScanDialog(int brokenStep, QWidget* parent) : CVRKRunS
   layout->addLayout(LabelledEdit(this, QStringLiteral("The number of scan : "), m_pCount));
   layout->addWidget(MakeStartGroup());
   // This dialog's buttons carry Korean captions.
-  layout->addWidget(MakeButtons(this, QStringLiteral("확인"), QStringLiteral("취소")));
+  layout->addWidget(
+      kv::MakeOkCancelBox(this, nullptr, {.okText = QStringLiteral("확인"), .cancelText = QStringLiteral("취소")}));
 }
 
 void CVRKRunScanDialog::accept() {
@@ -87,7 +77,7 @@ CVRKRunStepDialog::CVRKRunStepDialog(int brokenStep, QWidget* parent) : CVRKRunS
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(LabelledEdit(this, QStringLiteral("Step no. :"), m_pStep));
   layout->addWidget(MakeStartGroup());
-  layout->addWidget(MakeButtons(this, QStringLiteral("OK"), QStringLiteral("Cancel")));
+  layout->addWidget(kv::MakeOkCancelBox(this));
 }
 
 void CVRKRunStepDialog::accept() {

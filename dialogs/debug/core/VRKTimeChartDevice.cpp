@@ -13,11 +13,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace kv::debug {
 
@@ -86,17 +87,9 @@ CVRKDeviceSelection::CVRKDeviceSelection(CVRKDeviceContainer* devices, CVRKDevic
   kind->addStretch();
   grid->addLayout(kind, 2, 1, 1, 2);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CVRKDeviceSelection::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CVRKDeviceSelection::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(buttons);
+  layout->addWidget(kv::MakeOkCancelBox(this));
 
   if (preset != nullptr) {
     m_pName->setText(preset->GetName());
@@ -159,13 +152,7 @@ CVRKTimeChartDevice::CVRKTimeChartDevice(CVRKDeviceContainer* devices, const std
   for (QPushButton* b : {device, up, down, del}) side->addWidget(b);
   side->addStretch();
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CVRKTimeChartDevice::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CVRKTimeChartDevice::reject);
+  QDialogButtonBox* buttons = kv::MakeOkCancelBox(this, nullptr, {.okDefault = false});
 
   auto* top = new QHBoxLayout;
   top->addWidget(m_pList, 1);

@@ -14,12 +14,13 @@
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "foundation/shared_data/VRKDataArray.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "platform/message_traits.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -61,14 +62,7 @@ CVRKTriggerDialog::CVRKTriggerDialog(CVRKDeviceContainer* devices, CVRKDataArray
   }
   edges->addStretch();
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CVRKTriggerDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CVRKTriggerDialog::reject);
+  QDialogButtonBox* buttons = kv::MakeOkCancelBox(this);
 
   auto* name_row = new QHBoxLayout;
   name_row->addWidget(new QLabel(QStringLiteral("Device name : "), this));

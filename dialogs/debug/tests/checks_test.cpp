@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/DebugChecks.h"
 

@@ -143,7 +143,7 @@ class ShippedMap : public ::testing::Test {
 
 }  // namespace debug_test
 
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "platform/testing/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "comm/VRKCommData.h"
-#include "dialogs/debug/VRKDebugMessages.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "comm/VRKOnline.h"
 #include "comm/payload.h"
 #include "dialogs/debug/tests/debug_fixture.h"

@@ -18,28 +18,15 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
-#include "dialogs/online/VRKOnlineMessages.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "dialogs/online/core/OnlineReply.h"
+#include "platform/gui/dialog_buttons.h"
 
 Q_DECLARE_METATYPE(CVRKDeviceGroup*)
 
 namespace {
 
 void ShowCompareMessage(int id, QWidget* owner) { CVRKMessageStr().VRKMessageBox(id, VRKMessageMessages::kCaption, owner); }
-
-QHBoxLayout* OkCancel(QDialog* dialog, QPushButton** ok) {
-  *ok = new QPushButton(QStringLiteral("OK"), dialog);
-  (*ok)->setObjectName(QStringLiteral("1"));
-  (*ok)->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  cancel->setObjectName(QStringLiteral("2"));
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(*ok);
-  row->addWidget(cancel);
-  return row;
-}
 
 QCheckBox* Check(const QString& caption, const char* id, QWidget* parent) {
   auto* box = new QCheckBox(caption, parent);
@@ -73,9 +60,9 @@ CVRKPLCCompareDialog::CVRKPLCCompareDialog(QWidget* parent) : QDialog(parent) {
   range->addWidget(m_pFrom);
   range->addWidget(new QLabel(QStringLiteral("up to"), this));
   range->addWidget(m_pTo);
-  QPushButton* ok = nullptr;
-  QHBoxLayout* buttons = OkCancel(this, &ok);
-  connect(ok, &QPushButton::clicked, this, &CVRKPLCCompareDialog::OnOK);
+  kv::OkCancelButtons okCancel;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &okCancel, {.okAccepts = false});
+  connect(okCancel.ok, &QPushButton::clicked, this, &CVRKPLCCompareDialog::OnOK);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pProgram);
@@ -167,9 +154,9 @@ CVRKPLCDataDeleteDialog::CVRKPLCDataDeleteDialog(CVRKCommManager* connection, QW
   }
   connect(m_pList, &QTreeWidget::itemChanged, this, &CVRKPLCDataDeleteDialog::OnItemChanged);
 
-  QPushButton* ok = nullptr;
-  QHBoxLayout* buttons = OkCancel(this, &ok);
-  connect(ok, &QPushButton::clicked, this, &CVRKPLCDataDeleteDialog::OnOK);
+  kv::OkCancelButtons okCancel;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &okCancel, {.okAccepts = false});
+  connect(okCancel.ok, &QPushButton::clicked, this, &CVRKPLCDataDeleteDialog::OnOK);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pList);
   layout->addLayout(buttons);
@@ -218,9 +205,9 @@ CVRKPLCProgParamDeleteDialog::CVRKPLCProgParamDeleteDialog(CVRKCommManager* conn
   setWindowTitle(QStringLiteral("Delete Program / Parameter"));
   m_pProgram = Check(QStringLiteral("PLC program"), "21002", this);
   m_pParam = Check(QStringLiteral("Parameter"), "17029", this);
-  QPushButton* ok = nullptr;
-  QHBoxLayout* buttons = OkCancel(this, &ok);
-  connect(ok, &QPushButton::clicked, this, &CVRKPLCProgParamDeleteDialog::OnOK);
+  kv::OkCancelButtons okCancel;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &okCancel, {.okAccepts = false});
+  connect(okCancel.ok, &QPushButton::clicked, this, &CVRKPLCProgParamDeleteDialog::OnOK);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pProgram);
   layout->addWidget(m_pParam);

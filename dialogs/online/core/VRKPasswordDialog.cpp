@@ -15,7 +15,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
-#include "dialogs/online/VRKOnlineMessages.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "foundation/shared_data/VRKPasswordCode.h"
 #include "dialogs/online/core/OnlineReply.h"
 #include "platform/message_box.h"

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/settings.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 const QString kSection = QStringLiteral("COMMUNICATION_SETUP");
@@ -25,20 +26,11 @@ CVRKPortChoiceDialog::CVRKPortChoiceDialog(QWidget* parent) : QDialog(parent) {
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Port :"), m_pPort);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &CVRKPortChoiceDialog::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  kv::OkCancelButtons buttons;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(kv::MakeOkCancelRow(this, &buttons, {.okAccepts = false}));
+  connect(buttons.ok, &QPushButton::clicked, this, &CVRKPortChoiceDialog::OnOK);
 }
 
 QString CVRKPortChoiceDialog::GetPort() const { return m_pPort->currentText(); }

@@ -17,7 +17,7 @@
 
 #include "comm/VRKCommManager.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/online/VRKOnlineMessages.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "comm/testing/reply_forwarder.h"

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/settings.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 const QString kSection = QStringLiteral("EXAM_OPTION");
@@ -22,21 +23,9 @@ CExamOptionDialog::CExamOptionDialog(QWidget* parent) : QDialog(parent) {
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(dualCoil_);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(buttons);
+  layout->addLayout(kv::MakeOkCancelRow(this));
 
   dualCoil_->setChecked(kv::Profile::application().readInt(kSection, kKey, 0) != 0);
 }

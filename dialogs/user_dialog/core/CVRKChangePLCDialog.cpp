@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/user_dialog/VRKUserDialogMessages.h"
+#include "dialogs/user_dialog/core/VRKUserDialogMessages.h"
+#include "platform/gui/dialog_buttons.h"
 
 CVRKChangePLCDialog::CVRKChangePLCDialog(const QString& listPath, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("17000"));
@@ -29,24 +29,13 @@ CVRKChangePLCDialog::CVRKChangePLCDialog(const QString& listPath, QWidget* paren
   series_->setCurrentIndex(-1);
   connect(series_, &QComboBox::currentIndexChanged, this, [this] { fillTypes(); });
 
-  auto* ok = new QPushButton(QStringLiteral("확인(&O)"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("PLC series"), series_);
   form->addRow(QStringLiteral("PLC type"), types_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(kv::MakeOkCancelRow(
+      this, nullptr, {.okText = QStringLiteral("확인(&O)"), .cancelText = QStringLiteral("취소(&C)")}));
 }
 
 void CVRKChangePLCDialog::fillTypes() {

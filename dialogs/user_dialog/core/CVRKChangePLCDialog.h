@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 
 class QComboBox;
 

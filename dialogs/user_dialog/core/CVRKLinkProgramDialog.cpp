@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/settings.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 const QString kIni = QStringLiteral("DARUZIDU.INI");
@@ -55,20 +56,9 @@ CVRKLinkProgramDialog::CVRKLinkProgramDialog(kv::userdlg::OpenFileChooser choose
     connect(browseButton, &QPushButton::clicked, this, [this, i] { browse(i); });
     grid->addWidget(browseButton, i, 2);
   }
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(kv::MakeOkCancelRow(this));
 }
 
 void CVRKLinkProgramDialog::browse(int index) {

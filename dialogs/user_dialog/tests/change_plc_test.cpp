@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 #include "dialogs/user_dialog/core/CVRKChangePLCDialog.h"
 #include "platform/testing/test_support.h"
 

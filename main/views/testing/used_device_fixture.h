@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "foundation/app_command/VRKAppCommand.h"
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"

@@ -23,7 +23,7 @@
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/testing/recording_program_services.h"

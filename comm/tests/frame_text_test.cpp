@@ -10,7 +10,7 @@
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"
-#include "dialogs/frame_text.h"
+#include "comm/frame_text.h"
 #include "platform/codepage.h"
 
 namespace {

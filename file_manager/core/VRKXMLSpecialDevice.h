@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/shared_data/VRKSpecialDeviceInfo.h"
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 class CVRKXMLSpecialDevice : public CXMLFile {
  public:

@@ -1,4 +1,4 @@
-#include "file_manager/VRKProjectInfoDlg.h"
+#include "file_manager/dialogs/VRKProjectInfoDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,12 +15,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "file_manager/DialogSupport.h"
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/dialogs/DialogSupport.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "platform/gui/code_page_limit.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -163,14 +164,9 @@ CVRKProjectInfoDlg::CVRKProjectInfoDlg(QWidget* parent) : QDialog(parent) {
   texts->addRow(QStringLiteral("Writer"), writerEdit_);
   texts->addRow(QStringLiteral("Comment"), commentEdit_);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &CVRKProjectInfoDlg::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  kv::OkCancelButtons okCancel;
+  QDialogButtonBox* buttons = kv::MakeOkCancelBox(this, &okCancel, {.okAccepts = false});
+  connect(okCancel.ok, &QPushButton::clicked, this, &CVRKProjectInfoDlg::OnOK);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(plcGroup);

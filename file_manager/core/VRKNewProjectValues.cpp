@@ -1,4 +1,4 @@
-#include "file_manager/VRKNewProjectValues.h"
+#include "file_manager/core/VRKNewProjectValues.h"
 
 #include "foundation/shared_data/VRKProjectProperty.h"
 

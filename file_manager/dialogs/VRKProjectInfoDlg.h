@@ -16,8 +16,8 @@
 
 #include <functional>
 
-#include "file_manager/VRKNewProjectValues.h"
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKNewProjectValues.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 
 class QButtonGroup;
 class QComboBox;

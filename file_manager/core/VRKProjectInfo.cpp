@@ -1,4 +1,4 @@
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 
 CVRKProjectInfo::CVRKProjectInfo()
     : property(std::make_unique<CVRKProjectProperty>()), deviceConfig(std::make_unique<CVRKDeviceConfig>()) {}

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 class CVRKPLCSeries {
  public:

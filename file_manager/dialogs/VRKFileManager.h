@@ -19,7 +19,7 @@
 
 #include <QString>
 
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 
 class CVRKProjectInfo;
 

@@ -1,7 +1,7 @@
-#include "file_manager/VRKXMLSpecialDevice.h"
+#include "file_manager/core/VRKXMLSpecialDevice.h"
 
-#include "file_manager/DescriptionLines.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/DescriptionLines.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 
 int CVRKXMLSpecialDevice::LoadSpecialDevices(int seriesCode, int typeCode) {
   return LoadSpecialDevicesFile(

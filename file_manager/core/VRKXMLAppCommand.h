@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 class CVRKXMLAppCommand : public CXMLFile {
  public:

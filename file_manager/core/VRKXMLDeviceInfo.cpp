@@ -1,11 +1,11 @@
-#include "file_manager/VRKXMLDeviceInfo.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
 
 #include <array>
 #include <memory>
 
-#include "file_manager/DescriptionLines.h"
+#include "file_manager/core/DescriptionLines.h"
 #include "foundation/shared_data/VRKDeviceConfig.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 
 namespace {
 

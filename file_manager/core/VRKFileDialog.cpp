@@ -1,4 +1,4 @@
-#include "file_manager/VRKFileDialog.h"
+#include "file_manager/core/VRKFileDialog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "platform/paths.h"
 #include "platform/record.h"
 

@@ -1,7 +1,7 @@
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 
-#include "file_manager/VRKFileManagerMessages.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"

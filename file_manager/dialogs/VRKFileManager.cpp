@@ -1,9 +1,10 @@
-#include "file_manager/VRKFileManager.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 
-#include "file_manager/VRKChangePLCType.h"
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKProjectInfo.h"
-#include "file_manager/VRKProjectInfoDlg.h"
+#include "file_manager/dialogs/VRKChangePLCType.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/dialogs/VRKFileDialogWindow.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKProjectInfoDlg.h"
 
 // The functions that run a dialog; those without one are in
 // VRKFileManagerCore.cpp.
@@ -27,7 +28,7 @@ int OpenProject(CVRKProjectInfo* info, bool showDialog) {
   if (info == nullptr) return 0;
   if (!showDialog) return kv::filemgr::OpenNamedProject(info);
   const std::unique_ptr<CVRKFileDialog> dialog = kv::filemgr::OpenDialog();
-  if (dialog->DoModal() != CVRKFileDialog::kOk) return 0;
+  if (CVRKFileDialogWindow(*dialog).DoModal() != CVRKFileDialog::kOk) return 0;
   return kv::filemgr::OpenChosenFile(info, *dialog);
 }
 
@@ -35,7 +36,7 @@ int SaveProject(CVRKProjectInfo* info, bool showDialog, int write) {
   if (info == nullptr) return 0;
   if (!showDialog) return kv::filemgr::SaveNamedProject(info, write);
   const std::unique_ptr<CVRKFileDialog> dialog = kv::filemgr::SaveDialog(info);
-  if (dialog->DoModal() != CVRKFileDialog::kOk) return 0;
+  if (CVRKFileDialogWindow(*dialog).DoModal() != CVRKFileDialog::kOk) return 0;
   return kv::filemgr::SaveChosenFile(info, *dialog, write);
 }
 

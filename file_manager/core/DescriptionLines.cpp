@@ -1,6 +1,6 @@
-#include "file_manager/DescriptionLines.h"
+#include "file_manager/core/DescriptionLines.h"
 
-#include "file_manager/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"

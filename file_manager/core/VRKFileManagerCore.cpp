@@ -1,14 +1,14 @@
-#include "file_manager/VRKFileManagerCore.h"
+#include "file_manager/core/VRKFileManagerCore.h"
 
 #include <algorithm>
 
-#include "file_manager/VRKFileDialog.h"
-#include "file_manager/VRKNewProjectValues.h"
-#include "file_manager/VRKPLCSeriesType.h"
-#include "file_manager/VRKProjectInfo.h"
-#include "file_manager/VRKXMLAppCommand.h"
-#include "file_manager/VRKXMLDeviceInfo.h"
-#include "file_manager/VRKXMLSpecialDevice.h"
+#include "file_manager/core/VRKFileDialog.h"
+#include "file_manager/core/VRKNewProjectValues.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/core/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
+#include "file_manager/core/VRKXMLSpecialDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "file_manager/VRKChangePLCType.h"
+#include "file_manager/dialogs/VRKChangePLCType.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,8 +9,9 @@
 
 #include <algorithm>
 
-#include "file_manager/DialogSupport.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/dialogs/DialogSupport.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -101,18 +102,13 @@ CVRKChangePLCType::CVRKChangePLCType(CVRKProjectInfo* info, int seriesCode, int 
   form->addRow(QStringLiteral("PLC series"), seriesBox_);
   form->addRow(QStringLiteral("PLC type"), typeBox_);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(ok, &QPushButton::clicked, this, &CVRKChangePLCType::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
+  kv::OkCancelButtons buttons;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addWidget(buttons);
+  layout->addWidget(kv::MakeOkCancelBox(
+      this, &buttons,
+      {.okText = QStringLiteral("확인"), .cancelText = QStringLiteral("취소"), .okAccepts = false}));
+  connect(buttons.ok, &QPushButton::clicked, this, &CVRKChangePLCType::OnOK);
 
   connect(seriesBox_, &QComboBox::currentIndexChanged, this, [this](int) {
     FillTypes();

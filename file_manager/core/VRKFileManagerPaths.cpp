@@ -1,4 +1,4 @@
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 
 #include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/paths.h"

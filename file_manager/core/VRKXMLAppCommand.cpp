@@ -1,7 +1,7 @@
-#include "file_manager/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLAppCommand.h"
 
-#include "file_manager/DescriptionLines.h"
-#include "file_manager/VRKFileManagerPaths.h"
+#include "file_manager/core/DescriptionLines.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
 
 int CVRKXMLAppCommand::LoadAppCommands(int seriesCode, int typeCode) {
   return LoadAppCommandsFile(

@@ -1,9 +1,10 @@
 #pragma once
-// The project-file dialog of the project-file library and the library's part
-// of a project file (the file operations in the widget-free core, the
-// dialog's window in the dialog library: see DoModal). The object carries
-// the chosen file's path and name and the file's first header between the
-// dialog and the file operations.
+// The project-file dialog's choice and the library's part of a project file:
+// the file operations of the widget-free core. The window that asks for the
+// name is the dialog library's (CVRKFileDialogWindow,
+// file_manager/dialogs/VRKFileDialogWindow.h); this object carries the
+// chosen file's path and name and the file's first header between that
+// window and the file operations.
 //
 // The library's part of a project file (numbers little-endian):
 //      0  first header, 260 bytes: a signature of 54 ASCII characters and a
@@ -63,13 +64,6 @@ class CVRKFileDialog {
   CVRKFileDialog(const CVRKFileDialog&) = delete;
   CVRKFileDialog& operator=(const CVRKFileDialog&) = delete;
 
-  // Shows the dialog (a Qt file dialog, not the desktop's own); kOk when a
-  // name was confirmed (fileName and pathName then hold it), kCancel.
-  // Defined in the dialog library (VRKFileManager, VRKFileDialogWindow.cpp):
-  // every other member is the widget-free core's (VRKFileManagerCore), so
-  // the file operations link no widgets.
-  int DoModal();
-
   // The check when the user confirms a name; 1 accepts it, 0 keeps the
   // dialog open. Both add ".kvp" when the name (in lower case) lacks it.
   //   open: fileName becomes the name in lower case, pathName the path as
@@ -115,7 +109,7 @@ class CVRKFileDialog {
   QString initialFileName;
   int flags;
   QString filter;
-  QWidget* parent;  // not owned
+  QWidget* parent;  // not owned: the owner of the messages and of the window
 
  private:
   int WriteBlocks(CVRKProjectInfo* info);

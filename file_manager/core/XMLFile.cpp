@@ -1,4 +1,4 @@
-#include "file_manager/XMLFile.h"
+#include "file_manager/core/XMLFile.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

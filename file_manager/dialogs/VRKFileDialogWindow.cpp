@@ -1,9 +1,4 @@
-// The window of the project-file dialog: the Qt file dialog behind
-// CVRKFileDialog::DoModal. It lives in the dialog library (VRKFileManager);
-// the rest of CVRKFileDialog, the file operations, is the widget-free core's
-// (VRKFileDialog.cpp, VRKFileManagerCore).
-
-#include "file_manager/VRKFileDialog.h"
+#include "file_manager/dialogs/VRKFileDialogWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "file_manager/core/VRKFileDialog.h"
 #include "platform/paths.h"
 
 namespace {
@@ -40,8 +36,8 @@ QString UserFolder() {
   return QDir::homePath();
 }
 
-// The Qt file dialog behind DoModal: every confirmed name goes through the
-// project dialog's check first.
+// The Qt file dialog behind CVRKFileDialogWindow::DoModal: every confirmed
+// name goes through the file's check first.
 class ProjectFileDialog : public QFileDialog {
  public:
   explicit ProjectFileDialog(CVRKFileDialog& owner) : QFileDialog(owner.parent), owner_(owner) {
@@ -79,7 +75,7 @@ class ProjectFileDialog : public QFileDialog {
 
 }  // namespace
 
-int CVRKFileDialog::DoModal() {
-  ProjectFileDialog dialog(*this);
-  return dialog.exec() == QDialog::Accepted ? kOk : kCancel;
+int CVRKFileDialogWindow::DoModal() {
+  ProjectFileDialog dialog(file_);
+  return dialog.exec() == QDialog::Accepted ? CVRKFileDialog::kOk : CVRKFileDialog::kCancel;
 }

@@ -1,4 +1,4 @@
-#include "file_manager/DialogSupport.h"
+#include "file_manager/dialogs/DialogSupport.h"
 
 #include <algorithm>
 

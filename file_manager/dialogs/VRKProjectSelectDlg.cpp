@@ -1,9 +1,9 @@
-#include "file_manager/VRKProjectSelectDlg.h"
+#include "file_manager/dialogs/VRKProjectSelectDlg.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "file_manager/DialogSupport.h"
+#include "file_manager/dialogs/DialogSupport.h"
 
 CVRKProjectSelectDlg::CVRKProjectSelectDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dialog10001"));

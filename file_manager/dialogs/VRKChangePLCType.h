@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "file_manager/VRKPLCSeriesType.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 
 class QComboBox;
 class CVRKProjectInfo;
