@@ -8,7 +8,7 @@
 #include "comm/testing/recording_comm_manager.h"
 #include "main/testing/recording_documents.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

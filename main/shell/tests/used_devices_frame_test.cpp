@@ -35,7 +35,7 @@
 #include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/device_map/XMLDeviceInfo.h"
 #include "platform/settings.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "main/views/testing/recording_mnemonic_view_editor.h"
 #include "platform/settings.h"
 #include "platform/message_traits.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

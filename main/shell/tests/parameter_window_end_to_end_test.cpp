@@ -31,7 +31,7 @@
 #include "main/views/parameter_view.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "main/testing/project_file_fixture.h"
 #include "platform/record.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

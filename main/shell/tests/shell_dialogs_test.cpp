@@ -36,7 +36,7 @@
 #include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/testing/project_fixture.h"
 #include "main/views/variable_view.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

@@ -66,7 +66,7 @@
 #include "main/views/monitoring_view.h"
 #include "platform/testing/modal_step.h"
 #include "main/views/program_document.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

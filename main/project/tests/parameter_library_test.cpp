@@ -13,7 +13,7 @@
 #include "main/project/parameter_library.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "main/testing/project_fixture.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "platform/settings.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

@@ -57,7 +57,7 @@
 #include "main/shell/MainFrm.h"
 #include "ladder_editor/testing/user_function_library.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/program_window_fixture.h"
+#include "main/shell/tests/program_window_fixture.h"
 
 namespace {
 

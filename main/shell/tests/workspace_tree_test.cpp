@@ -26,7 +26,7 @@
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -49,7 +49,7 @@
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
 
 namespace {

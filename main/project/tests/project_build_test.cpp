@@ -20,7 +20,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace {
 

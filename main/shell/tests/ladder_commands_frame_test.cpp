@@ -47,7 +47,7 @@
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 #include "ladder_editor/testing/user_function_library.h"
 #include "main/testing/frame_projects.h"
 

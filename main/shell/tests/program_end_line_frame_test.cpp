@@ -18,7 +18,7 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "platform/testing/test_support.h"
-#include "main/tests/program_window_fixture.h"
+#include "main/shell/tests/program_window_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "main/project/VRKProjectFileFormat.h"
-#include "main/tests/project_test_support.h"
+#include "main/testing/project_test_support.h"
 
 namespace pf = kv::projfile;
 
