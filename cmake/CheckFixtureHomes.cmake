@@ -1,8 +1,9 @@
 # cmake -DSOURCE_DIR=<project> -P CheckFixtureHomes.cmake
-# Fails when a source includes a file from another library's tests/ folder
-# (includes name the folder from the source root): fixtures that other
-# libraries' tests share live in the library's testing/ folder. A library's
-# tests include the headers of its own tests/ folder, subfolders and all.
+# Fails when a source includes a file of a tests/ folder (or of a folder
+# under one) other than its own (includes name the folder from the source
+# root): fixtures that more than one folder of tests share, another
+# library's tests or the tests of another folder of the same library, live
+# in the library's testing/ folder. A test includes the headers beside it.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB top RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(sources "")
@@ -16,14 +17,15 @@ endforeach()
 set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/tests/")
+  get_filename_component(source_folder "${source}" DIRECTORY)
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[^\"]*\"([^\"]*/tests)/.*$" "\\1" tests_folder "${line}")
-    string(FIND "${source}" "${tests_folder}/" at)
-    if(NOT at EQUAL 0)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+    get_filename_component(included_folder "${included}" DIRECTORY)
+    if(NOT included_folder STREQUAL source_folder)
       string(APPEND found "  ${source}: ${line}\n")
     endif()
   endforeach()
 endforeach()
 if(found)
-  message(FATAL_ERROR "Fixtures included from a tests/ folder (move them to the library's testing/ folder):\n${found}")
+  message(FATAL_ERROR "Fixtures included from another tests/ folder (move them to the library's testing/ folder):\n${found}")
 endif()

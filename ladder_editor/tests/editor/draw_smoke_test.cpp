@@ -14,7 +14,7 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/draw/VRKTextRender.h"
 #include "foundation/shared_data/VRKToolOption.h"
-#include "ladder_editor/tests/model/draw_fixture.h"
+#include "ladder_editor/testing/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {

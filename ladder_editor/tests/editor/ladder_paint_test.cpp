@@ -28,7 +28,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "ladder_editor/testing/recording_painter.h"

@@ -17,7 +17,7 @@
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 
 namespace {
 

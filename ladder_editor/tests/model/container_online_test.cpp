@@ -10,7 +10,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "platform/testing/test_support.h"
 
 using kv::testing::FakeLadderCmtNMManager;

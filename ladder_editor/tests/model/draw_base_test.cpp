@@ -11,7 +11,7 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
-#include "ladder_editor/tests/model/draw_fixture.h"
+#include "ladder_editor/testing/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
-#include "ladder_editor/tests/model/draw_fixture.h"
+#include "ladder_editor/testing/draw_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 

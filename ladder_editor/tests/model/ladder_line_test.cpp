@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUpdateLineInfo.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ladder_editor/model/draw/VRKTextRender.h"
-#include "ladder_editor/tests/model/draw_fixture.h"
+#include "ladder_editor/testing/draw_fixture.h"
 
 namespace {
 

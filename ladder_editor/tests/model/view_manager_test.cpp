@@ -11,7 +11,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/tests/model/grid_cells.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 
 namespace {
