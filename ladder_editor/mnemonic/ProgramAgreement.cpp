@@ -135,13 +135,19 @@ class ConvertedRung {
 // Two lists of one rung are the same program when they give every output
 // instruction (anything but a contact, a block join, NOT and the stack
 // instructions) in the same order, with the same operands and given the
-// same stack of conditions. A condition is a term over the rung's contacts: the
-// contacts are its variables (the same contact kind on the same operands is
-// the same variable, whichever of LOAD, AND or OR reads it), joined by AND,
-// OR and NOT. Terms are kept in one canonical form (joins flattened, their
-// parts sorted and each part once, a double NOT undone), so that "LOAD X0,
-// OR X1" and "LOAD X0, LOAD X1, ORL" give the one term; terms of other forms
-// are compared by their truth tables when they read few enough contacts.
+// same stack of conditions. A condition is a term over the rung's
+// contacts: the contacts are its variables (the same contact kind on the
+// same operands is the same variable, whichever of LOAD, AND or OR reads
+// it; a closed contact is its open one inverted), joined by AND, OR and
+// NOT. Terms are kept in one canonical form (joins flattened, their parts
+// sorted and each part once, a double NOT undone), so that "LOAD X0, OR X1"
+// and "LOAD X0, LOAD X1, ORL" give the one term; terms of other forms are
+// compared by their truth tables when they read few enough contacts.
+
+// The contacts a load, AND or OR of a bit device reads (the low digit of
+// their ids): open, closed, rising and falling edge.
+constexpr int kOpenContact = 0;
+constexpr int kClosedContact = 1;
 
 // What an instruction does to the condition stack.
 enum class ListRole { kNone, kLoad, kAnd, kOr, kAndBlocks, kOrBlocks, kNot, kPush, kRead, kPop, kOutput };
@@ -336,6 +342,8 @@ class RungComputation {
   }
 
   int Leaf(const Instr* data, int contact) {
+    // A closed contact (LOADN, ANDN, ORN) is the open one inverted.
+    if (contact == kClosedContact) return Invert(Leaf(data, kOpenContact));
     LeafKey key;
     key.contact = contact;
     key.steps = data->GetStepCount();
@@ -594,7 +602,7 @@ bool BindsAsHeld(const CVRKLadderCmtManager& grid, const Instr* data) {
 // rung.
 // `series` holds the rung's instructions when it is a plain series line.
 bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t& next,
-                int first, int last, const std::vector<SeriesInstruction>* series) {
+                int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
   std::vector<const Instr*> held;
   std::vector<const Instr*> program;
@@ -612,7 +620,7 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
       if (data == nullptr) continue;
       // What is sent is what the list shows, and binding the list to the
       // ladder leaves its operands as they are.
-      if (data->StoredDownloadCodeIsMade() == 0 || !BindsAsHeld(grid, data)) return false;
+      if ((compareTexts && data->StoredDownloadCodeIsMade() == 0) || !BindsAsHeld(grid, data)) return false;
       if (Compared(data)) held.push_back(data);
       if (data->IsNop() == 0) program.push_back(data);
     }
@@ -638,7 +646,7 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
 
 namespace kv {
 
-ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list) {
+ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compareTexts) {
   ProgramAgreement result;
   const CVRKLadderCmtManager* grid = list.GetVRKLadderCmtManager();
   if (grid == nullptr) return result;
@@ -666,16 +674,32 @@ ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list) {
     // found as the converter finds them.
     const CVRKLadderCmtLine* below = grid->GetCmtLine(line + 1);
     if (SeriesLine(*cells, series) && !LinksUp(below)) {
-      if (!RungAgrees(list, blocks, next, line, line, &series)) return parted(line);
+      if (!RungAgrees(list, blocks, next, line, line, &series, compareTexts)) return parted(line);
       continue;
     }
     const int first = std::min(grid->GetStartBlockLineNo(line), line);
     const int last = std::max(grid->GetEndBlockLineNo(line), line);
-    if (!RungAgrees(list, blocks, next, first, last, nullptr)) return parted(line);
+    if (!RungAgrees(list, blocks, next, first, last, nullptr, compareTexts)) return parted(line);
     line = last;
   }
   if (next < blocks.size()) return parted(blocks[next]->GetBlockStartLineNo());
   return result;
+}
+
+void MakeDownloadTextsAgain(CVRKLadderCmtNMManager& list) {
+  for (int i = 0; i < list.GetBlockCount(); ++i) {
+    const Block* block = list.GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      Instr* data = block->GetAtData(k);
+      if (data == nullptr || data->StoredDownloadCodeIsMade() != 0) continue;
+      if (data->GetChangeMCRCode() != 0) {
+        data->MakeMCSDownloadCode();
+      } else {
+        data->MakeDownloadCode();
+      }
+    }
+  }
 }
 
 int RebuildLadderFromList(CVRKLadderCmtNMManager& list) {
@@ -704,15 +728,7 @@ int RebuildLadderFromList(CVRKLadderCmtNMManager& list) {
   } else if (list.ParsingProgram(nullptr, codes) == 0) {
     // Texts that read as no program: those the instructions do not make
     // are made again from their ids and operands, as the list shows them.
-    for (int i = 0; i < list.GetBlockCount(); ++i) {
-      const Block* block = list.GetBlockNmemonicDataFromIndex(i);
-      if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
-      for (int k = 0; k < block->GetDataCount(); ++k) {
-        Instr* data = block->GetAtData(k);
-        if (data == nullptr) continue;
-        if (data->StoredDownloadCodeIsMade() == 0) data->MakeDownloadCode();
-      }
-    }
+    MakeDownloadTextsAgain(list);
     program.clear();
     list.GetDownloadData(0, kAllSteps, &program);
     if (list.ParsingProgram(nullptr, program.join(QString())) == 0) return 0;

@@ -42,7 +42,16 @@ struct ProgramAgreement {
   int line = -1;  // the first ladder line where they part (-1 when they agree)
 };
 
-ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list);
+// `compareTexts` false leaves the stored download texts out of the check:
+// the image of a project rebuilt for another controller type holds them in
+// the old type's form, and the rebuild makes them again.
+ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compareTexts = true);
+
+// Makes every stored download text that is not what its instruction's id
+// and operands make again from them (in the MCS form when the instruction
+// holds its flag): the texts of a program whose operands now stand for
+// another controller type's devices.
+void MakeDownloadTextsAgain(CVRKLadderCmtNMManager& list);
 
 // Makes the ladder and the list again from what the list would write to the
 // controller (its instruction codes, rung comments and line comments), as a
