@@ -24,6 +24,7 @@
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 
 namespace {
 
@@ -188,6 +189,97 @@ TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
     const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
     ASSERT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
   }
+}
+
+// Rungs drawn in the ladder (random series-parallel rungs with NOT before
+// and inside groups, up to three coils) whose list holds every AND and OR of
+// a contact as a LOAD of it joined by ANDL or ORL, a form the converter does
+// not write for them, agree with their ladder, as a file saved by a build
+// whose converter wrote another form does. One join turned the other way
+// parts them, unless the list still computes the same.
+TEST(ProgramAgreement, DrawnRungsHeldInAnotherFormAgree) {
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+  m.SetVRKLadderCmtManager(grid.get());
+  m.SetAppCommand(&t.cmd);
+  m.SetDeviceContainer(&t.c.map);
+  int reformed = 0;
+  int turned = 0;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
+    const kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick);
+    const QString drawing = QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / "));
+    SCOPED_TRACE(drawing.toStdString());
+    kv::testing::ClearProgram(m, *grid, 64);
+    ASSERT_TRUE(kv::testing::DrawLadder(*grid, 0, rung.lines).ok);
+    ASSERT_TRUE(kv::testing::BindNamedCells(*grid, 0, static_cast<int>(rung.lines.size()) - 1, t.c.map));
+    m.AllRefreshRealNmemonic();
+    ASSERT_EQ(m.GetBlockCount(), 1);
+    CVRKBlockNmemonicData* block = m.GetBlockNmemonicDataFromIndex(0);
+    ASSERT_EQ(block->IsRungOK(), 1);
+    ASSERT_TRUE(kv::CheckProgramAgreement(m).agrees);
+
+    // Every AND or OR of a contact (ids 2x, 3x) becomes a LOAD (1x) and a
+    // join without a place.
+    CObjArray* records = block->GetRealNmemonicDataList();
+    std::vector<CObject*> old(records->begin(), records->end());
+    records->RemoveAll();
+    QStringList names;
+    std::vector<CVRKRealNmemonicData*> joins;
+    for (CObject* object : old) {
+      auto* data = static_cast<CVRKRealNmemonicData*>(object);
+      const int id = data->GetCommandID();
+      const bool andOr = (id >= 0x20 && id <= 0x23) || (id >= 0x30 && id <= 0x33);
+      if (andOr) {
+        data->SetCommandID(0x10 + (id & 0x0F));
+        data->MakeDownloadCode();
+      }
+      records->Add(data);
+      QString name = data->GetNMemonicName();
+      if (andOr) {
+        static const char* const kSuffix[] = {"", "N", "P", "F"};
+        name =
+            QStringLiteral("LOAD") + QLatin1String(kSuffix[id & 0x0F]) + name.mid(name.indexOf(QLatin1Char(' ')));
+      }
+      names << name;
+      if (!andOr) continue;
+      auto* join = new CVRKRealNmemonicData;
+      join->SetCommandID(id < 0x30 ? 0x24 : 0x34);
+      join->SetCommandName(id < 0x30 ? QStringLiteral("ANDL") : QStringLiteral("ORL"));
+      join->SetNMemonicName(join->GetCommandName());
+      join->SetStepCount(1);
+      join->MakeDownloadCode();
+      records->Add(join);
+      joins.push_back(join);
+      names << join->GetNMemonicName();
+    }
+    if (joins.empty()) continue;
+    ++reformed;
+    block->Rebuild();
+    m.RebuildDataList();
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(m);
+    EXPECT_TRUE(agreement.agrees) << names.join(QLatin1Char(',')).toStdString();
+
+    // One join turned.
+    CVRKRealNmemonicData* join = joins[static_cast<std::size_t>(pick(static_cast<int>(joins.size())))];
+    const bool wasAnd = join->GetCommandID() == 0x24;
+    join->SetCommandID(wasAnd ? 0x34 : 0x24);
+    join->MakeDownloadCode();
+    QStringList turnedNames = names;
+    int k = -1;
+    for (int i = 0; i < names.size(); ++i) {
+      if (records->GetAt(i) == join) k = i;
+    }
+    ASSERT_GE(k, 0);
+    turnedNames[k] = wasAnd ? QStringLiteral("ORL") : QStringLiteral("ANDL");
+    const bool same = kv::testing::ListsDiffer(names, turnedNames).isEmpty();
+    turned += same ? 0 : 1;
+    EXPECT_EQ(kv::CheckProgramAgreement(m).agrees, same) << turnedNames.join(QLatin1Char(',')).toStdString();
+  }
+  EXPECT_GT(reformed, 40);
+  EXPECT_GT(turned, 30);
 }
 
 // What the two parts compute is compared, not their forms: a list that
