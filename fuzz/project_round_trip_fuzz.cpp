@@ -3,9 +3,9 @@
 // random instruction lists read as from the controller (their download
 // texts parsed, the ladder drawn from them), or random series-parallel
 // rungs drawn into the ladder and converted into the list (the generators
-// of rung_power_flow.h). The project is written into a file image and
-// opened from it: the open-time check never finds its ladder and its list
-// to be two programs, and writing the opened project gives the same bytes.
+// of rung_power_flow.h). The project is written into a file and the file
+// opened: the open-time check never finds its ladder and its list to be
+// two programs, and writing the opened project gives the same sections.
 // Input: a flag byte (bit 0: rungs drawn instead of lists read; bits 1-2:
 // one to four rungs), then the generators' choices.
 
@@ -22,6 +22,7 @@
 #include "file_manager/VRKProjectInfo.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ladder_fuzz.h"
@@ -143,14 +144,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray image;
   if (written.MakeProjectFileImage(pf::kVersionSave, 1, image) != 1) Fail("not written", what);
 
-  // Opened from what was written, twice over.
+  // Opened as the program opens a file, twice over.
+  const QString path = kv::fuzz::scratchFile(QStringLiteral("written.kvp"));
+  if (!kv::fuzz::writeFile(path, image)) Fail("no scratch file", path);
   for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<CVRKProjectInfo> info = NewInfo();
+    info->property->fileName = QStringLiteral("written.kvp");
+    info->property->pathName = path;
     CVRKDocEntity opened(nullptr, 2);
-    if (opened.BuildFromImage(NewInfo(), image) != 1) Fail("the written file was refused", what);
+    if (opened.BuildProject(std::move(info)) != 1) Fail("the written file was refused", what);
     if (opened.ProgramPartsDisagreed() != 0) Fail("the written file was called damaged", what);
+    // The header names the file; every section is written as it was read.
     QByteArray again;
     if (opened.MakeProjectFileImage(pf::kVersionSave, 1, again) != 1) Fail("not written again", what);
-    if (again != image) Fail("written again, the file changed", what);
+    pf::ParsedFile before;
+    pf::ParsedFile after;
+    if (pf::ParseFile(image, before) != 0 || pf::ParseFile(again, after) != 0) Fail("not a project file", what);
+    if (after.sections != before.sections) Fail("written again, the file changed", what);
   }
   return 0;
 }

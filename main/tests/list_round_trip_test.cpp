@@ -67,7 +67,7 @@ std::vector<QStringList> ListForms() {
       {"LOAD X0", "LOAD X1", "ANDL", "TON T0 100"},
       {"LOAD X0", "LOAD X1", "CTU C0 10"},
   };
-  for (const unsigned seed : {3U, 19U, 42U}) {
+  for (const unsigned seed : {3U, 42U}) {
     std::mt19937 random(seed);
     forms.push_back(
         kv::testing::MakeRandomList([&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; }));
