@@ -461,6 +461,7 @@ struct SeriesInstruction {
   int id = 0;
   int steps = 1;
   const CDiagramEntity* cell = nullptr;  // carries the operand; null for NOT and END
+  int col = -1;                          // of the cell drawing it
 };
 
 // The instruction of a contact: id of its load form + 0x10 for the AND form.
@@ -500,8 +501,10 @@ bool SeriesLine(const CVRKLadderCmtLine& cells, std::vector<SeriesInstruction>& 
   out.clear();
   const int columns = cells.GetSize();
   if (columns < 1) return false;
-  for (int c = 0; c < columns; ++c) {
-    const CDiagramEntity* cell = cells.GetCell(c);
+  // The line's slots read in place: a program is checked when it is opened.
+  auto slot = cells.begin();
+  for (int c = 0; c < columns; ++c, ++slot) {
+    const auto* cell = static_cast<const CDiagramEntity*>(*slot);
     if (cell == nullptr || !PlainCell(cell)) return false;
     const int code = cell->GetLadderCode();
     if (code == kLadderVHLine) {
@@ -514,11 +517,11 @@ bool SeriesLine(const CVRKLadderCmtLine& cells, std::vector<SeriesInstruction>& 
         const CVRKDeviceEntity* device = cell->GetUsedDeviceEntity()->GetDeviceEntity();
         if (device == nullptr) return false;
         // Step relays take two steps.
-        out.push_back({CoilId(code), device->GetName().startsWith(QLatin1Char('S')) ? 2 : 1, cell});
+        out.push_back({CoilId(code), device->GetName().startsWith(QLatin1Char('S')) ? 2 : 1, cell, c});
         return true;
       }
       if (code == kLadderAppCmd && cell->GetCmdString() == QLatin1String("END") && out.empty()) {
-        out.push_back({Instr::kIdEnd, 1, nullptr});
+        out.push_back({Instr::kIdEnd, 1, nullptr, c});
         return true;
       }
       return false;
@@ -526,7 +529,7 @@ bool SeriesLine(const CVRKLadderCmtLine& cells, std::vector<SeriesInstruction>& 
     if (cell->GetStartPosFlag() != 0) return false;
     if (code == kLadderReverse) {
       if (out.empty()) return false;
-      out.push_back({0xA06, 1, nullptr});
+      out.push_back({0xA06, 1, nullptr, c});
       continue;
     }
     const int load = ContactId(code);
@@ -534,7 +537,7 @@ bool SeriesLine(const CVRKLadderCmtLine& cells, std::vector<SeriesInstruction>& 
     if (cell->GetUsedDeviceEntity()->GetDeviceEntity() == nullptr) return false;
     const int id = out.empty() ? load : load + 0x10;
     // Pulse contacts take two steps.
-    out.push_back({id, code == kLadderUpPulse || code == kLadderDownPulse ? 2 : 1, cell});
+    out.push_back({id, code == kLadderUpPulse || code == kLadderDownPulse ? 2 : 1, cell, c});
   }
   return false;
 }
@@ -542,8 +545,9 @@ bool SeriesLine(const CVRKLadderCmtLine& cells, std::vector<SeriesInstruction>& 
 // Whether a cell of the line joins it to the line above: a vertical link,
 // or the lower part of a box.
 bool LinksUp(const CVRKLadderCmtLine* cells) {
-  for (int c = 0; cells != nullptr && c < cells->GetSize(); ++c) {
-    const CDiagramEntity* cell = cells->GetCell(c);
+  if (cells == nullptr) return false;
+  for (const CObject* object : *cells) {
+    const auto* cell = static_cast<const CDiagramEntity*>(object);
     if (cell != nullptr && (cell->GetVLadderFlag() != 0 || cell->GetLineOffsetNo() != 0)) return true;
   }
   return false;
@@ -564,6 +568,23 @@ bool SameAsSeries(const std::vector<SeriesInstruction>& series, const std::vecto
   return true;
 }
 
+// Whether the instructions of a plain series line (SameAsSeries) stand at
+// the places of their cells on `line` with their one operand on the cell
+// (or none), or have no place: binding them as the open does changes
+// nothing, as BindsAsHeld finds.
+bool PlacedAsSeries(const std::vector<SeriesInstruction>& series, const std::vector<const Instr*>& held,
+                    int line) {
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const Instr* data = held[i];
+    if (data->GetLineNo() == -1 || data->GetColNo() == -1) continue;
+    if (data->GetLineNo() != line || data->GetColNo() != series[i].col) return false;
+    const CWordArray& indexes = *data->GetOperandCellIndex();
+    if (indexes.GetSize() != data->GetUsedDeviceEntityCount()) return false;
+    if (indexes.GetSize() == 1 && indexes.GetAt(0) != 0) return false;
+  }
+  return true;
+}
+
 // Whether the instruction, as the open binds it to the cells at its place
 // (the rectangle of its first cell there, empty slots left out), takes from
 // them the operands it holds: binding then changes nothing. An instruction
@@ -577,6 +598,10 @@ bool BindsAsHeld(const CVRKLadderCmtManager& grid, const Instr* data) {
   if (first == nullptr) return true;
   const CWordArray& indexes = *data->GetOperandCellIndex();
   if (indexes.GetSize() == 0) return data->GetUsedDeviceEntityCount() == 0;
+  // A cell of one slot carrying the one operand: the most common case.
+  if (first->GetLineCnt() <= 1 && first->GetColCnt() <= 1 && indexes.GetSize() == 1 && indexes.GetAt(0) == 0)
+    return data->GetUsedDeviceEntityCount() == 1 &&
+           SameOperand(first->GetUsedDeviceEntity(), data->GetUsedDeviceEntity(0));
   const qint64 lastLine =
       std::min<qint64>(static_cast<qint64>(line) + std::max(first->GetLineCnt(), 1), grid.GetSize());
   const qint64 lastColumn =
@@ -605,9 +630,9 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
                 int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
   std::vector<const Instr*> held;
-  std::vector<const Instr*> program;
   bool listOk = true;
   bool any = false;
+  const std::size_t firstBlock = next;
   for (; next < blocks.size() && blocks[next]->GetBlockStartLineNo() <= last; ++next) {
     const Block* block = blocks[next];
     // A block in front of the rung stands on lines the ladder leaves empty;
@@ -618,16 +643,19 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const Instr* data = block->GetAtData(k);
       if (data == nullptr) continue;
-      // What is sent is what the list shows, and binding the list to the
-      // ladder leaves its operands as they are.
-      if ((compareTexts && data->StoredDownloadCodeIsMade() == 0) || !BindsAsHeld(grid, data)) return false;
+      // What is sent is what the list shows.
+      if (compareTexts && data->StoredDownloadCodeIsMade() == 0) return false;
       if (Compared(data)) held.push_back(data);
-      if (data->IsNop() == 0) program.push_back(data);
     }
+  }
+  if (any && series != nullptr && SameAsSeries(*series, held) && PlacedAsSeries(*series, held, first)) return true;
+  // Binding the list to the ladder leaves its operands as they are (NOP
+  // and the stack instructions have no cells to bind).
+  for (const Instr* data : held) {
+    if (!BindsAsHeld(grid, data)) return false;
   }
   // A rung the list holds as not convertible cannot be compared further.
   if (any && !listOk) return true;
-  if (any && series != nullptr && SameAsSeries(*series, held)) return true;
   const ConvertedRung converted(list, first, last);
   // Cells that make no instruction (a rung of links alone) have no block.
   if (!any) return converted.Compared().empty();
@@ -639,6 +667,13 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
     return true;
   // The list may join blocks of one contact with ANDL and ORL where the
   // converter writes AND and OR, or keep other forms of the same program.
+  std::vector<const Instr*> program;
+  for (std::size_t b = firstBlock; b < next; ++b) {
+    for (int k = 0; k < blocks[b]->GetDataCount(); ++k) {
+      if (const Instr* data = blocks[b]->GetAtData(k); data != nullptr && data->IsNop() == 0)
+        program.push_back(data);
+    }
+  }
   return SameComputation(converted.Program(), program);
 }
 

@@ -319,12 +319,11 @@ int CVRKRealNmemonicData::StoredDownloadCodeIsMade() const {
   if (stored.isEmpty() && m_nStepCount == 0) return 1;
   const int mcs = McsId(id);
   if (!HeadIsId(stored, id) && (mcs == 0 || !HeadIsId(stored, mcs))) return 0;
+  // The operands' codes, held against the text without making them (a
+  // whole program is checked when a file is opened).
   qsizetype at = 4;
-  for (CVRKUsedDeviceEntity* device : m_arrUsedDevice) {
-    if (device == nullptr) continue;
-    const QString code = device->GetDownloadCode();
-    if (stored.size() - at < code.size() || stored.sliced(at, code.size()) != code) return 0;
-    at += code.size();
+  for (const CVRKUsedDeviceEntity* device : m_arrUsedDevice) {
+    if (device != nullptr && !device->MatchDownloadCode(stored, at)) return 0;
   }
   return at == stored.size() ? 1 : 0;
 }
