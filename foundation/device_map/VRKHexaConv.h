@@ -43,13 +43,8 @@ class CVRKHexaConv {
   // least `width` of them (the instruction and device codes of the download
   // texts, written for every instruction of a program).
   static void AppendHex(QString& text, quint32 value, int width) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char digits[8];
-    int n = 0;
-    do {
-      digits[n++] = kDigits[value & 0xFu];
-      value >>= 4;
-    } while (value != 0);
+    int n = HexDigits(value, digits);
     // Written in one piece: a text appended to character by character
     // checks its room for each.
     char written[24];
@@ -68,13 +63,8 @@ class CVRKHexaConv {
   // Whether the text holds, from `at`, what AppendHex writes of the value;
   // `at` then moves past it.
   static bool MatchHex(QStringView text, qsizetype& at, quint32 value, int width) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char digits[8];
-    int n = 0;
-    do {
-      digits[n++] = kDigits[value & 0xFu];
-      value >>= 4;
-    } while (value != 0);
+    int n = HexDigits(value, digits);
     const int pad = width > n ? width - n : 0;
     if (text.size() - at < pad + n) return false;
     for (int i = 0; i < pad; ++i) {
@@ -119,4 +109,14 @@ class CVRKHexaConv {
 
  private:
   QString TrimZero(const QString& text) const;
+  // The upper-case hex digits of the value, lowest first; their count.
+  static int HexDigits(quint32 value, char (&digits)[8]) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int n = 0;
+    do {
+      digits[n++] = kDigits[value & 0xFu];
+      value >>= 4;
+    } while (value != 0);
+    return n;
+  }
 };

@@ -17,8 +17,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -31,6 +29,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
@@ -122,32 +121,13 @@ QStringList GridLines(const CVRKLadderCmtManager& grid) {
   return lines;
 }
 
-// What the whole list draws: the list's download texts read as a program
-// read from the controller, into a grid of its own.
+// What the whole list draws (WholeListDrawing), as GridLines gives it.
 QStringList RebuiltLines(CVRKDocEntity* project) {
-  CVRKLadderCmtNMManager& list = *project->GetProgramContainer()->GetLadderCmtNMManager();
-  QStringList texts;
-  list.GetDownloadData(0, 0x7FFFFFFF, &texts);
-  const CVRKLadderCmtManager& drawn = *project->GetProgramContainer()->GetLadderCmtManager();
-  // Lines enough for the list (a rung takes no more lines than it has
-  // instructions), not the most a program may have.
-  auto grid = std::make_unique<CVRKLadderCmtManager>();
-  grid->AddLineObArray(static_cast<int>(texts.size()) + 8);
-  if (grid->GetColumnCount() != drawn.GetColumnCount()) return {QStringLiteral("a grid of another width")};
-  CVRKLadderCmtNMManager rebuilt;
-  rebuilt.SetVRKLadderCmtManager(grid.get());
-  rebuilt.SetAppCommand(project->GetAppCommand());
-  rebuilt.SetDeviceContainer(project->GetDeviceContainer());
-  if (rebuilt.ParsingProgram(nullptr, texts.join(QString())) != 1) return {QStringLiteral("the list was refused")};
-  QStringList lines = GridLines(*grid);
-  rebuilt.RemoveRungs(-1, -1);
-  for (int l = 0; l < grid->GetSize(); ++l) {
-    for (int c = 0; c < grid->GetColumnCount(); ++c) {
-      delete grid->GetEntity(l, c);
-      grid->SetEntity(nullptr, l, c);
-    }
-  }
-  return lines;
+  const kv::testing::WholeListDrawing drawn(*project->GetProgramContainer()->GetLadderCmtNMManager(),
+                                            project->GetAppCommand(), project->GetDeviceContainer());
+  if (drawn.grid().GetColumnCount() != project->GetProgramContainer()->GetLadderCmtManager()->GetColumnCount())
+    return {QStringLiteral("a grid of another width")};
+  return drawn.ok() ? GridLines(drawn.grid()) : QStringList{QStringLiteral("the list was refused")};
 }
 
 QStringList Drawn(CVRKDocEntity* project) {

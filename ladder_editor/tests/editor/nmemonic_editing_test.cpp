@@ -39,6 +39,7 @@
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
@@ -267,29 +268,11 @@ void DrawThree(Program& p) {
   p.Bind();
 }
 
-// The grid the whole list draws: the list's download texts read as a
-// program read back from the controller, into a grid of its own; its
-// lines as GridText gives them.
+// The lines of the grid the whole list draws (WholeListDrawing) as
+// GridText gives them.
 QStringList RebuiltGridText(Program& p, int n = 16) {
-  QStringList texts;
-  p.nm().GetDownloadData(0, 0x7FFFFFFF, &texts);
-  // Lines enough for the list and the lines compared.
-  auto grid = std::make_unique<CVRKLadderCmtManager>();
-  grid->AddLineObArray(std::max(n, static_cast<int>(texts.size())) + 8);
-  CVRKLadderCmtNMManager rebuilt;
-  rebuilt.SetVRKLadderCmtManager(grid.get());
-  rebuilt.SetAppCommand(&p.cat->cmd);
-  rebuilt.SetDeviceContainer(&p.cat->c.map);
-  if (!texts.isEmpty() && rebuilt.ParsingProgram(nullptr, texts.join(QString())) != 1) return {L("refused")};
-  QStringList lines = GridText(*grid, n);
-  rebuilt.RemoveRungs(-1, -1);
-  for (int l = 0; l < grid->GetSize(); ++l) {
-    for (int c = 0; c < grid->GetColumnCount(); ++c) {
-      delete grid->GetEntity(l, c);
-      grid->SetEntity(nullptr, l, c);
-    }
-  }
-  return lines;
+  const kv::testing::WholeListDrawing drawn(p.nm(), &p.cat->cmd, &p.cat->c.map, n);
+  return drawn.ok() ? GridText(drawn.grid(), n) : QStringList{L("refused")};
 }
 
 // ---------------------------------------------------------------- entering

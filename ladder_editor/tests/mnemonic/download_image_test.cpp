@@ -156,12 +156,22 @@ TEST(DownloadTexts, ReferenceForms) {
   }
 }
 
-TEST(DownloadTexts, McsForms) {
+// A bit operand (P0001) and its download code.
+struct BitOperand {
+  BitOperand() {
+    operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
+    operand.SetType(0);
+    code = operand.GetDownloadCode();
+  }
   devmap_test::Controller c;
   CVRKUsedDeviceEntity operand;
-  operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
-  operand.SetType(0);
-  const QString code = operand.GetDownloadCode();
+  QString code;
+};
+
+TEST(DownloadTexts, McsForms) {
+  BitOperand bit;
+  CVRKUsedDeviceEntity& operand = bit.operand;
+  const QString code = bit.code;
   ASSERT_FALSE(code.isEmpty());
 
   struct Case {
@@ -207,12 +217,8 @@ TEST(DownloadTexts, McsForms) {
 // calls and FOR build their text when it is read; a refused instruction of
 // no steps sends nothing.
 TEST(DownloadTexts, StoredTextsTheInstructionMakes) {
-  devmap_test::Controller c;
-  CVRKUsedDeviceEntity operand;
-  operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
-  operand.SetType(0);
-  const QString code = operand.GetDownloadCode();
-  ASSERT_FALSE(code.isEmpty());
+  BitOperand bit;
+  const QString& code = bit.code;
   const struct {
     int id;
     int steps;
@@ -236,7 +242,7 @@ TEST(DownloadTexts, StoredTextsTheInstructionMakes) {
     RealInstr data;
     data.SetCommandID(k.id);
     data.SetStepCount(k.steps);
-    data.SetUsedDeviceEntity(0, &operand);
+    data.SetUsedDeviceEntity(0, &bit.operand);
     data.SetDownloadCode(k.text);
     EXPECT_EQ(data.StoredDownloadCodeIsMade(), k.made) << k.id << " " << k.text.toStdString();
   }
@@ -245,10 +251,9 @@ TEST(DownloadTexts, StoredTextsTheInstructionMakes) {
 // A load saved in its MCS form is read back with the flag that lets a
 // program check give it its plain form again; one in its plain form without.
 TEST(ProgramImage, AnMcsFormIsReadBackWithItsFlag) {
-  devmap_test::Controller c;
-  CVRKUsedDeviceEntity operand;
-  operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
-  operand.SetType(0);
+  BitOperand bit;
+  devmap_test::Controller& c = bit.c;
+  CVRKUsedDeviceEntity& operand = bit.operand;
   for (const bool mcs : {true, false}) {
     ImageProgram p;
     RealInstr* data = ImageProgram::I(0x10);
