@@ -152,6 +152,25 @@ constexpr int kClosedContact = 1;
 // What an instruction does to the condition stack.
 enum class ListRole { kNone, kLoad, kAnd, kOr, kAndBlocks, kOrBlocks, kNot, kPush, kRead, kPop, kOutput };
 
+// The leading digits of the ids of one kind of contact read as a load, its
+// MCS form, an AND, an OR and the OR's MCS form.
+struct ContactWords {
+  int load;
+  int mcsLoad;
+  int andWord;
+  int orWord;
+  int mcsOr;
+};
+
+// The role of a contact instruction by its id's leading digits; kOutput for
+// digits that name none of the five.
+ListRole ContactRole(int word, const ContactWords& words) {
+  if (word == words.load || word == words.mcsLoad) return ListRole::kLoad;
+  if (word == words.andWord) return ListRole::kAnd;
+  if (word == words.orWord || word == words.mcsOr) return ListRole::kOr;
+  return ListRole::kOutput;
+}
+
 // The role of an instruction by its id; `contact` is the kind of contact a
 // load, AND or OR reads (the same for all three, and for the MCS forms).
 ListRole RoleOf(int id, int& contact) {
@@ -168,33 +187,18 @@ ListRole RoleOf(int id, int& contact) {
   }
   if (id >= 0 && id <= 0xFF && (id & 0x0F) <= 0x03) {
     // LOAD 1x (MCS form 9x), AND 2x, OR 3x (MCS form Bx); x the contact.
-    contact = id & 0x0F;
-    switch (id >> 4) {
-      case 0x1:
-      case 0x9: return ListRole::kLoad;
-      case 0x2: return ListRole::kAnd;
-      case 0x3:
-      case 0xB: return ListRole::kOr;
-      default: break;
-    }
-    contact = -1;
-    return ListRole::kOutput;
+    const ListRole role = ContactRole(id >> 4, {0x1, 0x9, 0x2, 0x3, 0xB});
+    contact = role == ListRole::kOutput ? -1 : id & 0x0F;
+    return role;
   }
   const int comparison = id & 0xFF;
   if ((id >> 8) >= 0x10 && (id >> 8) <= 0x16 &&
       ((comparison >= 0x30 && comparison <= 0x35) || (comparison >= 0x40 && comparison <= 0x45))) {
     // Comparison contacts: LOAD 10xx (MCS form 14xx), AND 11xx, OR 12xx
     // (MCS form 16xx); xx the comparison and its width.
-    contact = 0x100 | comparison;
-    switch (id >> 8) {
-      case 0x10:
-      case 0x14: return ListRole::kLoad;
-      case 0x11: return ListRole::kAnd;
-      case 0x12:
-      case 0x16: return ListRole::kOr;
-      default: break;
-    }
-    contact = -1;
+    const ListRole role = ContactRole(id >> 8, {0x10, 0x14, 0x11, 0x12, 0x16});
+    if (role != ListRole::kOutput) contact = 0x100 | comparison;
+    return role;
   }
   return ListRole::kOutput;
 }
