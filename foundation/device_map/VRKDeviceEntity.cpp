@@ -216,24 +216,37 @@ QString CVRKDeviceEntity::GetDownloadCode(int pointer, int indexed) {
     m_strDownloadCode = m_pLinkEntity->GetDownloadCode(pointer, indexed);
     return m_strDownloadCode;
   }
+  QString text;
+  text.reserve(16);
+  AppendDownloadCode(text, pointer, indexed);
+  m_strDownloadCode = text;
+  return m_strDownloadCode;
+}
+
+template <typename Sink>
+bool CVRKDeviceEntity::EmitDownloadCode(Sink& sink, int pointer, int indexed) const {
+  if (m_bGPDevice && m_pLinkEntity && m_pLinkEntity != this)
+    return m_pLinkEntity->EmitDownloadCode(sink, pointer, indexed);
   const unsigned code = static_cast<unsigned>(m_nCode) & 0xFFu;
   const unsigned flag = (pointer ? 8u : 0u) + (indexed ? 4u : 0u);
   const bool wide = IsWideSeries();
   const bool dotted = m_pGroup && m_pGroup->GetDotSymbolLen() > 0;
   // "%02X%1X" then "%09X" / "%05X" of the address, or "%02X%07X" / "%03X%02X"
   // of bit and word for a dotted device.
-  QString text;
-  text.reserve(16);
-  CVRKHexaConv::AppendHex(text, code, 2);
-  CVRKHexaConv::AppendHex(text, flag, 1);
-  if (!dotted) {
-    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nAddr), wide ? 9 : 5);
-  } else {
-    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nBit), wide ? 2 : 3);
-    CVRKHexaConv::AppendHex(text, static_cast<unsigned>(m_nWord), wide ? 7 : 2);
-  }
-  m_strDownloadCode = text;
-  return m_strDownloadCode;
+  if (!sink.Hex(code, 2) || !sink.Hex(flag, 1)) return false;
+  if (!dotted) return sink.Hex(static_cast<unsigned>(m_nAddr), wide ? 9 : 5);
+  return sink.Hex(static_cast<unsigned>(m_nBit), wide ? 2 : 3) &&
+         sink.Hex(static_cast<unsigned>(m_nWord), wide ? 7 : 2);
+}
+
+void CVRKDeviceEntity::AppendDownloadCode(QString& out, int pointer, int indexed) const {
+  CVRKHexaConv::CodeWriter writer{out};
+  EmitDownloadCode(writer, pointer, indexed);
+}
+
+bool CVRKDeviceEntity::MatchDownloadCode(QStringView text, qsizetype& at, int pointer, int indexed) const {
+  CVRKHexaConv::CodeMatcher matcher{text, at};
+  return EmitDownloadCode(matcher, pointer, indexed);
 }
 
 QString CVRKDeviceEntity::GetDownloadCodeVarDel() {

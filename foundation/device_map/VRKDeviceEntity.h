@@ -88,6 +88,11 @@ class CVRKDeviceEntity : public CObject {
 
   // Text codes under which the device travels to the controller.
   QString GetDownloadCode(int pointer, int indexed);
+  // Appends the text GetDownloadCode gives, without keeping it.
+  void AppendDownloadCode(QString& out, int pointer, int indexed) const;
+  // Whether the text holds that text from `at` on (`at` then moves past
+  // it), found without making it.
+  bool MatchDownloadCode(QStringView text, qsizetype& at, int pointer, int indexed) const;
   QString GetDownloadCodeVarAdd();
   QString GetDownloadCodeVarDel();
   QString GetDownloadCodeBreakPoint() const;
@@ -97,6 +102,10 @@ class CVRKDeviceEntity : public CObject {
 
  private:
   int IsWideSeries() const;
+  // The download code piece by piece into the sink (CVRKHexaConv's writer
+  // or matcher); false once the sink refuses a piece.
+  template <typename Sink>
+  bool EmitDownloadCode(Sink& sink, int pointer, int indexed) const;
   // Follows the chain of real devices of a virtual entity to its end.
   const CVRKDeviceEntity* ValueSource() const;
 

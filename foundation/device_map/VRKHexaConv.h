@@ -43,16 +43,63 @@ class CVRKHexaConv {
   // least `width` of them (the instruction and device codes of the download
   // texts, written for every instruction of a program).
   static void AppendHex(QString& text, quint32 value, int width) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char digits[8];
-    int n = 0;
-    do {
-      digits[n++] = kDigits[value & 0xFu];
-      value >>= 4;
-    } while (value != 0);
-    for (int pad = width - n; pad > 0; --pad) text += QLatin1Char('0');
-    while (n > 0) text += QLatin1Char(digits[--n]);
+    int n = HexDigits(value, digits);
+    // Written in one piece: a text appended to character by character
+    // checks its room for each.
+    char written[24];
+    const int pad = width > n ? width - n : 0;
+    if (pad + n > static_cast<int>(sizeof written)) {
+      for (int i = 0; i < pad; ++i) text += QLatin1Char('0');
+      while (n > 0) text += QLatin1Char(digits[--n]);
+      return;
+    }
+    int k = 0;
+    while (k < pad) written[k++] = '0';
+    while (n > 0) written[k++] = digits[--n];
+    text.append(QLatin1StringView(written, k));
   }
+
+  // Whether the text holds, from `at`, what AppendHex writes of the value;
+  // `at` then moves past it.
+  static bool MatchHex(QStringView text, qsizetype& at, quint32 value, int width) {
+    char digits[8];
+    int n = HexDigits(value, digits);
+    const int pad = width > n ? width - n : 0;
+    if (text.size() - at < pad + n) return false;
+    for (int i = 0; i < pad; ++i) {
+      if (text[at++] != QLatin1Char('0')) return false;
+    }
+    while (n > 0) {
+      if (text[at++] != QLatin1Char(digits[--n])) return false;
+    }
+    return true;
+  }
+
+  // Where a download code goes as it is made piece by piece: appended to a
+  // text, or held against a text that should hold it (a stored code
+  // checked without making it).
+  struct CodeWriter {
+    QString& out;
+    bool Text(QLatin1StringView piece) {
+      out += piece;
+      return true;
+    }
+    bool Hex(quint32 value, int width) {
+      AppendHex(out, value, width);
+      return true;
+    }
+  };
+  struct CodeMatcher {
+    QStringView text;
+    qsizetype& at;
+    bool Text(QLatin1StringView piece) {
+      if (text.size() - at < piece.size() || text.sliced(at, piece.size()) != piece) return false;
+      at += piece.size();
+      return true;
+    }
+    bool Hex(quint32 value, int width) { return MatchHex(text, at, value, width); }
+  };
 
   int Is10Digit(const QString& text) const;
   int Is16Digit(const QString& text) const;
@@ -62,4 +109,14 @@ class CVRKHexaConv {
 
  private:
   QString TrimZero(const QString& text) const;
+  // The upper-case hex digits of the value, lowest first; their count.
+  static int HexDigits(quint32 value, char (&digits)[8]) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int n = 0;
+    do {
+      digits[n++] = kDigits[value & 0xFu];
+      value >>= 4;
+    } while (value != 0);
+    return n;
+  }
 };

@@ -371,28 +371,60 @@ QString CVRKUsedDeviceEntity::GetMonitorValue(int radix, int noReal) const {
 
 // ---- Download code ----
 
-QString CVRKUsedDeviceEntity::GetDownloadCode() {
-  QString code;
-  if (m_pDevice) {
-    code = m_pDevice->GetDownloadCode(m_bPointer, m_pIndexRegister != nullptr ? 1 : 0);
+namespace {
+
+// The sinks of an operand's code: the hex writer and matcher, and the
+// device codes they take whole.
+struct OperandCodeWriter : CVRKHexaConv::CodeWriter {
+  bool Device(const CVRKDeviceEntity* device, int pointer, int indexed) {
+    device->AppendDownloadCode(out, pointer, indexed);
+    return true;
+  }
+};
+struct OperandCodeMatcher : CVRKHexaConv::CodeMatcher {
+  bool Device(const CVRKDeviceEntity* device, int pointer, int indexed) {
+    return device->MatchDownloadCode(text, at, pointer, indexed);
+  }
+};
+
+}  // namespace
+
+template <typename Sink>
+bool CVRKUsedDeviceEntity::EmitDownloadCode(Sink& sink) const {
+  bool ok = true;
+  if (m_nType == VRKOperandType::kString) {
+    // "FE", the length, each unit's code ("%02X"), padded to whole words.
+    ok = sink.Text(QLatin1StringView("FE")) && sink.Hex(static_cast<quint32>(m_strValue.size()), 2);
+    for (const QChar unit : m_strValue) ok = ok && sink.Hex(unit.unicode(), 2);
+    if (m_strValue.size() % 2 != 0) ok = ok && sink.Text(QLatin1StringView("00"));
+  } else if (m_nType == VRKOperandType::kLabel) {
+    ok = sink.Text(QLatin1StringView("FF00FFFF"));
+  } else if (m_pDevice) {
+    ok = sink.Device(m_pDevice, m_bPointer, m_pIndexRegister != nullptr ? 1 : 0);
   } else if (isWordType(m_nType) || isDoubleType(m_nType)) {
     // "FF", the index flag, the size ("0" word, "1" double), the value.
     const bool word = isWordType(m_nType);
-    code = m_pIndexRegister ? QStringLiteral("FF4") : QStringLiteral("FF0");
-    code += word ? QLatin1Char('0') : QLatin1Char('1');
-    CVRKHexaConv::AppendHex(
-        code, word ? static_cast<quint32>(static_cast<quint16>(m_nValue)) : static_cast<quint32>(m_nValue),
-        word ? 4 : 8);
+    ok = sink.Text(m_pIndexRegister ? QLatin1StringView("FF4") : QLatin1StringView("FF0")) &&
+         sink.Text(word ? QLatin1StringView("0") : QLatin1StringView("1")) &&
+         sink.Hex(word ? static_cast<quint32>(static_cast<quint16>(m_nValue)) : static_cast<quint32>(m_nValue),
+                  word ? 4 : 8);
   }
+  if (ok && m_pIndexRegister) ok = sink.Device(m_pIndexRegister, 0, 0);
+  return ok;
+}
 
-  if (m_nType == VRKOperandType::kString) {
-    code = QString::asprintf("FE%02X", static_cast<unsigned>(m_strValue.size()));
-    for (const QChar unit : m_strValue) code += QString::asprintf("%02X", static_cast<unsigned>(unit.unicode()));
-    if (m_strValue.size() % 2 != 0) code += QStringLiteral("00");
-  } else if (m_nType == VRKOperandType::kLabel) {
-    code = QString::asprintf("FF00%04X", 0xFFFFu);
-  }
-
-  if (m_pIndexRegister) code += m_pIndexRegister->GetDownloadCode(0, 0);
+QString CVRKUsedDeviceEntity::GetDownloadCode() {
+  QString code;
+  AppendDownloadCode(code);
   return code;
+}
+
+void CVRKUsedDeviceEntity::AppendDownloadCode(QString& out) const {
+  OperandCodeWriter writer{{out}};
+  EmitDownloadCode(writer);
+}
+
+bool CVRKUsedDeviceEntity::MatchDownloadCode(QStringView text, qsizetype& at) const {
+  OperandCodeMatcher matcher{{text, at}};
+  return EmitDownloadCode(matcher);
 }

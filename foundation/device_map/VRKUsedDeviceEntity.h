@@ -140,6 +140,11 @@ class CVRKUsedDeviceEntity : public CObject {
 
   // The operand's download code in upper-case hex.
   QString GetDownloadCode();
+  // Appends the same text.
+  void AppendDownloadCode(QString& out) const;
+  // Whether the text holds the same text from `at` on (`at` then moves past
+  // it), found without making it.
+  bool MatchDownloadCode(QStringView text, qsizetype& at) const;
 
   // radix -10: signed decimal (16 or 32 bits); 10: decimal, 16 bits unsigned,
   // 32 bits signed; else "H%08X" (isDouble) or "H%04X" of the low 32 bits.
@@ -147,6 +152,10 @@ class CVRKUsedDeviceEntity : public CObject {
 
  private:
   CVRKDeviceContainer* DeviceMap() const;
+  // The download code piece by piece into the sink (a text it is appended
+  // to, or one it is held against); false once the sink refuses a piece.
+  template <typename Sink>
+  bool EmitDownloadCode(Sink& sink) const;
 
   int m_nType = -1;
   QString m_strType;

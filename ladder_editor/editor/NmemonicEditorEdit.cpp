@@ -157,6 +157,39 @@ void NmeFeedBlock(std::vector<NmeFeed>& feed, const NmeBlock* block, bool skipNo
   }
 }
 
+// The last grid line of the old rungs of a range whose blocks end at
+// `endLine`: a block counts the lines of its instructions' cells, while the
+// rung may go on below them on lines of links alone (the branch an
+// unfinished MPUSH drew, a link left below a join), which the grid joins to
+// it. Those go with the rung; the next rung of the list stays.
+int NmeLastOldLine(const CVRKLadderCmtManager* grid, CVRKLadderCmtNMManager* list, int first, int count,
+                   int endLine) {
+  int last = std::max(grid->GetEndBlockLineNo(endLine), endLine);
+  for (int i = first + count; i < list->GetBlockCount(); ++i) {
+    const NmeBlock* next = list->GetBlockNmemonicDataFromIndex(i);
+    if (next == nullptr || next->GetBlockKind() == NmeBlock::kKindPlain || next->GetBlockStartLineNo() < 0)
+      continue;
+    last = std::min(last, std::max(next->GetBlockStartLineNo() - 1, endLine));
+    break;
+  }
+  return last;
+}
+
+// The places of the instructions of the blocks from `index` on move with
+// their rungs' lines: an undo binds the copies it keeps of them to the
+// cells at those places, and a saved file binds them so when it is opened.
+void NmeShiftPlaces(CVRKLadderCmtNMManager* list, int index, int delta) {
+  if (delta == 0) return;
+  for (int i = std::max(index, 0); i < list->GetBlockCount(); ++i) {
+    const NmeBlock* block = list->GetBlockNmemonicDataFromIndex(i);
+    if (block == nullptr || block->GetBlockKind() != NmeBlock::kKindRung) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      NmeData* data = block->GetAtData(k);
+      if (data != nullptr && data->GetLineNo() >= 0) data->SetLadderLineNo(data->GetLineNo() + delta);
+    }
+  }
+}
+
 // What a rebuild of a range produced.
 struct NmeBuilt {
   int newLineCount = 0;
@@ -177,6 +210,8 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   builder.SetLadderCmtManager(grid);
   builder.SetLadderCmtNMManager(list);
   builder.SetColumnCount(grid->GetColumnCount());
+  if (startLine >= 0 && endLine >= startLine && count > 0)
+    endLine = NmeLastOldLine(grid, list, first, count, endLine);
   const int oldLineCount = startLine >= 0 && endLine >= startLine ? endLine - startLine + 1 : 0;
   int row = 0;
   for (const NmeFeed& item : feed) {
@@ -192,6 +227,7 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   built.newLineCount = builder.GetUsedLineCount();
 
   list->ChangeCalcLineNo(end >= 0 ? end + 1 : first, built.newLineCount - oldLineCount);
+  NmeShiftPlaces(list, end >= 0 ? end + 1 : first, built.newLineCount - oldLineCount);
   // The taken blocks come back to us and go with this vector.
   VRKBlockVector taken;
   if (count > 0 && first >= 0) taken = list->RemoveRungs(first, count);

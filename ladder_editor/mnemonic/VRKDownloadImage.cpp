@@ -66,6 +66,16 @@ int McsId(int id) {
   return 0;
 }
 
+// Whether the text's first four characters are the id as Hex4 writes it.
+bool HeadIsId(QStringView text, int id) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  if (text.size() < 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (text[i] != QLatin1Char(kDigits[(id >> (12 - 4 * i)) & 0xF])) return false;
+  }
+  return true;
+}
+
 // ---- Image reading ----
 
 // The text of a field's bytes: they end at their first zero.
@@ -302,6 +312,22 @@ void CVRKRealNmemonicData::MakeMCSDownloadCode() {
   m_nChangeMCRCode = 1;
 }
 
+int CVRKRealNmemonicData::StoredDownloadCodeIsMade() const {
+  const int id = m_nCommandID;
+  if ((id >= 0x900 && id <= 0x905) || id == 0x920) return 1;
+  const QStringView stored(m_strDownloadCode);
+  if (stored.isEmpty() && m_nStepCount == 0) return 1;
+  const int mcs = McsId(id);
+  if (!HeadIsId(stored, id) && (mcs == 0 || !HeadIsId(stored, mcs))) return 0;
+  // The operands' codes, held against the text without making them (a
+  // whole program is checked when a file is opened).
+  qsizetype at = 4;
+  for (const CVRKUsedDeviceEntity* device : m_arrUsedDevice) {
+    if (device != nullptr && !device->MatchDownloadCode(stored, at)) return 0;
+  }
+  return at == stored.size() ? 1 : 0;
+}
+
 quint32 CVRKRealNmemonicData::GetProgramCRC() const {
   const QString text = GetDownloadCode();
   const CVRKHexaConv hex;
@@ -432,6 +458,7 @@ int CVRKRealNmemonicData::ParsingBin(QByteArrayView bytes, CVRKDeviceContainer* 
   m_strNMemonicName = std::move(r.m_strNMemonicName);
   m_strSpare = std::move(r.m_strSpare);
   m_strDownloadCode = std::move(r.m_strDownloadCode);
+  m_nChangeMCRCode = r.m_nChangeMCRCode;
   m_arrOperandName = std::move(r.m_arrOperandName);
   m_arrUsedDevice = std::move(r.m_arrUsedDevice);
   for (auto& owned : r.m_ownedOperands) m_ownedOperands.push_back(std::move(owned));
@@ -470,6 +497,9 @@ int CVRKRealNmemonicData::ReadImage(QByteArrayView bytes, CVRKDeviceContainer* d
   m_strNMemonicName = nameField == codeField ? m_strNmemonicCode : DecodeText(nameField);
   m_strSpare = texts.Shared(in.TextField());
   m_strDownloadCode = in.Text();
+  // A load or OR saved in its MCS form keeps the flag that lets a program
+  // check give it its plain form back.
+  if (const int mcs = McsId(m_nCommandID); mcs != 0) m_nChangeMCRCode = HeadIsId(m_strDownloadCode, mcs) ? 1 : 0;
   const int m = in.Count(kMinOperandEntry);
   for (int i = 0; i < m && in.ok(); ++i) {
     const QByteArrayView operandName = in.TextField();

@@ -98,6 +98,12 @@ class CVRKRealNmemonicData : public CObject {
   // For the loads and ORs that have an MCS form: the stored text becomes the
   // MCS id and the operand codes, and the flag is set. Others stay as they are.
   void MakeMCSDownloadCode();
+  // 1 when the stored text is one the id and the operand records make: the
+  // id, or its MCS form, followed by the operands' codes. Jumps, labels,
+  // calls and FOR, whose text is built from the reference number when it is
+  // read, and an instruction of no steps without text (a refused one that
+  // sends nothing) pass as well. 0 for any other text.
+  int StoredDownloadCodeIsMade() const;
   // The 16-bit groups of the download text added into a 32-bit sum.
   quint32 GetProgramCRC() const;
   // Rebuilds the download text with the wider operand codes, reading the old

@@ -2,10 +2,13 @@
 // A rung's list read back as from the controller: the list's download codes
 // parsed by the instruction-list manager, which rebuilds the ladder, and the
 // rebuilt rung judged against the list (rung_power_flow.h) and converted
-// back. Shared by the rebuilder's tests and the round-trip fuzz target.
+// back, and what a whole list draws. Shared by the rebuilder's and the
+// list editor's tests and the round-trip fuzz target.
 
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/ObArray.h"
@@ -88,6 +91,35 @@ inline QString ReadBackFault(CVRKLadderCmtNMManager& nm, CVRKLadderCmtManager& g
   if (!same.isEmpty()) return QStringLiteral("converted back: ") + same;
   return {};
 }
+
+// What the whole list draws: the list's download texts read as a program
+// read back from the controller, into a grid of its own with lines enough
+// for them and at least `lines`; the cells go with the object.
+class WholeListDrawing {
+ public:
+  WholeListDrawing(CVRKLadderCmtNMManager& list, CVRKAppCommand* catalogue, CVRKDeviceContainer* devices,
+                   int lines = 0) {
+    QStringList texts;
+    list.GetDownloadData(0, 0x7FFFFFFF, &texts);
+    m_grid.AddLineObArray(std::max(lines, static_cast<int>(texts.size())) + 8);
+    m_list.SetVRKLadderCmtManager(&m_grid);
+    m_list.SetAppCommand(catalogue);
+    m_list.SetDeviceContainer(devices);
+    m_ok = texts.isEmpty() || m_list.ParsingProgram(nullptr, texts.join(QString())) == 1;
+  }
+  ~WholeListDrawing() { ClearProgram(m_list, m_grid, m_grid.GetSize()); }
+  WholeListDrawing(const WholeListDrawing&) = delete;
+  WholeListDrawing& operator=(const WholeListDrawing&) = delete;
+
+  // False when the texts were refused.
+  bool ok() const { return m_ok; }
+  const CVRKLadderCmtManager& grid() const { return m_grid; }
+
+ private:
+  CVRKLadderCmtManager m_grid;  // outlives the list, which links its cells
+  CVRKLadderCmtNMManager m_list;
+  bool m_ok = false;
+};
 
 // The rung's lines, one text each, for a failure message.
 inline QString DrawnLines(const CVRKLadderCmtManager& grid, int first, int last) {

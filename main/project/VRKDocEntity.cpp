@@ -14,6 +14,7 @@
 #include "foundation/device_map/VRKHexaConv.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
@@ -80,7 +81,13 @@ int CVRKDocEntity::BuildProject(std::unique_ptr<CVRKProjectInfo> info) {
 int CVRKDocEntity::BuildFromImage(std::unique_ptr<CVRKProjectInfo> info, const QByteArray& image) {
   if (!BuildParts(std::move(info))) return 0;
   const int newProject = projectInfo->IsNewProject();
-  if (ReadProjectFileImage(image) != 1) return 0;
+  // The image may be of another controller type, whose download texts take
+  // another form: they are made again for this one once the image is read.
+  compareDownloadTexts = false;
+  const int read = ReadProjectFileImage(image);
+  compareDownloadTexts = true;
+  if (read != 1) return 0;
+  if (CVRKLadderCmtNMManager* list = programContainer->GetLadderCmtNMManager()) kv::MakeDownloadTextsAgain(*list);
   // The read settles the project as saved; what it was stays.
   projectInfo->SetNewProject(newProject);
   return 1;

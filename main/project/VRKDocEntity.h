@@ -87,9 +87,11 @@ class CVRKDocEntity : public CObject {
   // deletes the project).
   int BuildProject(std::unique_ptr<CVRKProjectInfo> info);
   // Builds the project from the information as BuildProject does, then
-  // reads the file image (MakeProjectFileImage of the project it replaces)
-  // in place of a file: 1, or 0 after the reader's message. The new-project
-  // flag stays as the information has it.
+  // reads the file image (MakeProjectFileImage of the project it replaces,
+  // perhaps of another controller type) in place of a file: 1, or 0 after
+  // the reader's message. The download texts are made again for this
+  // project's controller where they differ. The new-project flag stays as
+  // the information has it.
   int BuildFromImage(std::unique_ptr<CVRKProjectInfo> info, const QByteArray& image);
   // The main program's sections of the project file: 1 done, 0 failed.
   // Reading checks the whole file before anything is built from it; a
@@ -299,6 +301,9 @@ class CVRKDocEntity : public CObject {
   CVRKToolOption* toolOption = nullptr;
   int modified = 0;
   int programPartsDisagreed = 0;
+  // Whether the open-time check compares the stored download texts (not
+  // while an image of another controller type is read).
+  bool compareDownloadTexts = true;
   QString autoSavePath;
   qint64 lastSaveTick;
   CVRKCommManager* commManager = nullptr;

@@ -236,7 +236,7 @@ int CVRKDocEntity::SettleProgramParts(bool fileHasList) {
   if (list == nullptr) return 1;
   // The file has no checksum: a damaged ladder is found by what it holds.
   // The list is what the controller is given, so it is the one taken.
-  if (kv::CheckProgramAgreement(*list).agrees) {
+  if (kv::CheckProgramAgreement(*list, compareDownloadTexts).agrees) {
     list->BuildDiagramEntityBeforeFileLoad();
     return 1;
   }

@@ -21,10 +21,6 @@ namespace {
 
 void ShowCommandMessage(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
 
-// Series codes of the change that needs new download codes.
-constexpr int kSeriesRemakeFrom = 130;
-constexpr int kSeriesRemakeTo = 138;
-
 }  // namespace
 
 CVRKProjectCommands::CVRKProjectCommands(CVRKProjectSteps* projectSteps, kv::ProjectFileLibrary* fileLibrary,
@@ -273,7 +269,6 @@ int CVRKProjectCommands::RebuildForType(std::unique_ptr<CVRKProjectInfo> info) {
     steps->OpenProjectDocument(id, CVRKDocManager::kProgram);
     return 0;
   }
-  if (oldSeries == kSeriesRemakeFrom && newSeries == kSeriesRemakeTo) steps->RemakeActiveDownloadCode();
   // The image is still in the old series' form: the parameter library reads
   // it with the series the map holds and writes it in the new one's form.
   CVRKDeviceContainer* map = rebuilt->GetDeviceContainer();

@@ -4,7 +4,6 @@
 
 #include "comm/VRKCommManager.h"
 #include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
@@ -338,14 +337,6 @@ int CVRKProjectSteps::OnUsedDeviceWindow() {
 
 // ---------------------------------------------------------------------------
 // For the change of PLC type
-
-void CVRKProjectSteps::RemakeActiveDownloadCode() {
-  CVRKDocEntity* project = GetActiveDocEntity();
-  if (project == nullptr || project->GetProgramContainer() == nullptr) return;
-  if (CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager()) {
-    list->RemakeDownloadCode(0, 65000);
-  }
-}
 
 int CVRKProjectSteps::CloseParameterWindow(int kind) {
   if (kind != CVRKDocManager::kParameter) return 0;

@@ -126,9 +126,6 @@ class CVRKProjectSteps {
   int OnUsedDeviceWindow();
 
   // ---- For the change of PLC type ----
-  // Remakes the download codes of the active project's instruction list
-  // over steps 0 to 65000.
-  void RemakeActiveDownloadCode();
   // Kind 2: closes the first parameter window and gives 1; else 0.
   int CloseParameterWindow(int kind);
   // Refreshes the tree's project nodes and shows "The PLC type changing

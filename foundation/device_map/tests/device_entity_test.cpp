@@ -273,6 +273,17 @@ TEST(DeviceEntity, DownloadCodes) {
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->GetDownloadCode(e.pointer, e.indexed), QString::fromLatin1(e.code));
     EXPECT_EQ(entity->GetLastDownloadCode(), QString::fromLatin1(e.code));
+    // Appended to a text, and found in one without being made.
+    QString text = QStringLiteral("00");
+    entity->AppendDownloadCode(text, e.pointer, e.indexed);
+    EXPECT_EQ(text, QStringLiteral("00") + QString::fromLatin1(e.code));
+    qsizetype at = 2;
+    EXPECT_TRUE(entity->MatchDownloadCode(text, at, e.pointer, e.indexed));
+    EXPECT_EQ(at, text.size());
+    at = 2;
+    EXPECT_FALSE(entity->MatchDownloadCode(text, at, e.pointer == 0 ? 1 : 0, e.indexed));
+    at = 2;
+    EXPECT_FALSE(entity->MatchDownloadCode(text.left(text.size() - 1), at, e.pointer, e.indexed));
   }
 }
 

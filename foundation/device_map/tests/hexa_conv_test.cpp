@@ -120,4 +120,43 @@ TEST(HexaConv, SingleDigits) {
   EXPECT_EQ(conv.XOR(0xF0, 0x3C), 0xCC);
 }
 
+// AppendHex writes what "%0<width>X" writes; MatchHex finds it in a text
+// from a place and moves past it, and refuses any other digits.
+TEST(HexaConv, AppendsAndMatchesHex) {
+  const struct {
+    quint32 value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {0, 1, "0"},
+      {0xA, 2, "0A"},
+      {0xABC, 2, "ABC"},
+      {0x12345, 5, "12345"},
+      {0x12345, 9, "000012345"},
+      {0xFFFFFFFF, 8, "FFFFFFFF"},
+      {0xFFFFFFFF, 20, "000000000000FFFFFFFF"},
+      {7, 30, "000000000000000000000000000007"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QString written = QStringLiteral("x");
+    CVRKHexaConv::AppendHex(written, c.value, c.width);
+    EXPECT_EQ(written, QStringLiteral("x") + QString::fromLatin1(c.text));
+    EXPECT_EQ(written.mid(1), QString::asprintf("%0*X", c.width, c.value));
+    const QString text = QStringLiteral("x") + QString::fromLatin1(c.text) + QStringLiteral("y");
+    qsizetype at = 1;
+    EXPECT_TRUE(CVRKHexaConv::MatchHex(text, at, c.value, c.width));
+    EXPECT_EQ(at, text.size() - 1);
+    at = 1;
+    EXPECT_FALSE(CVRKHexaConv::MatchHex(text, at, c.value + 1, c.width));
+    at = 1;
+    EXPECT_FALSE(CVRKHexaConv::MatchHex(text.left(text.size() - 2), at, c.value, c.width));
+    // Lower-case digits are not what AppendHex writes.
+    if (const QString lower = text.toLower(); lower != text) {
+      at = 1;
+      EXPECT_FALSE(CVRKHexaConv::MatchHex(lower, at, c.value, c.width));
+    }
+  }
+}
+
 }  // namespace

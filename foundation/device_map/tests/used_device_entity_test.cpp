@@ -402,6 +402,23 @@ TEST(UsedDeviceEntity, DownloadCodes) {
     SCOPED_TRACE(e.what);
     CVRKUsedDeviceEntity op = e.op;
     EXPECT_EQ(op.GetDownloadCode(), L(e.code));
+    // Appended to a text, and found in one without being made.
+    QString text = L("0010");
+    op.AppendDownloadCode(text);
+    EXPECT_EQ(text, L("0010") + L(e.code));
+    text += L("Z");
+    qsizetype at = 4;
+    EXPECT_TRUE(op.MatchDownloadCode(text, at));
+    EXPECT_EQ(at, text.size() - 1);
+    if (L(e.code).isEmpty()) continue;
+    for (qsizetype k = 4; k < text.size() - 1; ++k) {
+      QString changed = text;
+      changed[k] = changed[k] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+      at = 4;
+      EXPECT_FALSE(op.MatchDownloadCode(changed, at)) << k;
+    }
+    at = 4;
+    EXPECT_FALSE(op.MatchDownloadCode(text.left(text.size() - 2), at));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
@@ -266,6 +268,13 @@ void DrawThree(Program& p) {
   p.Bind();
 }
 
+// The lines of the grid the whole list draws (WholeListDrawing) as
+// GridText gives them.
+QStringList RebuiltGridText(Program& p, int n = 16) {
+  const kv::testing::WholeListDrawing drawn(p.nm(), &p.cat->cmd, &p.cat->c.map, n);
+  return drawn.ok() ? GridText(drawn.grid(), n) : QStringList{L("refused")};
+}
+
 // ---------------------------------------------------------------- entering
 
 TEST(NmemonicEnter, AppendsARungAtTheBlankEndRowOfAnEmptyProgram) {
@@ -459,6 +468,127 @@ TEST(NmemonicNop, RowsOnARungCommentFormANewPlainBlock) {
 }
 
 // ---------------------------------------------------------------- delete
+
+// A rung typed row by row is drawn after every row as the whole list draws
+// it: the lines an unfinished rung took (an MPUSH before its MPOP, a LOAD
+// before its join) are given back once it needs fewer, and no link is left
+// hanging on them. Deleting, overwriting and pasting rows and undoing them
+// draw as the whole list does as well. After every edit the list is
+// renumbered from the ladder, as the program window's list view does.
+TEST(NmemonicEnter, ATypedRungIsDrawnAsTheWholeListDrawsIt) {
+  const std::vector<QStringList> lists = {
+      {"LOAD X0000", "MPUSH", "OUT Y0000", "MPOP", "OUT Y0001"},
+      {"LOAD X0000", "MPUSH", "AND X0001", "OUT Y0000", "MLOAD", "AND X0002", "OUT Y0001", "MLOAD", "OUT Y0002",
+       "MPOP", "OUT Y0003"},
+      {"LOAD X0000", "LOAD X0001", "ORL", "OUT Y0000"},
+      {"LOAD X0000", "LOAD X0001", "LOAD X0002", "ORL", "ANDL", "OUT Y0000"},
+      {"LOAD X0000", "LOAD X0001", "OR X0002", "ANDL", "NOT", "MPUSH", "OUT Y0000", "MPOP", "AND X0003",
+       "OUT Y0001"},
+      {"LOAD X0000", "LOAD X0001", "ORL", "MOV D0000 D0001"},
+  };
+  for (const QStringList& list : lists) {
+    SCOPED_TRACE(list.join(L(", ")).toStdString());
+    Program p;
+    p.Bind();
+    p.editor.SetEditorInsertMode(1);
+    const auto drawnAsRebuilt = [&p](const std::string& what) {
+      p.editor.RebuildDataListForLadder();
+      EXPECT_EQ(GridText(p.grid()), RebuiltGridText(p)) << what;
+    };
+    // Typed on END (in insert mode: in front of it), one after the other,
+    // then a rung after it.
+    p.Select(0);
+    ASSERT_EQ(p.Enter("END"), 1);
+    for (const QString& row : list) {
+      p.editor.SetCurSel(p.nm().GetiItemCount() - 1);
+      const QByteArray text = row.toLatin1();
+      ASSERT_EQ(p.Enter(text.constData()), 1) << text.constData();
+      drawnAsRebuilt("after " + row.toStdString());
+    }
+    for (const char* row : {"LOAD X0007", "OUT Y0007"}) {
+      p.editor.SetCurSel(p.nm().GetiItemCount() - 1);
+      ASSERT_EQ(p.Enter(row), 1);
+      drawnAsRebuilt(std::string("after ") + row);
+    }
+    // And typed again in front of it, row by row from the top.
+    for (int r = 0; r < list.size(); ++r) {
+      p.Select(r);
+      const QByteArray text = list[r].toLatin1();
+      ASSERT_EQ(p.Enter(text.constData()), 1) << text.constData();
+      drawnAsRebuilt("in front, after " + list[r].toStdString());
+    }
+    const int rows = p.nm().GetiItemCount() - 1;  // END not counted
+    // Each row deleted (and the deletion undone), from the last to the first.
+    for (int r = rows - 1; r >= 0; --r) {
+      p.Select(r);
+      p.editor.OnNMEditDelline();
+      drawnAsRebuilt("deleted");
+      p.editor.OnNMEditUndo();
+      drawnAsRebuilt("deletion undone");
+    }
+    // Each row overwritten by an AND (and that undone).
+    p.editor.SetEditorInsertMode(0);
+    for (int r = 1; r < rows; ++r) {
+      p.Select(r);
+      if (p.Enter("AND X0006") != 1) continue;
+      drawnAsRebuilt("overwritten");
+      p.editor.OnNMEditUndo();
+      drawnAsRebuilt("overwrite undone");
+    }
+    // The first rung's rows pasted in front of every third row (and that
+    // undone).
+    p.editor.SetEditorInsertMode(1);
+    p.Select(0, list.size() - 1);
+    ASSERT_EQ(p.editor.OnNMEditCopy(), 1);
+    for (int r = 0; r < rows; r += 3) {
+      p.Select(r);
+      p.editor.OnNMEditPaste();
+      drawnAsRebuilt("pasted");
+      p.editor.OnNMEditUndo();
+      drawnAsRebuilt("paste undone");
+    }
+  }
+}
+
+// An edit that changes the lines of a rung moves the later rungs, their
+// instructions' places with them, even when nothing renumbers the list from
+// the ladder afterwards: undoing an edit of a later rung binds the
+// instructions it restores to their own cells.
+TEST(NmemonicUndo, InstructionsOfLaterRungsKeepTheirPlaces) {
+  Program p;
+  p.Bind();
+  p.editor.SetEditorInsertMode(1);
+  p.Select(0);
+  ASSERT_EQ(p.Enter("END"), 1);
+  const auto type = [&p](int row, const std::vector<const char*>& rows) {
+    for (const char* text : rows) {
+      p.editor.SetCurSel(row++);
+      ASSERT_EQ(p.Enter(text), 1) << text;
+    }
+  };
+  type(0, {"LOAD X0000", "MPUSH", "OUT Y0000", "MPOP", "OUT Y0001"});
+  // A rung of two lines typed in front moves the first one down.
+  type(0, {"LOAD X0002", "MPUSH", "OUT Y0002", "MPOP", "OUT Y0003"});
+  for (int b = 0; b < p.nm().GetBlockCount(); ++b) {
+    const Block* block = p.nm().GetBlockNmemonicDataFromIndex(b);
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (const CDiagramEntity* cell = data->GetAtDiagramEntity(0)) {
+        EXPECT_EQ(data->GetLineNo(), cell->GetLineNo()) << data->GetNmemonicCode().toStdString();
+      }
+    }
+  }
+  const QStringList before = GridText(p.grid());
+  for (int row = 9; row >= 5; --row) {
+    SCOPED_TRACE(row);
+    p.Select(row);
+    p.editor.OnNMEditDelline();
+    EXPECT_EQ(GridText(p.grid()), RebuiltGridText(p)) << "deleted";
+    p.editor.OnNMEditUndo();
+    EXPECT_EQ(GridText(p.grid()), before) << "undone";
+    EXPECT_EQ(GridText(p.grid()), RebuiltGridText(p)) << "undone";
+  }
+}
 
 TEST(NmemonicDelete, ARefusedRangeDeletesNothing) {
   Program p;

@@ -156,12 +156,22 @@ TEST(DownloadTexts, ReferenceForms) {
   }
 }
 
-TEST(DownloadTexts, McsForms) {
+// A bit operand (P0001) and its download code.
+struct BitOperand {
+  BitOperand() {
+    operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
+    operand.SetType(0);
+    code = operand.GetDownloadCode();
+  }
   devmap_test::Controller c;
   CVRKUsedDeviceEntity operand;
-  operand.SetDeviceEntity(c.map.GetDeviceEntity(QStringLiteral("P0001"), 1));
-  operand.SetType(0);
-  const QString code = operand.GetDownloadCode();
+  QString code;
+};
+
+TEST(DownloadTexts, McsForms) {
+  BitOperand bit;
+  CVRKUsedDeviceEntity& operand = bit.operand;
+  const QString code = bit.code;
   ASSERT_FALSE(code.isEmpty());
 
   struct Case {
@@ -199,6 +209,67 @@ TEST(DownloadTexts, McsForms) {
     data.MakeDownloadCode();
     EXPECT_EQ(data.GetDownloadCode(), normal) << k.id;
     EXPECT_EQ(data.GetChangeMCRCode(), 0) << k.id;
+  }
+}
+
+// Whether the stored text is one the id and the operands make: the id or
+// its MCS form, then every operand's code, and nothing else. Jumps, labels,
+// calls and FOR build their text when it is read; a refused instruction of
+// no steps sends nothing.
+TEST(DownloadTexts, StoredTextsTheInstructionMakes) {
+  BitOperand bit;
+  const QString& code = bit.code;
+  const struct {
+    int id;
+    int steps;
+    QString text;
+    int made;
+  } cases[] = {
+      {0x10, 1, QStringLiteral("0010") + code, 1},
+      {0x10, 1, QStringLiteral("0090") + code, 1},          // the MCS form
+      {0x20, 1, QStringLiteral("00A0") + code, 0},          // AND has none
+      {0x10, 1, QStringLiteral("0011") + code, 0},          // another id
+      {0x10, 1, QStringLiteral("0010") + code + code, 0},   // an operand more
+      {0x10, 1, QStringLiteral("0010") + code.left(4), 0},  // part of one
+      {0x10, 1, QStringLiteral("0010") + code.toLower(), code.toLower() == code ? 1 : 0},
+      {0x10, 1, QStringLiteral("0010"), 0},
+      {0x10, 1, QString(), 0},
+      {0x10, 0, QString(), 1},                   // refused: no steps, no text
+      {0x900, 3, QStringLiteral("garbage"), 1},  // JMP: built when read
+      {0x920, 3, QString(), 1},                  // FOR
+  };
+  for (const auto& k : cases) {
+    RealInstr data;
+    data.SetCommandID(k.id);
+    data.SetStepCount(k.steps);
+    data.SetUsedDeviceEntity(0, &bit.operand);
+    data.SetDownloadCode(k.text);
+    EXPECT_EQ(data.StoredDownloadCodeIsMade(), k.made) << k.id << " " << k.text.toStdString();
+  }
+}
+
+// A load saved in its MCS form is read back with the flag that lets a
+// program check give it its plain form again; one in its plain form without.
+TEST(ProgramImage, AnMcsFormIsReadBackWithItsFlag) {
+  BitOperand bit;
+  devmap_test::Controller& c = bit.c;
+  CVRKUsedDeviceEntity& operand = bit.operand;
+  for (const bool mcs : {true, false}) {
+    ImageProgram p;
+    RealInstr* data = ImageProgram::I(0x10);
+    data->SetUsedDeviceEntity(0, &operand);
+    data->MakeDownloadCode();
+    if (mcs) data->MakeMCSDownloadCode();
+    p.Rung({data});
+    p.Renumber();
+    CVRKLadderCmtNMManager back;
+    ASSERT_GT(back.ParsingBin(Image(p.manager), &c.map), 0);
+    RealInstr* read = back.GetBlockNmemonicDataFromIndex(0)->GetAtData(0);
+    EXPECT_EQ(read->GetChangeMCRCode(), mcs ? 1 : 0);
+    EXPECT_EQ(read->GetStoredDownloadCode(), data->GetStoredDownloadCode());
+    RealInstr single;
+    ASSERT_GT(single.ParsingBin(Image(p.manager).mid(12 + 38), &c.map), 0);
+    EXPECT_EQ(single.GetChangeMCRCode(), mcs ? 1 : 0);
   }
 }
 

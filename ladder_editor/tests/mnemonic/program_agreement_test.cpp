@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
@@ -22,25 +23,57 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 
 namespace {
 
 using appcmd_test::Catalogue;
 using appcmd_test::L;
 
+// A list of instruction texts, as a program is given them.
+struct ListTexts {
+  QStringList lines;
+};
+
 struct Program {
-  explicit Program(const std::vector<const char*>& lines) {
+  explicit Program(const std::vector<const char*>& lines) : Program(ListTexts{Texts(lines)}) {}
+  explicit Program(const ListTexts& list) {
     m.SetVRKLadderCmtManager(grid.get());
     m.SetAppCommand(&t.cmd);
     m.SetDeviceContainer(&t.c.map);
     QString codes;
-    for (const char* line : lines) {
-      const QString code = t.cmd.GetNmemonicCode(L(line));
-      EXPECT_FALSE(code.isEmpty()) << line;
+    for (const QString& line : list.lines) {
+      const QString code = t.cmd.GetNmemonicCode(line);
+      EXPECT_FALSE(code.isEmpty()) << line.toStdString();
       codes += code;
     }
     const QStringList texts{codes};
     EXPECT_EQ(m.ParsingUploadData(nullptr, 1, &texts, nullptr), 1);
+  }
+
+  static QStringList Texts(const std::vector<const char*>& lines) {
+    QStringList texts;
+    for (const char* line : lines) texts << L(line);
+    return texts;
+  }
+
+  // The instruction at the row of the list (rung comments not counted).
+  CVRKRealNmemonicData* Row(int row) {
+    for (int b = 0; b < m.GetBlockCount(); ++b) {
+      const CVRKBlockNmemonicData* block = m.GetBlockNmemonicDataFromIndex(b);
+      if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+      if (row < block->GetDataCount()) return block->GetAtData(row);
+      row -= block->GetDataCount();
+    }
+    return nullptr;
+  }
+
+  // What the list sends, one text.
+  QString Sent() {
+    QStringList texts;
+    m.GetDownloadData(0, 0x7FFFFFFF, &texts);
+    return texts.join(QString());
   }
 
   // Every cell of the ladder, a line a text, down to the last line with a
@@ -114,6 +147,271 @@ TEST(ProgramAgreement, ProgramsReadBackAgree) {
     const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
     EXPECT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
   }
+}
+
+// Lists in other forms than the converter writes for the ladder drawn from
+// them: blocks of one contact joined with ANDL or ORL (the converter writes
+// AND and OR), outputs behind MPUSH and MPOP with nothing between, NOT
+// before and after groups, and boxes and comparison contacts after joined
+// blocks. Each agrees with its ladder; so do random lists of every form the
+// controller may hand back.
+TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
+  const std::vector<std::vector<const char*>> programs = {
+      {"LOAD X0", "LOAD X1", "ORL", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "ANDL", "OUT Y0", "END"},
+      {"LOAD X0", "OR X1", "LOAD X2", "ANDL", "OUT Y0", "END"},
+      {"LOAD X0", "AND X1", "LOAD X2", "ORL", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "OR X2", "ANDL", "LOAD X3", "ORL", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "LOAD X2", "ORL", "ANDL", "OUT Y0", "END"},
+      {"LOAD X0", "MPUSH", "OUT Y0", "MPOP", "OUT Y1", "END"},
+      {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MLOAD", "OUT Y1", "MPOP", "AND X2", "OUT Y2", "END"},
+      {"LOAD X0", "LOAD X1", "NOT", "ANDL", "OUT Y0", "END"},
+      {"LOAD X0", "AND X1", "NOT", "LOAD X2", "ORL", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "ORL", "NOT", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "ORL", "MOV D0 D1", "END"},
+      {"LOAD X0", "LOAD= D0 D1", "ORL", "OUT Y0", "END"},
+      {"LOAD X0", "LOAD X1", "ANDL", "LOAD X2", "LOAD X3", "CTU C0 10", "END"},
+  };
+  for (const auto& lines : programs) {
+    const QStringList list = Program::Texts(lines);
+    SCOPED_TRACE(list.join(QStringLiteral(", ")).toStdString());
+    Program p(ListTexts{list});
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
+  }
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    std::mt19937 random(seed);
+    const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
+    QStringList list = kv::testing::MakeRandomList(pick);
+    list << QStringLiteral("END");
+    SCOPED_TRACE(list.join(QStringLiteral(", ")).toStdString());
+    Program p(ListTexts{list});
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    ASSERT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
+  }
+}
+
+// Rungs drawn in the ladder (random series-parallel rungs with NOT before
+// and inside groups, up to three coils) whose list holds every AND and OR of
+// a contact as a LOAD of it joined by ANDL or ORL, a form the converter does
+// not write for them, agree with their ladder, as a file saved by a build
+// whose converter wrote another form does. One join turned the other way
+// parts them, unless the list still computes the same.
+TEST(ProgramAgreement, DrawnRungsHeldInAnotherFormAgree) {
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+  m.SetVRKLadderCmtManager(grid.get());
+  m.SetAppCommand(&t.cmd);
+  m.SetDeviceContainer(&t.c.map);
+  int reformed = 0;
+  int turned = 0;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
+    const kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick);
+    const QString drawing = QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / "));
+    SCOPED_TRACE(drawing.toStdString());
+    kv::testing::ClearProgram(m, *grid, 64);
+    ASSERT_TRUE(kv::testing::DrawLadder(*grid, 0, rung.lines).ok);
+    ASSERT_TRUE(kv::testing::BindNamedCells(*grid, 0, static_cast<int>(rung.lines.size()) - 1, t.c.map));
+    m.AllRefreshRealNmemonic();
+    ASSERT_EQ(m.GetBlockCount(), 1);
+    CVRKBlockNmemonicData* block = m.GetBlockNmemonicDataFromIndex(0);
+    ASSERT_EQ(block->IsRungOK(), 1);
+    ASSERT_TRUE(kv::CheckProgramAgreement(m).agrees);
+
+    // Every AND or OR of a contact (ids 2x, 3x) becomes a LOAD (1x) and a
+    // join without a place.
+    CObjArray* records = block->GetRealNmemonicDataList();
+    std::vector<CObject*> old(records->begin(), records->end());
+    records->RemoveAll();
+    QStringList names;
+    std::vector<CVRKRealNmemonicData*> joins;
+    for (CObject* object : old) {
+      auto* data = static_cast<CVRKRealNmemonicData*>(object);
+      const int id = data->GetCommandID();
+      const bool andOr = (id >= 0x20 && id <= 0x23) || (id >= 0x30 && id <= 0x33);
+      if (andOr) {
+        data->SetCommandID(0x10 + (id & 0x0F));
+        data->MakeDownloadCode();
+      }
+      records->Add(data);
+      QString name = data->GetNMemonicName();
+      if (andOr) {
+        static const char* const kSuffix[] = {"", "N", "P", "F"};
+        name =
+            QStringLiteral("LOAD") + QLatin1String(kSuffix[id & 0x0F]) + name.mid(name.indexOf(QLatin1Char(' ')));
+      }
+      names << name;
+      if (!andOr) continue;
+      auto* join = new CVRKRealNmemonicData;
+      join->SetCommandID(id < 0x30 ? 0x24 : 0x34);
+      join->SetCommandName(id < 0x30 ? QStringLiteral("ANDL") : QStringLiteral("ORL"));
+      join->SetNMemonicName(join->GetCommandName());
+      join->SetStepCount(1);
+      join->MakeDownloadCode();
+      records->Add(join);
+      joins.push_back(join);
+      names << join->GetNMemonicName();
+    }
+    if (joins.empty()) continue;
+    ++reformed;
+    block->Rebuild();
+    m.RebuildDataList();
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(m);
+    EXPECT_TRUE(agreement.agrees) << names.join(QLatin1Char(',')).toStdString();
+
+    // One join turned.
+    CVRKRealNmemonicData* join = joins[static_cast<std::size_t>(pick(static_cast<int>(joins.size())))];
+    const bool wasAnd = join->GetCommandID() == 0x24;
+    join->SetCommandID(wasAnd ? 0x34 : 0x24);
+    join->MakeDownloadCode();
+    QStringList turnedNames = names;
+    int k = -1;
+    for (int i = 0; i < names.size(); ++i) {
+      if (records->GetAt(i) == join) k = i;
+    }
+    ASSERT_GE(k, 0);
+    turnedNames[k] = wasAnd ? QStringLiteral("ORL") : QStringLiteral("ANDL");
+    const bool same = kv::testing::ListsDiffer(names, turnedNames).isEmpty();
+    turned += same ? 0 : 1;
+    EXPECT_EQ(kv::CheckProgramAgreement(m).agrees, same) << turnedNames.join(QLatin1Char(',')).toStdString();
+  }
+  EXPECT_GT(reformed, 40);
+  EXPECT_GT(turned, 30);
+}
+
+// What the two parts compute is compared, not their forms: a list that
+// computes something else than its ladder parts from it, though every
+// instruction keeps its operands and its place. The ladder is drawn from
+// the first list; the instructions of the second take the places of the
+// first one's, row by row (the same operands on each row).
+TEST(ProgramAgreement, AListComputingSomethingElsePartsThem) {
+  const struct {
+    std::vector<const char*> drawn;
+    std::vector<const char*> held;
+  } cases[] = {
+      {{"LOAD X0", "LOAD X1", "ORL", "OUT Y0"}, {"LOAD X0", "LOAD X1", "ANDL", "OUT Y0"}},
+      {{"LOAD X0", "LOAD X1", "ORL", "OUT Y0"}, {"LOAD X0", "LOADN X1", "ORL", "OUT Y0"}},
+      {{"LOAD X0", "LOAD X1", "OR X2", "ANDL", "NOT", "OUT Y0"},
+       {"LOAD X0", "LOAD X1", "OR X2", "NOT", "ANDL", "OUT Y0"}},
+      {{"LOAD X0", "AND X1", "NOT", "OR X2", "OUT Y0"}, {"LOAD X0", "AND X1", "NOT", "AND X2", "OUT Y0"}},
+      {{"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1"},
+       {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "OR X2", "OUT Y1"}},
+      {{"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "OUT Y1"},
+       {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MPOP", "AND X2", "SET Y1"}},
+      {{"LOAD X0", "LOAD X1", "ORL", "MOV D0 D1"}, {"LOAD X0", "LOAD X1", "ANDL", "MOV D0 D1"}},
+      {{"LOAD X0", "LOAD= D0 D1", "ORL", "OUT Y0"}, {"LOAD X0", "LOAD> D0 D1", "ORL", "OUT Y0"}},
+  };
+  for (const auto& c : cases) {
+    QStringList drawn = Program::Texts(c.drawn);
+    QStringList held = Program::Texts(c.held);
+    SCOPED_TRACE((drawn.join(QStringLiteral(", ")) + QStringLiteral(" held as ") + held.join(QStringLiteral(", ")))
+                     .toStdString());
+    ASSERT_EQ(drawn.size(), held.size());
+    drawn << QStringLiteral("END");
+    held << QStringLiteral("END");
+    Program p(ListTexts{drawn});
+    Program other(ListTexts{held});
+    ASSERT_EQ(p.m.GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 1) << "a rung the check compares";
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    for (int row = 0; row < drawn.size(); ++row) {
+      CVRKRealNmemonicData* mine = p.Row(row);
+      const CVRKRealNmemonicData* theirs = other.Row(row);
+      ASSERT_NE(mine, nullptr);
+      ASSERT_NE(theirs, nullptr);
+      ASSERT_EQ(mine->GetOperandNames(), theirs->GetOperandNames()) << "row " << row;
+      mine->SetCommandID(theirs->GetCommandID());
+      mine->SetStepCount(theirs->GetStepCount());
+      mine->MakeDownloadCode();
+    }
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, 0);
+  }
+}
+
+// The download text the list stores per instruction is what the controller
+// is given. A text that is not what the instruction's id and operands make
+// parts the two, whatever the ladder shows. The program is then made again
+// from what the list sends, so that both parts show it; a text that reads
+// as no program at all is made again from the id and the operands first.
+// The MCS form of a load's id is one the program makes.
+TEST(ProgramAgreement, AStoredDownloadTextTheInstructionDoesNotMakePartsThem) {
+  Program p({"LOAD X0", "OUT Y0", "LOAD X1", "MOV D0 D1", "END"});
+  const QString sent = p.Sent();
+  ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+  CVRKRealNmemonicData* load = p.Row(2);
+  ASSERT_NE(load, nullptr);
+  load->MakeMCSDownloadCode();
+  ASSERT_NE(p.Sent(), sent);
+  EXPECT_TRUE(kv::CheckProgramAgreement(p.m).agrees) << "the MCS form";
+  load->MakeDownloadCode();
+  ASSERT_EQ(p.Sent(), sent);
+
+  // The stored text of LOAD X0 (row 0), OUT Y0 (row 1), LOAD X1 (row 2)
+  // and MOV D0 D1 (row 3), changed.
+  using Change = QString (*)(const QString&);
+  const struct {
+    const char* name;
+    int row;
+    Change change;
+    int line;
+  } cases[] = {
+      {"LOADN sent for LOAD", 0, [](const QString& t) { return QStringLiteral("0011") + t.mid(4); }, 0},
+      {"another coil", 1, [](const QString& t) { return t.left(t.size() - 1) + QLatin1Char('7'); }, 0},
+      {"an operand short", 3, [](const QString& t) { return t.left(t.size() - 8); }, 1},
+      {"an operand more", 3, [](const QString& t) { return t + t.mid(4, 8); }, 1},
+      {"the operands swapped", 3, [](const QString& t) { return t.left(4) + t.right(8) + t.mid(4, 8); }, 1},
+      {"nothing", 2, [](const QString&) { return QString(); }, 1},
+      {"lower case", 0, [](const QString& t) { return t.toLower() == t ? QStringLiteral("x") : t.toLower(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVRKRealNmemonicData* data = p.Row(c.row);
+    ASSERT_NE(data, nullptr);
+    const QString kept = data->GetStoredDownloadCode();
+    const QString changed = c.change(kept);
+    ASSERT_NE(changed, kept);
+    data->SetDownloadCode(changed);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, c.line);
+    data->SetDownloadCode(kept);
+  }
+
+  // Damaged: the MOV sends D1 to D0.
+  CVRKRealNmemonicData* move = p.Row(3);
+  const QString text = move->GetStoredDownloadCode();
+  move->SetDownloadCode(text.left(4) + text.right(8) + text.mid(4, 8));
+  const QString damaged = p.Sent();
+  ASSERT_EQ(kv::RebuildLadderFromList(p.m), 1);
+  EXPECT_EQ(p.Sent(), damaged);
+  EXPECT_TRUE(p.List().at(3).endsWith(QStringLiteral(" MOV D0001 D0000"))) << p.List().at(3).toStdString();
+  EXPECT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+
+  // Damaged past reading: the MOV made again as the list shows it.
+  p.Row(3)->SetDownloadCode(QStringLiteral("10"));
+  ASSERT_FALSE(kv::CheckProgramAgreement(p.m).agrees);
+  ASSERT_EQ(kv::RebuildLadderFromList(p.m), 1);
+  EXPECT_EQ(p.Sent(), damaged);
+  EXPECT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+}
+
+// Opening a file binds each instruction to the cells at its place and takes
+// its operands from them. An instruction whose place holds cells of other
+// operands parts the two, so that binding never changes the list.
+TEST(ProgramAgreement, AnInstructionPlacedOnCellsOfOtherOperandsPartsThem) {
+  Program p({"LOAD X0", "OUT Y0", "LOAD X1", "LOAD X2", "ORL", "OUT Y1", "END"});
+  ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+  CVRKRealNmemonicData* load = p.Row(3);  // LOAD X2, on the line below X1
+  ASSERT_NE(load, nullptr);
+  ASSERT_EQ(load->GetLineNo(), 2);
+  load->SetLineNo(0);
+  const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+  EXPECT_FALSE(agreement.agrees);
+  EXPECT_EQ(agreement.line, 1);
 }
 
 // A changed ladder (a device, a link, a coil moved off the line's end, a

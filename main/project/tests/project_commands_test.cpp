@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "main/project/VRKKelvarionMessages.h"
@@ -975,6 +977,49 @@ TEST_F(ChangePlcType, TheRealLibraryConvertsTheImageToTheNewSeriesForm) {
   EXPECT_EQ(ChangeTypeBE16(wideM + 6), kCodeM);
   EXPECT_EQ(ChangeTypeBE32(wideM + 8), 700u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ChangeTypeBE16(wide + kLatchAreaAt + 192 + 2 * i), timers[i]) << i;
+}
+
+// The download texts follow the controller type both ways: after a change
+// from 130 to 138 and one back, every instruction sends what its id and
+// operands make for the project's controller (the texts of 130 are again
+// those it had first), nothing is called damaged, and the project saves
+// and opens again as one program (the round-trip guard opens what it
+// wrote).
+TEST_F(ChangePlcType, TheDownloadTextsFollowTheTypeBothWays) {
+  CVRKDocEntity* project = Plant();
+  ASSERT_NE(project, nullptr);
+  const QStringList oldTexts = DownloadTexts(project);
+  const auto notMade = [](CVRKDocEntity* p) {
+    int count = 0;
+    CVRKLadderCmtNMManager& list = *p->GetProgramContainer()->GetLadderCmtNMManager();
+    for (int b = 0; b < list.GetBlockCount(); ++b) {
+      const CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(b);
+      for (int k = 0; block != nullptr && k < block->GetDataCount(); ++k) {
+        if (const CVRKRealNmemonicData* data = block->GetAtData(k)) count += data->StoredDownloadCodeIsMade() == 0;
+      }
+    }
+    return count;
+  };
+  ASSERT_EQ(notMade(project), 0);
+  for (const int series : {138, 130}) {
+    SCOPED_TRACE(series);
+    boxes->shown.clear();
+    library.newSeries = series;
+    library.newType = 'A';
+    library.changedSeriesName = QStringLiteral("VT%1").arg(series);
+    library.changedTypeName = QStringLiteral("VT%1-A").arg(series);
+    ASSERT_EQ(commands.OnChangePlcType(), 1);
+    CVRKDocEntity* rebuilt = projects.GetAt(0);
+    EXPECT_EQ(rebuilt->GetSeriesCode(), series);
+    EXPECT_EQ(rebuilt->ProgramPartsDisagreed(), 0);
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("The PLC type changing work has been completed.")});
+    EXPECT_EQ(notMade(rebuilt), 0);
+    if (series == 138) {
+      EXPECT_NE(DownloadTexts(rebuilt), oldTexts);
+    }
+    EXPECT_EQ(rebuilt->SaveProjectData(path(QStringLiteral("plant%1.kvp").arg(series))), 1);
+  }
+  EXPECT_EQ(DownloadTexts(projects.GetAt(0)), oldTexts);
 }
 
 TEST_F(ChangePlcType, OnlyAChangeFrom130To138RemakesTheCodes) {

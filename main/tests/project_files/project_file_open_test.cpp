@@ -27,6 +27,10 @@
 #include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
@@ -221,3 +225,81 @@ TEST_F(ProjectFileOpen, AFileOfRandomBytesIsUnreadable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored download text of the project's first instruction whose list
+// text is `row`; empty when there is none.
+QString StoredTextOf(CVRKDocEntity* project, const QString& row) {
+  CVRKLadderCmtNMManager* list = project->GetProgramContainer()->GetLadderCmtNMManager();
+  for (int b = 0; b < list->GetBlockCount(); ++b) {
+    const CVRKBlockNmemonicData* block = list->GetBlockNmemonicDataFromIndex(b);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (data != nullptr && data->GetNmemonicCode().simplified() == row) return data->GetStoredDownloadCode();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// The list stores with each instruction the text the controller is given.
+// A file whose stored text of OUT Y0 sends OUT Y5 shows one program in
+// both views only once it is opened with the message that says so: the
+// ladder and the list are made again from what would be sent (OUT Y5), the
+// project is modified and the file stays as it was. Saved again, it opens
+// with no message.
+TEST_F(ProjectFileOpen, AFileWhoseStoredDownloadTextSendsAnotherProgramSaysSo) {
+  const QString path = dir.filePath(QStringLiteral("texts.kvp"));
+  const ProgramShown other = SaveProgram(kOtherRows, dir.filePath(QStringLiteral("other.kvp")));
+  const QString sentForY5 = StoredTextOf(Active(), QStringLiteral("OUT Y00005"));
+  const ProgramShown saved = SaveProgram(kSavedRows, path);
+  const QString sentForY0 = StoredTextOf(Active(), QStringLiteral("OUT Y00000"));
+  ASSERT_FALSE(sentForY0.isEmpty());
+  ASSERT_EQ(sentForY5.size(), sentForY0.size());
+  ASSERT_NE(sentForY5, sentForY0);
+
+  // The text of OUT Y0 in the list's section, once, made the text of OUT Y5.
+  const QByteArray good = ReadFileBytes(path);
+  pf::ParsedFile parsed;
+  ASSERT_EQ(pf::ParseFile(good, parsed), 0);
+  pf::Sections sections = parsed.sections;
+  QByteArray& image = sections[pf::kImage];
+  const QByteArray from = sentForY0.toLatin1();
+  const qsizetype at = image.indexOf(from);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(image.indexOf(from, at + 1), -1);
+  image.replace(at, from.size(), sentForY5.toLatin1());
+  const QByteArray damaged = pf::BuildFile(pf::kVersionSave, parsed.projectId, parsed.projectPart, sections);
+  const QString file = dir.filePath(QStringLiteral("damaged.kvp"));
+  ASSERT_TRUE(WriteFileBytes(file, damaged));
+
+  {
+    kv::testing::ScopedMessageBoxes boxes;
+    ASSERT_TRUE(Open(file));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, CatalogueText(VRKKelvarionMessages::kProjectFilePartsDisagree));
+    EXPECT_EQ(Active()->IsModified(), 1);
+    EXPECT_EQ(Active()->ProgramPartsDisagreed(), 1);
+    const ProgramShown now = Showing();
+    EXPECT_EQ(kv::testing::JoinLines(now.list), kv::testing::JoinLines(other.list));
+    EXPECT_EQ(kv::testing::JoinLines(now.painted), kv::testing::JoinLines(other.painted));
+    EXPECT_NE(kv::testing::JoinLines(now.list), kv::testing::JoinLines(saved.list));
+    EXPECT_EQ(StoredTextOf(Active(), QStringLiteral("OUT Y00005")), sentForY5);
+    EXPECT_EQ(ReadFileBytes(file), damaged) << "the file stays as it is";
+  }
+
+  // Saved where it was opened from, it opens as it was saved.
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProject));
+  ASSERT_EQ(Active()->IsModified(), 0);
+  const CVRKDocEntity* mended = Active();
+  ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject));
+  ASSERT_TRUE(WaitFor([&] { return Active() != mended; })) << "closed";
+  kv::testing::ScopedMessageBoxes boxes;
+  ASSERT_TRUE(Open(file));
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
+  EXPECT_EQ(Active()->IsModified(), 0);
+  EXPECT_EQ(kv::testing::JoinLines(Showing().list), kv::testing::JoinLines(other.list));
+}
