@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "file_manager/VRKFileManagerCore.h"
-#include "file_manager/VRKProjectInfo.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
