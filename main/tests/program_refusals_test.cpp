@@ -29,6 +29,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
+#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -42,18 +43,7 @@ class RefusedCommand : public ::testing::Test {
   CVRKDocEntity* Project() const { return kv::testing::ActiveProject(program.Frame()); }
 
   // Rows typed into the instruction list in front of END.
-  bool TypeRows(const QStringList& rows) {
-    if (!kv::testing::ClickBackIntoList(program)) return false;
-    for (const QString& row : rows) {
-      program.Key(Qt::Key_End);
-      program.Key(Qt::Key_Return);
-      if (!WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) return false;
-      program.Type(row);
-      program.Key(Qt::Key_Return);
-      if (!WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); })) return false;
-    }
-    return kv::testing::ClickBackIntoLadder(program);
-  }
+  bool TypeRows(const QStringList& rows) { return kv::testing::TypeIntoList(program, rows); }
 
   // Clicks the ladder at a view column of the line's first view row.
   bool Click(int line, int viewColumn, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
