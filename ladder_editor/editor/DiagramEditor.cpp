@@ -184,6 +184,7 @@ void CDiagramEditor::Clear() {
   m_nDrawing = 0;
   m_nPanning = 0;
   m_drawingObject.reset();
+  RefitRungCommentRows();
   SetupScrollbars();
   m_geo.hScroll = 0;
   m_geo.vScroll = 0;
@@ -215,6 +216,7 @@ void CDiagramEditor::SetInsertMode(int mode) {
 
 void CDiagramEditor::SetDisplayMode(int mode) {
   m_geo.displayMode = mode;
+  RefitRungCommentRows();
   SetSelectionPoint();
   SetupScrollbars();
   viewport()->update();

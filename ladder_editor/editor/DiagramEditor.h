@@ -211,6 +211,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual int GetHLadderCount() const { return Geometry().HLadderCount(); }
   virtual void SetZoom(double zoom);
   double GetZoom() const { return m_geo.zoom; }
+  // Rung comments take the view rows their whole text needs at the window's
+  // zoom, width and display mode (the program's windows); otherwise each
+  // takes one row and shows what its band holds.
+  void SetRungCommentsFitText(bool fit);
+  bool RungCommentsFitText() const { return m_views.MeasuresCommentRows(); }
+  // The view rows the comment text needs in a band of `width` cells.
+  int RungCommentRowsFor(const QString& text, int width) const;
   QPoint ScreenToVirtual(const QPoint& p) const { return Geometry().ScreenToVirtual(p); }
   QPoint VirtualToScreen(const QPoint& p) const { return Geometry().VirtualToScreen(p); }
   QSize GetVirtualSize() const;
@@ -823,6 +830,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  public:
   // The window's state as the painting reads it.
   kv::LadderPaintView PaintView() const;
+  // Builds the view rows again when rung comments take the rows their text
+  // needs (the zoom or the display mode changed how many).
+  void RefitRungCommentRows();
   // What the last painting left: drawn view lines, the visible range for
   // the monitoring, the highlight rectangle.
   const kv::LadderPaintRecord& PaintRecord() const { return m_paint; }

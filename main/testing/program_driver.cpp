@@ -253,8 +253,17 @@ void ProgramDriver::UpdateCommandStates() { frame_->UpdateCommandStates(); }
 QPoint ProgramDriver::LadderCellCentre(int line, int column) const {
   CVRKLadderEditor* editor = LadderEditor();
   if (editor == nullptr) return {-1, -1};
+  // The line's first view row (lines above may take several rows each),
+  // then the row of the line that shows the column.
+  const CVRKLadderCmtViewManager& views = *editor->GetLadderCmtViewManager();
+  int first = -1;
+  for (int r = 0; r < views.GetLineSize() && first < 0; ++r) {
+    const CVRKCurrentWorkArea* row = views.GetAt(r);
+    if (row != nullptr && row->m_nLineNo == line) first = r;
+  }
   int viewLine = -1;
-  if (editor->GetCurrentWorkAreaFromCmtColIndex(viewLine, line, column) == nullptr || viewLine < 0) return {-1, -1};
+  if (first < 0 || editor->GetCurrentWorkAreaFromCmtColIndex(viewLine, first, column) == nullptr || viewLine < 0)
+    return {-1, -1};
   const kv::LadderViewGeometry& g = editor->Geometry();
   const int x = g.marginLeft + (column - g.hScroll) * g.LadderWidth() + g.LadderWidth() / 2;
   const int y = g.marginTop + (viewLine - g.vScroll) * g.LadderHeight() + g.LadderHeight() / 2;
