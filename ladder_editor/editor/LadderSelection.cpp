@@ -440,6 +440,15 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
           !cell->GetLineComment().isEmpty() && cell->GetSelVAddFlag() != 1) {
         sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell));
         cell->LineCommentSelect(1);
+        // The comment's place, as the band selection gives it.
+        cell->SetLineCommentLineNo(wa->m_nLineNo);
+        cell->SetOrgLineCommentLineNo(wa->m_nLineNo);
+        cell->SetLineCommentColNo(m_container->GetColSize());
+        cell->SetOrgLineCommentColNo(m_container->GetColSize());
+        cell->SetWALineCommentLineNo(j);
+        cell->SetWAOrgLineCommentLineNo(j);
+        cell->SetWALineCommentColNo(W);
+        cell->SetWAOrgLineCommentColNo(W);
         cell->SetSelVAddFlag(1);
       }
     }

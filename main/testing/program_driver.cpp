@@ -173,7 +173,7 @@ bool ProgramDriver::FocusList() {
   });
 }
 
-QStringList InstructionListOf(const CVRKDocEntity* project) {
+QStringList InstructionListOf(const CVRKDocEntity* project, bool notes) {
   QStringList rows;
   CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
   CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
@@ -188,7 +188,13 @@ QStringList InstructionListOf(const CVRKDocEntity* project) {
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const CVRKRealNmemonicData* data = block->GetAtData(k);
       // The text the list editor draws for the row.
-      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
+      QString row = data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null");
+      if (notes) {
+        if (row == QStringLiteral("NOP")) continue;
+        if (data != nullptr && !data->GetLineComment().isEmpty()) row += QStringLiteral(" // ") + data->GetLineComment();
+        if (block->IsRungOK() == 0) row += QStringLiteral(" !");
+      }
+      rows << row;
     }
   }
   while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();
