@@ -170,6 +170,39 @@ class BlockCutPaste : public ::testing::Test {
 
 TEST_F(BlockCutPaste, PastedBackInInsertModeTheProgramComputesWhatItDid) { Table(1); }
 
+// A rung comment longer than 64 Korean syllables (more than 128 bytes in
+// the code page) goes through the clipboard whole: cut and pasted back, and
+// copied onto END.
+TEST_F(BlockCutPaste, ALongKoreanRungCommentTravelsWhole) {
+  const QString comment = QStringLiteral("탱크 수위 낮음 펌프 기동 조건 확인 ").repeated(8).left(120);
+  ASSERT_GT(comment.size() - comment.count(QLatin1Char(' ')), 64);
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  program.Key(Qt::CTRL | Qt::Key_E);
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoPopup(comment));
+  const QString line = QStringLiteral("; ") + comment;
+  ASSERT_EQ(JoinLines(Computed(program.Project())),
+            JoinLines({line, "LOAD X00020", "OR X00022", "OUT Y00001 // motor", "LOAD X00021 !", "END"}));
+  program.Project()->SetModified(0);
+  const int W = program.LadderEditor()->GetWorkAreaHCellCnt();
+  const std::vector<BlockCase> cases = {
+      {"the comment and two rungs up to the coil column", 0, 0, 3, W - 2, true, 0, 0, {}},
+      {"everything (whole lines)", 0, 0, 3, W - 1, true, 0, 0, {}},
+      {"a copy of the comment and the rung with its coil, onto END", 0, 0, 1, W - 1, false, 4, 0,
+       {line, "LOAD X00020", "OR X00022", "OUT Y00001 // motor", "LOAD X00021 !", line, "LOAD X00020",
+        "OUT Y00001 // motor", "END"}},
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList start = Computed(program.Project());
+    ASSERT_NO_FATAL_FAILURE(Run(c));
+    ASSERT_EQ(JoinLines(Computed(program.Project())), JoinLines(start));
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  }
+  program.Project()->SetModified(0);
+}
+
 TEST_F(BlockCutPaste, PastedBackInOverwriteModeTheProgramComputesWhatItDid) { Table(0); }
 
 }  // namespace
