@@ -1,7 +1,8 @@
 // A clipboard image of a ladder selection read from arbitrary bytes, as any
 // process can put them under the clipboard format. Every record read holds
 // a new cell or a new line placed inside an 8,000 x 40 grid; the records
-// written back read again as the same number of records.
+// written back read again as the same number of records, and a rung comment
+// read comes back whole (a long one travels in two fields).
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderAnal.h"
@@ -50,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (items != read || length != again.size()) __builtin_trap();
   CVRKSelectObjArray reread;
   if (anal.ParsingBin(again, reread) != read) __builtin_trap();
+  for (int i = 0; i < read; ++i) {
+    const CVRKLadderCmtLine* first = records.GetRecord(i)->m_cmtLine;
+    const CVRKLadderCmtLine* second = reread.GetRecord(i)->m_cmtLine;
+    if ((first == nullptr) != (second == nullptr)) __builtin_trap();
+    if (first != nullptr && first->GetRungComment() != second->GetRungComment()) __builtin_trap();
+  }
   Release(reread);
   Release(records);
   return 0;

@@ -22,6 +22,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
@@ -183,6 +184,7 @@ void CDiagramEditor::Clear() {
   m_nDrawing = 0;
   m_nPanning = 0;
   m_drawingObject.reset();
+  RefitRungCommentRows();
   SetupScrollbars();
   m_geo.hScroll = 0;
   m_geo.vScroll = 0;
@@ -214,6 +216,7 @@ void CDiagramEditor::SetInsertMode(int mode) {
 
 void CDiagramEditor::SetDisplayMode(int mode) {
   m_geo.displayMode = mode;
+  RefitRungCommentRows();
   SetSelectionPoint();
   SetupScrollbars();
   viewport()->update();
@@ -561,6 +564,7 @@ void CDiagramEditor::ShowPopup(const QPoint& screenPoint) {
 }
 
 bool CDiagramEditor::OnCommand(int id) {
+  const RefusalScope refusal(this);
   switch (id) {
     case kIdLadderArrow:
       StartDrawingLadderObject(nullptr, 0);
@@ -591,14 +595,9 @@ bool CDiagramEditor::OnCommand(int id) {
     case kIdLadderDelLine:
       DeleteLine();
       break;
-    case kIdLadderRungCommentEdit: {
-      const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * m_cursorCell.y() * m_geo.zoom);
-      const QPointF at(1, y);
-      QMouseEvent click(QEvent::MouseButtonDblClick, at, viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(viewport(), &click);
+    case kIdLadderRungCommentEdit:
+      EditRungCommentAtRow(m_cursorCell.y());
       break;
-    }
     case kIdLadderChangeCurrValue:
       if (m_pParentView != nullptr) kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(m_pParentView);
       break;
@@ -729,6 +728,32 @@ bool CDiagramEditor::OnWindowMessage(int message, quintptr wParam, qintptr lPara
   return false;
 }
 
+// ---- Refusals ----
+
+CDiagramEditor::RefusalScope::RefusalScope(CDiagramEditor* editor)
+    : m_editor(editor), m_outermost(editor->m_refusalScopes++ == 0) {
+  m_container = editor->m_pContainer;
+  if (!m_outermost || m_container == nullptr) return;
+  m_refusals = editor->m_refusalsShown;
+  m_modified = m_container->IsModified();
+  const CVRKUndoManager* undo = m_container->GetUndoManager();
+  m_undoCount = undo != nullptr ? undo->GetCount() : 0;
+  m_newestUndo = undo != nullptr && m_undoCount > 0 ? undo->GetAt(m_undoCount - 1) : nullptr;
+}
+
+CDiagramEditor::RefusalScope::~RefusalScope() {
+  --m_editor->m_refusalScopes;
+  if (!m_outermost || m_container == nullptr || m_editor->m_pContainer != m_container) return;
+  if (m_editor->m_refusalsShown == m_refusals || m_container->IsModified() == m_modified) return;
+  // A new undo record is a change the refusal let through (a part of it
+  // went in); it stays, and so does the flag.
+  const CVRKUndoManager* undo = m_container->GetUndoManager();
+  const int count = undo != nullptr ? undo->GetCount() : 0;
+  const void* newest = undo != nullptr && count > 0 ? undo->GetAt(count - 1) : nullptr;
+  if (count != m_undoCount || newest != m_newestUndo || (undo != nullptr && undo->GetPending() != nullptr)) return;
+  m_container->SetModified(m_modified);
+}
+
 // ---- Qt ----
 
 bool CDiagramEditor::event(QEvent* e) {
@@ -751,6 +776,7 @@ void CDiagramEditor::resizeEvent(QResizeEvent* e) {
 }
 
 void CDiagramEditor::mousePressEvent(QMouseEvent* e) {
+  const RefusalScope refusal(this);
   const QPoint p = e->position().toPoint();
   if (e->button() == Qt::LeftButton)
     OnLButtonDown(MouseFlags(e), p);
@@ -762,6 +788,7 @@ void CDiagramEditor::mousePressEvent(QMouseEvent* e) {
 }
 
 void CDiagramEditor::mouseReleaseEvent(QMouseEvent* e) {
+  const RefusalScope refusal(this);
   const QPoint p = e->position().toPoint();
   if (e->button() == Qt::LeftButton)
     OnLButtonUp(MouseFlags(e), p);
@@ -776,11 +803,13 @@ void CDiagramEditor::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CDiagramEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+  const RefusalScope refusal(this);
   if (e->button() == Qt::LeftButton) OnLButtonDblClk(MouseFlags(e), e->position().toPoint());
   e->accept();
 }
 
 void CDiagramEditor::keyPressEvent(QKeyEvent* e) {
+  const RefusalScope refusal(this);
   int flags = 0;
   if (e->isAutoRepeat()) flags |= 0x4000;
   m_keyModifiers = e->modifiers();

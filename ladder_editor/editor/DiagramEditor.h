@@ -211,6 +211,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual int GetHLadderCount() const { return Geometry().HLadderCount(); }
   virtual void SetZoom(double zoom);
   double GetZoom() const { return m_geo.zoom; }
+  // Rung comments take the view rows their whole text needs at the window's
+  // zoom, width and display mode (the program's windows); otherwise each
+  // takes one row and shows what its band holds.
+  void SetRungCommentsFitText(bool fit);
+  bool RungCommentsFitText() const { return m_views.MeasuresCommentRows(); }
+  // The view rows the comment text needs in a band of `width` cells.
+  int RungCommentRowsFor(const QString& text, int width) const;
   QPoint ScreenToVirtual(const QPoint& p) const { return Geometry().ScreenToVirtual(p); }
   QPoint VirtualToScreen(const QPoint& p) const { return Geometry().VirtualToScreen(p); }
   QSize GetVirtualSize() const;
@@ -603,6 +610,10 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   virtual void OnEditAppCommand();
   virtual void OnEditUserFunc();
   virtual void OnEditRungComment();
+  // The comment entry of the view row (relative to the scroll origin), as a
+  // double click in the row's left margin gives it: the rung comment above
+  // the row's line, or the box saying that none may stand there.
+  void EditRungCommentAtRow(int row);
   // Arms the prototype as the tool and places it at the cursor cell, as a
   // click with the tool there does; the tool stays armed.
   void PlaceAtCursor(CDiagramEntity* prototype, int tool);
@@ -792,6 +803,22 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // The box of a step that cannot be shown; replaceable in tests.
   virtual void ShowOnlineMessage(const QString& text);
 
+  // ---- Refusals ----
+ public:
+  // A box told the user why something was refused (every box the editor's
+  // parts show goes through here first).
+  void NoteRefusal() { ++m_refusalsShown; }
+
+ protected:
+  // Held by every input event and command: when it ends refused (a box said
+  // why) without a new undo record, the program's modified flag is put back
+  // as the scope found it. Scopes nest; the outermost decides.
+  class RefusalScope;
+
+ private:
+  int m_refusalsShown = 0;
+  int m_refusalScopes = 0;
+
  private:
   // 1 when a key may send: debug mode, no write; run -1 needs no debug run,
   // 1 needs one, 0 either; writeThread also refuses the manager's write thread.
@@ -803,6 +830,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
  public:
   // The window's state as the painting reads it.
   kv::LadderPaintView PaintView() const;
+  // Builds the view rows again when rung comments take the rows their text
+  // needs (the zoom or the display mode changed how many).
+  void RefitRungCommentRows();
   // What the last painting left: drawn view lines, the visible range for
   // the monitoring, the highlight rectangle.
   const kv::LadderPaintRecord& PaintRecord() const { return m_paint; }
@@ -930,4 +960,21 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void ReconvertRange(int first, int last, bool overwrite);
   void SetBar(bool horizontal, const kv::ScrollRange& range, int pos);
   int m_nSetupDepth = 0;
+};
+
+class CDiagramEditor::RefusalScope {
+ public:
+  explicit RefusalScope(CDiagramEditor* editor);
+  ~RefusalScope();
+  RefusalScope(const RefusalScope&) = delete;
+  RefusalScope& operator=(const RefusalScope&) = delete;
+
+ private:
+  CDiagramEditor* m_editor;
+  CVRKLadderEntityContainer* m_container = nullptr;
+  bool m_outermost;
+  int m_refusals = 0;
+  int m_modified = 0;
+  int m_undoCount = 0;
+  const void* m_newestUndo = nullptr;
 };

@@ -28,7 +28,10 @@ using kv::diagram_tools::kEraseTool;
 class CDiagramEditor::CellInputWindow : public kv::LadderCellInputHost {
  public:
   explicit CellInputWindow(CDiagramEditor* editor) : m_editor(editor) {}
-  void ShowMessage(int id) override { m_editor->ShowCellInputMessage(id); }
+  void ShowMessage(int id) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowCellInputMessage(id);
+  }
   int OnLineEditRun1(int kind, int from, int to, int from2, int to2, int modify, int a, int b) override {
     return m_editor->OnLineEditRun1(kind, from, to, from2, to2, modify, a, b);
   }
@@ -230,11 +233,15 @@ void CDiagramEditor::PlaceAtCursor(CDiagramEntity* prototype, int tool) {
 }
 
 void CDiagramEditor::OnEditRungComment() {
-  const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * m_cursorCell.y() * m_geo.zoom);
-  const QPointF at(1, y);
-  QMouseEvent click(QEvent::MouseButtonDblClick, at, viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(viewport(), &click);
+  const RefusalScope refusal(this);
+  EditRungCommentAtRow(m_cursorCell.y());
+}
+
+void CDiagramEditor::EditRungCommentAtRow(int row) {
+  // The left margin of the row: a double click there opens the comment
+  // entry of the row's line.
+  const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * row * m_geo.zoom);
+  OnLButtonDblClk(0, QPoint(1, y));
 }
 
 // ---- Enter, double click and a click with a tool ----

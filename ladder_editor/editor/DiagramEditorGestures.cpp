@@ -136,6 +136,7 @@ bool CDiagramEditor::GestureLButtonUp(int flags, const QPoint& point) {
           changed = true;
         } else {
           ClearEditorFlag(1);
+          NoteRefusal();
           ShowEditorMessage(QStringLiteral("It is unable to move."));
         }
       }

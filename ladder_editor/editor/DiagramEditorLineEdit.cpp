@@ -22,9 +22,15 @@ namespace {
 class EditorHost : public kv::LadderLineEditHost {
  public:
   explicit EditorHost(CDiagramEditor* editor) : m_editor(editor) {}
-  void ShowMessage(int id) override { m_editor->ShowSelectionMessage(id); }
+  void ShowMessage(int id) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowSelectionMessage(id);
+  }
   bool AskYesNoCancel(int id) override { return m_editor->AskLineEditQuestion(id); }
-  void ShowText(const QString& text) override { m_editor->ShowLineEditText(text); }
+  void ShowText(const QString& text) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowLineEditText(text);
+  }
   QWidget* OnlineWindow() override { return m_editor; }
   void UpdateViews(int a, int b, int c, int d) override { m_editor->UpdateLadderAllView_Cmt(a, b, c, d); }
 

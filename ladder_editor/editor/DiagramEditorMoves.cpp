@@ -21,9 +21,18 @@ constexpr unsigned kDeleteKey = 46;
 class CDiagramEditor::MovesWindow : public kv::LadderMovesHost {
  public:
   explicit MovesWindow(CDiagramEditor* editor) : m_editor(editor) {}
-  void ShowMessage(int id) override { m_editor->ShowMovesMessage(id); }
-  void ShowText(const QString& text) override { m_editor->ShowEditorMessage(text); }
-  void ShowError(const QString& text) override { m_editor->ShowMovesError(text); }
+  void ShowMessage(int id) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowMovesMessage(id);
+  }
+  void ShowText(const QString& text) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowEditorMessage(text);
+  }
+  void ShowError(const QString& text) override {
+    m_editor->NoteRefusal();
+    m_editor->ShowMovesError(text);
+  }
   bool CtrlDown() override { return kv::keyboardModifiers().testFlag(Qt::ControlModifier); }
   void ResetWindow(int clearSelection) override { m_editor->ClearEditorFlag(clearSelection); }
   void RefreshRealViewLine(int full, int kind, int a1, int a2, int b1, int b2, int lineBlock) override {

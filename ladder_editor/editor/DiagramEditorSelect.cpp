@@ -227,6 +227,7 @@ void CDiagramEditor::SelectionLButtonUp(int flags, const QPoint& point) {
     s.m_bandState = 2;
     if (r == -1) {
       viewport()->update();
+      NoteRefusal();
       ShowSelectionMessage(VRKTovicLadderEditorMessages::kSelectionIntoEnd);
     }
   }

@@ -1,11 +1,15 @@
 // The ladder editor window: conversions, scrolling, zoom, the work-area
 // width and its border, and keeping the view lines in step after edits.
 
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
 #include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
@@ -28,8 +32,39 @@ void CDiagramEditor::SyncClientSize() const {
 
 void CDiagramEditor::SetZoom(double zoom) {
   m_geo.zoom = m_geo.ClampZoom(zoom);
+  RefitRungCommentRows();
   SetupScrollbars();
   Redraw();
+}
+
+// ---- Rung comments of several rows ----
+
+void CDiagramEditor::SetRungCommentsFitText(bool fit) {
+  if (fit == RungCommentsFitText()) return;
+  if (fit) {
+    m_views.SetCommentRows([this](const QString& text, int width) { return RungCommentRowsFor(text, width); });
+  } else {
+    m_views.SetCommentRows(nullptr);
+  }
+  if (m_pContainer != nullptr) {
+    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+    SetupScrollbars();
+    Redraw();
+  }
+}
+
+int CDiagramEditor::RungCommentRowsFor(const QString& text, int width) const {
+  if (text.isEmpty()) return 1;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  kv::QtPainter dc(&painter);
+  kv::LadderPaintRecord record;
+  return kv::LadderScreenPainter(PaintView(), record).RungCommentRows(&dc, text, width);
+}
+
+void CDiagramEditor::RefitRungCommentRows() {
+  if (!RungCommentsFitText() || m_pContainer == nullptr) return;
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
 }
 
 QSize CDiagramEditor::GetVirtualSize() const {

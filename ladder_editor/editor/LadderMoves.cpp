@@ -119,6 +119,15 @@ int LadderMoves::TargetColumn(CDiagramEntity* c, int mode) const {
   return ModelColumnOfView(c->GetWALineNo(), c->GetWAColNo());
 }
 
+void LadderMoves::WithNeighbourLines(int& first, int& count) const {
+  if (first < 0 || count <= 0) return;
+  if (first > 0) {
+    --first;
+    ++count;
+  }
+  ++count;
+}
+
 void LadderMoves::Own(CDiagramEntity* cell) {
   if (cell != nullptr && std::find(m_ownedCells.begin(), m_ownedCells.end(), cell) == m_ownedCells.end())
     m_ownedCells.push_back(cell);
@@ -567,7 +576,93 @@ void LadderMoves::MovedCellSelectedObjList(int line, int col, int mode) {
   EndRenumbering();
 }
 
+namespace {
+
+// The window's insert mode set for one operation and put back after it.
+class InsertModeForPaste {
+ public:
+  InsertModeForPaste(LadderEditState& state, int mode) : m_state(state), m_saved(state.insertMode) {
+    state.insertMode = mode;
+  }
+  ~InsertModeForPaste() { m_state.insertMode = m_saved; }
+  InsertModeForPaste(const InsertModeForPaste&) = delete;
+  InsertModeForPaste& operator=(const InsertModeForPaste&) = delete;
+
+ private:
+  LadderEditState& m_state;
+  int m_saved;
+};
+
+}  // namespace
+
+bool LadderMoves::PastedSlotsFree() const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  bool any = false;
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (!IsCellRecord(r)) continue;
+    CDiagramEntity* c = r->m_entity;
+    const int tLine = ModelLineOfView(c->GetWALineNo());
+    const int tCol = TargetColumn(c, kPaste);
+    if (tLine < 0 || tCol < 0 || tCol >= Columns() || grid->IsEndLine(tLine) == 1) return false;
+    const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
+    if (target == nullptr || target->GetLineKind() == 1) return false;
+    const CDiagramEntity* there = target->GetCell(tCol);
+    // Free: nothing, or only a vertical link the placed cell carries on.
+    if (there != nullptr && !BareLink(there)) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool LadderMoves::PastedLineCommentsFindOutputs() const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (!IsKind(r, CVRKSelectObj::kLineComment) || r->m_entity == nullptr) continue;
+    const int tLine = ModelLineOfView(r->m_entity->GetWALineCommentLineNo());
+    if (tLine < 0) return false;
+    bool output = false;
+    // An output of the block that lands on the line...
+    for (int k = 0; k < sel.GetSize() && !output; ++k) {
+      const CVRKSelectObj* o = sel.GetRecord(k);
+      output = IsCellRecord(o) && o->m_entity->GetStartPosFlag() == ladder_cells::kAnchorOutput &&
+               ModelLineOfView(o->m_entity->GetWALineNo()) == tLine;
+    }
+    // ... or one standing there.
+    if (!output) {
+      const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
+      const CDiagramEntity* last = target != nullptr ? target->GetCell(Columns() - 1) : nullptr;
+      output = last != nullptr && last->GetStartPosFlag() == ladder_cells::kAnchorOutput;
+    }
+    if (!output) return false;
+  }
+  return true;
+}
+
 void LadderMoves::MovedCore(int line, int col, int mode) {
+  // How a paste goes in. Whole lines go in before the target line in either
+  // mode: written over the lines there they would take rungs nobody
+  // selected with them. Cells in insert mode fill their slots in place when
+  // those are free (a cut leaves them so), so the cells and links around
+  // them stay where they stand; otherwise they push the line's cells right.
+  // A line comment needs an output on its line.
+  std::optional<InsertModeForPaste> pasteMode;
+  if (mode == kPaste) {
+    if (LineForm()) {
+      pasteMode.emplace(m_state, 1);
+    } else {
+      if (!PastedLineCommentsFindOutputs()) {
+        Refuse(true);
+        return;
+      }
+      if (m_state.insertMode == 1 && PastedSlotsFree()) pasteMode.emplace(m_state, 0);
+    }
+  }
   int copied = 0;
   if (mode == kMove && m_host != nullptr && m_host->CtrlDown()) {
     if (AutoCloneSelectObjArray() == 0) return;
@@ -673,10 +768,11 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
   if (first < 0) first = ModelLineOfView(line);
   if (last < first) last = first;
   const int target = ModelLineOfView(line);
-  // A copy onto the END line adds a line there first: the record reaches
-  // one line further so that undo takes it back.
+  // Cells copied onto the END line add a line there first: the record
+  // reaches one line further so that undo takes it back. (Whole lines go
+  // in before the END line without one.)
   int count = last - first + 1;
-  if (mode != kMove && grid != nullptr && grid->IsEndLine(last + 1) == 1) ++count;
+  if (!lineForm && mode != kMove && grid != nullptr && grid->IsEndLine(last + 1) == 1) ++count;
   if (lineForm) {
     int lines = 0;
     const CVRKLineSelectObjArray& ls = m_container->GetLineSelectArray();
@@ -700,7 +796,10 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
       m_container->PushUndoLadderData(target, -1, 0, target, 0, count);
     } else {
       m_container->CreateUndo(CVRKUndoData::kEdit, 1, 1, 0);
-      m_container->PushUndoLadderData(-1, -1, -1, target, 0, count + 1);
+      int from = target;
+      int lines = count + 1;
+      WithNeighbourLines(from, lines);
+      m_container->PushUndoLadderData(-1, -1, -1, from, 0, lines);
     }
     m_container->SetUndoCursorPos(0, 0, 0, 0, v, h);
     m_undoOpen = 1;
@@ -1070,7 +1169,10 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
       m_container->PushUndoLadderData(orgMin, 0, orgMax - orgMin + 1, first, 0, count);
     } else {
       m_container->CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
-      m_container->PushUndoLadderData(-1, -1, -1, first, 0, count);
+      int from = first;
+      int lines = count;
+      WithNeighbourLines(from, lines);
+      m_container->PushUndoLadderData(-1, -1, -1, from, 0, lines);
     }
     m_container->SetUndoCursorPos(0, 0, 0, 0, v, h);
     m_undoOpen = 1;
@@ -1213,6 +1315,40 @@ void LadderMoves::OverwriteLines(int mode, int copied) {
 
 // ---------------------------------------------------------------- clipboard
 
+// The rung comments of the band's rows: the Delete key clears them with
+// the band, so they travel with it.
+void LadderMoves::AddBandRungComments(CVRKSelectObjArray& records) const {
+  const int view = ViewIndex();
+  if (m_views == nullptr || view < 0) return;
+  const int first = std::max(std::min(m_sel->m_anchorLine, m_sel->m_curLine), 0);
+  const int last = std::min(std::max(m_sel->m_anchorLine, m_sel->m_curLine), m_views->GetLineSize() - 1);
+  for (int v = first; v <= last; ++v) {
+    const CVRKCurrentWorkArea* wa = m_views->GetAt(v);
+    if (wa == nullptr || m_container->IsRungComment(wa->m_nLineNo) == 0) continue;
+    CVRKLadderCmtLine* line = m_container->GetCmtLine(wa->m_nLineNo);
+    if (line == nullptr) continue;
+    bool known = false;
+    for (int i = 0; i < records.GetSize() && !known; ++i)
+      known = IsKind(records.GetRecord(i), CVRKSelectObj::kRungComment) && records.GetRecord(i)->m_cmtLine == line;
+    if (known) continue;
+    line->SetRungCommentLineNo(wa->m_nLineNo);
+    line->SetRungCommentOrgLineNo(wa->m_nLineNo);
+    line->SetRungCommentColNo(0);
+    line->SetRungCommentOrgColNo(0);
+    // Its first row, however many it takes.
+    const int firstRow = v - wa->m_nRowIndex;
+    line->SetWARungCommentLineNo(view, firstRow);
+    line->SetWARungCommentOrgLineNo(view, firstRow);
+    line->SetWARungCommentColNo(view, 0);
+    line->SetWARungCommentOrgColNo(view, 0);
+    line->SetWAPasteRungLineNo(firstRow);
+    line->SetWAOrgPasteRungLineNo(firstRow);
+    auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
+    record->m_cmtLine = line;
+    records.Add(record);
+  }
+}
+
 void LadderMoves::CopyLadder() {
   m_copied = 0;
   if (m_container == nullptr || m_sel == nullptr) return;
@@ -1225,6 +1361,7 @@ void LadderMoves::CopyLadder() {
   int lmin = -1;
   int lmax = -1;
   m_sel->GetSelectedObjArray(records, lmin, lmax);
+  if (!LineForm()) AddBandRungComments(records);
   m_sel->ClearSelectObjArray(m_container->GetSelectArray());
   bool refused = false;
   if (LineForm()) {
@@ -1263,6 +1400,29 @@ void LadderMoves::CutLadder() {
   if (m_host != nullptr) {
     m_host->Repaint();
     m_host->UpdateViews(range.top(), range.bottom());
+  }
+}
+
+void LadderMoves::GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array) {
+  for (int i = array.GetSize() - 1; i >= 0; --i) {
+    CVRKSelectObj* r = array.GetRecord(i);
+    if (!IsKind(r, CVRKSelectObj::kLineComment) || r->m_entity == nullptr) continue;
+    const QString text = r->m_entity->GetLineComment();
+    CDiagramEntity* output = nullptr;
+    for (int k = 0; k < array.GetSize() && output == nullptr; ++k) {
+      CVRKSelectObj* o = array.GetRecord(k);
+      if (!IsCellRecord(o)) continue;
+      CDiagramEntity* out = o->m_entity;
+      if (out->GetStartPosFlag() == ladder_cells::kAnchorOutput && out->GetLineOffsetNo() == 0 &&
+          out->GetColOffsetNo() == 0 && out->GetLineNo() == r->m_entity->GetLineCommentLineNo())
+        output = out;
+    }
+    if (output == nullptr) continue;
+    if (output->GetLineComment().isEmpty()) output->SetLineComment(text);
+    // The output carries it now: the record of its own goes.
+    delete r->m_entity;
+    delete r;
+    array.RemoveAt(i);
   }
 }
 
@@ -1329,6 +1489,18 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
     dCol = ModelColumnOfView(line, col);
     dViewLine = line - l->GetWAOrgPasteRungLineNo();
     dViewCol = col;
+    // A rung comment stands in column 0 whatever the band's first column:
+    // the block's columns go by its topmost cell, which lands on the
+    // cursor's column.
+    int cellTop = 0;
+    const CVRKSelectObj* cell = TopmostPastedRecord(*array, cellTop, [](const CVRKSelectObj* r) -> std::optional<int> {
+      if (IsCellRecord(r)) return r->m_entity->GetWALineNo();
+      return std::nullopt;
+    });
+    if (cell != nullptr) {
+      dViewCol = col - cell->m_entity->GetWAColNo();
+      dCol = (firstCol + col) - cell->m_entity->GetColNo();
+    }
   }
 }
 
@@ -1517,6 +1689,7 @@ void LadderMoves::PasteLadder(const QPoint& mouse) {
   m_container->PasteLadder(m_views, &array);
   DropUnusablePasted(array);
   if (array.GetSize() == 0) return;
+  GiveLineCommentsToTheirOutputs(array);
   // Everything pasted is ours until the grid takes it.
   for (int i = 0; i < array.GetSize(); ++i) {
     CVRKSelectObj* r = array.GetRecord(i);

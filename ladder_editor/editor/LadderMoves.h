@@ -135,6 +135,11 @@ class LadderMoves {
   // (kind not 1, 2, 4 or 8; kind 1, 2 or 8 without cell; kind 4 without
   // line). The number of records dropped.
   static int DropUnusablePasted(CVRKSelectObjArrayEx& array);
+  // A pasted output whose line comment came as a record of its own carries
+  // the comment itself, so that it goes in with the output however the
+  // block is placed; the comment's own record is dropped. A line comment
+  // pasted without its output keeps its record.
+  static void GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array);
 
   // ---- Views ----
   // The model line a view line shows; beyond the last view line the lines
@@ -144,6 +149,12 @@ class LadderMoves {
   int ModelColumnOfView(int viewLine, int viewCol) const;
 
  private:
+  void AddBandRungComments(CVRKSelectObjArray& records) const;
+  // The pasted cells' target slots are empty or hold only a vertical link.
+  bool PastedSlotsFree() const;
+  // Every pasted line comment finds an output on its target line (one of
+  // the block's or one standing there).
+  bool PastedLineCommentsFindOutputs() const;
   bool LineForm() const;
   int ViewIndex() const;
   int Width() const;
@@ -183,6 +194,11 @@ class LadderMoves {
   // A new link cell put into the slot, numbered by it (its originals too).
   void LeaveLinkCell(CVRKLadderCmtManager* grid, int line, int col) const;
   int TargetColumn(CDiagramEntity* cell, int mode) const;
+  // The lines an undo record of cells placed on lines first..first+count-1
+  // keeps: one more on each side, since a placed cell's link joins the
+  // rung of the line above or below (the record then keeps that rung as
+  // it was, and undo gives it back whole).
+  void WithNeighbourLines(int& first, int& count) const;
   // Ends an operation: the rows refreshed (shiftBy lines went in at line
   // shiftAt when shiftAt >= 0), the record committed or cancelled, the
   // selection cleared, leftovers deleted.

@@ -62,11 +62,10 @@ int LadderPrint::RungCommentRows(const QString& text, int rowHeight) {
   if (rowHeight <= 0) return 1;
   // Laid out as DrawRungComment lays it out on paper: the print font, word
   // wrap across the band of the cells.
-  const QFontMetrics metrics(
-      QtFontFor(FontSpec{QString(), LadderScreenPainter::kPrintRungCommentFontHeight, 400, false, false}));
-  const QRect laidOut = metrics.boundingRect(QRect(0, 0, kRowCells * kCellWidth, kPageBodyHeight * 8),
-                                             QtTextFlagsFor(kTextWordBreak | kTextNoPrefix), text);
-  const int need = laidOut.height() + LadderScreenPainter::kPrintRungCommentInset + kRungCommentSlack;
+  const int height = WrappedTextHeightIn(
+      QtFontFor(FontSpec{QString(), LadderScreenPainter::kPrintRungCommentFontHeight, 400, false, false}), text,
+      kRowCells * kCellWidth);
+  const int need = height + LadderScreenPainter::kPrintRungCommentInset + kRungCommentSlack;
   return std::max(1, (need + rowHeight - 1) / rowHeight);
 }
 
@@ -90,7 +89,17 @@ int LadderPrint::Prepare(CPrintInfo* info, CVRKLadderEntityContainer* container,
   CVRKLadderCmtNMManager* nm = container != nullptr ? container->GetLadderCmtNMManager() : nullptr;
   if (m_views != nullptr && nm != nullptr && firstStep >= 0 && firstStep <= lastStep && HasStepsFrom(nm, firstStep)) {
     const int lastLine = lastStep > kPrintToEndStep ? LastUsedLine(container) : nm->GetBlockEndLineNoByStepNo(lastStep);
-    const int firstLine = nm->GetBlockStartLineNoByStepNo(firstStep);
+    int firstLine = nm->GetBlockStartLineNoByStepNo(firstStep);
+    // A range that starts with a rung takes the rung comments standing
+    // right above it (a rung comment holds no step, so a print from the
+    // first step would leave a leading one out).
+    if (nm->GetStepNoByLineNo(firstLine) == firstStep) {
+      while (firstLine > 0) {
+        const CVRKLadderCmtLine* above = container->GetCmtLine(firstLine - 1);
+        if (above == nullptr || above->GetLineKind() != 1) break;
+        --firstLine;
+      }
+    }
     int first = -1;
     int last = -1;
     if (lastLine >= firstLine) {

@@ -260,10 +260,17 @@ void LadderScreenPainter::DrawObjects(Painter* dc, int h, int v) {
     DisplayCmtWAIndex(dc, index, y, wa);
 
     CVRKLadderCmtLine* line = box->GetCmtLine(wa->m_nLineNo);
-    if (wa->m_nRowIndex == 0 && line != nullptr && line->GetLineKind() == 1) {
-      record_.paintedCells.push_back(LadderPaintedCell{x, y, LadderPaintedCell::kRungComment, nullptr, wa->m_nLineNo});
-      DrawRungComment(dc, r, line->GetRungComment(), 0, CellRect());
-      line->SetLineRect(x, y, kCellW * W, H);
+    if (line != nullptr && line->GetLineKind() == 1) {
+      // A rung comment's band covers its rows; it is drawn with its first
+      // row, or with the first row of the window when that one lies above.
+      if (wa->m_nRowIndex == 0 || r == 0) {
+        const int commentRows = std::max(1, wa->m_nLineRowCount);
+        const int first = r - wa->m_nRowIndex;
+        record_.paintedCells.push_back(
+            LadderPaintedCell{x, y - wa->m_nRowIndex * H, LadderPaintedCell::kRungComment, nullptr, wa->m_nLineNo});
+        DrawRungComment(dc, first, line->GetRungComment(), 0, CellRect(), commentRows);
+        line->SetLineRect(x, y - wa->m_nRowIndex * H, kCellW * W, H * commentRows);
+      }
       continue;
     }
 
@@ -446,7 +453,7 @@ void LadderScreenPainter::FillCommentCells(Painter* dc, int left, const CellRect
 }
 
 void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& text, int printing,
-                                          const CellRect& printRect) {
+                                          const CellRect& printRect, int rows) {
   const CVRKToolOption& options = Options();
   const double z = Zoom();
   const int size = view_.container != nullptr ? options.GetFontSize() : kDefaultCommentSize;
@@ -466,14 +473,35 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   const int cells = Width() - g.hScroll;
   const int top = g.marginTop + row * H;
   const CellRect band(Rnd(g.marginLeft * z), Rnd(top * z), Rnd((g.marginLeft + cells * kCellW) * z),
-                      Rnd((top + H) * z));
+                      Rnd((top + std::max(rows, 1) * H) * z));
   FillCommentCells(dc, g.marginLeft, band, cells, options.GetColorRungCommentBackground());
   CVRKTextRender render;
-  // The comment never leaves its band: a word wider than the band is cut at
-  // its right edge.
+  // The comment never leaves its band: it wraps between words, a word wider
+  // than the band between two characters, and a line that does not fit
+  // whole is left out.
   render.Render(dc, text, static_cast<int>(text.size()),
                 CellRect(band.left, band.top + 2, band.right, band.bottom - 2), CellRect(1, 1, 1, 1),
-                kCommentFormat | CVRKTextRender::kClip);
+                kCommentFormat | CVRKTextRender::kBreakWords);
+}
+
+int LadderScreenPainter::RungCommentRows(Painter* dc, const QString& text, int width) {
+  if (dc == nullptr || text.isEmpty()) return 1;
+  const CVRKToolOption& options = Options();
+  const double z = Zoom();
+  const int size = view_.container != nullptr ? options.GetFontSize() : kDefaultCommentSize;
+  const ScopedFont font(dc, FontSpec{options.GetFontName(), -Rnd(z * size), 400, false, false});
+  const int ml = view_.geo != nullptr ? view_.geo->marginLeft : 0;
+  const int H = CellHeight();
+  const int left = Rnd(ml * z);
+  const int right = Rnd((ml + width * kCellW) * z);
+  CVRKTextRender render;
+  const int need = render.LaidOutHeight(dc, text, CellRect(left, 0, right, 0), CellRect(1, 1, 1, 1),
+                                        kCommentFormat | CVRKTextRender::kBreakWords);
+  // The band of n rows leaves its text n rows less the insets (2 + 1 at
+  // top and bottom): the first n where the text fits whole.
+  int rows = 1;
+  while (rows < 64 && Rnd(rows * H * z) - 7 < need) ++rows;
+  return rows;
 }
 
 void LadderScreenPainter::DrawLineComment(Painter* dc, const QString& text, int row, int /*line*/, int /*col*/,

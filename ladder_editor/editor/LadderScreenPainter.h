@@ -120,7 +120,15 @@ class LadderScreenPainter {
                         int ht, int vw, int row, int col);
   int DisplayCmtWAIndex(Painter* dc, int index, int y, const CVRKCurrentWorkArea* wa);
   int DisplayStepCount(Painter* dc, int y, int ladderLine, int col, int printing, const CellRect& printRect);
-  void DrawRungComment(Painter* dc, int row, const QString& text, int printing, const CellRect& printRect);
+  // On the screen the band is `rows` view rows high from view row `row`
+  // (relative to the scroll position; above the window when negative), and
+  // its text wraps between words, a word wider than the band between two of
+  // its characters: only lines that fit whole are drawn.
+  void DrawRungComment(Painter* dc, int row, const QString& text, int printing, const CellRect& printRect,
+                       int rows = 1);
+  // The view rows a rung comment needs on the screen to show its whole text
+  // in a band of `width` cells (the window's font and zoom), at least one.
+  int RungCommentRows(Painter* dc, const QString& text, int width);
   void DrawLineComment(Painter* dc, const QString& text, int row, int line, int col, int printing,
                        const CellRect& printRect);
   void DrawRungCommentMoving(Painter* dc, const QString& text, int x, int y);

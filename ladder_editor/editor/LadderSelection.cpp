@@ -373,11 +373,18 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
     CVRKLadderCmtLine* line = grid->GetCmtLine(wa->m_nLineNo);
     if (line == nullptr) continue;
     if (m_container->IsRungComment(wa->m_nLineNo) != 0) {
+      // One record a rung comment, however many rows it takes.
+      bool recorded = false;
+      for (int i = 0; i < sel.GetSize() && !recorded; ++i) {
+        const CVRKSelectObj* r = sel.GetRecord(i);
+        recorded = r != nullptr && r->m_kind == CVRKSelectObj::kRungComment && r->m_cmtLine == line;
+      }
+      if (recorded) continue;
       auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
       record->m_cmtLine = line;
       sel.Add(record);
       line->SetSelect(1);
-      SetRungCommentPositions(line, wa->m_nLineNo, j);
+      SetRungCommentPositions(line, wa->m_nLineNo, j - wa->m_nRowIndex);
       continue;
     }
     // The link cells only this row draws: first on a row that draws its
@@ -433,6 +440,15 @@ int LadderSelection::SelectLineObjArray(int fromStored) {
           !cell->GetLineComment().isEmpty() && cell->GetSelVAddFlag() != 1) {
         sel.Add(new CVRKSelectObj(CVRKSelectObj::kLineComment, cell));
         cell->LineCommentSelect(1);
+        // The comment's place, as the band selection gives it.
+        cell->SetLineCommentLineNo(wa->m_nLineNo);
+        cell->SetOrgLineCommentLineNo(wa->m_nLineNo);
+        cell->SetLineCommentColNo(m_container->GetColSize());
+        cell->SetOrgLineCommentColNo(m_container->GetColSize());
+        cell->SetWALineCommentLineNo(j);
+        cell->SetWAOrgLineCommentLineNo(j);
+        cell->SetWALineCommentColNo(W);
+        cell->SetWAOrgLineCommentColNo(W);
         cell->SetSelVAddFlag(1);
       }
     }

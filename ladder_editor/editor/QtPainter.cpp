@@ -3,9 +3,11 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace kv {
@@ -32,7 +34,75 @@ double RayAngle(const QRectF& ellipse, const QPoint& p) {
   return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
 }
 
+// A line break of its own: CR LF, CR or LF.
+QString WithLineSeparators(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\r')) {
+      out += QChar::LineSeparator;
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('\n')) {
+      out += QChar::LineSeparator;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The text laid out in lines of the width from y 0, horizontally aligned.
+// Design metrics: the layout is the same on every device and at every
+// scale, so what is measured is what is drawn.
+void LayOutWrapped(QTextLayout& layout, int width, Qt::Alignment align) {
+  QTextOption option(align);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setUseDesignMetrics(true);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  qreal y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(1, width));
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout.endLayout();
+}
+
+Qt::Alignment HorizontalAlignmentFor(unsigned int format) {
+  if (format & kTextCenter) return Qt::AlignHCenter;
+  if (format & kTextRight) return Qt::AlignRight;
+  return Qt::AlignLeft;
+}
+
+bool LaysOutByWidth(unsigned int format) {
+  return (format & kTextWordBreak) && !(format & kTextSingleLine) && (format & kTextNoPrefix);
+}
+
 }  // namespace
+
+int WrappedTextHeightIn(const QFont& font, const QString& text, int width) {
+  if (text.isEmpty()) return QFontMetrics(font).height();
+  QTextLayout layout(WithLineSeparators(text), font);
+  LayOutWrapped(layout, width, Qt::AlignLeft);
+  return static_cast<int>(std::ceil(layout.boundingRect().height()));
+}
+
+QStringList WrappedTextLines(const QFont& font, const QString& text, int width) {
+  QStringList lines;
+  const QString laidOut = WithLineSeparators(text);
+  QTextLayout layout(laidOut, font);
+  LayOutWrapped(layout, width, Qt::AlignLeft);
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    QString part = laidOut.mid(line.textStart(), line.textLength());
+    part.remove(QChar::LineSeparator);
+    lines << part;
+  }
+  return lines;
+}
 
 QFont QtFontFor(const FontSpec& font) {
   QFont f;
@@ -126,6 +196,12 @@ bool QtPainter::YUp() const { return painter_->worldTransform().m22() < 0; }
 void QtPainter::DrawText(const QString& text, const CellRect& rect, unsigned int format) {
   const QPen pen = painter_->pen();
   painter_->setPen(ColorFromRef(textColour_));
+  const auto draw = [&](const QRect& r) {
+    if (LaysOutByWidth(format))
+      DrawWrappedText(text, r, format);
+    else
+      painter_->drawText(r, QtTextFlagsFor(format), text);
+  };
   if (YUp()) {
     // Page units with y growing upwards (printing): the rectangle's top is
     // its larger y. The text is mirrored about the rectangle's middle so
@@ -134,12 +210,28 @@ void QtPainter::DrawText(const QString& text, const CellRect& rect, unsigned int
     painter_->save();
     painter_->translate(0, r.top + r.bottom);
     painter_->scale(1, -1);
-    painter_->drawText(r.ToQRect(), QtTextFlagsFor(format), text);
+    draw(r.ToQRect());
     painter_->restore();
   } else {
-    painter_->drawText(rect.ToQRect(), QtTextFlagsFor(format), text);
+    draw(rect.ToQRect());
   }
   painter_->setPen(pen);
+}
+
+void QtPainter::DrawWrappedText(const QString& text, const QRect& rect, unsigned int format) {
+  QTextLayout layout(WithLineSeparators(text), qfont_);
+  LayOutWrapped(layout, rect.width(), HorizontalAlignmentFor(format));
+  const qreal total = layout.boundingRect().height();
+  qreal top = rect.top();
+  if (format & kTextVCenter) top += (rect.height() - total) / 2;
+  const bool clip = !(format & kTextNoClip);
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    const qreal lineTop = top + line.y();
+    // A line that does not fit whole is left out, not cut.
+    if (clip && (lineTop < rect.top() - 0.5 || lineTop + line.height() > rect.bottom() + 1.5)) continue;
+    line.draw(painter_, QPointF(rect.left(), top));
+  }
 }
 
 void QtPainter::TextOut(int x, int y, const QString& text) {
@@ -162,8 +254,7 @@ QSize QtPainter::TextExtent(const QString& text) const {
 }
 
 int QtPainter::WrappedTextHeight(const QString& text, int width) const {
-  const QRect bounds(0, 0, width, std::numeric_limits<int>::max() / 2);
-  return metrics_.boundingRect(bounds, QtTextFlagsFor(kTextLeft | kTextWordBreak | kTextNoPrefix), text).height();
+  return WrappedTextHeightIn(qfont_, text, width);
 }
 
 void QtPainter::InvertRect(const CellRect& rect) {

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QStringList>
 
 #include "Painter.h"
 
@@ -17,6 +18,17 @@ namespace kv {
 QFont QtFontFor(const FontSpec& font);
 // The Qt alignment and text flags for stored text flags.
 int QtTextFlagsFor(unsigned int format);
+
+// Word-broken text (kTextWordBreak without kTextSingleLine, with
+// kTextNoPrefix) is laid out by measured width: its own line breaks (CR LF,
+// CR, LF) end lines, a full line wraps before the word that does not fit,
+// and a word wider than the whole width wraps between two of its
+// characters, never inside one. The same layout measures and draws.
+//
+// The height of the text wrapped into lines of the width in the font.
+int WrappedTextHeightIn(const QFont& font, const QString& text, int width);
+// The lines the text wraps into, as that layout makes them.
+QStringList WrappedTextLines(const QFont& font, const QString& text, int width);
 
 class QtPainter : public Painter {
  public:
@@ -55,6 +67,9 @@ class QtPainter : public Painter {
   // True when the painter's units have y growing upwards (page units while
   // printing); text is then still drawn upright.
   bool YUp() const;
+  // Word-broken text in the rectangle (y down): the lines that fit whole
+  // (all of them with kTextNoClip).
+  void DrawWrappedText(const QString& text, const QRect& rect, unsigned int format);
 
   QPainter* painter_;
   PenSpec pen_;

@@ -430,7 +430,14 @@ void CVRKNmemonicEditor::PaintTo(kv::Painter* dc, int clientWidth, int clientBot
   vbar->setRange(0, GetScrollSize());
   vbar->setPageStep(std::max(1, m_layout->VisibleCount()));
   vbar->setValue(first);
-  horizontalScrollBar()->setRange(0, std::max(0, totalWidth - clientWidth));
+  // The list reaches as far as its columns or a rung comment's rectangle,
+  // whichever ends further right: scrolled sideways a window narrower than
+  // that shows every line of a comment.
+  const int commentRight =
+      m_pHeader != nullptr && m_pHeader->GetColumnCount() >= 3
+          ? m_pHeader->GetColumnWidth(0) + m_pHeader->GetColumnWidth(1) + 2 + kCommentWidth
+          : 0;
+  horizontalScrollBar()->setRange(0, std::max(0, std::max(totalWidth, commentRight) - clientWidth));
   if (m_pHeader != nullptr) m_pHeader->setGeometry(x, 0, 3000, 19);
 }
 

@@ -230,6 +230,9 @@ int PlacementRules::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArra
       const int tCol =
           c->GetStartPosFlag() == kAnchorOutput ? c->GetOrgColNo() : LadderColumnOf(wa, c->GetWAColNo());
       if (grid->IsEndLine(tLine) == 1) return 0;
+      // A pasted cell never lands on a rung-comment line: the line would
+      // hold a comment and cells at once.
+      if (mode == 2 && grid->IsRungComment(tLine)) return 0;
       if (mode == 1 && grid->IsRungComment(tLine)) {
         if (!InSelectionArea(tLine)) {
           m_notice = Notice::kChangeNotPossible;
@@ -251,6 +254,9 @@ int PlacementRules::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArra
     } else if (r->m_kind == CVRKSelectObj::kLineComment && mode == 1) {
       if (IsLineCommentPositionOK(r->m_entity) != 1) return 0;
     } else if (r->m_kind == CVRKSelectObj::kRungComment) {
+      // A pasted rung comment needs a line of its own: an empty line (or
+      // the END line, which moves down), never one holding cells.
+      if (mode == 2 && IsRungCommentPositionOK(r->m_cmtLine) != 1) return 0;
       if (IsRungCommentPositionOK(r->m_cmtLine) != 1) {
         const int idx = m_container->GetViewLineInfoIndex(m_views);
         const int target = r->m_cmtLine != nullptr ? LineOfRow(r->m_cmtLine->GetWARungCommentLineNo(idx)) : -1;

@@ -47,6 +47,11 @@
 //   602 i32 index register code 606 i32 index register address
 //   610 i32 value present       614 i32 value, low 32 bits
 //   618 i16 in-device flag
+// A rung-comment item keeps its comment twice: the first 128 bytes (whole
+// characters) in the comment field and all of it, up to 256 bytes as in the
+// project file, in the symbol field, which a rung comment has no other use
+// for. The reader takes the symbol field when it carries on from the
+// comment field, else the comment field (images that keep it there only).
 // Any process can put bytes under the clipboard format, so the reader takes
 // an image as untrusted: see ParsingBin.
 //

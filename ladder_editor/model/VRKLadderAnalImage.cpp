@@ -123,13 +123,27 @@ QByteArray CellItem(const CDiagramEntity* cell, bool lineComment) {
   return w.bytes();
 }
 
+// The comment of a rung-comment item read into the scratch cell: the
+// symbol field when it carries on from the comment field (the whole of a
+// comment longer than that field), else the comment field (an image that
+// keeps it there only).
+QString WholeRungComment(const CDiagramEntity& scratch) {
+  const QString start = scratch.GetComment();
+  const QString whole = scratch.GetSymbolString();
+  return whole.size() > start.size() && whole.startsWith(start) ? whole : start;
+}
+
 QByteArray RungCommentItem(const CVRKLadderCmtLine* line, int view) {
   kv::RecordWriter w(CVRKLadderAnal::kImageItemSize);
   w.setI32(kItemOffCode, CVRKLadderAnal::kImageRungCommentCode);
   w.setI32(kItemOffLine, line->GetRungCommentLineNo());
   w.setI32(kItemOffViewLine, line->GetWARungCommentLineNo(view));
   w.setI32(kItemOffColumn, line->GetRungCommentColNo());
+  // The comment field keeps the first 128 bytes of the comment, the symbol
+  // field (unused by a rung comment) all of it: as many bytes as the project
+  // file keeps of a rung comment.
   w.setText(kItemOffComment, kItemCommentWidth, line->GetRungComment());
+  w.setText(kItemOffSymbol, kSymbolWidth, line->GetRungComment());
   w.setI32(kItemOffEditInfo, line->GetEditInfo());
   for (const int offset : {kItemOffOperandType, kItemOffDeviceCode, kItemOffDeviceAddr, kItemOffIndexCode, kItemOffIndexAddr}) {
     w.setI32(offset, -1);
@@ -267,7 +281,7 @@ int CVRKLadderAnal::ParsingBin(QByteArrayView data, CVRKSelectObjArray& selectio
       line->SetRungCommentColNo(scratch.GetColNo());
       line->SetWAPasteRungLineNo(scratch.GetWALineNo());
       line->SetWAOrgPasteRungLineNo(scratch.GetWALineNo());
-      line->SetRungComment(scratch.GetComment());
+      line->SetRungComment(WholeRungComment(scratch));
       auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
       record->m_cmtLine = line.release();
       selection.Add(record);

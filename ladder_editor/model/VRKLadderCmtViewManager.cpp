@@ -27,6 +27,10 @@ CVRKCurrentWorkArea* Row(const CObArray& rows, int i) { return static_cast<CVRKC
 
 bool ShowsOutput(const CVRKCurrentWorkArea* r) { return r->m_nOutStartCol != -1; }
 
+// The most rows one rung comment is given (a comment of 127 characters that
+// breaks after each one needs 64).
+constexpr int kMaxCommentRows = 64;
+
 }  // namespace
 
 CVRKMutllineViewLineInfo::~CVRKMutllineViewLineInfo() {
@@ -155,7 +159,25 @@ int CVRKLadderCmtViewManager::GetBlockViewLineInfo(int& flag, CObArray& rows, in
       limit = next != nullptr ? next->GetVLineLadderLastIndex(line, width) : -1;
     }
     slotCount[static_cast<std::size_t>(k)] = layout->GetSize();
-    line->GetWAInfo(flag, layout, perLine[static_cast<std::size_t>(k)], l, width, limit);
+    CObArray& own = perLine[static_cast<std::size_t>(k)];
+    line->GetWAInfo(flag, layout, own, l, width, limit);
+    // A rung comment's further rows: its text needs them.
+    if (line->GetLineKind() == 1 && m_commentRows && own.GetSize() == 1) {
+      const CVRKCurrentWorkArea* first = Row(own, 0);
+      const int count = std::clamp(m_commentRows(line->GetRungComment(), width), 1, kMaxCommentRows);
+      for (int index = 1; index < count; ++index) {
+        auto* row = new CVRKCurrentWorkArea;
+        row->m_nLineNo = first->m_nLineNo;
+        row->m_nFirstCol = first->m_nFirstCol;
+        row->m_nLastCol = first->m_nLastCol;
+        row->m_nRowIndex = index;
+        row->m_nOutStartCol = first->m_nOutStartCol;
+        row->m_nOutColCount = first->m_nOutColCount;
+        row->m_nLeadingMarker = first->m_nLeadingMarker;
+        row->m_nLastViewCol = first->m_nLastViewCol;
+        own.Add(row);
+      }
+    }
   }
 
   int total = 0;

@@ -10,6 +10,10 @@
 // keep numbers for views 0 to 3 only: with another index the rows are still
 // built but nothing is recorded in the lines.
 
+#include <QString>
+
+#include <functional>
+
 #include "foundation/device_map/ObArray.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 
@@ -51,6 +55,14 @@ class CVRKLadderCmtViewManager : public CObArray {
   CDiagramEntityContainer* GetEntityContainer() const { return m_pContainer; }
   CDiagramEditor* GetLadderEditor() const { return m_pEditor; }
   int GetWidth() const { return m_nWidth; }
+
+  // The view rows a rung comment of the text takes in rows of the width, at
+  // least one; without a measure every rung comment takes one row. Its rows
+  // are rows of its line numbered from 0, like those of a wrapped ladder
+  // line. Rows built earlier keep their count until built again.
+  using CommentRowsFn = std::function<int(const QString& comment, int width)>;
+  void SetCommentRows(CommentRowsFn rows) { m_commentRows = std::move(rows); }
+  bool MeasuresCommentRows() const { return static_cast<bool>(m_commentRows); }
 
   virtual int GetLineScroll() const { return m_nLineScroll; }
   virtual int GetColScroll() const { return m_nColScroll; }
@@ -151,4 +163,5 @@ class CVRKLadderCmtViewManager : public CObArray {
   int m_nUpdateFirst = -1;
   int m_nUpdateLast = -1;
   int m_nUpdateActive = 0;
+  CommentRowsFn m_commentRows;
 };

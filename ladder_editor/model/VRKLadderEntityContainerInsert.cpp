@@ -29,8 +29,8 @@ int CVRKLadderEntityContainer::InsertLineCol(CVRKLadderCmtViewManager& views, CV
                                              int& p, int g) {
   if (!m_pGrid) return 0;
   // Cells dropped onto END go onto a new line before it, unless END itself
-  // is what moves.
-  if (a == 0 && (g == 0 || c == 0)) {
+  // is what moves. Whole lines go in before the target line themselves.
+  if (a == 0 && p != 1 && (g == 0 || c == 0)) {
     if (m_pGrid->AddLineObArray(line) == 0 || m_pGrid->GetCmtLine(line) == nullptr) return 0;
     if (m_pGrid->IsEndLine(line) == 1) {
       AddLine(line);

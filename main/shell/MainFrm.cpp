@@ -488,6 +488,7 @@ void CMainFrame::UpdateCommandStates() {
   if (programKeys_ != (GetActiveProgramFrame() != nullptr)) SwitchFunctionKeys(!programKeys_);
   UpdateViewCommandStates();
   UpdateDetailBar();
+  UpdateZoomBar();
   actions_[r::ID_STYLE_XP]->setChecked(frameStyle_ != r::STYLE_2003);
   actions_[r::ID_STYLE_2003]->setChecked(frameStyle_ == r::STYLE_2003);
 }
@@ -498,7 +499,11 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
     return;
   }
-  if (RouteCommandToView(id)) return;
+  if (RouteCommandToView(id)) {
+    // A command of the view may have zoomed it (View > Zoom).
+    UpdateZoomBar();
+    return;
+  }
   const auto action = actions_.find(id);
   if (action != actions_.end()) {
     if (auto* bar = qobject_cast<QWidget*>(action->second->data().value<QObject*>())) {

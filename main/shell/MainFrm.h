@@ -209,6 +209,9 @@ class CMainFrame : public QMainWindow {
   // keys (table 129 in a program window, 128 otherwise).
   void UpdateViewCommandStates();
   void UpdateDetailBar();
+  // The ladder bar shows the zoom of the active ladder view (100% with no
+  // program view active; another view keeps what the slider shows).
+  void UpdateZoomBar();
   void SwitchFunctionKeys(bool programWindow);
   bool ProgramFunctionKeys() const { return programKeys_; }
   // Brings the MDI child holding `child` (a project window) to the front;

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QToolBar>
 
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/DiagramClipboardHandler.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "main/project/VRKDocEntity.h"
@@ -26,6 +27,7 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
+#include "main/shell/VRKToolBars.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/VRKUsedDeviceView.h"
@@ -301,6 +303,17 @@ void CMainFrame::UpdateDetailBar() {
     if (field->text() != texts[i]) field->setText(texts[i]);
     field->setEnabled(view != nullptr);
   }
+}
+
+void CMainFrame::UpdateZoomBar() {
+  if (ladderBar_ == nullptr) return;
+  QWidget* active = GetActiveProgramView();
+  if (active == nullptr) {
+    ladderBar_->ShowZoom(CVRKToolLadder::ZoomFactor(CVRKToolLadder::kDefaultPosition));
+    return;
+  }
+  auto* ladder = dynamic_cast<CVRKTovicLadderView*>(active);
+  if (ladder != nullptr && ladder->GetLadderEditor() != nullptr) ladderBar_->ShowZoom(ladder->GetLadderEditor()->GetZoom());
 }
 
 void CMainFrame::ApplyFrameAccelerators() {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "ladder_editor/editor/DiagramEditor.h"
@@ -62,6 +64,22 @@ void CVRKToolLadder::OnHScroll(int code) {
   if (auto* editor = dynamic_cast<CDiagramEditor*>(view.ladder->GetEditorWindow())) {
     editor->SetZoom(ZoomFactor(position));
   }
+}
+
+int CVRKToolLadder::PositionFor(double zoom) {
+  const long nearest = std::lround(zoom / 0.25) - 1;
+  return static_cast<int>(std::clamp(nearest, 0L, 6L));
+}
+
+void CVRKToolLadder::ShowZoom(double zoom) {
+  const int position = PositionFor(zoom);
+  if (slider_->value() != position) {
+    settingPosition_ = true;
+    slider_->setValue(position);
+    settingPosition_ = false;
+  }
+  const QString text = QStringLiteral("%1%").arg(std::lround(zoom * 100));
+  if (label_->text() != text) label_->setText(text);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // - CVRKToolLadder, the "Ladder" bar (154): the zoom slider (positions 0 to
 //   6: 25% to 175%) and its label. Moving the slider zooms the ladder view
 //   that is active in the active MDI child; with no view there the slider
-//   goes back to 3 and the label to "100%".
+//   goes back to 3 and the label to "100%". ShowZoom shows a zoom set
+//   another way (the View menu, a view of its own zoom becoming active).
 // - CVRKToolDetail, the "Detail" bar (234): four text fields about the
 //   ladder cell at the cursor; the main window creates it hidden.
 //
@@ -51,6 +52,11 @@ class CVRKToolLadder : public QToolBar {
 
   // The slider's horizontal scroll with the code.
   void OnHScroll(int code);
+  // Shows a zoom without zooming anything: the label its percentage, the
+  // slider the position nearest to it.
+  void ShowZoom(double zoom);
+  // The slider position nearest to a zoom (0 to 6).
+  static int PositionFor(double zoom);
 
  private:
   QSlider* slider_;

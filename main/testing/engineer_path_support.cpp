@@ -25,6 +25,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "comm/protocol.h"
@@ -264,6 +265,19 @@ bool ClickBackIntoLadder(ProgramDriver& program) {
 bool ClickBackIntoList(ProgramDriver& program) {
   ClickOnMainWindow(program);
   return program.FocusList();
+}
+
+bool TypeIntoList(ProgramDriver& program, const QStringList& rows) {
+  if (!ClickBackIntoList(program)) return false;
+  for (const QString& row : rows) {
+    program.Key(Qt::Key_End);
+    program.Key(Qt::Key_Return);
+    if (!WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; })) return false;
+    program.Type(row);
+    program.Key(Qt::Key_Return);
+    if (!WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); })) return false;
+  }
+  return ClickBackIntoLadder(program);
 }
 
 }  // namespace kv::testing

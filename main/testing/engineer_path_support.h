@@ -122,6 +122,10 @@ bool ClickOnMainWindow(ProgramDriver& program);
 // project is the active one.
 bool OpenByKey(ProgramDriver& program, const QString& path);
 bool ClickBackIntoList(ProgramDriver& program);
+// Rows typed into the instruction list in front of END (Enter opens the
+// row's cell editor, Enter again takes the text), then the ladder given the
+// focus again; false when a step did not come.
+bool TypeIntoList(ProgramDriver& program, const QStringList& rows);
 }  // namespace kv::testing
 
 namespace kv::testing {

@@ -173,7 +173,7 @@ bool ProgramDriver::FocusList() {
   });
 }
 
-QStringList InstructionListOf(const CVRKDocEntity* project) {
+QStringList InstructionListOf(const CVRKDocEntity* project, bool notes) {
   QStringList rows;
   CVRKLadderEntityContainer* program = project != nullptr ? project->GetProgramContainer() : nullptr;
   CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
@@ -188,7 +188,13 @@ QStringList InstructionListOf(const CVRKDocEntity* project) {
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const CVRKRealNmemonicData* data = block->GetAtData(k);
       // The text the list editor draws for the row.
-      rows << (data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null"));
+      QString row = data != nullptr ? data->GetNmemonicCode().simplified() : QStringLiteral("null");
+      if (notes) {
+        if (row == QStringLiteral("NOP")) continue;
+        if (data != nullptr && !data->GetLineComment().isEmpty()) row += QStringLiteral(" // ") + data->GetLineComment();
+        if (block->IsRungOK() == 0) row += QStringLiteral(" !");
+      }
+      rows << row;
     }
   }
   while (!rows.isEmpty() && rows.back() == QStringLiteral("NOP")) rows.removeLast();
@@ -253,8 +259,17 @@ void ProgramDriver::UpdateCommandStates() { frame_->UpdateCommandStates(); }
 QPoint ProgramDriver::LadderCellCentre(int line, int column) const {
   CVRKLadderEditor* editor = LadderEditor();
   if (editor == nullptr) return {-1, -1};
+  // The line's first view row (lines above may take several rows each),
+  // then the row of the line that shows the column.
+  const CVRKLadderCmtViewManager& views = *editor->GetLadderCmtViewManager();
+  int first = -1;
+  for (int r = 0; r < views.GetLineSize() && first < 0; ++r) {
+    const CVRKCurrentWorkArea* row = views.GetAt(r);
+    if (row != nullptr && row->m_nLineNo == line) first = r;
+  }
   int viewLine = -1;
-  if (editor->GetCurrentWorkAreaFromCmtColIndex(viewLine, line, column) == nullptr || viewLine < 0) return {-1, -1};
+  if (first < 0 || editor->GetCurrentWorkAreaFromCmtColIndex(viewLine, first, column) == nullptr || viewLine < 0)
+    return {-1, -1};
   const kv::LadderViewGeometry& g = editor->Geometry();
   const int x = g.marginLeft + (column - g.hScroll) * g.LadderWidth() + g.LadderWidth() / 2;
   const int y = g.marginTop + (viewLine - g.vScroll) * g.LadderHeight() + g.LadderHeight() / 2;

@@ -88,8 +88,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // The project's instruction list as the "Mnemonic" tab draws it, one
 // "NAME OPERANDS" text a row, rung comments as "; text", trailing NOP rows
-// left out; for any open project.
-QStringList InstructionListOf(const CVRKDocEntity* project);
+// left out; for any open project. With `notes`, what the program computes
+// besides: an instruction's line comment after it (" // text"), the rows of
+// a rung that did not convert marked " !", and no NOP row anywhere.
+QStringList InstructionListOf(const CVRKDocEntity* project, bool notes = false);
 
 class ProgramDriver {
  public:

@@ -79,6 +79,8 @@ void CVRKTovicLadderView::OnInitialUpdate() {
     e->SetNmemonicEditor(nmemonicEditor);
     created_ = e->Create(rect(), this, doc_->GetDocData(), new CVRKLadderEntityHArrowLine, c);
     e->SetInsertMode(services.GetInsertMode());
+    // A rung comment shows its whole text: it takes the rows it needs.
+    e->SetRungCommentsFitText(true);
     screenDpi = logicalDpiX();
     e->SetLadderScrollSize();
     e->SetScrollWheelMode(0);

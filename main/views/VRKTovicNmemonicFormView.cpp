@@ -258,7 +258,7 @@ kv::FontSpec CVRKTovicNmemonicFormView::PageFont() const {
 }
 
 int CVRKTovicNmemonicFormView::PreparePrinting(kv::PrintPages& pages, bool preview) {
-  return commands_.OnPreparePrinting(pages, preview);
+  return commands_.OnPreparePrinting(pages, preview, PageFont());
 }
 
 void CVRKTovicNmemonicFormView::PrintPage(kv::Painter* dc, const kv::PrintPages& pages) const {

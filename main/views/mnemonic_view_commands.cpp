@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "comm/VRKCommManager.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/editor/VRKNmemonicPrint.h"
 
 namespace kv {
@@ -187,8 +188,44 @@ LadderCommandState MnemonicViewCommands::CommandState(int id) const {
 void MnemonicViewCommands::ClearPrintRecords() { CVRKNmemonicPrint::DeleteAll(printRecords_); }
 
 int MnemonicViewCommands::OnPreparePrinting(PrintPages& pages, bool preview) {
+  return OnPreparePrinting(pages, preview, FontSpec{QString(), kFontHeight, 400, false, false});
+}
+
+QStringList MnemonicViewCommands::CommentPrintLines(const QString& line, const FontSpec& font) {
+  FontSpec printFont = font;
+  printFont.height = kFontHeight;
+  // A little short of the row: the printer's glyphs may come out a shade
+  // wider than the layout measures them.
+  const int width = (kColumnRight[4] - kColumnLeft[1]) * 96 / 100;
+  QStringList lines = WrappedTextLines(QtFontFor(printFont), line, width);
+  if (lines.isEmpty()) lines << QString();
+  return lines;
+}
+
+int MnemonicViewCommands::OnPreparePrinting(PrintPages& pages, bool preview, const FontSpec& font) {
   ClearPrintRecords();
   editor_->MakePrintSpool(&printRecords_, printFromStep_, printToStep_);
+  // A comment line wider than its row takes the rows its words wrap into.
+  CObArray wrapped;
+  for (int i = 0; i < printRecords_.GetSize(); ++i) {
+    auto* record = dynamic_cast<CVRKNmemonicPrint*>(printRecords_.GetAt(i));
+    if (record == nullptr || record->GetIsRungComment() == 0) {
+      wrapped.Add(printRecords_.GetAt(i));
+      continue;
+    }
+    const QStringList lines = CommentPrintLines(record->GetCommand(), font);
+    record->SetCommand(lines.front());
+    wrapped.Add(record);
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+      auto* further = new CVRKNmemonicPrint;
+      further->SetIsRungComment(1);
+      further->SetCommand(lines.at(k));
+      wrapped.Add(further);
+    }
+  }
+  printRecords_.RemoveAll();
+  for (int i = 0; i < wrapped.GetSize(); ++i) printRecords_.Add(wrapped.GetAt(i));
+  wrapped.RemoveAll();
   pages.minPage = 1;
   pages.maxPage = LastPage(printRecords_.GetSize());
   pages.currentPage = 1;

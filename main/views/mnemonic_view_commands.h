@@ -14,6 +14,7 @@
 // GUI thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include "CellRect.h"
 #include "foundation/device_map/ObArray.h"
@@ -154,8 +155,15 @@ class MnemonicViewCommands {
     printToStep_ = to;
   }
   // Fresh records of the range, pages 1 to the last (0 without records),
-  // then the framework's dialog; cancelled: the records go again and 0.
+  // then the framework's dialog; cancelled: the records go again and 0. A
+  // rung comment line wider than its row on paper (in the page font's face
+  // at the print height; the default face without one) takes a record per
+  // line it wraps into.
   int OnPreparePrinting(PrintPages& pages, bool preview);
+  int OnPreparePrinting(PrintPages& pages, bool preview, const FontSpec& font);
+  // The lines a rung comment line wraps into in the row of a comment on
+  // paper.
+  static QStringList CommentPrintLines(const QString& line, const FontSpec& font);
   // Draws page `pages.currentPage` in the font face and weight of `font`.
   void PrintPage(Painter* dc, const PrintPages& pages, const PageFooter& footer, const FontSpec& font) const;
   const CObArray& PrintRecords() const { return printRecords_; }

@@ -59,7 +59,7 @@ int CVRKTextRender::ParseControlWord(QStringView text, int remaining) {
 }
 
 CVRKTextRender::FormedLine CVRKTextRender::FormLine(kv::Painter* dc, QStringView text, int start, int limit,
-                                                    bool rendering) {
+                                                    bool rendering, bool breakWords) {
   const int n = static_cast<int>(text.size());
   const auto introduces = [rendering](QChar c) {
     return c == u'\\' || (rendering && (c == u'\r' || c == u'\n'));
@@ -112,6 +112,10 @@ CVRKTextRender::FormedLine CVRKTextRender::FormLine(kv::Painter* dc, QStringView
     }
     if (space >= 0) {
       end = space + 1;
+    } else if (breakWords) {
+      // No space to wrap at: the word wraps before the character that
+      // reached the width.
+      end = back;
     } else {
       // No space to wrap at: a word longer than the line is drawn whole.
       end = start;
@@ -151,6 +155,31 @@ int CVRKTextRender::MeasureText(kv::Painter* dc, const QString& text, int count,
   return m_nLineTop;
 }
 
+int CVRKTextRender::LaidOutHeight(kv::Painter* dc, const QString& text, const CellRect& rect,
+                                  const CellRect& margins, int flags) {
+  const kv::FontSpec saved = dc->Font();
+  m_curFont = saved;
+  m_bLineBreak = 0;
+  const int width = rect.right - margins.right - rect.left - margins.left;
+  if (width < 1) return 0;
+  // As Render forms its lines.
+  const int reserve = dc->TextExtent(QStringLiteral(" 0")).width();
+  const QStringView view(text);
+  const int n = static_cast<int>(view.size());
+  int height = 0;
+  int pos = 0;
+  while (pos < n) {
+    const FormedLine line = FormLine(dc, view, pos, width - reserve, true, (flags & kBreakWords) != 0);
+    height += line.height;
+    m_bLineBreak = 0;
+    if (line.next <= pos) break;
+    pos = line.next;
+    while (pos < n && view[pos] == u' ') ++pos;
+  }
+  m_curFont = saved;
+  return height;
+}
+
 void CVRKTextRender::Render(kv::Painter* dc, const QString& text, int count, const CellRect& rect,
                             const CellRect& margins, int flags) {
   const kv::FontSpec saved = dc->Font();
@@ -184,7 +213,7 @@ void CVRKTextRender::Render(kv::Painter* dc, const QString& text, int count, con
   const int reserve = dc->TextExtent(QStringLiteral(" 0")).width();
   int pos = 0;
   while (pos < n) {
-    const FormedLine line = FormLine(dc, view, pos, width - reserve, true);
+    const FormedLine line = FormLine(dc, view, pos, width - reserve, true, (flags & kBreakWords) != 0);
     if (m_nLineTop + line.height - 1 <= height && !line.empty)
       DrawTextLine(dc, x0, y0 + m_nLineTop, width, height, view.mid(pos), line.end - pos, 1);
     m_nLineTop += line.height;

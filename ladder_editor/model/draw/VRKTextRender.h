@@ -22,7 +22,10 @@ class CVRKTextRender {
   // 16 centre, 32 bottom.
   // kClip: nothing is drawn right of the area (a word wider than a line is
   // cut at the area's right edge instead of being drawn whole).
-  enum : int { kLeft = 1, kCentre = 2, kRight = 4, kTop = 8, kMiddle = 16, kBottom = 32, kClip = 64 };
+  // kBreakWords: a word wider than a line wraps before the character that
+  // would pass the area's right edge (never inside a character), so nothing
+  // of the text is cut.
+  enum : int { kLeft = 1, kCentre = 2, kRight = 4, kTop = 8, kMiddle = 16, kBottom = 32, kClip = 64, kBreakWords = 128 };
 
   CVRKTextRender();
   virtual ~CVRKTextRender();
@@ -38,6 +41,10 @@ class CVRKTextRender {
   // The height of the text wrapped into lines of the width.
   int MeasureText(kv::Painter* dc, const QString& text, int count, const CellRect& rect, const CellRect& margins,
                   int width);
+  // The height Render lays the whole text out to in the rectangle less the
+  // margins with the flags (its lines, its own line breaks and those it
+  // wraps at), in the painter's font; 0 for an area less than 1 pixel wide.
+  int LaidOutHeight(kv::Painter* dc, const QString& text, const CellRect& rect, const CellRect& margins, int flags);
   // Draws the first length units of one wrapped line at (x, y), in runs
   // switched by its control words and shifted by the horizontal alignment.
   void DrawTextLine(kv::Painter* dc, int x, int y, int areaWidth, int areaHeight, QStringView line, int length,
@@ -59,7 +66,8 @@ class CVRKTextRender {
   // Forms one line from start: measures character by character until the
   // width reaches limit, then wraps at the last space. While rendering a
   // carriage return or line feed also introduces a control word.
-  FormedLine FormLine(kv::Painter* dc, QStringView text, int start, int limit, bool rendering);
+  FormedLine FormLine(kv::Painter* dc, QStringView text, int start, int limit, bool rendering,
+                      bool breakWords = false);
   // The control word after the introducing character: its length (0 for
   // none) and its index in the table (-1 for none).
   int MatchControlWord(QStringView text, int remaining, int* word) const;

@@ -8,8 +8,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "ladder_editor/editor/DiagramMenu.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
@@ -151,6 +155,68 @@ TEST(CellInputWindow, RungCommentStoredMessageIsHandled) {
   Window w;
   EXPECT_EQ(kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(w.editor.get(), 1, 0), 0);
   EXPECT_EQ(kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(w.editor.get(), 0, 0), 0);
+}
+
+// An editor whose refusal boxes mark the program modified while they are
+// up, as anything their event loop runs may.
+class MarkingWhileRefusing : public CVRKLadderEditor {
+ public:
+  CVRKLadderEntityContainer* program = nullptr;
+  std::vector<int> refusals;
+
+ protected:
+  void ShowCellInputMessage(int id) override {
+    refusals.push_back(id);
+    if (program != nullptr) program->SetModified(1);
+  }
+};
+
+// A rung comment refused on the second line of a rung (Ctrl+E, the popup
+// menu's command, a double click in the step-number strip) leaves the
+// program's modified flag as it was, set or not, whatever marked it while
+// the box was up; the refusal makes no undo record.
+TEST(CellInputWindow, ARefusedRungCommentLeavesTheModifiedFlagAsItWas) {
+  kv::testing::LadderProgram p;
+  kv::testing::DrawProgramLines(p.grid(), p.cat.c.map, 0, {QStringLiteral("C:X0001 ~ O:Y0001"), QStringLiteral("C:X0002^")},
+                                &p.box);
+  p.grid().RefreshLineColNumber();
+  p.nm().AllRefreshRealNmemonic();
+  QWidget host;
+  host.resize(900, 500);
+  auto editor = std::make_unique<MarkingWhileRefusing>();
+  editor->program = &p.box;
+  editor->Create(QRect(0, 0, 820, 380), &host, nullptr, new CVRKLadderEntityHArrowLine, &p.box);
+  editor->SetMargins(60, 0, 0, 0);
+  editor->SetupScrollbars();
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const struct {
+    const char* what;
+    std::function<void()> refuse;
+  } ways[] = {
+      {"Ctrl+E", [&] { editor->OnEditRungComment(); }},
+      {"the popup menu's command", [&] { editor->OnCommand(kIdLadderRungCommentEdit); }},
+      {"a double click in the step-number strip",
+       [&] {
+         const QPoint p1(10, 35 + 17);
+         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(p1), editor->viewport()->mapToGlobal(QPointF(p1)),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(editor->viewport(), &e);
+       }},
+  };
+  for (const auto& way : ways) {
+    for (const int modified : {0, 1}) {
+      SCOPED_TRACE(std::string(way.what) + (modified != 0 ? ", modified before" : ", saved before"));
+      editor->refusals.clear();
+      p.box.SetModified(modified);
+      editor->SetCursorCell(QPoint(2, 1));
+      way.refuse();
+      EXPECT_EQ(editor->refusals, std::vector<int>{7200});
+      EXPECT_EQ(p.box.IsModified(), modified);
+      EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 0);
+      EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 #include "ladder_editor/editor/QtPainter.h"
@@ -181,6 +182,75 @@ TEST(QtPainter, StateAndInversion) {
   EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));    // the outline in the pen
   EXPECT_EQ(image.pixel(15, 15), qRgb(0, 0, 0));  // white inverted
   EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255));
+}
+
+// Word-broken text is laid out by measured width: a word wider than the
+// width (Latin or Korean) wraps between two of its characters, words wrap
+// at their spaces, CR LF, CR and LF end lines; every line fits the width,
+// and together the lines are the whole text. What is measured is drawn: a
+// rectangle of the measured height holds all the ink, one a line shorter
+// leaves the last line out whole.
+TEST(QtPainter, WordBrokenTextWrapsByMeasuredWidth) {
+  const QFont font = kv::QtFontFor(kv::FontSpec{QString(), -14, 400, false, false});
+  const QFontMetrics metrics(font);
+  const int width = 200;
+  const struct {
+    const char* what;
+    QString text;
+    int lines;
+  } cases[] = {
+      {"one Latin word", QString(60, QLatin1Char('W')), -1},
+      {"Korean without a space", QStringLiteral("탱크수위낮음펌프기동").repeated(4), -1},
+      {"words", QStringLiteral("Start the pump when the tank is low and stop it when full"), -1},
+      {"line breaks", QStringLiteral("one\r\ntwo\rthree\nfour"), 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList lines = kv::WrappedTextLines(font, c.text, width);
+    if (c.lines > 0) {
+      EXPECT_EQ(lines.size(), c.lines);
+    }
+    EXPECT_GT(lines.size(), 1);
+    QString joined;
+    for (const QString& line : lines) {
+      EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), width) << line.toStdString();
+      joined += line;
+    }
+    QString whole = c.text;
+    whole.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(joined.toStdString(), whole.toStdString());
+
+    const int height = kv::WrappedTextHeightIn(font, c.text, width);
+    const auto ink = [&](int rectHeight) {
+      QImage image(width + 40, height + 60, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      {
+        QPainter painter(&image);
+        kv::QtPainter dc(&painter);
+        dc.SetFont(kv::FontSpec{QString(), -14, 400, false, false});
+        dc.DrawText(c.text, CellRect(10, 10, 10 + width, 10 + rectHeight), kv::kTextWordBreak | kv::kTextNoPrefix);
+      }
+      int n = 0;
+      int right = 0;
+      int bottom = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (qGray(image.pixel(x, y)) >= 160) continue;
+          ++n;
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+      }
+      EXPECT_LE(right, 10 + width) << "nothing right of the rectangle";
+      EXPECT_LE(bottom, 10 + rectHeight) << "nothing below the rectangle";
+      return n;
+    };
+    const int all = ink(height + 40);
+    EXPECT_EQ(ink(height), all) << "the measured height holds every line";
+    const int shorter = ink(height - metrics.height() / 2);
+    EXPECT_LT(shorter, all) << "a line that does not fit is left out";
+    EXPECT_GT(shorter, 0);
+  }
 }
 
 }  // namespace

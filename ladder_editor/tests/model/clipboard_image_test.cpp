@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -184,6 +185,65 @@ TEST(ClipboardImage, RungCommentItemGivesACommentLine) {
   EXPECT_EQ(record->m_cmtLine->GetRungCommentColNo(), 3);
   EXPECT_EQ(record->m_cmtLine->GetWAPasteRungLineNo(), 31);
   EXPECT_EQ(record->m_cmtLine->GetWAOrgPasteRungLineNo(), 31);
+}
+
+// A rung comment travels whole, however long the comment entry let it be
+// (127 characters, up to 254 bytes in the code page, line breaks as CR LF):
+// the item's symbol field keeps it all, its comment field the first 128
+// bytes in whole characters. An item that holds the comment in its comment
+// field only (as images made before were) gives that text; so does one whose
+// symbol field does not carry on from it.
+TEST(ClipboardImage, ARungCommentTravelsWhole) {
+  const QString syllables = QStringLiteral("탱크수위낮음펌프기동조건확인");
+  const struct {
+    const char* what;
+    QString text;
+  } cases[] = {
+      {"127 Korean syllables", syllables.repeated(10).left(127)},
+      {"90 Korean syllables with spaces", QStringLiteral("탱크 수위 낮음 펌프 기동 ").repeated(10).left(90)},
+      {"Korean lines of their own", QStringLiteral("펌프 기동 조건 확인\r\n").repeated(8).left(127)},
+      {"127 Latin characters", QStringLiteral("Start the pump when the tank is low ").repeated(4).left(127)},
+      {"65 Korean syllables", syllables.repeated(5).left(65)},
+      {"short", QStringLiteral("펌프")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Selection s;
+    auto line = std::make_unique<CVRKLadderCmtLine>();
+    line->SetLineKind(1);
+    line->SetRungComment(c.text);
+    s.Line(std::move(line));
+    int length = 0;
+    const QByteArray image = CVRKLadderAnal().MakeBin(nullptr, length, s.records);
+    Parsed back;
+    ASSERT_EQ(back.Read(image), 1);
+    EXPECT_EQ(back.At(0)->m_cmtLine->GetRungComment().toStdString(), c.text.toStdString());
+    // The comment field: whole characters, the text's start.
+    kv::RecordReader r(image);
+    const QString field = r.text(454, 128);
+    EXPECT_TRUE(c.text.startsWith(field)) << field.toStdString();
+    EXPECT_GE(field.size(), std::min<qsizetype>(c.text.size(), 63));
+
+    // As an image without the symbol field gives it: the comment field.
+    QByteArray old = image;
+    std::memset(old.data() + 198, 0, 256);
+    Parsed oldBack;
+    ASSERT_EQ(oldBack.Read(old), 1);
+    EXPECT_EQ(oldBack.At(0)->m_cmtLine->GetRungComment(), field);
+  }
+  // A symbol field that does not carry on from the comment field is not the
+  // comment.
+  Selection s;
+  auto line = std::make_unique<CVRKLadderCmtLine>();
+  line->SetLineKind(1);
+  line->SetRungComment(QStringLiteral("pump start"));
+  s.Line(std::move(line));
+  int length = 0;
+  QByteArray image = CVRKLadderAnal().MakeBin(nullptr, length, s.records);
+  std::memcpy(image.data() + 198, "other text", 10);
+  Parsed back;
+  ASSERT_EQ(back.Read(image), 1);
+  EXPECT_EQ(back.At(0)->m_cmtLine->GetRungComment(), QStringLiteral("pump start"));
 }
 
 TEST(ClipboardImage, LineCommentItemGivesAContactCarryingTheComment) {

@@ -134,4 +134,30 @@ TEST(TextRender, ParseControlWord) {
   }
 }
 
+// With kBreakWords a word wider than the line wraps before the character
+// that would pass the width (a pair stays whole), so nothing of it is lost
+// and nothing is cut; LaidOutHeight is the height those lines take, CR LF
+// breaks included.
+TEST(TextRender, BreakWordsWrapsAWordWiderThanTheLine) {
+  // 100 pixels less the 20 of " 0": eight characters a line.
+  EXPECT_EQ(Render(QStringLiteral("abcdefghijklmno pq"), 100, 200, 9 | CVRKTextRender::kBreakWords),
+            (std::vector<TextRun>{{"abcdefg", 1, 1, false}, {"hijklmn", 1, 17, false}, {"o pq", 1, 33, false}}));
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const std::vector<TextRun> pairs =
+      Render(QStringLiteral("aaaaaaa") + face + face, 100, 200, 9 | CVRKTextRender::kBreakWords);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].text, QStringLiteral("aaaaaaa"));
+  EXPECT_EQ(pairs[1].text, face + face);
+
+  RecordingPainter dc;
+  CVRKTextRender renderer;
+  const CellRect area(0, 0, 102, 0);
+  EXPECT_EQ(renderer.LaidOutHeight(&dc, QStringLiteral("abcdefghijklmno pq"), area, kMargins,
+                                   9 | CVRKTextRender::kBreakWords),
+            48);
+  EXPECT_EQ(renderer.LaidOutHeight(&dc, QStringLiteral("ab\r\ncd\r\nef"), area, kMargins, 9), 48);
+  EXPECT_EQ(renderer.LaidOutHeight(&dc, QString(), area, kMargins, 9), 0);
+  EXPECT_EQ(renderer.LaidOutHeight(&dc, QStringLiteral("abc"), CellRect(0, 0, 2, 0), kMargins, 9), 0);
+}
+
 }  // namespace

@@ -103,6 +103,39 @@ TEST(ViewManager, RungThatFitsTakesOneRowPerLine) {
   EXPECT_EQ(views->GetLineSize(), 2);
 }
 
+// With a measure of rung comments, a comment takes the rows it needs, its
+// rows numbered from 0 like a wrapped line's; the lines after it follow and
+// record where they start. Without one (or with a measure of 1) it takes one.
+TEST(ViewManager, ARungCommentTakesTheRowsItsMeasureGives) {
+  Program p(3);
+  PutLine(p.grid, 0, 5);
+  p.grid.GetCmtLine(1)->SetLineKind(1);
+  p.grid.GetCmtLine(1)->SetRungComment(QStringLiteral("a long comment"));
+  PutLine(p.grid, 2, 5);
+  auto views = p.Views();
+  EXPECT_FALSE(views->MeasuresCommentRows());
+  EXPECT_EQ(views->CreateWAInfoAllLines(8, 1), 3);
+  std::vector<QString> measured;
+  views->SetCommentRows([&measured](const QString& text, int width) {
+    measured.push_back(text + QStringLiteral(" %1").arg(width));
+    return 3;
+  });
+  EXPECT_TRUE(views->MeasuresCommentRows());
+  EXPECT_EQ(views->CreateWAInfoAllLines(8, 1), 5);
+  EXPECT_EQ(measured, std::vector<QString>{QStringLiteral("a long comment 8")});
+  EXPECT_EQ(LinesAndBands(*views, 5),
+            (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 0}}));
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(views->GetAt(r)->m_nLineRowCount, 3);
+  EXPECT_EQ(p.Record(2)[0], 4);
+  // A measure out of range gives 1 up to 64 rows.
+  views->SetCommentRows([](const QString&, int) { return 0; });
+  EXPECT_EQ(views->CreateWAInfoAllLines(8, 1), 3);
+  views->SetCommentRows([](const QString&, int) { return 1000; });
+  EXPECT_EQ(views->CreateWAInfoAllLines(8, 1), 2 + 64);
+  views->SetCommentRows(nullptr);
+  EXPECT_EQ(views->CreateWAInfoAllLines(8, 1), 3);
+}
+
 TEST(ViewManager, FillWiresOfAWrappedRow) {
   Program p(1);
   PutLine(p.grid, 0, 35);

@@ -384,6 +384,31 @@ TEST(ZoomSlider, ZoomsTheActiveLadderViewOnly) {
   EXPECT_EQ(editor.zooms.size(), 1u);
 }
 
+// A zoom set another way is shown without zooming anything again: the
+// label its percentage, the slider the nearest position.
+TEST(ZoomSlider, ShowsAZoomSetElsewhereWithoutZooming) {
+  CVRKToolLadder bar(QStringLiteral("Ladder"));
+  ZoomRecordingEditor editor;
+  kv::testing::RecordingLadderView ladder(&editor);
+  CVRKToolLadder::ActiveView view;
+  view.present = true;
+  view.ladder = &ladder;
+  bar.SetActiveViewFinder([&view] { return view; });
+  const struct {
+    double zoom;
+    int position;
+    const char* text;
+  } cases[] = {{0.25, 0, "25%"}, {0.5, 1, "50%"}, {1.0, 3, "100%"}, {1.75, 6, "175%"},
+               {1.01, 3, "101%"}, {0.1, 0, "10%"}, {3.0, 6, "300%"}, {1.5, 5, "150%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bar.ShowZoom(c.zoom);
+    EXPECT_EQ(bar.GetSlider()->value(), c.position);
+    EXPECT_EQ(bar.GetZoomLabel()->text(), QLatin1String(c.text));
+  }
+  EXPECT_TRUE(editor.zooms.empty());
+}
+
 // ---- The main window's part ----
 
 class FrameWorkspace : public ::testing::Test {
