@@ -238,10 +238,11 @@ void CDiagramEditor::OnEditRungComment() {
 }
 
 void CDiagramEditor::EditRungCommentAtRow(int row) {
-  // The left margin of the row: a double click there opens the comment
-  // entry of the row's line.
+  // The left margin of the row: a double click of the left button there
+  // opens the comment entry of the row's line.
+  constexpr int kLeftButton = 0x0001;
   const int y = kv::Rnd(static_cast<double>(GetLadderHeight()) * row * m_geo.zoom);
-  OnLButtonDblClk(0, QPoint(1, y));
+  OnLButtonDblClk(kLeftButton, QPoint(1, y));
 }
 
 // ---- Enter, double click and a click with a tool ----
