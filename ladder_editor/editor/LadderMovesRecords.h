@@ -29,3 +29,10 @@ inline void StretchSpan(int& lo, int& hi, int value) {
 }
 
 }  // namespace kv::ladder_moves
+
+namespace kv {
+using ladder_moves::BareLink;
+using ladder_moves::IsCellRecord;
+using ladder_moves::IsKind;
+using ladder_moves::StretchSpan;
+}  // namespace kv

@@ -31,10 +31,6 @@
 namespace kv {
 
 namespace msg = VRKTovicLadderEditorMessages;
-using ladder_moves::BareLink;
-using ladder_moves::IsCellRecord;
-using ladder_moves::IsKind;
-using ladder_moves::StretchSpan;
 
 namespace {
 
