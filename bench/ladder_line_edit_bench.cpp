@@ -33,8 +33,7 @@ struct LineEditProgram {
   CVRKAppCommand catalogue;
   CVRKLadderEntityContainer program;
   CVRKLadderCmtViewManager views{&program, nullptr};
-  kv::LadderEditState state;
-  kv::LadderLineEdit edit{state};
+  kv::LadderLineEdit edit;
   int middle = 0;
   int middleRow = -1;
 

@@ -91,6 +91,8 @@ CDiagramEditor::CDiagramEditor(QWidget* parent)
     OnVScroll(ScrollCodeOf(action), verticalScrollBar()->sliderPosition());
     verticalScrollBar()->setSliderPosition(m_geo.vScroll);
   });
+  BindCellInput();
+  BindMoves();
   Clear();
 }
 
@@ -112,6 +114,7 @@ CDiagramEditor::~CDiagramEditor() {
   // The rows go before the container whose grid they show.
   m_views.DeleteWAInfoAllLines();
   m_pContainer = nullptr;
+  BindDocument();
 }
 
 // ---- Set-up ----
@@ -127,6 +130,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
     m_ownedContainer = std::make_unique<CVRKLadderEntityContainer>(nullptr);
     m_pContainer = m_ownedContainer.get();
   }
+  BindDocument();
 
   if (parent != nullptr) setParent(parent);
   setGeometry(rect);
@@ -158,6 +162,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
   } else {
     m_popup.reset();
   }
+  BindDocument();
 
   if (m_pContainer->AddViewLineInfo(&m_views) == 0) {
     // The container shows four editors already: this one stays unbound.
@@ -165,6 +170,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
     m_popup.reset();
     m_pContainer = nullptr;
     m_ownedContainer.reset();
+    BindDocument();
     return false;
   }
   m_views.SetEntityContainer(m_pContainer);
@@ -199,6 +205,12 @@ void CDiagramEditor::SetDiagramEntityContainer(CVRKLadderEntityContainer* contai
     m_ownedContainer.reset();
   }
   m_pContainer = container;
+  BindDocument();
+}
+
+void CDiagramEditor::BindDocument() {
+  m_cellInput.SetDocument(m_pContainer, m_popup.get());
+  m_moves.SetContainer(m_pContainer);
 }
 
 // ---- Small state ----

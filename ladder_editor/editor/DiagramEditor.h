@@ -451,8 +451,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   mutable kv::LadderViewGeometry m_geo;
   kv::ScrollRange m_hRange;
   kv::ScrollRange m_vRange;
+  // The program shown; every change of it (or of m_popup) is followed by
+  // BindDocument(), which hands it to the cell input and the moves.
   CVRKLadderEntityContainer* m_pContainer = nullptr;
   std::unique_ptr<CVRKLadderEntityContainer> m_ownedContainer;
+  void BindDocument();
   CVRKLadderCmtViewManager m_views;
   CLadderDocData* m_pDocData = nullptr;
   QObject* m_pDocument = nullptr;
@@ -554,9 +557,11 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // ---- Cell input and modification (DiagramEditorCellInput.cpp) ----
  public:
   // The cell input bound to this window's container, view lines, geometry,
-  // selection, popup and armed tool; it works on the window's edit state.
-  // The members below forward to it (not virtual: the algorithms live
-  // there, the line and target checks in kv::ladder::PlacementRules).
+  // selection, popup and armed tool (bound when the window is made, its
+  // program and popup again when they change); it works on the window's
+  // edit state. The members below forward to it (not virtual: the
+  // algorithms live there, the line and target checks in
+  // kv::ladder::PlacementRules, which the window asks directly).
   kv::LadderCellInput& CellInput();
   // Enter or a click with the armed tool at the cursor cell (relative to
   // the scroll origin); Enter or a double click on a cell or comment.
@@ -633,6 +638,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Enter or a click with the link tool: line editing draws the links.
   virtual void OnCellInputLineEdit() { OnKeyLineEdit(); }
   class CellInputWindow;
+  // Binds the cell input to the window once, when the window is made.
+  void BindCellInput();
   std::unique_ptr<kv::LadderCellInputHost> m_cellInputHost;
   kv::LadderCellInput m_cellInput{m_editState};
   // ---- end of cell input and modification ----
@@ -716,13 +723,14 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // The vertical range after Insert Line and Delete Line: the cursor keeps
   // its row on the page.
   void SetupLineEditScrollRange();
-  kv::LadderLineEdit m_lineEdit{m_editState};
+  kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
   // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves) ----
  public:
   // The moves bound to this window's container, view lines, geometry,
-  // selection and cell input; they work on the window's edit state.
+  // selection and cell input (bound as the cell input is); they work on the
+  // window's edit state.
   kv::LadderMoves& Moves();
   virtual void CutLadder();
   virtual void CopyLadder();
@@ -749,6 +757,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   class MovesWindow;
+  // Binds the moves to the window once, when the window is made.
+  void BindMoves();
   std::unique_ptr<kv::LadderMovesHost> m_movesHost;
   kv::LadderMoves m_moves{m_editState};
   // ---- end of moving, copying and pasting ----

@@ -63,15 +63,14 @@ class CDiagramEditor::CellInputWindow : public kv::LadderCellInputHost {
   CDiagramEditor* m_editor;
 };
 
-kv::LadderCellInput& CDiagramEditor::CellInput() {
-  SyncClientSize();
-  if (!m_cellInputHost) m_cellInputHost = std::make_unique<CellInputWindow>(this);
+void CDiagramEditor::BindCellInput() {
+  m_cellInputHost = std::make_unique<CellInputWindow>(this);
   m_cellInput.Bind(m_pContainer, &m_views, &m_geo, &m_sel, m_cellInputHost.get(), &m_drawingObject, m_popup.get(),
                    this);
-  // On a vertical-link strip: the press landed on a link's strip, or the
-  // keyboard cursor or the band's end stands on one.
-  m_cellInput.m_nOnVLinkStrip = m_sel.m_downOnVLink == 1 || m_sel.m_cursorOnVLink == 1 ? 1 : 0;
-  m_cellInput.m_pVLine = m_pTempVLine;
+}
+
+kv::LadderCellInput& CDiagramEditor::CellInput() {
+  SyncClientSize();
   return m_cellInput;
 }
 
@@ -134,35 +133,35 @@ int CDiagramEditor::DelBlockObjectCmt(CDiagramEntity* cell, int& firstLine, int&
 // The line and target checks are the model's placement rules, made with
 // this window's state.
 int CDiagramEditor::CheckNotInpuut(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
-  return CellInput().Rules().CheckNotInpuut(cell, line, column, emptyAnswer);
+  return m_cellInput.Rules().CheckNotInpuut(cell, line, column, emptyAnswer);
 }
 int CDiagramEditor::CheckNotInpuut(int line, int column, CObArray* cells) {
-  return CellInput().Rules().CheckNotInpuut(line, column, cells);
+  return m_cellInput.Rules().CheckNotInpuut(line, column, cells);
 }
 int CDiagramEditor::CheckOutLadderColEnd(int line, int column, CObArray* cells) {
-  return CellInput().Rules().CheckOutLadderColEnd(line, column, cells);
+  return m_cellInput.Rules().CheckOutLadderColEnd(line, column, cells);
 }
 int CDiagramEditor::CheckOutLadderColEnd(CDiagramEntity* cell, int line, int column, int emptyAnswer) {
-  return CellInput().Rules().CheckOutLadderColEnd(cell, line, column, emptyAnswer);
+  return m_cellInput.Rules().CheckOutLadderColEnd(cell, line, column, emptyAnswer);
 }
-int CDiagramEditor::CheckDoubleLadder(int line) { return CellInput().Rules().CheckDoubleLadder(line); }
+int CDiagramEditor::CheckDoubleLadder(int line) { return m_cellInput.Rules().CheckDoubleLadder(line); }
 int CDiagramEditor::CheckSingleLadder(CDiagramEntity* cell, int line) {
-  return CellInput().Rules().CheckSingleLadder(cell, line);
+  return m_cellInput.Rules().CheckSingleLadder(cell, line);
 }
 int CDiagramEditor::CheckLadderOutputForExpand(int line, int n) {
-  return CellInput().Rules().CheckLadderOutputForExpand(line, n);
+  return m_cellInput.Rules().CheckLadderOutputForExpand(line, n);
 }
 int CDiagramEditor::GetOutLadderVirtualPos(const CVRKCurrentWorkArea* row, int viewCol) {
   return CellInput().GetOutLadderVirtualPos(row, viewCol);
 }
 int CDiagramEditor::IsNullOfColObject(const CVRKLadderCmtLine* line) {
-  return CellInput().Rules().IsNullOfColObject(line);
+  return m_cellInput.Rules().IsNullOfColObject(line);
 }
 int CDiagramEditor::IsOROnlyOfColObject(const CVRKLadderCmtLine* line) {
-  return CellInput().Rules().IsOROnlyOfColObject(line);
+  return m_cellInput.Rules().IsOROnlyOfColObject(line);
 }
 int CDiagramEditor::GetColCntOfNotNullObject(const CVRKLadderCmtLine* line, int kind) {
-  return CellInput().Rules().GetColCntOfNotNullObject(line, kind);
+  return m_cellInput.Rules().GetColCntOfNotNullObject(line, kind);
 }
 int CDiagramEditor::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode,
                                             int missingLine) {
@@ -172,13 +171,13 @@ int CDiagramEditor::IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode)
   return CellInput().IsLadderBlockPositionOK(array, mode);
 }
 int CDiagramEditor::CheckOverColSize(int col, int line, CVRKSelectObjArray& array, int mode, int lineForm) {
-  return CellInput().Rules().CheckOverColSize(col, line, array, mode, lineForm);
+  return m_cellInput.Rules().CheckOverColSize(col, line, array, mode, lineForm);
 }
 int CDiagramEditor::IsLineCommentPositionOK(CDiagramEntity* owner) {
-  return CellInput().Rules().IsLineCommentPositionOK(owner);
+  return m_cellInput.Rules().IsLineCommentPositionOK(owner);
 }
 int CDiagramEditor::IsRungCommentPositionOK(CVRKLadderCmtLine* line) {
-  return CellInput().Rules().IsRungCommentPositionOK(line);
+  return m_cellInput.Rules().IsRungCommentPositionOK(line);
 }
 void CDiagramEditor::GetCommentDlgRect(QRect& out, int row, int line, int column, int isLineComment) {
   CellInput().GetCommentDlgRect(out, row, line, column, isLineComment);

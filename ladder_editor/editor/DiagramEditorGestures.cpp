@@ -70,7 +70,6 @@ int CDiagramEditor::PlaceArmedCellInBand() {
   // first, as the cells it names may be replaced in the band.
   s.ClearSelectObjArray();
   s.m_moveArmed = 0;
-  m_editState.moveFlag = 0;
   m_pContainer->CreateUndo(1, 1, 0, 0);
   // The scroll origin is the position: the cursor at its top left cell.
   m_pContainer->SetUndoCursorPos(0, 0, 0, 0, m_geo.vScroll, m_geo.hScroll);

@@ -73,7 +73,6 @@ void CDiagramEditor::OnKeyDown(int key, int repeat, int flags) {
   const bool shift = m_keyModifiers.testFlag(Qt::ShiftModifier);
   const bool ctrl = m_keyModifiers.testFlag(Qt::ControlModifier);
   const bool space = m_nSpaceHeld != 0;
-  m_editState.selectionClick = 0;
   SyncClientSize();
   const int cursorLine = m_geo.vScroll + m_cursorCell.y();
   if (cursorLine < 0 || cursorLine >= ViewLineCount()) return;

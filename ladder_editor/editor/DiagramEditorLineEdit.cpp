@@ -59,6 +59,8 @@ void CDiagramEditor::SetTempVHData(CDiagramEntity* hLine, CDiagramEntity* vLine)
   m_pTempHLine = hLine;
   m_pTempVLine = vLine;
   m_lineEdit.SetTempVHData(hLine, vLine);
+  m_cellInput.m_pVLine = vLine;
+  m_moves.m_pVLine = vLine;
 }
 
 bool CDiagramEditor::AskLineEditQuestion(int id) {

@@ -48,10 +48,13 @@ class CDiagramEditor::MovesWindow : public kv::LadderMovesHost {
   CDiagramEditor* m_editor;
 };
 
+void CDiagramEditor::BindMoves() {
+  m_movesHost = std::make_unique<MovesWindow>(this);
+  m_moves.Bind(m_pContainer, &m_views, &m_geo, &m_sel, &m_cellInput, m_movesHost.get());
+}
+
 kv::LadderMoves& CDiagramEditor::Moves() {
-  if (!m_movesHost) m_movesHost = std::make_unique<MovesWindow>(this);
-  m_moves.Bind(m_pContainer, &m_views, &m_geo, &m_sel, &CellInput(), m_movesHost.get());
-  m_moves.m_pVLine = m_pTempVLine;
+  SyncClientSize();
   return m_moves;
 }
 
@@ -69,7 +72,6 @@ int CDiagramEditor::MoveCellSelectedObjList() { return Moves().MoveCellSelectedO
 
 void CDiagramEditor::MovedCellSelectedObjList(QPoint* /*point*/, int line, int col, int mode) {
   Moves().MovedCellSelectedObjList(line, col, mode);
-  m_editState.lineSelection = 0;
   SetupScrollbars();
   Redraw();
 }
@@ -129,7 +131,7 @@ void CDiagramEditor::CopyLadder() {
 void CDiagramEditor::CutLadder() {
   if (m_pContainer == nullptr) return;
   Moves().CutLadder();
-  m_editState.leftButton = m_editState.leftButton2 = 0;
+  m_editState.leftButton = 0;
   CloseSelectionPoint();
   SetupScrollbars();
   Redraw();
@@ -139,8 +141,7 @@ void CDiagramEditor::PasteLadder() {
   if (m_pContainer == nullptr) return;
   const QPoint mouse = viewport()->mapFromGlobal(kv::cursorPos());
   Moves().PasteLadder(QPoint(std::max(mouse.x(), 0), std::max(mouse.y(), 0)));
-  m_editState.leftButton = m_editState.leftButton2 = 0;
-  m_editState.selectionClick = 0;
+  m_editState.leftButton = 0;
   m_cursorCell = QPoint(m_sel.m_curCol - m_geo.hScroll, m_sel.m_curLine - m_geo.vScroll);
   CloseSelectionPoint();
   SetupScrollbars();

@@ -76,6 +76,10 @@ bool IsHorizontalLine(const CDiagramEntity* c) {
 
 int LadderCellInput::Width() const { return m_geo != nullptr ? m_geo->workAreaWidth : 8; }
 
+bool LadderCellInput::OnVLinkStrip() const {
+  return m_sel != nullptr && (m_sel->m_downOnVLink == 1 || m_sel->m_cursorOnVLink == 1);
+}
+
 int LadderCellInput::CellHeight() const { return m_geo != nullptr ? m_geo->LadderHeight() : 35; }
 
 const CVRKCurrentWorkArea* LadderCellInput::RowRecord(int viewRow) const {
@@ -616,7 +620,7 @@ int LadderCellInput::SetAutoPositionAppCmd(int viewRow, int viewCol, int, CObArr
     CVRKSelectObjArray selection;
     CVRKLadderCmtManager::CreateSelectObjArray(selection, cells);
     CVRKUpdateLineInfo update;
-    int p = m_state.lineSelection;
+    int p = 0;  // cells, not whole lines
     const int result = m_container->InsertLineCol(*m_views, &update, 0, m_state.insertMode, 0, m_state.insertMode,
                                                   wa->m_nLineNo, 0, selection, p, 0);
     selection.DeleteAll();
@@ -1158,7 +1162,7 @@ int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const Q
   const int c = LadderColumnOf(wa, absCol);
   CDiagramEntity* cell = grid->GetEntity(line, c);
   if (cell == nullptr) return 0;
-  if (cell->GetVLadderFlag() == 1 && m_nOnVLinkStrip == 1) return 1;
+  if (cell->GetVLadderFlag() == 1 && OnVLinkStrip()) return 1;
   ModifyCell(cell, line, c, false);
   if (m_host != nullptr) m_host->TakeFocus();
   return 1;

@@ -103,7 +103,9 @@ class LadderCellInput {
   LadderCellInput& operator=(const LadderCellInput&) = delete;
 
   // Binds the object; `armed` is the slot that owns the armed prototype.
-  // `editor` (may be null) is handed to the comment popup.
+  // `editor` (may be null) is handed to the comment popup. The window binds
+  // once, when it is made, and again only when its program or its popup
+  // changes (SetDocument).
   void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views,
             const LadderViewGeometry* geometry, const LadderSelection* selection, LadderCellInputHost* host,
             std::unique_ptr<CDiagramEntity>* armed, CommentPopup* popup, CDiagramEditor* editor) {
@@ -116,9 +118,13 @@ class LadderCellInput {
     m_popup = popup;
     m_editor = editor;
   }
+  // The program and the comment popup the window shows now.
+  void SetDocument(CVRKLadderEntityContainer* container, CommentPopup* popup) {
+    m_container = container;
+    m_popup = popup;
+  }
 
   // ---- Window state the editor keeps in step ----
-  int m_nOnVLinkStrip = 0;      // the cursor or keyboard selection is on a vertical-link strip
   CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)
   // Results of the last arming and of edits.
   int m_nTool = 0;
@@ -180,20 +186,19 @@ class LadderCellInput {
   // ---- Line and target checks ----
   // The placement rules over this object's program and view lines with the
   // window's insert mode, work-area width and selection area; the block is
-  // whole lines when lineSelection is 1 (the first form: the window's
-  // line-selection flag).
-  ladder::PlacementRules Rules() const { return Rules(m_state.lineSelection); }
+  // whole lines when lineSelection is 1 (the first form: cells, not lines).
+  ladder::PlacementRules Rules() const { return Rules(0); }
   ladder::PlacementRules Rules(int lineSelection) const;
   // The target checks of a block of cells (mode: 0 copy, 1 move, 2 paste),
   // the refusal the rules want told shown by the host; lineSelection as
   // for Rules.
   int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine) {
-    return IsLadderBlockPositionOK(col, line, array, mode, missingLine, m_state.lineSelection);
+    return IsLadderBlockPositionOK(col, line, array, mode, missingLine, 0);
   }
   int IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArray& array, int mode, int missingLine,
                               int lineSelection);
-  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode) {
-    return IsLadderBlockPositionOK(array, mode, m_state.lineSelection);
+  int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode) const {
+    return IsLadderBlockPositionOK(array, mode, 0);
   }
   int IsLadderBlockPositionOK(CVRKSelectObjArray& array, int mode, int lineSelection) const;
 
@@ -206,6 +211,9 @@ class LadderCellInput {
 
  private:
   int Width() const;
+  // The press landed on a vertical link's strip, or the keyboard cursor or
+  // the band's end stands on one.
+  bool OnVLinkStrip() const;
   int CellHeight() const;
   const CVRKCurrentWorkArea* RowRecord(int viewRow) const;
   int LineOfRow(int viewRow) const;

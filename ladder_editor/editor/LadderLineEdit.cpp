@@ -818,12 +818,7 @@ int LadderLineEdit::Run1(int from, int to, int modify, int a, int b) {
 }
 
 int LadderLineEdit::Run2(int from, int to, int compare) {
-  const int closed = CloseBracket(from, to, compare);
-  if (closed == 1) {
-    m_state.dragSelection = 0;
-    m_state.lineSelection = 0;
-  }
-  return closed;
+  return CloseBracket(from, to, compare);
 }
 
 int LadderLineEdit::CloseBracket(int from, int to, int compare) {

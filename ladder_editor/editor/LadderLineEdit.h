@@ -4,8 +4,7 @@
 // erasing with the erase tool, and the online-edit bracket around a change.
 //
 // A plain object: it works on the program container, the window's view-line
-// manager, the work-area width and the window's edit state (handed over
-// when the object is made), and reaches the window only through the
+// manager and the work-area width, and reaches the window only through the
 // host (message boxes, the window online edits name, the other views). Every
 // operation is one undo step of the container: committed when something
 // changed, dropped when nothing did or the edit was refused.
@@ -19,8 +18,6 @@
 #include <QString>
 
 #include <vector>
-
-#include "ladder_editor/editor/LadderEditState.h"
 
 class CDiagramEntity;
 class CObArray;
@@ -75,8 +72,7 @@ class LadderLineEdit {
   // The fixed text of a link drawn into the output column.
   static const char* const kOutputLocationText;
 
-  // The window's edit state, which outlives the object.
-  explicit LadderLineEdit(LadderEditState& state) : m_state(state) {}
+  LadderLineEdit() = default;
   LadderLineEdit(const LadderLineEdit&) = delete;
   LadderLineEdit& operator=(const LadderLineEdit&) = delete;
   void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views, LadderLineEditHost* host,
@@ -119,8 +115,7 @@ class LadderLineEdit {
 
   // ---- The online-edit bracket ----
   int Run1(int from, int to, int modify, int a, int b);
-  // Closes the bracket; 1 when it was open, and then the drag and line
-  // selection of the edit state are over.
+  // Closes the bracket; 1 when it was open.
   int Run2(int from, int to, int compare);
   const QString& KeptText() const { return m_keptText; }
 
@@ -179,7 +174,6 @@ class LadderLineEdit {
   int ClearOutputComment(int line, int& step);
   void CommitOrCancel(bool changed);
 
-  LadderEditState& m_state;
   CVRKLadderEntityContainer* m_container = nullptr;
   CVRKLadderCmtViewManager* m_views = nullptr;
   LadderLineEditHost* m_host = nullptr;

@@ -89,6 +89,8 @@ class LadderMoves {
     m_cellInput = cellInput;
     m_host = host;
   }
+  // The program the window shows now.
+  void SetContainer(CVRKLadderEntityContainer* container) { m_container = container; }
 
   // ---- Window state the editor keeps in step ----
   CDiagramEntity* m_pVLine = nullptr;  // the shared vertical-link cell (not owned)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ladder_editor/editor/QtPainter.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -29,17 +30,7 @@ QListWidget* BuildListDialog(QDialog* dialog, const QString& id, const QString& 
   dialog->setFont(DialogFont());
   auto* list = new QListWidget(dialog);
   list->setObjectName(listId);
-  auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  cancel->setObjectName(QStringLiteral("2"));
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(dialog);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(list);
   layout->addLayout(buttons);

@@ -15,6 +15,7 @@
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "platform/message_traits.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -240,21 +241,12 @@ CVRKFindStepDialog::CVRKFindStepDialog(QWidget* parent) : QDialog(parent) {
   m_pStep->setMinimumWidth(100);
   m_pStep->setText(QString::number(m_nStep));
   label->setBuddy(m_pStep);
-  auto* ok = new QPushButton(QStringLiteral("Find"), this);
-  ok->setObjectName(FindDlgId(kIdOk));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(FindDlgId(kIdCancel));
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &CVRKFindStepDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &CVRKFindStepDialog::reject);
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &made, {.okText = QStringLiteral("Find")});
+  made.cancel->setAutoDefault(false);
   auto* row = new QHBoxLayout;
   row->addWidget(label);
   row->addWidget(m_pStep, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
   layout->addLayout(buttons);

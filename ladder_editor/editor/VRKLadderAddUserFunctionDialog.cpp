@@ -20,6 +20,7 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace Msg = VRKTovicLadderEditorMessages;
 
@@ -80,17 +81,12 @@ CVRKLadderAddUserFunctionDialog::CVRKLadderAddUserFunctionDialog(QWidget* parent
   m_pHelp = new QPushButton(QStringLiteral("Help"), this);
   m_pHelp->setObjectName(QStringLiteral("9016"));
   m_pHelp->setAutoDefault(false);
-  m_pOk = new QPushButton(QStringLiteral("OK"), this);
-  m_pOk->setObjectName(QStringLiteral("1"));
-  m_pOk->setDefault(true);
-  m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  m_pCancel->setObjectName(QStringLiteral("2"));
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &made, {.okAccepts = false, .cancelRejects = false});
+  m_pOk = made.ok;
+  m_pCancel = made.cancel;
   m_pCancel->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(m_pHelp);
-  buttons->addStretch();
-  buttons->addWidget(m_pOk);
-  buttons->addWidget(m_pCancel);
+  buttons->insertWidget(0, m_pHelp);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(nameRow);

@@ -14,6 +14,7 @@
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
+#include "platform/gui/dialog_buttons.h"
 
 using kv::cellprops::Ending;
 using kv::cellprops::InstructionForm;
@@ -71,10 +72,11 @@ CVRKLadderAppcmdPropertyDialog::CVRKLadderAppcmdPropertyDialog(QWidget* parent)
   m_pChCombo->setObjectName(QStringLiteral("9083"));
   m_pChCombo->hide();
 
-  m_pOk = new QPushButton(QStringLiteral("OK"), this);
-  m_pOk->setObjectName(QStringLiteral("1"));
-  m_pOk->setDefault(true);
-  m_pCancel = MakeButton(this, QStringLiteral("Cancel"), 2);
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &made, {.okAccepts = false, .cancelRejects = false});
+  m_pOk = made.ok;
+  m_pCancel = made.cancel;
+  m_pCancel->setAutoDefault(false);
 
   auto* right = new QVBoxLayout;
   right->addWidget(m_pSyntax);
@@ -96,10 +98,6 @@ CVRKLadderAppcmdPropertyDialog::CVRKLadderAppcmdPropertyDialog(QWidget* parent)
   middle->addWidget(m_pList);
   middle->addLayout(right, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_pOk);
-  buttons->addWidget(m_pCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pCommand);

@@ -15,6 +15,7 @@
 #include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/gui/code_page_limit.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -80,15 +81,10 @@ CVRKLadderLadderPropertyDialog::CVRKLadderLadderPropertyDialog(QWidget* parent)
   m_pList->setColumnWidth(2, 150);
   m_pList->setMinimumWidth(370);
 
-  m_pOk = new QPushButton(QStringLiteral("OK"), this);
-  m_pOk->setObjectName(QStringLiteral("1"));
-  m_pOk->setDefault(true);
-  m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  m_pCancel->setObjectName(QStringLiteral("2"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_pOk);
-  buttons->addWidget(m_pCancel);
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &made, {.okAccepts = false, .cancelRejects = false});
+  m_pOk = made.ok;
+  m_pCancel = made.cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(edits);

@@ -21,6 +21,7 @@
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
+#include "platform/gui/dialog_buttons.h"
 
 using kv::userfunc::FunctionList;
 
@@ -89,11 +90,11 @@ CVRKLadderUserFunctionPropertyDialog::CVRKLadderUserFunctionPropertyDialog(QWidg
   auto* commentLayout = new QVBoxLayout(comment);
   commentLayout->addWidget(m_pInfo);
 
-  m_pOk = new QPushButton(QStringLiteral("Select"), this);
-  m_pOk->setObjectName(QStringLiteral("1"));
-  m_pOk->setDefault(true);
-  m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  m_pCancel->setObjectName(QStringLiteral("2"));
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons =
+      kv::MakeOkCancelRow(this, &made, {.okText = QStringLiteral("Select"), .okAccepts = false, .cancelRejects = false});
+  m_pOk = made.ok;
+  m_pCancel = made.cancel;
   m_pCancel->setAutoDefault(false);
 
   auto* statementRow = new QHBoxLayout;
@@ -109,10 +110,6 @@ CVRKLadderUserFunctionPropertyDialog::CVRKLadderUserFunctionPropertyDialog(QWidg
   auto* middle = new QHBoxLayout;
   middle->addWidget(m_pFunctions, 1);
   middle->addLayout(right, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_pOk);
-  buttons->addWidget(m_pCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(statementRow);

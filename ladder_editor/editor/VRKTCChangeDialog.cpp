@@ -20,6 +20,7 @@
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ CVRKTCChangeExDialog::CVRKTCChangeExDialog(QWidget* parent) : QDialog(parent) {
   m_pDevice = TcEdit(this, kIdDevice, true);
   m_pBefore = TcEdit(this, kIdBefore, true);
   m_pAfter = TcEdit(this, kIdAfter, false);
-  auto* ok = TcButton(this, kIdOk, "OK");
-  ok->setDefault(true);
-  auto* cancel = TcButton(this, kIdCancel, "Cancel");
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, nullptr, {.autoDefault = false});
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("Device : "), this), 0, 0);
@@ -63,10 +60,6 @@ CVRKTCChangeExDialog::CVRKTCChangeExDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(m_pBefore, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("Setting value after you changed : "), this), 2, 0);
   grid->addWidget(m_pAfter, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);

@@ -1,6 +1,7 @@
-// The instruction list behind the ladder model's interface: the list the
-// program container makes, what the model asks of the list's records, and
-// the getters that hand the manager itself to the editors and the program.
+// The instruction-list manager behind the ladder model's interface: the
+// factory it installs for the program containers, what the model asks of
+// the list's records, and the getters that hand the manager itself to the
+// editors and the program.
 
 #include "ladder_editor/model/LadderInstructionList.h"
 
@@ -13,35 +14,46 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
-std::unique_ptr<kv::LadderInstructionList> kv::MakeLadderInstructionList() {
+namespace {
+
+std::unique_ptr<kv::LadderInstructionList> NewInstructionListManager() {
   return std::make_unique<CVRKLadderCmtNMManager>();
 }
 
+// Installed when the library loads, before any container is made.
+[[maybe_unused]] const bool kInstructionListFactoryInstalled = [] {
+  kv::SetLadderInstructionListFactory(&NewInstructionListManager);
+  return true;
+}();
+
+}  // namespace
+
 // ---- The records, for the model ----
 
-int kv::GetBlockKindByLineNo(LadderInstructionList& list, int line, int& kind) {
-  const CVRKBlockNmemonicData* block = list.GetBlockNmemonicData(line);
+int CVRKLadderCmtNMManager::GetBlockKindByLineNo(int line, int& kind) {
+  const CVRKBlockNmemonicData* block = GetBlockNmemonicData(line);
   if (block == nullptr) return 0;
   kind = block->GetBlockKind();
   return 1;
 }
 
-int kv::SetLineCommentByStepNo(LadderInstructionList& list, int step, const QString& text) {
+int CVRKLadderCmtNMManager::SetLineCommentByStepNo(int step, const QString& text) {
   CVRKBlockNmemonicData* block = nullptr;
-  CVRKRealNmemonicData* data = list.GetRealNmemonicData(&block, step);
+  CVRKRealNmemonicData* data = GetRealNmemonicData(&block, step);
   if (data == nullptr) return 0;
   data->SetLineComment(text);
   if (CDiagramEntity* first = data->GetAtDiagramEntity(0)) first->SetLineComment(text);
   return 1;
 }
 
-void kv::SetBreakPointByStepNo(LadderInstructionList& list, int step, int flag) {
-  CVRKRealNmemonicData* data = list.GetFirstRealNmemonicData(step);
+void CVRKLadderCmtNMManager::SetBreakPointByStepNo(int step, int flag) {
+  CVRKRealNmemonicData* data = GetFirstRealNmemonicData(step);
   if (data == nullptr) return;
   data->SetBreakPoint(flag);  // also marks its first cell
 }
 
-std::unique_ptr<CObject> kv::CopyBlockForUndo(CObject* object, int& startLine, int& endLine) {
+std::unique_ptr<CObject> CVRKLadderCmtNMManager::CopyBlockForUndo(CObject* object, int& startLine,
+                                                                  int& endLine) const {
   auto* block = dynamic_cast<CVRKBlockNmemonicData*>(object);
   if (block == nullptr) return nullptr;
   auto copy = std::make_unique<CVRKBlockNmemonicData>();

@@ -519,6 +519,13 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   // the array is emptied.
   int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) override;
   int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) override;
+
+  // ---- What the model asks of the records (LadderInstructionList.cpp) ----
+  int GetBlockKindByLineNo(int line, int& kind) override;
+  int SetLineCommentByStepNo(int step, const QString& text) override;
+  void SetBreakPointByStepNo(int step, int flag) override;
+  std::unique_ptr<CObject> CopyBlockForUndo(CObject* block, int& startLine, int& endLine) const override;
+
   // A connection manager is set, monitoring is on and the controller is not
   // in PAUSE (33), DEBUG (34) or H/W STOP (35).
   int IsPossibleOnlineEdit() const;

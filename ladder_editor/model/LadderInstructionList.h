@@ -6,9 +6,10 @@
 //
 // The instruction-list manager (CVRKLadderCmtNMManager) implements it; the
 // model names the manager's records (CVRKBlockNmemonicData,
-// CVRKRealNmemonicData) only as pointers it hands on. The container makes
-// its list through MakeLadderInstructionList, owns it through this class and
-// deletes it through the virtual destructor.
+// CVRKRealNmemonicData) only as pointers it hands on, and asks the list
+// itself what it needs of them. The container makes its list through
+// MakeLadderInstructionList (the factory the manager installs), owns it
+// through this class and deletes it through the virtual destructor.
 //
 // Lines are grid lines, rows rows of the instruction-list view, steps program
 // steps, an index a block's position in the list.
@@ -151,29 +152,33 @@ class LadderInstructionList {
   virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CObArray* devices, int flag) = 0;
   virtual int OnlineEdit_DeleteDeviceEntity(QWidget* window, CVRKDeviceEntity* device, int flag) = 0;
 
+  // ---- What the model asks of the list's records ----
+  // The kind of the block GetBlockNmemonicData(line) gives (0 rung, 1 rung
+  // comment, -999 plain block): 1, or 0 (kind untouched) when it gives none.
+  virtual int GetBlockKindByLineNo(int line, int& kind) = 0;
+  // The instruction GetRealNmemonicData(step) finds and its first cell get
+  // the line comment: 1, or 0 when it finds none.
+  virtual int SetLineCommentByStepNo(int step, const QString& text) = 0;
+  // The instruction GetFirstRealNmemonicData(step) gives gets (flag 1) or
+  // loses (0) its break point; nothing when it gives none.
+  virtual void SetBreakPointByStepNo(int step, int flag) = 0;
+  // A copy of one of the list's blocks with copies of its instructions (none
+  // for a rung comment), for an undo record; the block's start and end lines
+  // are written out. Null (lines untouched) when the object is not a block.
+  virtual std::unique_ptr<CObject> CopyBlockForUndo(CObject* block, int& startLine, int& endLine) const = 0;
+
  protected:
   LadderInstructionList() = default;
   LadderInstructionList(const LadderInstructionList&) = default;
   LadderInstructionList& operator=(const LadderInstructionList&) = default;
 };
 
-// A new, empty instruction-list manager (CVRKLadderCmtNMManager).
+// What makes a new, empty instruction list. The instruction-list manager's
+// source installs its own (a new CVRKLadderCmtNMManager) when the library
+// loads.
+using LadderInstructionListFactory = std::unique_ptr<LadderInstructionList> (*)();
+void SetLadderInstructionListFactory(LadderInstructionListFactory factory);
+// A new list from the installed factory; null when none is installed.
 std::unique_ptr<LadderInstructionList> MakeLadderInstructionList();
-
-// ---- What the model asks of the list's records ----
-// The kind of the block list.GetBlockNmemonicData(line) gives (0 rung, 1
-// rung comment, -999 plain block): 1, or 0 (kind untouched) when it gives
-// none.
-int GetBlockKindByLineNo(LadderInstructionList& list, int line, int& kind);
-// The instruction list.GetRealNmemonicData(step) finds and its first cell
-// get the line comment: 1, or 0 when it finds none.
-int SetLineCommentByStepNo(LadderInstructionList& list, int step, const QString& text);
-// The instruction list.GetFirstRealNmemonicData(step) gives gets (flag 1) or
-// loses (0) its break point; nothing when it gives none.
-void SetBreakPointByStepNo(LadderInstructionList& list, int step, int flag);
-// A copy of an instruction-list block with copies of its instructions (none
-// for a rung comment), for an undo record; the block's start and end lines
-// are written out. Null (lines untouched) when the object is not a block.
-std::unique_ptr<CObject> CopyBlockForUndo(CObject* block, int& startLine, int& endLine);
 
 }  // namespace kv

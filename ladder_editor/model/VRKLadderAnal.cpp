@@ -499,21 +499,25 @@ int CVRKLadderAnal::Parsing(const QString& text, CVRKSelectObjArray& selection) 
     } else if (code == kRungCommentCode) {
       CVRKLadderEntityOpen scratch;
       FillFromAttributes(&scratch, a);
-      auto line = std::make_unique<CVRKLadderCmtLine>();
-      line->SetLineKind(1);
-      line->SetRungCommentLineNo(scratch.GetLineNo());
-      line->SetRungCommentOrgLineNo(scratch.GetLineNo());
-      line->SetRungCommentColNo(scratch.GetColNo());
-      line->SetWAPasteRungLineNo(scratch.GetWALineNo());
-      line->SetWAOrgPasteRungLineNo(scratch.GetWALineNo());
-      line->SetRungComment(scratch.GetComment());
-      auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
-      record->m_cmtLine = line.release();
-      selection.Add(record);
+      selection.Add(NewRungCommentRecord(scratch, scratch.GetComment()));
       ++added;
     }
   }
   return added;
+}
+
+CVRKSelectObj* CVRKLadderAnal::NewRungCommentRecord(const CDiagramEntity& place, const QString& text) {
+  auto line = std::make_unique<CVRKLadderCmtLine>();
+  line->SetLineKind(1);
+  line->SetRungCommentLineNo(place.GetLineNo());
+  line->SetRungCommentOrgLineNo(place.GetLineNo());
+  line->SetRungCommentColNo(place.GetColNo());
+  line->SetWAPasteRungLineNo(place.GetWALineNo());
+  line->SetWAOrgPasteRungLineNo(place.GetWALineNo());
+  line->SetRungComment(text);
+  auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
+  record->m_cmtLine = line.release();
+  return record;
 }
 
 void CVRKLadderAnal::SetLineCommentPlace(CDiagramEntity* cell) {

@@ -172,6 +172,9 @@ class CVRKLadderAnal : public CObject {
   static QString CellAttributes(const CDiagramEntity* cell);
   // Its line comment's place := the cell's own.
   static void SetLineCommentPlace(CDiagramEntity* cell);
+  // The selection record of a pasted rung comment: its line and column and
+  // its view row from `place`, its text `text`.
+  static CVRKSelectObj* NewRungCommentRecord(const CDiagramEntity& place, const QString& text);
 
   QString m_strText;
   CDiagramEntityContainer* m_pContainer = nullptr;

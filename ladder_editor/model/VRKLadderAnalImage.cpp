@@ -274,17 +274,7 @@ int CVRKLadderAnal::ParsingBin(QByteArrayView data, CVRKSelectObjArray& selectio
       if (!PlaceFits(r)) continue;
       CVRKLadderEntityOpen scratch;
       SetEntityInfoBin(&scratch, item);
-      auto line = std::make_unique<CVRKLadderCmtLine>();
-      line->SetLineKind(1);
-      line->SetRungCommentLineNo(scratch.GetLineNo());
-      line->SetRungCommentOrgLineNo(scratch.GetLineNo());
-      line->SetRungCommentColNo(scratch.GetColNo());
-      line->SetWAPasteRungLineNo(scratch.GetWALineNo());
-      line->SetWAOrgPasteRungLineNo(scratch.GetWALineNo());
-      line->SetRungComment(WholeRungComment(scratch));
-      auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
-      record->m_cmtLine = line.release();
-      selection.Add(record);
+      selection.Add(NewRungCommentRecord(scratch, WholeRungComment(scratch)));
       ++added;
     }
   }

@@ -246,7 +246,7 @@ int CVRKLadderEntityContainer::GetRungCommentIndex(int line) const {
 int CVRKLadderEntityContainer::IsAddRungOK(int line) {
   if (!m_pNMManager) return 0;
   int kind = 0;
-  if (kv::GetBlockKindByLineNo(*m_pNMManager, line, kind) == 0 || kind == 1) return 1;
+  if (m_pNMManager->GetBlockKindByLineNo(line, kind) == 0 || kind == 1) return 1;
   return GetStartBlockLineNo(line) == line ? 1 : 0;
 }
 
@@ -391,7 +391,7 @@ int CVRKLadderEntityContainer::SetLineCommentData(CVRKLineCommentDataList& list)
   for (int i = 0; i < list.GetSize(); ++i) {
     const CVRKLineCommentData* record = list.GetRecord(i);
     if (record == nullptr) continue;
-    kv::SetLineCommentByStepNo(*m_pNMManager, record->GetStepNo(), record->GetLineComment());
+    m_pNMManager->SetLineCommentByStepNo(record->GetStepNo(), record->GetLineComment());
   }
   return 0;
 }

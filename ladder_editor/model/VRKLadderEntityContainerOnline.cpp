@@ -98,7 +98,7 @@ void CVRKLadderEntityContainer::SetiItemDebugStepNo(int index) {
 }
 
 void CVRKLadderEntityContainer::SetBreakPointAt(int step, int flag) {
-  if (m_pNMManager) kv::SetBreakPointByStepNo(*m_pNMManager, step, flag);
+  if (m_pNMManager) m_pNMManager->SetBreakPointByStepNo(step, flag);
 }
 
 // ---- Online edits: the instruction list's result, 0 without it ----

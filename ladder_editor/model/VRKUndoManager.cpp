@@ -183,7 +183,7 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
     for (CObject* object : blocks) {
       int start = -1;
       int end = -1;
-      std::unique_ptr<CObject> copy = kv::CopyBlockForUndo(object, start, end);
+      std::unique_ptr<CObject> copy = list->CopyBlockForUndo(object, start, end);
       if (!copy) continue;
       record->m_arrSavedBlocks.Add(copy.release());
       if (start < 0 || end < 0) continue;
@@ -276,10 +276,11 @@ int CVRKUndoManager::PushUndoNmemonicData(const CObArray* blocks, int firstIndex
   record->m_nReqLineCount = count;
   record->m_nFirstBlockIndex = firstIndex;
   int last = -1;
-  for (int i = 0; i < count; ++i) {
+  const kv::LadderInstructionList* list = List();
+  for (int i = 0; i < count && list != nullptr; ++i) {
     int start = -1;
     int end = -1;
-    std::unique_ptr<CObject> copy = kv::CopyBlockForUndo(blocks->GetAt(i), start, end);
+    std::unique_ptr<CObject> copy = list->CopyBlockForUndo(blocks->GetAt(i), start, end);
     if (!copy) continue;
     record->m_arrSavedBlocks.Add(copy.release());
     last = std::max(last, end);

@@ -233,14 +233,7 @@ void LadderViewCommands::Optimize() {
 }
 
 void LadderViewCommands::Print(int command) {
-  PrintRange range;
-  if (host_->RunPrintDialog(command, range) != 1) return;
-  if (range.range == 1) {
-    SetPrintRange(range.fromStep, range.toStep);
-  } else {
-    SetPrintRange(0, 99999);
-  }
-  host_->StartPrinting(command);
+  RunPrintCommand(*host_, *this, command);
 }
 
 LadderCommandState LadderViewCommands::CommandState(int id) const {

@@ -149,6 +149,22 @@ struct PrintRange {
   int toStep = 0;
 };
 
+// The print command of the ladder and list views: the host's print dialog
+// chooses the range (its steps, or the whole program: steps 0..99999), the
+// commands keep it for the print-out and the host prints; nothing when the
+// dialog is cancelled.
+template <typename Host, typename Commands>
+void RunPrintCommand(Host& host, Commands& commands, int command) {
+  PrintRange range;
+  if (host.RunPrintDialog(command, range) != 1) return;
+  if (range.range == 1) {
+    commands.SetPrintRange(range.fromStep, range.toStep);
+  } else {
+    commands.SetPrintRange(0, 99999);
+  }
+  host.StartPrinting(command);
+}
+
 class LadderViewHost {
  public:
   virtual ~LadderViewHost() = default;

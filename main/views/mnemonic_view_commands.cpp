@@ -113,14 +113,7 @@ void MnemonicViewCommands::SetRadix(int radix, int constForm) {
 }
 
 void MnemonicViewCommands::Print(int command) {
-  PrintRange range;
-  if (host_->RunPrintDialog(command, range) != 1) return;
-  if (range.range == 1) {
-    SetPrintRange(range.fromStep, range.toStep);
-  } else {
-    SetPrintRange(0, 99999);
-  }
-  host_->StartPrinting(command);
+  RunPrintCommand(*host_, *this, command);
 }
 
 LadderCommandState MnemonicViewCommands::CommandState(int id) const {

@@ -19,6 +19,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "main/views/monitoring_rows.h"
+#include "platform/gui/dialog_buttons.h"
 
 CVRKDialogMonitorDeviceReg::CVRKDialogMonitorDeviceReg(CVRKDeviceContainer* deviceContainer,
                                                        CVRKDeviceEntity* presetDevice, int section, QWidget* parent)
@@ -46,14 +47,7 @@ CVRKDialogMonitorDeviceReg::CVRKDialogMonitorDeviceReg(CVRKDeviceContainer* devi
   form->addRow(QStringLiteral("Device Name : "), deviceEdit_);
   form->addRow(QStringLiteral("Variable Name : "), variables_);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("Register"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = kv::MakeOkCancelBox(this, nullptr, {.okText = QStringLiteral("Register")});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);

@@ -12,6 +12,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "platform/gui/code_page_limit.h"
+#include "platform/gui/dialog_buttons.h"
 
 namespace kv {
 
@@ -57,11 +58,10 @@ CVRKVarDescDialog::CVRKVarDescDialog(QWidget* parent) : QDialog(parent) {
   variable_->setObjectName(QString::number(kVariableEdit));
   comment_ = new QLineEdit(this);
   comment_->setObjectName(QString::number(kCommentEdit));
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(QStringLiteral("1"));
-  ok_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("2"));
+  kv::OkCancelButtons made;
+  QHBoxLayout* buttons = kv::MakeOkCancelRow(this, &made);
+  ok_ = made.ok;
+  cancel_ = made.cancel;
 
   grid->addWidget(new QLabel(QStringLiteral("Device : "), this), 0, 0);
   grid->addWidget(device_, 0, 1);
@@ -73,16 +73,10 @@ CVRKVarDescDialog::CVRKVarDescDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(variable_, 1, 1, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Comment : "), this), 2, 0);
   grid->addWidget(comment_, 2, 1, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
   grid->addLayout(buttons, 3, 0, 1, 3);
 
   connect(bit_, &QRadioButton::clicked, this, [this] { isBit = bit_->isChecked() ? 1 : 0; });
   connect(word_, &QRadioButton::clicked, this, [this] { isBit = word_->isChecked() ? 0 : 1; });
-  connect(ok_, &QPushButton::clicked, this, &CVRKVarDescDialog::accept);
-  connect(cancel_, &QPushButton::clicked, this, &CVRKVarDescDialog::reject);
 }
 
 void CVRKVarDescDialog::InitDialog() {

@@ -25,7 +25,7 @@ OkCancelButtons MakeOkCancelButtons(QDialog* dialog, const OkCancelOptions& opti
   OkCancelButtons buttons{new QPushButton(options.okText, dialog), new QPushButton(options.cancelText, dialog)};
   SetUpOkCancel(buttons, options);
   if (options.okAccepts) QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  if (options.cancelRejects) QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return buttons;
 }
 
@@ -45,7 +45,7 @@ QDialogButtonBox* MakeOkCancelBox(QDialog* dialog, OkCancelButtons* made, const 
                                 box->addButton(options.cancelText, QDialogButtonBox::RejectRole)};
   SetUpOkCancel(buttons, options);
   if (options.okAccepts) QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  if (options.cancelRejects) QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   if (made != nullptr) *made = buttons;
   return box;
 }

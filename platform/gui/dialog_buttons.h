@@ -39,6 +39,9 @@ struct OkCancelOptions {
   bool autoDefault = true;
   // false: OK does nothing until the caller connects its clicked signal.
   bool okAccepts = true;
+  // false: Cancel does nothing until the caller connects its clicked signal
+  // (a dialog that ends with a result of its own).
+  bool cancelRejects = true;
 };
 
 // The two buttons alone, for a dialog that places them itself.

@@ -1034,8 +1034,7 @@ struct OnlineBench : Bench {
   CVRKLadderLabelManager labels;
   kv::comm::testing::RecordingCommManager comm;
   LineEditWindow window;
-  kv::LadderEditState lineEditState;
-  kv::LadderLineEdit edit{lineEditState};
+  kv::LadderLineEdit edit;
   BracketHost bracket;
 };
 

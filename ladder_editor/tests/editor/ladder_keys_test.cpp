@@ -272,8 +272,8 @@ TEST(LadderKeys, DeleteOnlyWhileEditingAndRefreshesAroundTheEnd) {
   EXPECT_EQ(f.editor->viewUpdates[0], (std::array<int, 4>{1, 3, -1, -1}));
 }
 
-// The Delete key ends whatever gesture was under way, every flag of it, and
-// leaves the insert mode as it was.
+// The Delete key ends whatever gesture was under way (the button word goes
+// back to 0) and leaves the insert mode as it was.
 TEST(LadderKeys, DeleteEndsTheGestureAndKeepsTheInsertMode) {
   for (const int insertMode : {0, 1}) {
     SCOPED_TRACE(insertMode);
@@ -281,19 +281,9 @@ TEST(LadderKeys, DeleteEndsTheGestureAndKeepsTheInsertMode) {
     f.editor->SetInsertMode(insertMode);
     kv::LadderEditState& state = f.editor->EditState();
     state.leftButton = 3;
-    state.leftButton2 = 1;
-    state.dragSelection = 2;
-    state.lineSelection = 1;
-    state.moveFlag = 1;
-    state.selectionClick = 1;
     f.editor->OnKeyDown(Qt::Key_Delete, 1, 0);
     ASSERT_EQ(f.editor->deletes, std::vector<int>{Qt::Key_Delete * 10});
     EXPECT_EQ(state.leftButton, 0);
-    EXPECT_EQ(state.leftButton2, 0);
-    EXPECT_EQ(state.dragSelection, 0);
-    EXPECT_EQ(state.lineSelection, 0);
-    EXPECT_EQ(state.moveFlag, 0);
-    EXPECT_EQ(state.selectionClick, 0);
     EXPECT_EQ(f.editor->GetInsertMode(), insertMode);
   }
 }

@@ -911,8 +911,7 @@ TEST(LadderMovesTargets, LineBlocksLeaveTallBoxesWhole) {
     DrawRungsAroundATallBox(b);
     DragLineBlock(b, c.first, c.last, c.to);
     b.state.insertMode = c.insert;
-    b.state.lineSelection = 1;
-    EXPECT_EQ(b.in.IsLadderBlockPositionOK(b.box.GetSelectArray(), c.mode), c.accepted);
+    EXPECT_EQ(b.in.IsLadderBlockPositionOK(b.box.GetSelectArray(), c.mode, 1), c.accepted);
   }
 }
 

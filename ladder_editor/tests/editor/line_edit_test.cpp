@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderLineEdit.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
@@ -88,7 +89,7 @@ struct Program : kv::testing::LadderProgram {
   std::unique_ptr<CVRKLadderCmtViewManager> views;
   Host host;
   kv::LadderEditState state;
-  kv::LadderLineEdit edit{state};
+  kv::LadderLineEdit edit;
 };
 
 using kv::testing::BlockView;
@@ -891,29 +892,25 @@ TEST(OnlineBracket, ClosingWithCompareSendsOnlyAChangedText) {
   EXPECT_EQ(p.edit.Run2(0, 1, 0), 1);
 }
 
-// A closed bracket ends the drag and line selection in the window's edit
-// state; a close that found no bracket (offline) leaves them, and the insert
-// mode and the button stay either way.
-TEST(OnlineBracket, ClosingEndsTheDragAndLineSelectionOfTheEditState) {
+// Closing the bracket answers 1 only when one was open (0 offline), and
+// leaves the window's edit state alone: the insert mode and the button stay
+// either way.
+TEST(OnlineBracket, ClosingLeavesTheEditStateAlone) {
   OnlineProgram p;
   DrawCells(p);
   p.Build();
   const auto hold = [&p] {
     p.state.insertMode = 0;
     p.state.leftButton = 1;
-    p.state.dragSelection = 2;
-    p.state.lineSelection = 1;
   };
   hold();
   EXPECT_EQ(p.edit.Run2(0, 1, 0), 0);
-  EXPECT_EQ(p.state.dragSelection, 2);
-  EXPECT_EQ(p.state.lineSelection, 1);
+  EXPECT_EQ(p.state.insertMode, 0);
+  EXPECT_EQ(p.state.leftButton, 1);
   p.GoOnline();
   ASSERT_EQ(p.edit.Run1(0, 1, 0, 0, 0), 1);
   hold();
   EXPECT_EQ(p.edit.Run2(0, 1, 1), 1);
-  EXPECT_EQ(p.state.dragSelection, 0);
-  EXPECT_EQ(p.state.lineSelection, 0);
   EXPECT_EQ(p.state.insertMode, 0);
   EXPECT_EQ(p.state.leftButton, 1);
 }
