@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "bench/cold_caches.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "bench/cold_caches.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 namespace {
 

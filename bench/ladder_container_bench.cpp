@@ -8,14 +8,14 @@
 
 #include <memory>
 
+#include "bench/ladder_program.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandTable.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/operand_fixture.h"
-#include "bench/ladder_program.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 

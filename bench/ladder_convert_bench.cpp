@@ -13,16 +13,16 @@
 
 #include <memory>
 
+#include "bench/ladder_program.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandTable.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/shared_data/WordArray.h"
 #include "foundation/device_map/testing/operand_fixture.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
-#include "bench/ladder_program.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 
 namespace {
 

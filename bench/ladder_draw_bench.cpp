@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/editor/QtPainter.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <new>
 #include <vector>
 
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "bench/cold_caches.h"
 #include "bench/ladder_program.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 
 namespace {
 

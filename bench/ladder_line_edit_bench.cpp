@@ -10,16 +10,16 @@
 
 #include <memory>
 
-#include "ladder_editor/editor/LadderLineEdit.h"
+#include "bench/ladder_program.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/device_map/testing/operand_fixture.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/editor/LadderLineEdit.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/operand_fixture.h"
-#include "bench/ladder_program.h"
 
 namespace {
 

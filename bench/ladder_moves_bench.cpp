@@ -8,11 +8,11 @@
 #include <array>
 #include <memory>
 
+#include "bench/ladder_program.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "bench/ladder_program.h"
 
 namespace {
 

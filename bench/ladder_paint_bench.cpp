@@ -13,18 +13,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/editor/QtPainter.h"
-#include "foundation/app_command/VRKAppCommand.h"
-#include "foundation/app_command/VRKAppCommandTable.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
-#include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/operand_fixture.h"
 #include "bench/ladder_program.h"
 #include "bench/offscreen_app.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/device_map/testing/operand_fixture.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 

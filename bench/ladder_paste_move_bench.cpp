@@ -9,26 +9,26 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "bench/ladder_program.h"
+#include "bench/offscreen_app.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/device_map/testing/operand_fixture.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderMoves.h"
 #include "ladder_editor/editor/LadderSelection.h"
-#include "foundation/app_command/VRKAppCommand.h"
-#include "foundation/app_command/VRKAppCommandTable.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/operand_fixture.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
-#include "bench/ladder_program.h"
-#include "bench/offscreen_app.h"
 
 namespace {
 

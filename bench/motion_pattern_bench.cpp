@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "param_form/model/VRKMoitonActItem.h"
-#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_form/model/MotionTraceSink.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <map>
 #include <memory>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/core/VRKFileManagerCore.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "file_manager/core/VRKProjectInfo.h"
-#include "foundation/shared_data/VRKProjectProperty.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "bench/cold_caches.h"
 #include "bench/project_program.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
 

@@ -16,17 +16,17 @@
 #include <map>
 #include <memory>
 
-#include "ladder_editor/mnemonic/ProgramAgreement.h"
+#include "bench/project_program.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/core/VRKFileManagerCore.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
-#include "bench/project_program.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/settings.h"
 

@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "comm/VRKCommData.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "comm/VRKOnline.h"
 #include "comm/engine.h"
 #include "comm/link.h"
 #include "comm/manager_calls.h"
-#include "comm/sim_controller.h"
 #include "comm/serial_link.h"
+#include "comm/sim_controller.h"
 #include "comm/tcp_link.h"
-#include "platform/settings.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "platform/message_traits.h"
+#include "platform/settings.h"
 
 namespace kv::comm {
 

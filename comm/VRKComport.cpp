@@ -15,8 +15,8 @@
 #include <mutex>
 
 #include "comm/serial_port.h"
-#include "platform/settings.h"
 #include "platform/message_traits.h"
+#include "platform/settings.h"
 
 struct CVRKComport::Impl {
   mutable std::mutex mutex;

@@ -1,15 +1,15 @@
 #include "comm/VRKOnline.h"
 
-#include "foundation/app_command/VRKAppCommand.h"
-#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "foundation/device_map/VRKDeviceGroup.h"
 #include "comm/analysis.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 
 using namespace kv::comm;
 

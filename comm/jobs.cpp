@@ -9,20 +9,20 @@
 #include <algorithm>
 #include <atomic>
 
-#include "foundation/device_map/ObArray.h"
-#include "foundation/app_command/VRKAppCommand.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "foundation/device_map/VRKDeviceGroup.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "comm/analysis.h"
 #include "comm/engine.h"
 #include "comm/manager_calls.h"
 #include "comm/payload.h"
 #include "comm/protocol.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
 using namespace kv::comm;

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "comm/VRKCommData.h"
+#include "comm/frame_text.h"
+#include "dialogs/debug/core/BreakList.h"
 #include "foundation/device_map/ObArray.h"
 #include "foundation/shared_data/VRKBreakPointInfo.h"
-#include "comm/VRKCommData.h"
-#include "dialogs/debug/core/BreakList.h"
-#include "comm/frame_text.h"
-#include "platform/codepage.h"
 #include "fuzz/shipped_project.h"
+#include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -1,8 +1,8 @@
 // The text form of a cell read from arbitrary text by every family of cell.
 // A line that was accepted writes a line that reads back to the same line.
 
-#include "ladder_editor/model/Tokenizer.h"
 #include "fuzz/ladder_fuzz.h"
+#include "ladder_editor/model/Tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::fuzz::ladder::setUp();

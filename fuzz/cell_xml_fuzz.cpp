@@ -1,8 +1,8 @@
 // The XML element of a cell read from arbitrary text. An element that was
 // accepted writes an element that reads back to the same element.
 
-#include "ladder_editor/model/VRKLadderAnal.h"
 #include "fuzz/ladder_fuzz.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::fuzz::ladder::setUp();

@@ -4,11 +4,11 @@
 // written back read again as the same number of records, and a rung comment
 // read comes back whole (a long one travels in two fields).
 
+#include "fuzz/ladder_fuzz.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderAnal.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

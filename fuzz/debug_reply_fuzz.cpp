@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ladder_editor/editor/DebugReplies.h"
 #include "comm/VRKCommData.h"
+#include "ladder_editor/editor/DebugReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

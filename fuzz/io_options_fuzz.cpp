@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/device_map/ObjArray.h"
 #include "VRKSlotInfo.h"
-#include "param_form/model/VRKXMLParamIO.h"
+#include "foundation/device_map/ObjArray.h"
 #include "fuzz/param_form_fuzz.h"
+#include "param_form/model/VRKXMLParamIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kv::fuzz::param_form::writeDescription(QStringLiteral("io.xml"), data, size)) return 0;

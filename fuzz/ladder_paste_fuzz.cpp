@@ -25,25 +25,25 @@
 #include <utility>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "fuzz/ladder_fuzz.h"
 #include "ladder_editor/editor/LadderCellInput.h"
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderMoves.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/quiet_cell_input_host.h"
-#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "foundation/device_map/testing/operand_fixture.h"
 #include "fuzz/ladder_fuzz.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::fuzz::ladder::setUp();

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "VRKParamData.h"
-#include "param_form/model/VRKXMLParamCommon.h"
 #include "fuzz/param_form_fuzz.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kv::fuzz::param_form::writeDescription(QStringLiteral("moduleinfo.xml"), data, size)) return 0;

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKTagInfo.h"
 #include "VRKVersionInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "fuzz/param_form_fuzz.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/app_command/VRKInstructionCode.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
-#include "foundation/app_command/VRKInstructionCode.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/shipped_project.h"

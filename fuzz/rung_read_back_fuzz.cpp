@@ -15,13 +15,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "fuzz/ladder_fuzz.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
-#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

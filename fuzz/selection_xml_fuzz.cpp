@@ -2,10 +2,10 @@
 // new cell or line; the cells written back read again as the same number of
 // records (rung-comment lines carry no cell of their own and are left out).
 
+#include "fuzz/ladder_fuzz.h"
 #include "ladder_editor/model/VRKLadderAnal.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "fuzz/ladder_fuzz.h"
 
 namespace {
 

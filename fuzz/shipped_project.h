@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "foundation/app_command/VRKAppCommand.h"
 #include "file_manager/core/VRKFileManagerCore.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
 #include "file_manager/core/VRKProjectInfo.h"
-#include "foundation/shared_data/WordArray.h"
 #include "file_manager/testing/project_device_map.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
 #include "fuzz/fuzz_support.h"
 
 namespace kv::fuzz {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CVRKDeviceContainer narrow(1, 130);

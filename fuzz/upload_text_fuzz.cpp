@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/shared_data/VRKDataArray.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "fuzz/ladder_fuzz.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::fuzz::ladder::setUp();

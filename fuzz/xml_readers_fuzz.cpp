@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/shared_data/VRKDeviceConfig.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "file_manager/core/VRKPLCSeriesType.h"
-#include "file_manager/core/VRKXMLDeviceInfo.h"
 #include "file_manager/core/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
 #include "file_manager/core/VRKXMLSpecialDevice.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/device_map/ObArray.h"
 #include "VRKVersionInfo.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKModuleInfo : public CObject {
  public:

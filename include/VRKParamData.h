@@ -39,13 +39,13 @@
 #include <memory>
 
 #include "MotionActionOwner.h"
-#include "foundation/device_map/ObArray.h"
-#include "foundation/device_map/ObjArray.h"
 #include "VRKModuleInfo.h"
 #include "VRKMotionCommonItem.h"
 #include "VRKRatchInfo.h"
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/ObjArray.h"
 
 class CVRKDeviceContainer;
 class CVRKMoitonActItem;

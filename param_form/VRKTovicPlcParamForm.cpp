@@ -12,13 +12,13 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKHexaConv.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKVersionInfo.h"
-#include "param_form/model/VRKXMLParamCommon.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKHexaConv.h"
 #include "param_form/forms/ParamFormTable.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 
 #define KV_PARAM_EXPORT __attribute__((visibility("default")))
 

@@ -36,10 +36,10 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "comm/envelope.h"
 #include "comm/firmware_receiver.h"

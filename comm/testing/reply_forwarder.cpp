@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "foundation/shared_data/VRKDataArray.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "comm/VRKCommManager.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "platform/message_traits.h"
 
 namespace kv::testing {

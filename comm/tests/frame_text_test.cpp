@@ -7,10 +7,10 @@
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "comm/VRKOnline.h"
+#include "comm/frame_text.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"
-#include "comm/frame_text.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 
+#include "comm/tests/comm_fixture.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/WordArray.h"
-#include "comm/tests/comm_fixture.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace comm_test {

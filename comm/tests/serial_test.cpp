@@ -18,8 +18,8 @@
 #include "comm/serial_port.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/pty_pair.h"
-#include "platform/settings.h"
 #include "comm/tests/project_fixture.h"
+#include "platform/settings.h"
 
 namespace {
 

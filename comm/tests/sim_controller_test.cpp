@@ -1,11 +1,11 @@
 // The simulated controller's rules, driven through the connection as the
 // program drives it, by pump() and by the worker thread.
 
-#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "comm/tests/comm_fixture.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "comm/tests/comm_fixture.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 
 namespace {
 

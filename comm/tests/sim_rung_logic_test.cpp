@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "ladder_editor/testing/rung_power_flow.h"
 #include "comm/tests/project_fixture.h"
+#include "ladder_editor/testing/rung_power_flow.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "comm/envelope.h"
 #include "comm/tcp_link.h"
 #include "comm/testing/kvsim_process.h"
-#include "platform/settings.h"
 #include "comm/tests/project_fixture.h"
+#include "platform/settings.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/app_command/VRKAppCommandTable.h"
 #include "data/tests/shipped_files.h"
+#include "foundation/app_command/VRKAppCommandTable.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <array>
 
+#include "VRKParamData.h"
+#include "data/tests/shipped_files.h"
 #include "foundation/device_map/ObjArray.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
-#include "VRKParamData.h"
 #include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/codepage.h"
-#include "data/tests/shipped_files.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "foundation/device_map/ObArray.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTrigger.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/window_messages.h"
 
 namespace {

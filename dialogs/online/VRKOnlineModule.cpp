@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "comm/VRKCommManager.h"
 #include "VRKOnlineEntries.h"
+#include "comm/VRKCommManager.h"
 #include "dialogs/online/core/VRKCompareDeleteDialogs.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"

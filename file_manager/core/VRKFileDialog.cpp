@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "platform/paths.h"
 #include "platform/record.h"
 

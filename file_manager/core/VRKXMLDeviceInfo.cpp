@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "file_manager/core/DescriptionLines.h"
-#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "file_manager/core/VRKFileManagerPaths.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 
 namespace {
 

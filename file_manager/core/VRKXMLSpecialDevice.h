@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 #include "file_manager/core/XMLFile.h"
+#include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 
 class CVRKXMLSpecialDevice : public CXMLFile {
  public:

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "file_manager/dialogs/DialogSupport.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/DialogSupport.h"
 #include "platform/gui/dialog_buttons.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "file_manager/dialogs/VRKFileManager.h"
 
-#include "file_manager/dialogs/VRKChangePLCType.h"
 #include "file_manager/core/VRKFileDialog.h"
-#include "file_manager/dialogs/VRKFileDialogWindow.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKChangePLCType.h"
+#include "file_manager/dialogs/VRKFileDialogWindow.h"
 #include "file_manager/dialogs/VRKProjectInfoDlg.h"
 
 // The functions that run a dialog; those without one are in

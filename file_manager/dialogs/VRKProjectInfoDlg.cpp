@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "file_manager/dialogs/DialogSupport.h"
 #include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/dialogs/DialogSupport.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKProjectProperty.h"

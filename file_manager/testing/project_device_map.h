@@ -10,12 +10,12 @@
 //   built.map ...
 
 #include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 #include "foundation/shared_data/VRKUBUWDeviceRange.h"
-#include "foundation/device_map/XMLDeviceInfo.h"
 
 namespace kv::testing {
 

@@ -9,14 +9,14 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "file_manager/core/VRKFileManagerMessages.h"
 #include "file_manager/core/VRKFileManagerPaths.h"
-#include "file_manager/core/VRKXMLDeviceInfo.h"
 #include "file_manager/core/VRKXMLAppCommand.h"
+#include "file_manager/core/VRKXMLDeviceInfo.h"
 #include "file_manager/core/VRKXMLSpecialDevice.h"
 #include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "file_manager/core/VRKFileManagerMessages.h"
 #include "file_manager/core/VRKPLCList.h"
 #include "file_manager/core/VRKPLCSeriesType.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/testing/test_support.h"
 
 namespace {

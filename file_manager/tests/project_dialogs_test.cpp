@@ -23,10 +23,10 @@
 #include <string>
 
 #include "file_manager/core/VRKFileDialog.h"
-#include "file_manager/dialogs/VRKFileManager.h"
 #include "file_manager/core/VRKFileManagerPaths.h"
 #include "file_manager/core/VRKProjectInfo.h"
 #include "file_manager/dialogs/VRKChangePLCType.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "file_manager/dialogs/VRKProjectInfoDlg.h"
 #include "file_manager/dialogs/VRKProjectSelectDlg.h"
 #include "file_manager/testing/scoped_controller_data.h"

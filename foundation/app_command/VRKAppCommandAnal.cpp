@@ -5,11 +5,11 @@
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/app_command/VRKAppCommandOperand.h"
 #include "foundation/app_command/VRKInstructionCode.h"
-#include "foundation/shared_data/VRKLadderLabelData.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/device_map/VRKOperandType.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/WordArray.h"
 
 namespace {

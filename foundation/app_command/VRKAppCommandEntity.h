@@ -23,8 +23,8 @@
 
 #include <array>
 
-#include "foundation/device_map/ObArray.h"
 #include "foundation/app_command/VRKRangeInt.h"
+#include "foundation/device_map/ObArray.h"
 
 class CVRKDeviceEntity;
 

@@ -21,13 +21,13 @@
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/app_command/VRKInstructionCode.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKHexaConv.h"
-#include "foundation/app_command/VRKInstructionCode.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/WordArray.h"
 
 namespace {

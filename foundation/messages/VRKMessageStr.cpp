@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "foundation/shared_data/VRKFileDirUtility.h"
-#include "platform/paths.h"
 #include "platform/message_traits.h"
+#include "platform/paths.h"
 
 namespace {
 

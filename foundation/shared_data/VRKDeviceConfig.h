@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/device_map/XMLDeviceInfo.h"
 #include "foundation/shared_data/VRKDeviceSymbol.h"
 #include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 #include "foundation/shared_data/VRKUBUWDeviceRange.h"
 #include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
-#include "foundation/device_map/XMLDeviceInfo.h"
 
 class CVRKDeviceConfig {
  public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/record.h"
 #include "platform/message_traits.h"
+#include "platform/record.h"
 
 namespace {
 

@@ -5,20 +5,20 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "foundation/device_map/ObArray.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
+#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 #include "platform/message_traits.h"
+#include "platform/paths.h"
 
 namespace kv::cellprops {
 

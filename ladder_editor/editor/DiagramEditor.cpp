@@ -16,14 +16,14 @@
 
 #include <algorithm>
 
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderDocData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
 namespace {

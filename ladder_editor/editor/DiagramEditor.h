@@ -14,13 +14,13 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QCursor>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QCursor>
 
 #include "ladder_editor/editor/LadderAutoScroll.h"
 #include "ladder_editor/editor/LadderEditState.h"

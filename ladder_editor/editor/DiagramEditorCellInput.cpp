@@ -3,21 +3,21 @@
 // the key table, the double click and a click with a tool armed.
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QMouseEvent>
+#include <algorithm>
 
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/VRKUndoManager.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/editor/DiagramEditorTools.h"
-#include "ladder_editor/model/LadderCellKinds.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/message_traits.h"
 
 using kv::diagram_tools::kAppBoxTool;

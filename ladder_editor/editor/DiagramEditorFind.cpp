@@ -5,20 +5,20 @@
 
 #include <QWidget>
 
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/editor/LadderFind.h"
 #include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/editor/VRKFindDialogs.h"
-#include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderFind.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
+#include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/editor/VRKTCChangeDialog.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_traits.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/editor/DiagramEditorTools.h"
 
 using kv::diagram_tools::kEraseTool;
 using kv::diagram_tools::kLinkTool;

@@ -5,13 +5,13 @@
 
 #include <QKeyEvent>
 
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/editor/LadderKeyCursor.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/LadderKeyCursor.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/wait_cursor.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "platform/gui/input_state.h"
 

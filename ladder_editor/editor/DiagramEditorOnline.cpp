@@ -5,23 +5,23 @@
 
 #include <memory>
 
-#include "ladder_editor/editor/DebugReplies.h"
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "ladder_editor/editor/DebugReplies.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_traits.h"
 
 namespace {

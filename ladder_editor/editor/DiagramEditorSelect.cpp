@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/DiagramEditorTools.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "ladder_editor/editor/DiagramEditorTools.h"
 
 using kv::diagram_tools::kEraseTool;
 using kv::diagram_tools::kLinkTool;

@@ -10,13 +10,13 @@
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderScreenPainter.h"
 #include "ladder_editor/editor/QtPainter.h"
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 const kv::LadderViewGeometry& CDiagramEditor::Geometry() const {
   SyncClientSize();

@@ -9,25 +9,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/CommentPopup.h"
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
-#include "foundation/app_command/VRKAppCommand.h"
 #include "ladder_editor/mnemonic/VRKBasicCommand.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "foundation/shared_data/VRKToolOption.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUpdateLineInfo.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 

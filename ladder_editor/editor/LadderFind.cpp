@@ -6,23 +6,23 @@
 #include <set>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/editor/LadderCommentEdit.h"
-#include "foundation/device_map/ObArray.h"
 #include "foundation/app_command/VRKAppCommand.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKHexaConv.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUndoData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "platform/message_traits.h"
 
 namespace kv {

@@ -7,24 +7,24 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/ObArray.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewRows.h"
-#include "foundation/device_map/ObArray.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKDelLineInfo.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKUndoData.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace kv {
 

@@ -10,23 +10,23 @@
 #include <optional>
 #include <unordered_set>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/editor/LadderCellInput.h"
 #include "ladder_editor/editor/LadderMovesRecords.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/editor/LadderViewRows.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUpdateLineInfo.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {

@@ -6,20 +6,20 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/draw/VRKTextRender.h"
-#include "foundation/shared_data/VRKToolOption.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

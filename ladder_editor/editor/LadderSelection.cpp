@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"

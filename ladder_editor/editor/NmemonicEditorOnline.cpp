@@ -6,18 +6,18 @@
 
 #include <memory>
 
-#include "ladder_editor/editor/DebugReplies.h"
-#include "ladder_editor/editor/NmemonicLayout.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "comm/VRKOnline.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/DebugReplies.h"
+#include "ladder_editor/editor/NmemonicLayout.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "comm/VRKOnline.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/message_traits.h"
 
 namespace {

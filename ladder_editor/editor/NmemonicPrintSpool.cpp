@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/editor/VRKNmemonicPrint.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

@@ -3,14 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "platform/paths.h"
 
 namespace kv::userfunc {

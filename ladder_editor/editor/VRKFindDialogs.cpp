@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ladder_editor/editor/DiagramEditor.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "platform/message_traits.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/message_traits.h"
 
 namespace {
 

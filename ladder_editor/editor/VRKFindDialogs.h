@@ -11,8 +11,8 @@
 
 #include <QDialog>
 
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/editor/FindForms.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 
 class QLineEdit;
 class QPushButton;

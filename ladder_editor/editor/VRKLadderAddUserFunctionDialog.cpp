@@ -13,14 +13,14 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "platform/gui/dialog_buttons.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/gui/dialog_buttons.h"
 
 namespace Msg = VRKTovicLadderEditorMessages;
 

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "platform/gui/dialog_buttons.h"
 
 using kv::cellprops::Ending;

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 
 class QComboBox;
 class QLabel;

@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/gui/dialog_buttons.h"
 

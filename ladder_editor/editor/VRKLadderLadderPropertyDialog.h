@@ -4,8 +4,8 @@
 // or the special devices to pick from. OK builds the new cell (1), or ends
 // with 2 when nothing changed. The decisions are DeviceInputForm's.
 
-#include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/CellPropertyForms.h"
+#include "ladder_editor/editor/DiagramPropertyDlg.h"
 
 class QLineEdit;
 class QPushButton;

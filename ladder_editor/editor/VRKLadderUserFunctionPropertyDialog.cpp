@@ -12,15 +12,15 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/model/DiagramEntityContainer.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "platform/gui/dialog_buttons.h"
 
 using kv::userfunc::FunctionList;

@@ -14,19 +14,19 @@
 #include <algorithm>
 #include <map>
 
-#include "ladder_editor/mnemonic/VRKTempRungManager.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/NmemonicLayout.h"
 #include "ladder_editor/editor/NmemonicMenuIcons.h"
 #include "ladder_editor/editor/QtPainter.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicCellEdit.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/gui/input_state.h"
 #include "platform/message_traits.h"
 

@@ -18,8 +18,8 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/gui/dialog_buttons.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ladder_editor/editor/DiagramEditor.h"
 #include "Painter.h"
-#include "ladder_editor/editor/QtPainter.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/codepage.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"

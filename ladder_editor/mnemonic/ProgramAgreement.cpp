@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 
 namespace {
 

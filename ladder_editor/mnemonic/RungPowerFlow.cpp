@@ -8,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 namespace kv::ladder {
 

@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "foundation/device_map/DeleteEachOnce.h"
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 unsigned long long CVRKBlockNmemonicData::s_nLayoutEpoch = 0;
 unsigned long long CVRKBlockNmemonicData::s_nStepEpoch = 0;

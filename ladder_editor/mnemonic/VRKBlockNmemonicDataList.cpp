@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/device_map/DeleteEachOnce.h"
-#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 using kv::nmemonic_records::IsPlainBlock;
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 
 using kv::nmemonic_records::IsPlainBlock;
 

@@ -11,17 +11,17 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 #include "ladder_editor/mnemonic/VRKBasicCommand.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKUserFunctionCallHook.h"
-#include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 namespace {
 

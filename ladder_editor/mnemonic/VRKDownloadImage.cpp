@@ -13,16 +13,16 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKHexaConv.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/NmemonicHexText.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "platform/codepage.h"
 
 using kv::nmemonic_hex::CutMultiByte;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/app_command/VRKAppCommand.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKCommentData.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKHexaConv.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKCommentData.h"
 #include "platform/message_traits.h"
 
 namespace {

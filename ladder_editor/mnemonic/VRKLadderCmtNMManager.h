@@ -27,10 +27,10 @@
 
 #include <memory>
 
-#include "ladder_editor/model/LadderInstructionList.h"
 #include "foundation/device_map/ObArray.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKEditBlockArray.h"
+#include "ladder_editor/model/LadderInstructionList.h"
 
 class CDiagramEntity;
 class CDiagramEntityContainer;

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 using kv::nmemonic_records::OperandCount;
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "ladder_editor/mnemonic/NmemonicRecordKinds.h"
 
 using kv::nmemonic_records::IsPlainBlock;
 

@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "foundation/shared_data/VRKFileDirUtility.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <deque>
 
+#include "ladder_editor/mnemonic/RungPowerFlow.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/RungPowerFlow.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

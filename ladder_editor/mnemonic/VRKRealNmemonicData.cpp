@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "foundation/device_map/DeleteEachOnce.h"
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
 

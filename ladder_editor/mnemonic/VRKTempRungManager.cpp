@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

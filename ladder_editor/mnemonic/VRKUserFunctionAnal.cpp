@@ -2,19 +2,19 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/model/DiagramEntityContainer.h"
 #include "foundation/app_command/VRKAppCommand.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "foundation/shared_data/VRKLadderLabelData.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
-#include "ladder_editor/mnemonic/VRKLadderLib.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/model/VRKUserFuncManager.h"
 

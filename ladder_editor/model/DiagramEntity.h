@@ -32,9 +32,9 @@
 #include <optional>
 
 #include "CellRect.h"
+#include "Painter.h"
 #include "foundation/app_command/LayoutCell.h"
 #include "foundation/device_map/ObArray.h"
-#include "Painter.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 class CDiagramEntityContainer;

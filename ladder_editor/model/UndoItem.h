@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/ObArray.h"
+#include "ladder_editor/model/DiagramEntity.h"
 
 class CUndoItem : public CObject {
  public:

@@ -1,9 +1,9 @@
 #include "ladder_editor/model/VRKLadderAnal.h"
 
 #include <QRegularExpression>
-#include <QtEndian>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderGridBounds.h"
+#include "ladder_editor/model/LadderRecordFields.h"
 #include "ladder_editor/model/Tokenizer.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/model/LadderGridBounds.h"
-#include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/codepage.h"
 #include "platform/record.h"
 

@@ -7,13 +7,13 @@
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/LadderGridBounds.h"
+#include "ladder_editor/model/LadderRecordFields.h"
 #include "ladder_editor/model/VRKLadderAnal.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/model/LadderGridBounds.h"
-#include "ladder_editor/model/LadderRecordFields.h"
 #include "platform/record.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 

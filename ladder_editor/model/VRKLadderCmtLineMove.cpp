@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtMove.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/model/LadderInstructionList.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderInstructionList.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderLibManager.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"

@@ -5,9 +5,9 @@
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ladder_editor/model/Tokenizer.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/Tokenizer.h"
 
 namespace {
 

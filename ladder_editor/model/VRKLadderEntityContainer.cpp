@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/UniqueNumber.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "ladder_editor/model/VRKUserFuncManager.h"
 #include "platform/codepage.h"

@@ -23,10 +23,10 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/device_map/ObArray.h"
 #include "ladder_editor/model/DiagramClipboardHandler.h"
 #include "ladder_editor/model/DiagramEntityContainer.h"
 #include "ladder_editor/model/LadderInstructionList.h"
-#include "foundation/device_map/ObArray.h"
 #include "ladder_editor/model/UndoItem.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKSelectObj.h"

@@ -5,12 +5,12 @@
 #include <QSize>
 
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/LadderCellKinds.h"
 #include "ladder_editor/model/LadderInstructionList.h"
 #include "ladder_editor/model/VRKCommentData.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/model/LadderCellKinds.h"
 
 namespace {
 constexpr int kCodeHLink = 48;

@@ -2,9 +2,9 @@
 // the editors see them, the debug position and the forwards of online edits
 // to the instruction list.
 
+#include "comm/VRKCommManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderInstructionList.h"
-#include "comm/VRKCommManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 #include <QWidget>

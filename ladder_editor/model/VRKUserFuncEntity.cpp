@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKUserFuncManager.h"
 #include "platform/codepage.h"

@@ -14,23 +14,23 @@
 #include <map>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace kv::testing {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/mnemonic/VRKEditBlockArray.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoData.h"
 

@@ -8,10 +8,10 @@
 #include <numeric>
 #include <set>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 
 namespace kv::testing {
 

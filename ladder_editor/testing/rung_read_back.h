@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "foundation/device_map/ObArray.h"
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/ObArray.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 
 namespace kv::testing {

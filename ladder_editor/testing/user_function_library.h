@@ -8,9 +8,9 @@
 
 #include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/mnemonic/VRKLadderLib.h"
 #include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace kv::testing {
 

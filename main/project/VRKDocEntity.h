@@ -32,9 +32,9 @@ class QIODevice;
 #include <vector>
 
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/model/VRKCommentData.h"
 #include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKDeviceConfig.h"
+#include "ladder_editor/model/VRKCommentData.h"
 #include "main/project/VRKProjectFileFormat.h"
 
 class CVRKAppCommand;

@@ -15,16 +15,16 @@
 #endif
 
 #include "file_manager/core/VRKFileDialog.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/ProgramAgreement.h"
-#include "file_manager/core/VRKProjectInfo.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/document_registry.h"
 #include "platform/paths.h"
 

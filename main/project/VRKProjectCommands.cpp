@@ -4,15 +4,15 @@
 
 #include <memory>
 
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/project/motion_check.h"
 #include "platform/paths.h"

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "comm/VRKCommManager.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/document_registry.h"
 #include "platform/paths.h"
 #include "platform/plugin_library.h"

@@ -25,16 +25,16 @@
 #include <algorithm>
 #include <set>
 
-#include "ladder_editor/model/DiagramClipboardHandler.h"
-#include "ladder_editor/editor/DiagramEditor.h"
+#include "VRKUserDialog.h"
 #include "comm/VRKCommManager.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "foundation/shared_data/VRKToolOption.h"
-#include "VRKUserDialog.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
@@ -44,18 +44,18 @@
 #include "main/shell/FrameSettings.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/OutPut.h"
-#include "main/shell/VRKTransfer.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/Resource.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKToolBars.h"
-#include "main/shell/Resource.h"
+#include "main/shell/VRKTransfer.h"
 #include "main/shell/XFontDialog.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
 #include "platform/message_box.h"
+#include "platform/message_traits.h"
 #include "platform/paths.h"
 #include "platform/recent_file_list.h"
-#include "platform/message_traits.h"
 
 namespace r = resource;
 

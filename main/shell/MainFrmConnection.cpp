@@ -11,9 +11,9 @@
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
-#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/views/program_document.h"
 #include "platform/window_messages.h"
 

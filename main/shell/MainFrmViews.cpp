@@ -5,16 +5,16 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QList>
-#include <QPointer>
-#include <QTimer>
-#include <map>
-#include <memory>
 #include <QLabel>
+#include <QList>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
+#include <map>
+#include <memory>
 
 #include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/DiagramClipboardHandler.h"
@@ -23,7 +23,6 @@
 #include "main/project/VRKDocManager.h"
 #include "main/shell/FrameViewServices.h"
 #include "main/shell/LogoMdi.h"
-#include "main/views/parameter_view.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/Resource.h"
@@ -33,8 +32,9 @@
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/document_sync.h"
 #include "main/views/ladder_view_commands.h"
-#include "main/views/monitoring_view.h"
 #include "main/views/mnemonic_view_commands.h"
+#include "main/views/monitoring_view.h"
+#include "main/views/parameter_view.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"
 #include "main/views/variable_view.h"

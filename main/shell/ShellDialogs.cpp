@@ -16,11 +16,11 @@
 
 #include <algorithm>
 
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/gui/dialog_buttons.h"

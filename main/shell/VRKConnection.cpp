@@ -4,18 +4,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "VRKUserDialog.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "comm/VRKOnline.h"
-#include "VRKUserDialog.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/VRKCommPassword.h"
 #include "platform/message_box.h"
-#include "platform/wait_cursor.h"
 #include "platform/message_traits.h"
+#include "platform/wait_cursor.h"
 
 namespace {
 

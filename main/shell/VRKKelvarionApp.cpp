@@ -1,8 +1,8 @@
 #include "main/shell/VRKKelvarionApp.h"
 
+#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/VRKCellPropertyDialogs.h"
 #include "ladder_editor/editor/VRKDiagnosticWindows.h"
-#include "foundation/shared_data/VRKToolOption.h"
 
 #include "main/project/VRKDocEntity.h"
 #include "main/project/parameter_library.h"

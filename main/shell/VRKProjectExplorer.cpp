@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
 #include "platform/message_traits.h"

@@ -39,11 +39,11 @@
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKTransfer.h"
+#include "main/testing/frame_projects.h"
 #include "main/testing/project_file_fixture.h"
 #include "main/testing/shared_tool_option.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/frame_projects.h"
 
 namespace kv::testing {
 

@@ -12,33 +12,33 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QTest>
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/protocol.h"
+#include "comm/sim_controller.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
+#include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "comm/protocol.h"
-#include "comm/sim_controller.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/VRKConnection.h"
 #include "main/views/program_document.h"
-#include "ladder_editor/editor/LadderScreenPainter.h"
-#include "ladder_editor/editor/LadderViewGeometry.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 
 namespace kv::testing {
 

@@ -18,17 +18,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "file_manager/dialogs/VRKFileManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "file_manager/core/VRKProjectInfo.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/project/parameter_library.h"

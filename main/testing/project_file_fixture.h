@@ -21,23 +21,23 @@
 #include <cstring>
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "foundation/shared_data/VRKBreakPointInfo.h"
-#include "foundation/shared_data/VRKDataArray.h"
+#include "file_manager/core/VRKFileManagerCore.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "main/project/VRKDocEntity.h"
-#include "file_manager/core/VRKFileManagerCore.h"
-#include "file_manager/core/VRKProjectInfo.h"
-#include "foundation/shared_data/VRKProjectProperty.h"
 
 namespace project_fixture {
 

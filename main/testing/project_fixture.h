@@ -16,16 +16,16 @@
 
 #include <memory>
 
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/device_map/XMLDeviceInfo.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "foundation/shared_data/VRKDeviceConfig.h"
 #include "foundation/shared_data/VRKDeviceSymbol.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKSpecialDeviceInfo.h"
 #include "foundation/shared_data/VRKUBUWDeviceRange.h"
 #include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
-#include "foundation/device_map/XMLDeviceInfo.h"
-#include "foundation/device_map/testing/device_map_fixture.h"
 
 namespace kv::testing {
 

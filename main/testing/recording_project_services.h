@@ -13,9 +13,9 @@
 #include <memory>
 #include <utility>
 
+#include "comm/testing/recording_comm_manager.h"
 #include "file_manager/core/VRKFileManagerCore.h"
 #include "file_manager/core/VRKProjectInfo.h"
-#include "comm/testing/recording_comm_manager.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/project_services.h"
 

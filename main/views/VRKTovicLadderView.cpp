@@ -8,16 +8,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-#include "ladder_editor/model/LadderDocData.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/editor/QtPainter.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/LadderDocData.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "file_manager/core/VRKProjectInfo.h"
-#include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/ladder_view_editor.h"

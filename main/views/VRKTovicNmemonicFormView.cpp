@@ -13,15 +13,15 @@
 
 #include <algorithm>
 
-#include "ladder_editor/editor/QtPainter.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/mnemonic_view_editor.h"

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "Painter.h"
-#include "ladder_editor/editor/QtPainter.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/QtPainter.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/print_page_frame.h"
 #include "main/views/program_view_services.h"

@@ -1,7 +1,7 @@
 #include "main/views/document_sync.h"
 
-#include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/ladder_view_commands.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "Painter.h"
 #include "comm/VRKCommManager.h"
-#include "main/project/VRKKelvarionMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/print_page_frame.h"
 
 namespace kv {

@@ -4,16 +4,16 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

@@ -17,8 +17,8 @@
 #include <QStringList>
 
 #include "CellRect.h"
-#include "foundation/device_map/ObArray.h"
 #include "Painter.h"
+#include "foundation/device_map/ObArray.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/print_page_frame.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 
 namespace kv {

@@ -12,15 +12,15 @@
 
 #include <algorithm>
 
-#include "foundation/device_map/ObArray.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/monitoring_dialog.h"
 #include "main/views/program_document.h"
 #include "main/views/program_view_services.h"

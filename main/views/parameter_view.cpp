@@ -10,21 +10,21 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "ladder_editor/editor/QtPainter.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "foundation/messages/VRKMessageMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/program_view_services.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/plugin_library.h"
 #include "platform/message_traits.h"
+#include "platform/plugin_library.h"
 
 namespace kv {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/LadderDocData.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/LadderDocData.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/program_view_services.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/views/spread_grid.h"
 
 namespace kv {

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "comm/VRKCommManager.h"
-#include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/views/VRKSystemDeviceMonitorDialog.h"
 
 namespace kv {
 

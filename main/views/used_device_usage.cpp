@@ -1,13 +1,13 @@
 #include "main/views/used_device_usage.h"
 
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/VRKUsedDeviceViewInfo.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "main/views/used_devices_count.h"
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace kv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/views/program_view_services.h"
 #include "platform/message_traits.h"

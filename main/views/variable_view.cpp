@@ -1,8 +1,8 @@
 #include "main/views/variable_view.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -13,14 +13,14 @@
 #include <QVBoxLayout>
 
 #include "Painter.h"
-#include "ladder_editor/editor/QtPainter.h"
-#include "foundation/shared_data/VRKDataArray.h"
-#include "main/project/VRKKelvarionMessages.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "main/project/VRKDocEntity.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/print_page_frame.h"
 #include "main/views/program_view_services.h"
 #include "main/views/variable_dialog.h"

@@ -1,10 +1,10 @@
 #include "param_form/forms/IoContactRules.h"
 
+#include "VRKSlotInfo.h"
+#include "VRKTagInfo.h"
 #include "foundation/device_map/ObjArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "VRKSlotInfo.h"
-#include "VRKTagInfo.h"
 
 namespace kv::io_contact {
 

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceGroup.h"
 #include "VRKParamData.h"
 #include "VRKTagInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "platform/message_box.h"
 
 namespace common_rules = kv::common_form;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "VRKMotionCommonItem.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "param_form/model/VRKMoitonActItem.h"
-#include "VRKMotionCommonItem.h"
 
 namespace kv::motion_form {
 

@@ -5,15 +5,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "VRKMotionCommonItem.h"
+#include "VRKParamData.h"
 #include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/ObjArray.h"
-#include "param_form/model/VRKMoitonActItem.h"
-#include "VRKMotionCommonItem.h"
-#include "param_form/model/VRKMotionPatternItem.h"
-#include "VRKParamData.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/MotionInPlaceEdit.h"
 #include "param_form/forms/VRKMotionEditWnd.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 
 namespace motion_rules = kv::motion_form;
 

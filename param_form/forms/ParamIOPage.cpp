@@ -13,9 +13,9 @@
 
 #include <functional>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
 #include "VRKTagInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/FormControlId.h"
 

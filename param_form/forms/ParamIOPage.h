@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "foundation/device_map/ObjArray.h"
-#include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/forms/IoContactRules.h"
+#include "param_form/model/VRKXMLParamIO.h"
 
 class CVRKDeviceContainer;
 class CVRKSlotInfo;

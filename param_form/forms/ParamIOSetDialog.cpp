@@ -9,8 +9,8 @@
 #include "param_form/forms/ParamFilterDialog.h"
 #include "param_form/forms/ParamIOInterruptDialog.h"
 #include "param_form/forms/ParamIORegisterPages.h"
-#include "platform/message_box.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/message_box.h"
 
 namespace io = kv::io_contact;
 

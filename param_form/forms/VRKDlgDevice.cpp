@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "param_form/forms/FormControlId.h"
-#include "platform/message_box.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/message_box.h"
 
 namespace device_rules = kv::device_dialog;
 

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKParamData.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/FormControlId.h"
 #include "param_form/forms/MotionFormRules.h"

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "VRKParamData.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "VRKParamData.h"
 #include "param_form/forms/DeviceChooser.h"
 #include "param_form/forms/FormControlId.h"
 #include "platform/message_box.h"

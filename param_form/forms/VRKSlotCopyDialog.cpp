@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/messages/VRKMessageStr.h"
 #include "VRKParamData.h"
 #include "VRKSlotInfo.h"
-#include "param_form/model/VRKTovicPlcParamFormMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/FormControlId.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "platform/message_traits.h"
 
 namespace msg = VRKTovicPlcParamFormMessages;

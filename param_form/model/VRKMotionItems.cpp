@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKRatchInfo.h"
 #include "VRKTagInfo.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "foundation/device_map/VRKDeviceGroup.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "param_form/model/ImageBytes.h"
 #include "param_form/model/VRKMoitonActItem.h"
 #include "param_form/model/VRKMotionPatternItem.h"
 #include "param_form/model/VRKTovicPlcParamFormMessages.h"
-#include "param_form/model/ImageBytes.h"
 #include "platform/codepage.h"
 #include "platform/message_traits.h"
 

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamData.h"
 #include "param_form/model/MotionDataMaker.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "platform/codepage.h"
 #include "platform/message_traits.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "VRKTagInfo.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "VRKTagInfo.h"
-#include "param_form/model/VRKXMLParamIO.h"
 #include "param_form/model/ImageBytes.h"
+#include "param_form/model/VRKXMLParamIO.h"
 
 namespace {
 

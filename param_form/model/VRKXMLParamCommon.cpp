@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "param_form/model/ParamFormFiles.h"
+#include "VRKParamData.h"
 #include "file_manager/core/VRKFileManagerPaths.h"
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "VRKParamData.h"
+#include "param_form/model/ParamFormFiles.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "foundation/device_map/ObjArray.h"
-#include "param_form/model/ParamFormFiles.h"
-#include "file_manager/core/VRKFileManagerPaths.h"
-#include "foundation/device_map/VRKHexaConv.h"
 #include "VRKTagInfo.h"
+#include "file_manager/core/VRKFileManagerPaths.h"
+#include "foundation/device_map/ObjArray.h"
+#include "foundation/device_map/VRKHexaConv.h"
+#include "param_form/model/ParamFormFiles.h"
 #include "param_form/model/VRKXMLParamCommon.h"
 
 namespace {

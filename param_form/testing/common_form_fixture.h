@@ -12,11 +12,11 @@
 
 #include <memory>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKParamData.h"
-#include "param_form/model/VRKXMLParamCommon.h"
 #include "file_manager/testing/scoped_controller_data.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "param_form/forms/VRKFVParamBase.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/message_traits.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "VRKParamData.h"
-#include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/forms/VRKFVParamMotion.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/message_traits.h"
 

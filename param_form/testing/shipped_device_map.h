@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "file_manager/core/VRKFileManagerCore.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 
 namespace kv::testing {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/device_map/VRKDeviceGroup.h"
 #include "VRKParamFormView.h"
 #include "VRKRatchInfo.h"
 #include "VRKTagInfo.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "param_form/forms/CommonFormRules.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/LatchGridCtrl.h"

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <vector>
 
-#include "file_manager/core/VRKFileManagerMessages.h"
 #include "VRKTovicPlcParamForm.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "param_form/testing/shipped_device_map.h"
+#include "platform/message_traits.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include <memory>
 
-#include "foundation/messages/VRKMessageStr.h"
-#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamFormView.h"
-#include "param_form/model/VRKTovicPlcParamFormMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/ParamFormTable.h"
 #include "param_form/forms/VRKFVParamExtSlot.h"
 #include "param_form/forms/VRKSlotCopyDialog.h"
+#include "param_form/model/VRKMotionPatternItem.h"
+#include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
 #include "param_form/testing/io_contact_runner_fake.h"
 #include "platform/testing/test_support.h"

@@ -22,17 +22,17 @@
 #include <cstdio>
 #include <memory>
 
-#include "param_form/forms/VRKDlgDevice.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "param_form/forms/VRKDlgDevice.h"
 #include "param_form/forms/VRKFVParamXSpeedCounter.h"
 #include "param_form/forms/VRKSlotCopyDialog.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "param_form/testing/common_form_fixture.h"
 #include "param_form/testing/ext_slot_form_fixture.h"
 #include "param_form/testing/io_contact_fixture.h"
 #include "param_form/testing/motion_form_fixture.h"
-#include "param_form/model/VRKMoitonActItem.h"
-#include "param_form/model/VRKMotionPatternItem.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

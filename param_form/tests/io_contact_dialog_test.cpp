@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKModuleInfo.h"
 #include "VRKParamData.h"
 #include "VRKSlotInfo.h"
 #include "VRKVersionInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "param_form/forms/ExtSlotRules.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/ParamFilterDialog.h"
@@ -34,8 +34,8 @@
 #include "param_form/forms/VRKFVParamExtSlot.h"
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/io_contact_fixture.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace io = kv::io_contact;
 using kv::testing::IoContactFixture;

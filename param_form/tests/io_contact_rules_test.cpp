@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "VRKSlotInfo.h"
+#include "VRKTagInfo.h"
 #include "foundation/device_map/ObjArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "VRKSlotInfo.h"
-#include "VRKTagInfo.h"
 #include "param_form/forms/IoContactRules.h"
 #include "param_form/testing/shipped_device_map.h"
 

@@ -7,12 +7,12 @@
 
 #include <array>
 
-#include "foundation/device_map/ObjArray.h"
-#include "file_manager/core/VRKFileManagerMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "VRKTagInfo.h"
-#include "param_form/model/VRKXMLParamIO.h"
+#include "file_manager/core/VRKFileManagerMessages.h"
 #include "file_manager/testing/scoped_controller_data.h"
+#include "foundation/device_map/ObjArray.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "param_form/model/VRKXMLParamIO.h"
 #include "platform/testing/test_support.h"
 
 namespace {

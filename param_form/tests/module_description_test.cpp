@@ -7,13 +7,13 @@
 
 #include <memory>
 
+#include "VRKParamData.h"
 #include "file_manager/core/VRKFileManagerMessages.h"
+#include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "VRKParamData.h"
 #include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/model/VRKXMLParamCommon.h"
-#include "file_manager/testing/scoped_controller_data.h"
 #include "platform/testing/test_support.h"
 
 namespace {

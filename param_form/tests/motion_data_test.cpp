@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "VRKParamData.h"
+#include "param_form/model/MotionTraceSink.h"
 #include "param_form/model/VRKMoitonActItem.h"
 #include "param_form/model/VRKMotionPatternItem.h"
-#include "VRKParamData.h"
 #include "param_form/tests/param_data_fixture.h"
-#include "param_form/model/MotionTraceSink.h"
 #include "platform/testing/test_support.h"
 
 namespace {

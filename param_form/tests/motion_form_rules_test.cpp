@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
 #include "param_form/forms/MotionFormRules.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace {

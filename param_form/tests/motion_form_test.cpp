@@ -17,9 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
-#include "param_form/model/VRKMotionPatternItem.h"
 #include "VRKParamFormView.h"
 #include "VRKParamMotionForm.h"
 #include "param_form/forms/InPlaceEdit.h"
@@ -29,6 +27,8 @@
 #include "param_form/forms/ParamFormTable.h"
 #include "param_form/forms/VRKMotionEditWnd.h"
 #include "param_form/model/MotionTraceSink.h"
+#include "param_form/model/VRKMoitonActItem.h"
+#include "param_form/model/VRKMotionPatternItem.h"
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/motion_form_fixture.h"
 #include "platform/testing/test_support.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "param_form/model/VRKMoitonActItem.h"
 #include "VRKMotionCommonItem.h"
+#include "param_form/model/VRKMoitonActItem.h"
 #include "param_form/model/VRKMotionPatternItem.h"
 #include "param_form/tests/qt_print.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "VRKParamData.h"
-#include "param_form/model/VRKXMLParamCommon.h"
 #include "file_manager/testing/scoped_controller_data.h"
+#include "param_form/model/VRKXMLParamCommon.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace param_data_test {

@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "VRKParamData.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "param_form/model/VRKMoitonActItem.h"
 #include "param_form/model/VRKMotionPatternItem.h"
-#include "VRKParamData.h"
 #include "param_form/model/VRKTovicPlcParamFormMessages.h"
 #include "param_form/tests/param_data_fixture.h"
-#include "platform/testing/test_support.h"
 #include "param_form/tests/qt_print.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

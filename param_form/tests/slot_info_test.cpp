@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "VRKSlotInfo.h"
 #include "file_manager/testing/scoped_controller_data.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/testing/test_support.h"
 

@@ -13,16 +13,16 @@
 
 #include <memory>
 
+#include "VRKParamFormView.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "VRKParamFormView.h"
 #include "param_form/forms/InPlaceEdit.h"
 #include "param_form/forms/ParamFormTable.h"
 #include "param_form/forms/VRKFVParamXSpeedCounter.h"
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/motion_form_fixture.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 using kv::testing::ScopedDeviceChooser;
 using kv::testing::ScopedMainWindow;

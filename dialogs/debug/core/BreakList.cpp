@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 
 namespace kv::debug {
 

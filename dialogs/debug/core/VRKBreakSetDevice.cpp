@@ -11,9 +11,9 @@
 
 #include <limits>
 
+#include "dialogs/debug/core/DebugChecks.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/debug/core/DebugChecks.h"
 #include "platform/gui/dialog_buttons.h"
 
 CVRKBreakSetDevice::CVRKBreakSetDevice(CVRKDeviceContainer* devices, int isBit, CVRKDeviceEntity* preset,

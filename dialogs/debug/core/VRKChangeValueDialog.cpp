@@ -13,13 +13,13 @@
 
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/debug/core/DebugDialogParts.h"
+#include "dialogs/debug/core/ForcedIO.h"
 #include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
-#include "dialogs/debug/core/DebugDialogParts.h"
-#include "dialogs/debug/core/ForcedIO.h"
 
 using kv::debug::ShowDebugMessage;
 using kv::debug::MakeDebugRadio;

@@ -16,14 +16,14 @@
 
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
-#include "platform/message_traits.h"
-#include "dialogs/debug/core/DebugDialogParts.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/message_traits.h"
 
 using kv::debug::ShowDebugMessage;
 using kv::debug::MakeDebugButton;

@@ -7,15 +7,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "dialogs/debug/core/VRKDebugMessages.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "comm/VRKOnline.h"
 #include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
+#include "foundation/device_map/ObArray.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "platform/message_traits.h"
 
 using kv::debug::MakeDebugButton;

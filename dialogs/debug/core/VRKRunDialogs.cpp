@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/debug/core/DebugChecks.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/gui/dialog_buttons.h"
 
 namespace {

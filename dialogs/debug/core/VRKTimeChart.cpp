@@ -6,10 +6,10 @@
 #include <QScrollBar>
 
 #include "comm/VRKCommManager.h"
-#include "foundation/shared_data/VRKDataArray.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "comm/VRKOnline.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "platform/clock.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/debug/core/DebugChecks.h"
 #include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/debug/core/DebugChecks.h"
 #include "platform/gui/dialog_buttons.h"
 
 namespace kv::debug {

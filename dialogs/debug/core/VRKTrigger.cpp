@@ -13,14 +13,14 @@
 
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/shared_data/VRKDataArray.h"
+#include "comm/VRKOnline.h"
 #include "dialogs/debug/core/VRKDebugMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
-#include "platform/message_traits.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/message_traits.h"
 
 namespace {
 

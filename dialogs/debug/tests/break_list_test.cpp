@@ -1,8 +1,8 @@
 // The rows of the break-point list dialogs and how they share their records
 // with the project's list.
 
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/BreakList.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include <set>
 
-#include "foundation/shared_data/VRKDataArray.h"
 #include "VRKDebug.h"
-#include "dialogs/debug/tests/debug_fixture.h"
+#include "comm/testing/sim_connection.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTimeChartDevice.h"
 #include "dialogs/debug/core/VRKTrigger.h"
-#include "comm/testing/sim_connection.h"
+#include "dialogs/debug/tests/debug_fixture.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"

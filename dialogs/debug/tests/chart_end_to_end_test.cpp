@@ -7,7 +7,6 @@
 
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/shared_data/VRKDataArray.h"
 #include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/payload.h"
@@ -15,9 +14,10 @@
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKTimeChart.h"
 #include "dialogs/debug/core/VRKTrigger.h"
+#include "dialogs/debug/tests/debug_fixture.h"
+#include "foundation/shared_data/VRKDataArray.h"
 
 namespace {
 

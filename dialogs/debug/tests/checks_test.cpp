@@ -3,9 +3,9 @@
 
 #include <QLineEdit>
 
+#include "dialogs/debug/core/DebugChecks.h"
 #include "dialogs/debug/core/VRKDebugMessages.h"
 #include "dialogs/debug/tests/debug_fixture.h"
-#include "dialogs/debug/core/DebugChecks.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "comm/VRKCommData.h"
 #include "comm/payload.h"
 #include "comm/testing/recording_comm_manager.h"
+#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "param_form/testing/shipped_device_map.h"
 
 namespace debug_test {

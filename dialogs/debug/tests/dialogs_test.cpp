@@ -10,10 +10,10 @@
 #include <QTimer>
 
 #include "comm/testing/reply_forwarder.h"
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKBreakSetDevice.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
 #include "dialogs/debug/core/VRKRunDialogs.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "platform/testing/modal_step.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "comm/VRKOnline.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
 

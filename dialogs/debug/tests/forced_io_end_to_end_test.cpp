@@ -3,17 +3,17 @@
 
 #include <QTest>
 
-#include "comm/VRKCommManager.h"
 #include "VRKDebug.h"
+#include "comm/VRKCommManager.h"
 #include "comm/VRKOnline.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 #include "platform/testing/modal_step.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "comm/VRKCommData.h"
-#include "dialogs/debug/core/VRKDebugMessages.h"
 #include "comm/VRKOnline.h"
 #include "comm/payload.h"
-#include "dialogs/debug/tests/debug_fixture.h"
 #include "dialogs/debug/core/ForcedIO.h"
+#include "dialogs/debug/core/VRKDebugMessages.h"
+#include "dialogs/debug/tests/debug_fixture.h"
 
 namespace {
 

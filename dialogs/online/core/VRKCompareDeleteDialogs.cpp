@@ -13,13 +13,13 @@
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/online/core/OnlineReply.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
-#include "dialogs/online/core/VRKOnlineMessages.h"
-#include "dialogs/online/core/OnlineReply.h"
 #include "platform/gui/dialog_buttons.h"
 
 Q_DECLARE_METATYPE(CVRKDeviceGroup*)

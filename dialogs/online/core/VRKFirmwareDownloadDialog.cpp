@@ -16,13 +16,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "comm/VRKComport.h"
 #include "VRKUserDialog.h"
+#include "comm/VRKComport.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/message_traits.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
-#include "platform/message_traits.h"
 
 using kv::firmware::FirmwareInfo;
 

@@ -12,10 +12,10 @@
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "comm/VRKOnline.h"
 #include "dialogs/online/core/OnlineReply.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "platform/message_traits.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
+#include "comm/VRKOnline.h"
+#include "dialogs/online/core/OnlineReply.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "comm/VRKOnline.h"
-#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "foundation/shared_data/VRKPasswordCode.h"
-#include "dialogs/online/core/OnlineReply.h"
 #include "platform/message_box.h"
 
 namespace {

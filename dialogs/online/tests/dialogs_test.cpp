@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QTest>
 
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKOnlineEntries.h"
-#include "foundation/shared_data/VRKPasswordCode.h"
 #include "dialogs/online/core/VRKCompareDeleteDialogs.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
 #include "dialogs/online/core/VRKPasswordDialog.h"
 #include "dialogs/online/core/VRKPortChoiceDialog.h"
 #include "dialogs/online/tests/online_fixture.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"

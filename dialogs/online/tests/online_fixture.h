@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "comm/VRKCommManager.h"
-#include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/online/core/VRKOnlineMessages.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "comm/testing/reply_forwarder.h"
 #include "comm/testing/sim_connection.h"
+#include "dialogs/online/core/VRKOnlineMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "param_form/testing/shipped_device_map.h"
 #include "platform/testing/test_support.h"
 

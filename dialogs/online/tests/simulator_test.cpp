@@ -1,17 +1,17 @@
 // The online dialogs against the in-process simulated controller, through
 // the real connection manager and a frame that forwards replies.
 
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "VRKOnlineEntries.h"
-#include "foundation/shared_data/VRKPasswordCode.h"
 #include "comm/testing/kvsim_process.h"
 #include "dialogs/online/core/VRKLoadPLCInfoDialog.h"
 #include "dialogs/online/tests/online_fixture.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
+#include "platform/message_traits.h"
 #include "platform/plugin_library.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace {
 

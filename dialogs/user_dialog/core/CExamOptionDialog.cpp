@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/settings.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/settings.h"
 
 namespace {
 const QString kSection = QStringLiteral("EXAM_OPTION");

@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "dialogs/user_dialog/core/VRKUserDialogMessages.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "dialogs/user_dialog/core/VRKUserDialogMessages.h"
 #include "platform/gui/dialog_buttons.h"
 
 CVRKChangePLCDialog::CVRKChangePLCDialog(const QString& listPath, QWidget* parent) : QDialog(parent) {

@@ -9,9 +9,9 @@
 #include <QTableWidget>
 
 #include "comm/BroadCastServer.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "dialogs/user_dialog/core/AddressField.h"
 #include "dialogs/user_dialog/core/CommSetup.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/codepage.h"
 #include "platform/message_traits.h"
 

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "file_manager/core/VRKPLCSeriesType.h"
 #include "dialogs/user_dialog/core/CVRKChangePLCDialog.h"
+#include "file_manager/core/VRKPLCSeriesType.h"
 #include "platform/testing/test_support.h"
 
 namespace {

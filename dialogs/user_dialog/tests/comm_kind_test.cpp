@@ -17,10 +17,10 @@
 #include "dialogs/user_dialog/core/VRKCOMMKindSetDialog.h"
 #include "dialogs/user_dialog/core/VRKEthernetSetDialog.h"
 #include "dialogs/user_dialog/testing/fake_search.h"
-#include "platform/codepage.h"
-#include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 #include "dialogs/user_dialog/tests/settings_fixture.h"
+#include "platform/codepage.h"
+#include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -13,19 +13,19 @@
 #include <memory>
 #include <vector>
 
+#include "VRKUserDialog.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "comm/VRKOnline.h"
-#include "foundation/shared_data/VRKToolOption.h"
-#include "VRKUserDialog.h"
 #include "comm/testing/kvsim_process.h"
+#include "dialogs/user_dialog/tests/settings_fixture.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "platform/message_traits.h"
 #include "platform/plugin_library.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
-#include "dialogs/user_dialog/tests/settings_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "dialogs/user_dialog/core/CExamOptionDialog.h"
 #include "dialogs/user_dialog/core/CVRKLinkProgramDialog.h"
-#include "platform/settings.h"
 #include "dialogs/user_dialog/tests/settings_fixture.h"
+#include "platform/settings.h"
 
 namespace {
 

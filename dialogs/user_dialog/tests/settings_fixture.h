@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
-#include <QWidget>
 #include <QSettings>
+#include <QWidget>
 
 #include "platform/settings.h"
 

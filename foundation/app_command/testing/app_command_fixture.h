@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "foundation/device_map/testing/operand_fixture.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/app_command/VRKAppCommandTable.h"
+#include "foundation/device_map/testing/operand_fixture.h"
 
 namespace appcmd_test {
 

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 #include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/shared_data/WordArray.h"
-#include "foundation/app_command/testing/app_command_fixture.h"
 
 namespace appcmd_test {
 

@@ -5,8 +5,8 @@
 
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
 
 using appcmd_test::AllIds;
 using appcmd_test::Catalogue;

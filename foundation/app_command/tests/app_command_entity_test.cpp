@@ -2,8 +2,8 @@
 
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/app_command/VRKAppCommandOperand.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/app_command/testing/app_command_fixture.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 using appcmd_test::Definition;
 using appcmd_test::FromRow;

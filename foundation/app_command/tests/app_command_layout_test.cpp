@@ -8,10 +8,10 @@
 
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKDrawAttr.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/shared_data/WordArray.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/app_command/tests/recording_cell.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/WordArray.h"
 
 using appcmd_test::Catalogue;
 using appcmd_test::L;

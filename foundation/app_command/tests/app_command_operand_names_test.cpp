@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 
 using appcmd_test::Catalogue;
 using appcmd_test::L;

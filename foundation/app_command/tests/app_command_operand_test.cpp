@@ -2,9 +2,9 @@
 
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/app_command/VRKAppCommandOperand.h"
+#include "foundation/app_command/testing/app_command_fixture.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/app_command_fixture.h"
 
 using appcmd_test::Definition;
 using appcmd_test::FromRow;

@@ -14,8 +14,8 @@
 
 #include "foundation/app_command/VRKAppCommandMessages.h"
 #include "foundation/app_command/VRKDrawAttr.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "foundation/app_command/testing/app_command_fixture.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/codepage.h"
 #include "platform/testing/test_support.h"
 

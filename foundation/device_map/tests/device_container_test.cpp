@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "foundation/device_map/VRKDeviceRange.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKDeviceGroup.h"
+#include "foundation/device_map/VRKDeviceRange.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
 
 using devmap_test::Controller;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
-#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
+#include "foundation/shared_data/VRKFileDirUtility.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "foundation/shared_data/VRKCommentEntity.h"
 #include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKMonitorArray.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/device_map_fixture.h"
-#include "platform/testing/test_support.h"
 #include "foundation/shared_data/tests/word_values.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/device_map/testing/device_map_fixture.h"
 #include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/WordArray.h"
-#include "foundation/device_map/testing/device_map_fixture.h"
 #include "foundation/shared_data/tests/word_values.h"
 
 namespace {

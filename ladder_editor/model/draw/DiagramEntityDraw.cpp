@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/DiagramEntityContainer.h"
-#include "foundation/shared_data/VRKToolOption.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <memory>
 
 #include "foundation/app_command/VRKAppCommandEntity.h"
-#include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "ladder_editor/editor/CellPropertyForms.h"
+#include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/tests/editor/cell_props_fixture.h"
-#include "ladder_editor/editor/CellPropertyForms.h"
 #include "platform/paths.h"
 
 using cellprops_test::Child;

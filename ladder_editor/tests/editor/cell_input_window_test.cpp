@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include <memory>
 
+#include "ladder_editor/editor/CellPropertyForms.h"
 #include "ladder_editor/editor/DiagramPropertyDlg.h"
 #include "ladder_editor/editor/VRKCellPropertyDialogs.h"
 #include "ladder_editor/editor/VRKLadderAppcmdPropertyDialog.h"
 #include "ladder_editor/editor/VRKLadderLadderPropertyDialog.h"
 #include "ladder_editor/tests/editor/cell_props_fixture.h"
-#include "ladder_editor/editor/CellPropertyForms.h"
 #include "platform/testing/modal_step.h"
 
 using cellprops_test::OwnedCells;

@@ -7,22 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QWidget>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
-#include "foundation/device_map/ObArray.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
+#include "file_manager/testing/project_device_map.h"
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/dialogs/VRKFileManager.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
+#include "foundation/shared_data/WordArray.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
-#include "file_manager/core/VRKProjectInfo.h"
-#include "foundation/shared_data/WordArray.h"
-#include "file_manager/testing/project_device_map.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "platform/testing/test_support.h"
 

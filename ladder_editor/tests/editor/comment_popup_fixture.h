@@ -15,25 +15,25 @@
 #include <ostream>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/editor/LadderCommentEdit.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/model/VRKUndoManager.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace comment_popup_test {
 

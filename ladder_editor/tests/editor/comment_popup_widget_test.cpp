@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKUndoManager.h"
+#include "ladder_editor/tests/editor/comment_popup_fixture.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/message_box.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/editor/VRKTovicCommentDlg.h"
-#include "ladder_editor/tests/editor/comment_popup_fixture.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "comm/VRKCommManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "comm/link.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/reply_forwarder.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/tests/editor/debug_fixture.h"
 
 namespace {

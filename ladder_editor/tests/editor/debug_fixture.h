@@ -13,22 +13,22 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "comm/VRKCommAnal.h"
 #include "comm/VRKCommData.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "comm/VRKOnline.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace debug_test {
 

@@ -10,9 +10,9 @@
 
 #include <memory>
 
+#include "ladder_editor/editor/CellPropertyForms.h"
 #include "ladder_editor/editor/VRKLadderLadderPropertyDialog.h"
 #include "ladder_editor/tests/editor/cell_props_fixture.h"
-#include "ladder_editor/editor/CellPropertyForms.h"
 
 using cellprops_test::Child;
 using cellprops_test::OwnedCells;

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "ladder_editor/editor/QtPainter.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/draw/VRKTextRender.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/testing/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "foundation/app_command/VRKAppCommandEntity.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/editor/VRKFindDialogs.h"
-#include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "platform/message_traits.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace {
 

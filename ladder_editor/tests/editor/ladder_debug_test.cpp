@@ -12,16 +12,16 @@
 #include <functional>
 #include <memory>
 
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "foundation/shared_data/VRKLadderLabelData.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/tests/editor/debug_fixture.h"
 
 namespace {

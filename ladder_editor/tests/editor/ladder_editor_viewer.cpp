@@ -18,9 +18,9 @@
 #include <QTimer>
 
 #include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 

@@ -20,20 +20,20 @@
 #include <memory>
 #include <vector>
 
+#include "comm/testing/recording_comm_manager.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "ladder_editor/editor/CommentPopup.h"
 #include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "comm/testing/recording_comm_manager.h"
-#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/test_support.h"
 

@@ -15,19 +15,19 @@
 #include <functional>
 #include <vector>
 
-#include "ladder_editor/editor/DiagramMenu.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/editor/DiagramMenu.h"
 #include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKUndoData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "ladder_editor/tests/editor/ladder_find_fixture.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
+#include "ladder_editor/tests/editor/ladder_find_fixture.h"
 #include "platform/testing/modal_step.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderAutoScroll.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"

@@ -17,30 +17,30 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/editor/LadderCellInput.h"
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderMoves.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/block_view.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
-#include "ladder_editor/testing/quiet_cell_input_host.h"
 #include "ladder_editor/testing/ladder_undo_replay.h"
 #include "ladder_editor/testing/ladder_view_rows.h"
+#include "ladder_editor/testing/quiet_cell_input_host.h"
 
 namespace {
 

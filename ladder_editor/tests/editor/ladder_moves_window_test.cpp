@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
+#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/scoped_input_state.h"
 #include "platform/testing/test_support.h"

@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/DiagramMenu.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/recording_comment_popup.h"
 #include "platform/testing/test_support.h"

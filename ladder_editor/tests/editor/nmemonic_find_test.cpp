@@ -16,27 +16,27 @@
 #include <iostream>
 #include <vector>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/editor/VRKFindDialogs.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/ladder_program_fixture.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/ObArray.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "ladder_editor/editor/VRKNmemonicPrint.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/NmemonicPrintSpool.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/editor/VRKNmemonicPrint.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKTCChangeDialog.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/tests/editor/ladder_find_fixture.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"

@@ -13,25 +13,25 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/editor/UserFunctionForms.h"
 #include "ladder_editor/editor/VRKCellPropertyDialogs.h"
 #include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
+#include "ladder_editor/editor/VRKLadderUserFunctionPropertyDialog.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKLadderLib.h"
-#include "ladder_editor/editor/VRKLadderUserFunctionPropertyDialog.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/model/VRKUserFuncManager.h"
-#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
-#include "ladder_editor/tests/editor/cell_props_fixture.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
-#include "ladder_editor/editor/UserFunctionForms.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
+#include "ladder_editor/tests/editor/cell_props_fixture.h"
 
 namespace Msg = VRKTovicLadderEditorMessages;
 using kv::userfunc::FunctionList;

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "ladder_editor/mnemonic/VRKBasicCommand.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBasicCommand.h"
 
 namespace {
 

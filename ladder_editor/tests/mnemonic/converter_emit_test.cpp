@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKOperandType.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "foundation/device_map/VRKOperandType.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
-#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/testing/fake_user_function_coder.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 

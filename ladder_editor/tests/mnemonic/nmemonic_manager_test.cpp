@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKCommentData.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/shared_data/WordArray.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/testing/device_map_fixture.h"
+#include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKCommentData.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/testing/fake_nmemonic_links.h"
 #include "platform/testing/test_support.h"
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKEditBlockArray.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/device_map/DeleteEachOnce.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

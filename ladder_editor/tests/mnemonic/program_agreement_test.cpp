@@ -12,16 +12,16 @@
 #include <random>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"

@@ -9,25 +9,25 @@
 #include <initializer_list>
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/shared_data/VRKLadderLabelData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
+#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
-#include "foundation/shared_data/VRKLadderLabelData.h"
-#include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
-#include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
-#include "ladder_editor/mnemonic/VRKTempRungManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "platform/codepage.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderLib.h"
-#include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/mnemonic/VRKUsefFuncDeviceConvTable.h"
+#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/model/VRKUserFuncManager.h"
-#include "ladder_editor/mnemonic/VRKUserFunctionAnal.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "platform/testing/test_support.h"
 
 using appcmd_test::Catalogue;

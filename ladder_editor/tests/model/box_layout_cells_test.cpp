@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/app_command/VRKAppCommand.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/app_command/testing/catalogue_fixture.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

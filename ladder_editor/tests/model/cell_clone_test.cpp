@@ -11,8 +11,8 @@
 #include <set>
 
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace cell_clone {
 

@@ -10,16 +10,16 @@
 #include <memory>
 #include <set>
 
-#include "ladder_editor/model/DiagramClipboardHandler.h"
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/device_map/testing/device_map_fixture.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderAnal.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "foundation/device_map/testing/device_map_fixture.h"
 #include "platform/testing/test_support.h"
 
 namespace {

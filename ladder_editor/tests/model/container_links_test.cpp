@@ -10,11 +10,11 @@
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "ladder_editor/model/VRKSelectObj.h"
+#include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "ladder_editor/testing/grid_cells.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 using grid_test::Contact;
 using grid_test::Link;

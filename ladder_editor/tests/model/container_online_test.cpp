@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "comm/testing/recording_comm_manager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "ladder_editor/testing/grid_cells.h"
 #include "platform/testing/test_support.h"

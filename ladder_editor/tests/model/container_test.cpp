@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKCommentData.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
 #include "ladder_editor/testing/grid_cells.h"
 #include "platform/message_traits.h"

@@ -5,10 +5,10 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/testing/fake_property_dialog.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "ladder_editor/model/LadderDocData.h"
 #include "ladder_editor/model/UndoItem.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUpdateLineInfo.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/testing/draw_fixture.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntityContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/DiagramEntityContainer.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/testing/draw_fixture.h"
 
 namespace {

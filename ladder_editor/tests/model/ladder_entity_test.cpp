@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ladder_editor/model/VRKLadderEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
 
 namespace {
 

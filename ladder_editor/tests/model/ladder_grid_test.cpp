@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
-#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
+#include "ladder_editor/testing/grid_cells.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKDelLineInfo.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
@@ -20,8 +20,8 @@
 #include "ladder_editor/model/VRKUpdateLineInfo.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/testing/grid_cells.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 using grid_test::Contact;
 using grid_test::Link;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/PlacementRules.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
@@ -16,7 +17,6 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "foundation/app_command/testing/catalogue_fixture.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 
 namespace {

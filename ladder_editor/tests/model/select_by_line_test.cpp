@@ -9,8 +9,8 @@
 
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
+#include "ladder_editor/testing/grid_cells.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 
 #include "foundation/device_map/ObjArray.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "ladder_editor/testing/grid_cells.h"
 #include "ladder_editor/testing/fake_ladder_cmt_nm_manager.h"
+#include "ladder_editor/testing/grid_cells.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 using grid_test::BoxPiece;
 using grid_test::Contact;

@@ -10,21 +10,21 @@
 
 #include <memory>
 
-#include "main/project/VRKKelvarionMessages.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoManager.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "foundation/device_map/VRKDeviceContainer.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "main/testing/recording_project_services.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "file_manager/core/VRKFileManagerCore.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "main/project/parameter_library.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

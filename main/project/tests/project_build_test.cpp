@@ -8,19 +8,19 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/app_command/VRKAppCommand.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/device_map/VRKDeviceGroup.h"
 #include "file_manager/core/VRKFileManagerCore.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceGroup.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "main/project/VRKKelvarionMessages.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

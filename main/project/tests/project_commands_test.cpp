@@ -13,25 +13,26 @@
 #include <functional>
 #include <memory>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/messages/VRKMessageMessages.h"
-#include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/project/motion_check.h"
 #include "main/project/parameter_library.h"
 #include "main/testing/project_file_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_parameter_plugin.h"
 #include "main/testing/recording_project_services.h"
@@ -39,7 +40,6 @@
 #include "platform/recent_file_list.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -15,25 +15,25 @@
 #include <memory>
 #include <vector>
 
-#include "ladder_editor/model/DiagramEntity.h"
-#include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "file_manager/core/VRKFileDialog.h"
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderCmtLine.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
-#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "foundation/app_command/VRKAppCommand.h"
 #include "file_manager/core/VRKFileManagerCore.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/shared_data/VRKBreakPointInfo.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/testing/project_file_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "platform/record.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "comm/testing/recording_comm_manager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -14,19 +14,19 @@
 #include <memory>
 #include <vector>
 
+#include "comm/testing/recording_comm_manager.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "foundation/shared_data/VRKFileDirUtility.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "foundation/shared_data/VRKLadderLabelManager.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
-#include "comm/testing/recording_comm_manager.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
 #include "platform/testing/recording_cursor.h"
 #include "platform/testing/scoped_clock.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

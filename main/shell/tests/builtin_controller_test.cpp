@@ -7,13 +7,13 @@
 
 #include <QTemporaryDir>
 
-#include "file_manager/dialogs/VRKFileManager.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/testing/connected_frame_fixture.h"
-#include "platform/recent_file_list.h"
 #include "main/testing/frame_projects.h"
+#include "platform/recent_file_list.h"
 
 namespace {
 

@@ -14,23 +14,23 @@
 #include <memory>
 
 #include "comm/VRKCommManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "comm/VRKOnline.h"
-#include "foundation/shared_data/VRKPasswordCode.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/kvsim_process.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
-#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKConnection.h"
+#include "main/shell/VRKProjectExplorer.h"
 #include "main/testing/connected_frame_fixture.h"
+#include "main/testing/project_test_support.h"
+#include "platform/message_traits.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <memory>
 
 #include "comm/VRKCommManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "comm/VRKOnline.h"
-#include "foundation/shared_data/VRKPasswordCode.h"
 #include "comm/testing/recording_comm_manager.h"
+#include "foundation/shared_data/VRKPasswordCode.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/VRKCommPassword.h"
 #include "main/shell/VRKConnection.h"
+#include "main/testing/project_test_support.h"
+#include "platform/message_traits.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

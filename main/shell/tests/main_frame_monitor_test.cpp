@@ -20,13 +20,13 @@
 #include "main/project/project_services.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
-#include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKKelvarionApp.h"
+#include "main/shell/VRKProjectExplorer.h"
+#include "main/testing/frame_projects.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "platform/settings.h"
-#include "main/testing/project_test_support.h"
-#include "main/testing/frame_projects.h"
 
 namespace {
 

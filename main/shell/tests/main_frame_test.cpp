@@ -26,31 +26,31 @@
 #include <cstdio>
 #include <memory>
 
-#include "ladder_editor/editor/DiagramEditor.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "kv_version.h"
+#include "ladder_editor/editor/DiagramEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/shell/ExternalPrograms.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/OutPut.h"
 #include "main/shell/ProjectWindows.h"
-#include "main/shell/VRKProjectExplorer.h"
-#include "main/views/testing/scripted_param_library.h"
 #include "main/shell/VRKKelvarionApp.h"
+#include "main/shell/VRKProjectExplorer.h"
+#include "main/testing/frame_projects.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
+#include "main/views/testing/scripted_param_library.h"
+#include "platform/message_traits.h"
 #include "platform/recent_file_list.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
-#include "main/testing/project_test_support.h"
-#include "main/testing/frame_projects.h"
 
 namespace {
 

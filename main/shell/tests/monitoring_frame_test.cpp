@@ -12,10 +12,10 @@
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/VRKKelvarionApp.h"
-#include "main/testing/project_fixture.h"
-#include "main/views/monitoring_view.h"
-#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
+#include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
+#include "main/views/monitoring_view.h"
 
 namespace {
 

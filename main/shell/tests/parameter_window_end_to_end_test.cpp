@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 
-#include "file_manager/dialogs/VRKFileManager.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
@@ -28,10 +28,10 @@
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/shell/VRKProjectExplorer.h"
+#include "main/testing/project_test_support.h"
 #include "main/views/parameter_view.h"
 #include "platform/settings.h"
 #include "platform/testing/test_support.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <QTest>
 
 
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
-#include "platform/testing/test_support.h"
 #include "main/shell/tests/program_window_fixture.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/PropertyDialog.h"
-#include "ladder_editor/editor/VRKCellPropertyDialogs.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/VRKCellPropertyDialogs.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKTovicCommentDlg.h"
+#include "ladder_editor/model/PropertyDialog.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "ladder_editor/editor/VRKTovicCommentDlg.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -38,12 +38,12 @@
 #include "main/shell/VRKKelvarionApp.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/testing/project_file_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/views/VRKTovicLadderView.h"
 #include "main/views/program_document.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/scoped_input_state.h"
-#include "main/testing/project_test_support.h"
 
 namespace program_window {
 

@@ -18,10 +18,10 @@
 
 #include <memory>
 
-#include "ladder_editor/editor/DiagramEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/editor/DiagramEditor.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/MainFrm.h"
@@ -30,13 +30,13 @@
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/shell/VRKToolBars.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
+#include "platform/gui/code_page_limit.h"
+#include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/modal_step.h"
-#include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
-#include "main/testing/project_test_support.h"
 
 namespace {
 

@@ -23,20 +23,20 @@
 
 #include <memory>
 
+#include "foundation/device_map/XMLDeviceInfo.h"
+#include "foundation/shared_data/VRKDeviceConfig.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKKelvarionApp.h"
+#include "main/testing/frame_projects.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/views/VRKUsedDeviceView.h"
 #include "main/views/VRKUsedDevicesDlg.h"
-#include "foundation/shared_data/VRKDeviceConfig.h"
-#include "foundation/device_map/XMLDeviceInfo.h"
 #include "platform/settings.h"
-#include "main/testing/project_test_support.h"
-#include "main/testing/frame_projects.h"
 
 namespace {
 

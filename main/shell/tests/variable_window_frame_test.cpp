@@ -14,9 +14,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/document_registry.h"
@@ -24,10 +24,10 @@
 #include "main/shell/MainFrm.h"
 #include "main/shell/ProjectWindows.h"
 #include "main/shell/VRKKelvarionApp.h"
-#include "main/testing/project_fixture.h"
-#include "main/views/variable_view.h"
-#include "main/testing/project_test_support.h"
 #include "main/testing/frame_projects.h"
+#include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
+#include "main/views/variable_view.h"
 
 namespace {
 

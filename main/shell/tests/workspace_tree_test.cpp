@@ -12,21 +12,21 @@
 #include <memory>
 #include <vector>
 
-#include "main/project/VRKKelvarionMessages.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectSteps.h"
 #include "main/shell/VRKProjectExplorer.h"
 #include "main/testing/project_fixture.h"
+#include "main/testing/project_test_support.h"
 #include "main/testing/recording_documents.h"
 #include "main/testing/recording_project_services.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
-#include "main/testing/project_test_support.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

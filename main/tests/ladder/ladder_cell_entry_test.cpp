@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "ladder_editor/editor/LadderScreenPainter.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/editor/LadderScreenPainter.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"

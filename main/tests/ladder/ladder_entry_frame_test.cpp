@@ -14,22 +14,22 @@
 #include <functional>
 #include <string>
 
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
+#include "foundation/shared_data/VRKLadderLabelManager.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
-#include "foundation/shared_data/VRKLadderLabelManager.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/shell/MainFrm.h"
-#include "main/views/program_document.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
+#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include <vector>
 
+#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoManager.h"
 #include "main/project/VRKDocEntity.h"

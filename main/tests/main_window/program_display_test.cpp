@@ -32,7 +32,6 @@
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/ladder_print_driver.h"
-#include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKProjectCommands.h"
@@ -40,6 +39,7 @@
 #include "main/shell/VRKToolBars.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
+#include "main/views/VRKTovicNmemonicFormView.h"
 #include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 

@@ -17,16 +17,19 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
 #include <string>
 
+#include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "foundation/shared_data/VRKDataArray.h"
+#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
@@ -36,14 +39,11 @@
 #include "main/shell/LogoMdi.h"
 #include "main/shell/MainFrm.h"
 #include "main/shell/Resource.h"
-#include "main/shell/VRKTransfer.h"
 #include "main/shell/VRKProjectExplorer.h"
+#include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/views/ladder_view_commands.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
-#include "foundation/shared_data/VRKDataArray.h"
-#include "foundation/shared_data/VRKMonitorDeviceEntity.h"
 #include "main/views/monitoring_view.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"

@@ -24,7 +24,6 @@
 #include <random>
 #include <string>
 
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
@@ -33,6 +32,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/project/VRKProjectCommands.h"
 #include "main/project/VRKProjectFileFormat.h"
 #include "main/shell/MainFrm.h"

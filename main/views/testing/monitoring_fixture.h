@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "foundation/shared_data/VRKDataArray.h"
+#include "file_manager/core/VRKProjectInfo.h"
+#include "file_manager/dialogs/VRKFileManager.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
-#include "file_manager/dialogs/VRKFileManager.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKMonitorDeviceEntity.h"
-#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "main/project/VRKDocEntity.h"

@@ -14,19 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/app_command/VRKAppCommand.h"
-#include "file_manager/dialogs/VRKFileManager.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "foundation/shared_data/VRKManyUseManager.h"
 #include "file_manager/core/VRKProjectInfo.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "file_manager/dialogs/VRKFileManager.h"
+#include "file_manager/testing/project_device_map.h"
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "foundation/shared_data/WordArray.h"
-#include "main/project/VRKDocEntity.h"
-#include "file_manager/testing/project_device_map.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/ladder_drawing.h"
+#include "main/project/VRKDocEntity.h"
 
 namespace usedev_test {
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "ladder_editor/model/DiagramEntity.h"
 #include "comm/VRKCommManager.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "ladder_editor/model/DiagramEntity.h"
 #include "main/views/ladder_view_commands.h"
 #include "main/views/testing/recording_ladder_view_editor.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "ladder_editor/editor/VRKNmemonicPrint.h"
 #include "comm/VRKCommManager.h"
+#include "ladder_editor/editor/VRKNmemonicPrint.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/mnemonic_view_commands.h"
 #include "main/views/testing/recording_ladder_view_editor.h"

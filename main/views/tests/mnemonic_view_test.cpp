@@ -21,15 +21,15 @@
 
 #include <memory>
 
-#include "ladder_editor/model/DiagramClipboardHandler.h"
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/app_command/VRKAppCommandEntity.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/editor/VRKNmemonicPrint.h"
-#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/model/DiagramClipboardHandler.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/testing/project_file_fixture.h"

@@ -19,15 +19,15 @@
 #include <QTest>
 
 #include "comm/VRKCommManager.h"
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/monitoring_dialog.h"
 #include "main/views/monitoring_view.h"
 #include "main/views/program_document.h"
 #include "main/views/testing/monitoring_fixture.h"
+#include "platform/message_traits.h"
 #include "platform/testing/modal_step.h"
 #include "platform/testing/test_support.h"
-#include "platform/message_traits.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "main/project/VRKKelvarionMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/testing/recording_painter.h"
+#include "main/project/VRKKelvarionMessages.h"
 #include "main/views/parameter_view.h"
 #include "main/views/testing/scripted_param_library.h"
 #include "platform/testing/test_support.h"

@@ -15,16 +15,16 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKToolOption.h"
+#include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/DiagramClipboardHandler.h"
 #include "ladder_editor/model/LadderDocData.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
-#include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "ladder_editor/testing/recording_search_dialog.h"
 #include "main/project/VRKDocEntity.h"

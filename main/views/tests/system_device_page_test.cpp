@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/views/system_device_page.h"
 #include "main/views/testing/recording_grid.h"
 #include "main/views/tests/monitor_fixture.h"

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "comm/VRKCommManager.h"
-#include "foundation/shared_data/VRKDataArray.h"
-#include "foundation/device_map/VRKDeviceEntity.h"
 #include "comm/sim_controller.h"
 #include "comm/testing/sim_connection.h"
+#include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/views/VRKSystemDeviceMonitorDialog.h"
 #include "main/views/spread_grid.h"
 #include "main/views/tests/monitor_fixture.h"

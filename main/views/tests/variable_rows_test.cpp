@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "main/project/VRKKelvarionMessages.h"
 #include "main/project/document_registry.h"
 #include "main/views/testing/recording_program_services.h"
 #include "main/views/testing/used_device_fixture.h"
 #include "main/views/variable_dialog.h"
 #include "main/views/variable_document.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 

@@ -18,20 +18,20 @@
 #include <functional>
 #include <vector>
 
+#include "file_manager/core/VRKProjectInfo.h"
 #include "foundation/device_map/ObArray.h"
-#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/shared_data/VRKDataArray.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "ladder_editor/testing/recording_painter.h"
 #include "main/views/testing/recording_program_services.h"
 #include "main/views/testing/used_device_fixture.h"
 #include "main/views/variable_dialog.h"
 #include "main/views/variable_view.h"
-#include "platform/testing/test_support.h"
 #include "platform/message_traits.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
