@@ -1,7 +1,6 @@
 // The instruction-list manager behind the ladder model's interface: the
-// factory it installs for the program containers, what the model asks of
-// the list's records, and the getters that hand the manager itself to the
-// editors and the program.
+// factory it installs for the program containers and what the model asks of
+// the list's records.
 
 #include "ladder_editor/model/LadderInstructionList.h"
 
@@ -11,8 +10,6 @@
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
-#include "ladder_editor/model/VRKLadderCmtManager.h"
-#include "ladder_editor/model/VRKLadderEntityContainer.h"
 
 namespace {
 
@@ -72,21 +69,4 @@ std::unique_ptr<CObject> CVRKLadderCmtNMManager::CopyBlockForUndo(CObject* objec
   startLine = block->GetBlockStartLineNo();
   endLine = block->GetBlockEndLineNo();
   return copy;
-}
-
-// ---- The manager itself, for the editors and the program ----
-
-// The container holds only managers: the factory's or those given to
-// SetLadderCmtNMManager.
-CVRKLadderCmtNMManager* CVRKLadderEntityContainer::GetLadderCmtNMManager() {
-  return static_cast<CVRKLadderCmtNMManager*>(m_pNMManager.get());
-}
-
-void CVRKLadderEntityContainer::SetLadderCmtNMManager(std::unique_ptr<CVRKLadderCmtNMManager> manager) {
-  SetInstructionList(std::move(manager));
-}
-
-// The grid may be given any list; null when it is not a manager.
-CVRKLadderCmtNMManager* CVRKLadderCmtManager::GetVRKLadderCmtNMManager() const {
-  return dynamic_cast<CVRKLadderCmtNMManager*>(m_pNMManager);
 }

@@ -88,6 +88,8 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   CVRKLadderCmtNMManager(const CVRKLadderCmtNMManager&) = delete;
   CVRKLadderCmtNMManager& operator=(const CVRKLadderCmtNMManager&) = delete;
 
+  CVRKLadderCmtNMManager* GetManager() override { return this; }
+
   // ---- Links; each only stores the pointer ----
   // The grid also becomes the list's.
   void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid) override;

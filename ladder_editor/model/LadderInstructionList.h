@@ -29,6 +29,7 @@ class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDeviceEntity;
 class CVRKLadderCmtManager;
+class CVRKLadderCmtNMManager;
 class CVRKLineCommentDataList;
 class CVRKRealNmemonicData;
 class CVRKRungCommentDataList;
@@ -56,6 +57,10 @@ namespace kv {
 class LadderInstructionList {
  public:
   virtual ~LadderInstructionList() = default;
+
+  // The instruction-list manager this list is, for the editors and the
+  // program that work on the manager itself; null for any other list.
+  virtual CVRKLadderCmtNMManager* GetManager() { return nullptr; }
 
   // ---- Links; each only stores the pointer ----
   virtual void SetVRKLadderCmtManager(CVRKLadderCmtManager* grid) = 0;

@@ -33,6 +33,10 @@ CVRKLadderCmtManager::CVRKLadderCmtManager()
 
 CVRKLadderCmtManager::~CVRKLadderCmtManager() = default;
 
+CVRKLadderCmtNMManager* CVRKLadderCmtManager::GetVRKLadderCmtNMManager() const {
+  return m_pNMManager != nullptr ? m_pNMManager->GetManager() : nullptr;
+}
+
 int CVRKLadderCmtManager::GetSeriesCode() const {
   return m_pDeviceContainer != nullptr ? m_pDeviceContainer->m_nSeriesCode : 0;
 }

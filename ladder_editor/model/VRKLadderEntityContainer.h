@@ -82,8 +82,13 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   void SetLadderCmtManager(std::unique_ptr<CVRKLadderCmtManager> grid);
   CVRKLadderCmtManager* GetLadderCmtManager() override { return m_pGrid.get(); }
   CVRKLadderCmtManager* GetDataCmt() { return m_pGrid.get(); }
-  void SetLadderCmtNMManager(std::unique_ptr<CVRKLadderCmtNMManager> manager);
-  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override;
+  // Takes the list and deletes the one held before.
+  void SetLadderCmtNMManager(std::unique_ptr<kv::LadderInstructionList> manager) {
+    SetInstructionList(std::move(manager));
+  }
+  CVRKLadderCmtNMManager* GetLadderCmtNMManager() override {
+    return m_pNMManager != nullptr ? m_pNMManager->GetManager() : nullptr;
+  }
   // The same list as the model calls it.
   kv::LadderInstructionList* GetInstructionList() const { return m_pNMManager.get(); }
   void SetToolOption(CVRKToolOption* options) { m_pToolOption = options; }
