@@ -12,9 +12,11 @@
 #              is included from outside; the library's own folders and its
 #              tests/ and testing/ folders see all of its headers;
 #  3. folders: inside the ladder library, the folders include each other one
-#              way only (KV_FOLDER_RULES below).
-# A header in a folder no library owns (include/, dialogs/, testing/ folders)
-# is free to all.
+#              way only (KV_FOLDER_RULES below);
+#  4. fixtures: a library of the product includes no header of a tests/ or
+#              testing/ folder (those are for tests, fuzz/ and bench/).
+# Any other header in a folder no library owns (include/, dialogs/) is free
+# to all.
 #
 # At configure time the top CMakeLists.txt calls kv_check_includes() once
 # every target exists: it writes what it found to
@@ -114,6 +116,11 @@ function(kv_ir_check_data)
         continue()
       endif()
       get_filename_component(dir "${included}" DIRECTORY)
+      # 4. fixtures
+      if(NOT lib STREQUAL "-" AND dir MATCHES "(^|/)(tests|testing)(/|$)")
+        string(APPEND errors "  ${shown}: ${lib} includes ${included}, a header of a test folder\n")
+        continue()
+      endif()
       # 3. folders
       if(ruled)
         set(governed OFF)
