@@ -1,7 +1,8 @@
 // Editing in the instruction-list editor: entering an instruction as text,
-// NOP rows, deleting rows, copy, cut and paste of instruction blocks, the
-// program-wide commands, rung comments, the online follow-up of an edit and
-// the replay of the undo stack the ladder editor shares.
+// NOP rows, rung comments, the relinking and renumbering after an edit and
+// its online follow-up. Deleting rows, copy, cut and paste and the
+// program-wide commands are in NmemonicEditorBlocks.cpp, the replay of the
+// undo stack the ladder editor shares in NmemonicEditorUndo.cpp.
 //
 // Every edit of the list follows one pattern: the blocks of the edit range
 // are taken (links to the list's own), a rebuilder made for the call draws
@@ -24,12 +25,10 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/WordArray.h"
-#include "ladder_editor/editor/NmemonicLayout.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
-#include "ladder_editor/editor/VRKNmemonicCellEdit.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
-#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKEditBlockArray.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
@@ -41,49 +40,15 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
-#include "ladder_editor/model/VRKUndoData.h"
 #include "platform/message_traits.h"
 
 namespace {
 
-using NmeBlock = CVRKBlockNmemonicData;
-using NmeData = CVRKRealNmemonicData;
-
 const char* const kNmeVirtualDevice = "The virtual device is unable to input.";
 const char* const kNmeUwUbDevice = "You are only able to input the UW/UB devices in actual device area.";
 const char* const kNmeStepLimit = "You are able to write up to %d of step.";
-const char* const kNmePasteStepLimit =
-    "This instruction is unable to execute when you paste it because  the step exceeds %d.";
-const char* const kNmeUndoRefused = "It is unable to undo in DEBUG/PAUSE mode.";
 
-constexpr int kNmeLinkCode = 32;
 constexpr int kNmeCommentSlots = 40;
-constexpr int kNmeEndId = 0xFFFF;
-
-bool NmeIsEnd(const CVRKRealNmemonicData* data) { return data != nullptr && data->GetCommandID() == kNmeEndId; }
-
-NmeBlock* NmeBlockAt(const CObArray* blocks, int i) {
-  return blocks != nullptr ? dynamic_cast<NmeBlock*>(blocks->GetAt(i)) : nullptr;
-}
-
-void NmeShowText(const QString& text) {
-  const CVRKMessageStr messages;
-  messages.VRKMessageBox(text, VRKMessageMessages::kCaption);
-}
-
-void NmeShowNumbered(int id) {
-  const CVRKMessageStr messages;
-  messages.VRKMessageBox(id, VRKMessageMessages::kCaption);
-}
-
-// A numbered message on the output bar: what an edit did in place of what
-// was asked, without stopping the typing.
-void NmeOutputNumbered(int id) {
-  QString text;
-  CVRKMessageStr().VRKGetMessage(text, id);
-  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text);
-}
 
 // The cell a basic instruction is drawn with; null for ids without one.
 std::unique_ptr<CDiagramEntity> NmeBasicTemplate(int id) {
@@ -111,50 +76,6 @@ QString NmeDeviceRefusal(const CVRKDeviceEntity* device) {
     if (link->IsVirtualDeviceEntity() != 0) return QString::fromLatin1(kNmeVirtualDevice);
   }
   return QString();
-}
-
-// A copy of a block whose instructions own clones of their cells and take
-// their operand records from those clones: it stays whole when the program
-// it came from changes. END is left out (a program holds one, its own).
-std::unique_ptr<NmeBlock> NmeSelfContainedCopy(const NmeBlock* source) {
-  auto copy = std::make_unique<NmeBlock>();
-  source->CopyTo(copy.get());
-  if (source->IsRungCommentBlock() == 0) {
-    for (int i = 0; i < source->GetDataCount(); ++i) {
-      const NmeData* data = source->GetAtData(i);
-      if (data == nullptr || NmeIsEnd(data)) continue;
-      auto instruction = std::make_unique<NmeData>();
-      data->CopyTo(instruction.get(), 1);
-      instruction->SetDeleteDiagramEntity(1);
-      CObArray cells;
-      cells.Copy(*instruction->GetDiagramEntityPtr());
-      if (cells.GetSize() > 0) instruction->SetDiagramEntity(cells);
-      copy->GetRealNmemonicDataList()->Add(instruction.release());
-    }
-  }
-  copy->Rebuild();
-  return copy;
-}
-
-// One entry fed to the rebuilder: an instruction or a rung comment.
-struct NmeFeed {
-  const NmeData* data = nullptr;
-  QString comment;
-};
-
-void NmeFeedBlock(std::vector<NmeFeed>& feed, const NmeBlock* block, bool skipNop, bool skipDeleted) {
-  if (block == nullptr) return;
-  if (block->IsRungCommentBlock() != 0) {
-    feed.push_back({nullptr, block->GetRungComment()});
-    return;
-  }
-  for (int i = 0; i < block->GetDataCount(); ++i) {
-    const NmeData* data = block->GetAtData(i);
-    if (data == nullptr) continue;
-    if (skipNop && data->IsNop() != 0) continue;
-    if (skipDeleted && data->IsDeleteItem() != 0) continue;
-    feed.push_back({data, QString()});
-  }
 }
 
 // The last grid line of the old rungs of a range whose blocks end at
@@ -190,17 +111,44 @@ void NmeShiftPlaces(CVRKLadderCmtNMManager* list, int index, int delta) {
   }
 }
 
-// What a rebuild of a range produced.
-struct NmeBuilt {
-  int newLineCount = 0;
-  int blockCount = 0;
-  std::vector<NmeBlock*> rungs;
-  QString firstUnhandled;
-};
+}  // namespace
 
-// The shared pattern: the feed is rebuilt into blocks and lines; the built
-// blocks replace `count` blocks from `first` (before `first` when the end
-// index is -1) and the built lines replace the old lines of the range.
+// ---- What the edits share (NmemonicEditRange.h) ----
+
+namespace kv::nmemonic_edit {
+
+void NmeShowText(const QString& text) {
+  const CVRKMessageStr messages;
+  messages.VRKMessageBox(text, VRKMessageMessages::kCaption);
+}
+
+void NmeShowNumbered(int id) {
+  const CVRKMessageStr messages;
+  messages.VRKMessageBox(id, VRKMessageMessages::kCaption);
+}
+
+void NmeOutputNumbered(int id) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, id);
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text);
+}
+
+void NmeFeedBlock(std::vector<NmeFeed>& feed, const NmeBlock* block, bool skipNop, bool skipDeleted) {
+  if (block == nullptr) return;
+  if (block->IsRungCommentBlock() != 0) {
+    feed.push_back({nullptr, block->GetRungComment()});
+    return;
+  }
+  for (int i = 0; i < block->GetDataCount(); ++i) {
+    const NmeData* data = block->GetAtData(i);
+    if (data == nullptr) continue;
+    if (skipNop && data->IsNop() != 0) continue;
+    if (skipDeleted && data->IsDeleteItem() != 0) continue;
+    feed.push_back({data, QString()});
+  }
+}
+
 NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtManager* grid,
                          CVRKLadderCmtNMManager* list, const std::vector<NmeFeed>& feed, int first, int end,
                          int count, int startLine, int endLine, bool relocate) {
@@ -252,7 +200,7 @@ void NmeReportUnhandled(const QString& name) {
   NmeShowText(text.replace(QStringLiteral("%s"), name));
 }
 
-}  // namespace
+}  // namespace kv::nmemonic_edit
 
 // ---- Entering an instruction ----
 
@@ -482,87 +430,6 @@ void CVRKNmemonicEditor::CheckOnlineDownload() {
   OnlineEdit(m_pNMManager->GetEditStartStepNo(), m_pNMManager->GetEditEndStepNo());
 }
 
-// ---- Deleting rows ----
-
-void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int firstBlock, int endBlock,
-                                            int blockCount, int startLine, int endLine, int /*oldLineCount*/) {
-  const int fromStep = m_pNMManager->GetEditStartStepNo();
-  const int toStep = m_pNMManager->GetEditEndStepNo();
-  std::vector<NmeFeed> feed;
-  for (int i = 0; blocks != nullptr && i < blocks->GetSize(); ++i) {
-    const CVRKBlockNmemonicData* block = NmeBlockAt(blocks, i);
-    // A rung comment on a deleted row goes; one the range only passes stays.
-    if (block == nullptr || (block->IsRungCommentBlock() != 0 && block->IsDeleteItem() != 0)) continue;
-    NmeFeedBlock(feed, block, false, true);
-  }
-  const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
-                                         startLine, endLine, startLine >= 0);
-  m_arrRebuiltBlocks = built.rungs;
-  RefreshLadderLineColNo(0);
-  m_pNMManager->RebuildDataList();
-  NmeReportUnhandled(built.firstUnhandled);
-  RedrawLadderMessage(-1, -1);
-  OnlineEdit(fromStep, toStep);
-  m_pContainer->SetModified(1);
-}
-
-void CVRKNmemonicEditor::OnNMEditDelline() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pContainer->IsPossibleEditMode() == 0) return;
-  const int begin = std::min(GetBlockBegin(), GetBlockEnd());
-  int last = std::max(GetBlockBegin(), GetBlockEnd());
-  if (begin < 0) return;
-  // END ends the program and stays: the other rows go.
-  const int endRow = GetEndRow();
-  const bool endKept = endRow >= begin && endRow <= last;
-  if (endKept) {
-    const int lastInstruction = std::min(last, GetItemCount() - 1);
-    if (begin == endRow && lastInstruction == endRow) {
-      NmeOutputNumbered(VRKTovicLadderEditorMessages::kEndKept);
-      SetCursorAndBlock(begin, 1);
-      viewport()->update();
-      return;
-    }
-    if (lastInstruction == endRow) last = endRow - 1;
-  }
-  if (m_pNMManager->GetDeleteIndexRangeByiItem(begin, last) == -1) {
-    SetCursorAndBlock(begin, 1);
-    viewport()->update();
-    return;
-  }
-  if (endKept) {
-    if (CVRKRealNmemonicData* end = m_pNMManager->GetAtiItem(endRow)) end->SetDeleteItem(0);
-  }
-  CObArray blocks;
-  m_pNMManager->GetEditIndexBlockData(blocks);
-  const int first = m_pNMManager->GetStartIndex();
-  const int end = m_pNMManager->GetEndIndex();
-  const int count = m_pNMManager->GetIndexCount();
-  const int startLine = m_pNMManager->GetStartLineNo();
-  const int endLine = m_pNMManager->GetEndLineNo();
-  m_pContainer->CreateUndo(2, 0, 0, 0);
-  m_pContainer->PushUndoNmemonicData(&blocks, first, startLine);
-  m_pContainer->SetUndoCursorPos(GetCursorRow());
-  BuildNmemonicDelete(begin, &blocks, first, end, count, startLine, endLine, endLine - startLine + 1);
-  SetCursorAndBlock(begin, 1);
-  if (endKept) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEndKept);
-  viewport()->update();
-}
-
-void CVRKNmemonicEditor::OnEditErase() {
-  if (m_pContainer != nullptr && m_pContainer->IsPossibleEditMode() != 0) OnNMEditDelline();
-}
-
-void CVRKNmemonicEditor::OnEditDelete() { OnEditErase(); }
-
-void CVRKNmemonicEditor::OnNMEditDelete(int copyFirst) {
-  if (m_pContainer == nullptr || m_pContainer->IsPossibleEditMode() == 0) return;
-  if (copyFirst != 0) {
-    if (OnNMEditCopy() != 0) OnNMEditDelline();
-    return;
-  }
-  OnNMEditDelline();
-}
-
 // ---- NOP rows ----
 
 void CVRKNmemonicEditor::OnNMEditAddline() {
@@ -599,278 +466,6 @@ void CVRKNmemonicEditor::OnNMEditAddline() {
   m_pContainer->ReleaseUndoNmemonicData(-1, 0);
   m_pNMManager->RebuildDataList();
   SetCursorAndBlock(a + n, 1);
-  viewport()->update();
-}
-
-// ---- Copy, cut and paste ----
-
-void CVRKNmemonicEditor::ClearClipboard() {
-  if (m_pClipboard == nullptr) return;
-  for (int i = 0; i < m_pClipboard->GetSize(); ++i) delete m_pClipboard->GetAt(i);
-  m_pClipboard->RemoveAll();
-  SetNmemonicClipboardSource(m_pClipboard, nullptr);
-}
-
-int CVRKNmemonicEditor::OnNMEditCopy() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pClipboard == nullptr) return 0;
-  if (m_pContainer->IsPossibleEditMode() == 0 || GetCursorRow() == -1) return 0;
-  ClearClipboard();
-  CVRKEditBlockArray copies;
-  const int result = m_pNMManager->Copy(copies, std::min(GetBlockBegin(), GetBlockEnd()),
-                                        std::max(GetBlockBegin(), GetBlockEnd()));
-  for (int i = 0; i < copies.GetSize(); ++i) {
-    const CVRKBlockNmemonicData* block = copies.GetBlock(i);
-    if (block == nullptr) continue;
-    std::unique_ptr<NmeBlock> copy = NmeSelfContainedCopy(block);
-    // A rung that held only END is not copied.
-    if (copy->IsRungCommentBlock() == 0 && copy->GetDataCount() == 0 && block->GetDataCount() > 0) continue;
-    m_pClipboard->Add(copy.release());
-  }
-  if (m_pClipboard->GetSize() == 0) return 0;
-  SetNmemonicClipboardSource(m_pClipboard, m_pContainer);
-  return result;
-}
-
-void CVRKNmemonicEditor::OnEditCopy() { OnNMEditCopy(); }
-
-void CVRKNmemonicEditor::OnEditCut() {
-  if (m_pContainer == nullptr || m_pContainer->IsPossibleEditMode() == 0) return;
-  if (OnNMEditCopy() != 0) OnNMEditDelline();
-}
-
-void CVRKNmemonicEditor::OnEditPaste() { OnNMEditPaste(); }
-
-std::unique_ptr<CVRKEditBlockArray> CVRKNmemonicEditor::ReenterClipboard() {
-  auto blocks = std::make_unique<CVRKEditBlockArray>();
-  CVRKAppCommand* catalogue = m_pAppCommand != nullptr ? m_pAppCommand : m_pContainer->GetAppCommand();
-  if (catalogue == nullptr) return nullptr;
-  for (int i = 0; i < m_pClipboard->GetSize(); ++i) {
-    const CVRKBlockNmemonicData* source = NmeBlockAt(m_pClipboard, i);
-    if (source == nullptr) continue;
-    auto block = std::make_unique<CVRKBlockNmemonicData>();
-    source->CopyTo(block.get());
-    if (source->IsRungCommentBlock() == 0) {
-      for (int k = 0; k < source->GetDataCount(); ++k) {
-        const CVRKRealNmemonicData* instr = source->GetAtData(k);
-        if (instr == nullptr) continue;
-        if (catalogue->AppCommandAnal(instr->GetNmemonicCode()) == 0) {
-          NmeShowText(catalogue->GetLastError());
-          return nullptr;
-        }
-        std::unique_ptr<CVRKRealNmemonicData> record = MakeRecordFromCatalogue(catalogue);
-        if (record == nullptr) return nullptr;
-        record->SetLineComment(instr->GetLineComment());
-        block->GetRealNmemonicDataList()->Add(record.release());
-      }
-    }
-    block->Rebuild();
-    blocks->AddOwned(std::move(block));
-  }
-  return blocks;
-}
-
-void CVRKNmemonicEditor::OnNMEditPaste() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pClipboard == nullptr) return;
-  if (m_pContainer->IsPossibleEditMode() == 0 || m_pClipboard->GetSize() == 0) return;
-  int row = std::min(GetBlockBegin(), GetBlockEnd());
-  if (row == -1) {
-    NmeShowNumbered(VRKTovicLadderEditorMessages::kPasteWithoutTarget);
-    return;
-  }
-  // Pasted after END, the rows go in before it: END stays last.
-  const int endRow = GetEndRow();
-  const bool beforeEnd = endRow >= 0 && row > endRow;
-  if (beforeEnd) row = endRow;
-  int steps = 0;
-  for (int i = 0; i < m_pClipboard->GetSize(); ++i) {
-    const CVRKBlockNmemonicData* block = NmeBlockAt(m_pClipboard, i);
-    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
-    for (int k = 0; k < block->GetDataCount(); ++k) {
-      if (const CVRKRealNmemonicData* instr = block->GetAtData(k)) steps += instr->GetStepCount();
-    }
-  }
-  const int maximum = m_pContainer->GetMaxSteps();
-  if (maximum < steps + GetStepCount()) {
-    NmeShowText(QString::asprintf(kNmePasteStepLimit, maximum));
-    return;
-  }
-  // Blocks of another program are bound to its device map: they are
-  // entered again through this program's catalogue.
-  if (GetNmemonicClipboardSource(m_pClipboard) != m_pContainer) {
-    std::unique_ptr<CVRKEditBlockArray> own = ReenterClipboard();
-    if (own == nullptr) return;
-    BuildNmemonicPaste(row, own.get());
-  } else {
-    BuildNmemonicPaste(row, m_pClipboard);
-  }
-  if (beforeEnd) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEnteredBeforeEnd);
-}
-
-void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || pasted == nullptr) return;
-  if (row > m_pNMManager->GetiItemCount()) {
-    m_pNMManager->FillNOP(row);
-    m_pNMManager->RebuildDataList();
-  }
-  m_pNMManager->GetInsertIndexRangeByiItem(row, *pasted);
-  CObArray blocks;
-  m_pNMManager->GetEditIndexBlockData(blocks);
-  if (m_pNMManager->GetStartIndex() < 0 && m_pNMManager->GetEndIndex() < 0) return;
-  const int first = m_pNMManager->GetStartIndex();
-  const int end = m_pNMManager->GetEndIndex();
-  const int count = m_pNMManager->GetIndexCount();
-  const int startLine = m_pNMManager->GetStartLineNo();
-  const int endLine = m_pNMManager->GetEndLineNo();
-  const int fromStep = m_pNMManager->GetEditStartStepNo();
-  const int toStep = m_pNMManager->GetEditEndStepNo();
-  m_pContainer->CreateUndo(1, 0, 1, 0);
-  m_pContainer->PushUndoNmemonicData(&blocks, first, startLine);
-  m_pContainer->SetUndoCursorPos(GetCursorRow());
-
-  CVRKEditBlockArray before;
-  CVRKEditBlockArray after;
-  m_pNMManager->GetEditIndexBlockData(row, before, after);
-  std::vector<NmeFeed> feed;
-  for (int i = 0; i < before.GetSize(); ++i) NmeFeedBlock(feed, before.GetBlock(i), false, false);
-  for (int i = 0; i < pasted->GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(pasted, i), false, false);
-  for (int i = 0; i < after.GetSize(); ++i) NmeFeedBlock(feed, after.GetBlock(i), false, false);
-  const NmeBuilt built =
-      NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, first, end, count, startLine, endLine, true);
-  m_arrRebuiltBlocks = built.rungs;
-  RefreshLadderLineColNo(0);
-  m_pNMManager->RebuildDataList();
-  NmeReportUnhandled(built.firstUnhandled);
-  const int newEnd = startLine + built.newLineCount;
-  if (newEnd == endLine + 1) {
-    RedrawLadderMessage(startLine, newEnd);
-  } else {
-    RedrawLadderMessage(-1, -1);
-  }
-  OnlineEdit(fromStep, toStep);
-  m_pContainer->SetModified(1);
-}
-
-// ---- Program-wide commands ----
-
-void CVRKNmemonicEditor::OnViewProgCheck() {
-  if (m_pNMManager != nullptr) m_pNMManager->DownloadProgramCheck(0);
-}
-
-void CVRKNmemonicEditor::OnViewProgDeleteNop() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr) return;
-  m_pNMManager->OptimizedDeleteNop();
-  RedrawLadderMessage(0, -1);
-  m_pContainer->DeleteAllUndo();
-  m_pContainer->SetModified(1);
-  viewport()->update();
-}
-
-void CVRKNmemonicEditor::OnViewProgRebuild() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return;
-  const int count = m_pNMManager->GetBlockCount();
-  if (count < 1) return;
-  CTempRungManager builder(0);
-  builder.SetDiagramEntityContainer(m_pContainer);
-  builder.SetLadderCmtManager(m_pGrid);
-  builder.SetLadderCmtNMManager(m_pNMManager);
-  builder.SetColumnCount(m_pGrid->GetColumnCount());
-  QString firstUnhandled;
-  int row = 0;
-  for (int i = 0; i < count; ++i) {
-    const CVRKBlockNmemonicData* block = m_pNMManager->GetBlockNmemonicDataFromIndex(i);
-    std::vector<NmeFeed> feed;
-    NmeFeedBlock(feed, block, true, false);
-    for (const NmeFeed& item : feed) {
-      if (item.data == nullptr) {
-        builder.AddRungComment(item.comment);
-      } else if (builder.AddCommand(row, item.data, 1) == 0 && firstUnhandled.isEmpty()) {
-        firstUnhandled = item.data->GetCommandName();
-      }
-      ++row;
-    }
-  }
-  builder.RelocateToLine(0);
-  VRKBlockVector old = m_pNMManager->RemoveRungs(0, count);
-  m_pNMManager->InsertRungs(0, builder.TakeBlocks());
-  old.clear();
-  builder.ReplaceLadderLines(0, m_pGrid->GetCmtSize().height(), m_pGrid);
-  RefreshLadderLineColNo(0);
-  m_pNMManager->RebuildDataList();
-  NmeReportUnhandled(firstUnhandled);
-  RedrawLadderMessage(-1, -1);
-  m_pContainer->DeleteAllUndo();
-  m_pContainer->SetModified(1);
-  viewport()->update();
-}
-
-void CVRKNmemonicEditor::OnViewProgLadderLineJoin() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return;
-  const auto isLink = [](const CDiagramEntity* cell) { return cell != nullptr && cell->GetLadderCode() == kNmeLinkCode; };
-  // An existing link gets its horizontal wire; an empty slot a new link.
-  const auto fill = [this, &isLink](int line, int col) {
-    CDiagramEntity* cell = m_pGrid->GetEntity(line, col);
-    if (isLink(cell)) {
-      cell->SetHLadderFlag(1);
-      return;
-    }
-    if (cell != nullptr) return;
-    auto link = std::make_unique<CVRKLadderEntityVHLine>();
-    link->SetParent(m_pContainer);
-    link->SetHLadderFlag(1);
-    link->SetVLadderFlag(0);
-    if (m_pGrid->SetEntity(link.get(), line, col) != 0) link.release();
-  };
-  const int columns = m_pGrid->GetColumnCount();
-  for (int b = 0; b < m_pNMManager->GetBlockCount(); ++b) {
-    CVRKBlockNmemonicData* block = m_pNMManager->GetBlockNmemonicDataFromIndex(b);
-    if (block == nullptr || block->GetBlockKind() != CVRKBlockNmemonicData::kKindRung || block->IsRungOK() != 0)
-      continue;
-    const int startLine = block->GetBlockStartLineNo();
-    if (startLine < 0) continue;
-    bool filled = false;
-    for (int line = startLine; line <= block->GetBlockEndLineNo(); ++line) {
-      for (int j = 0; j < columns; ++j) {
-        CDiagramEntity* cell = m_pGrid->GetEntity(line, j);
-        if (cell == nullptr || isLink(cell)) continue;
-        if (cell->GetInputFlag() != 0) {
-          int k = j - 1;
-          for (; k >= 0; --k) {
-            const CDiagramEntity* left = m_pGrid->GetEntity(line, k);
-            if (left != nullptr && (!isLink(left) || left->GetVLadderFlag() == 1)) break;
-          }
-          for (int c = k + 1; c < j; ++c) {
-            if (m_pGrid->GetEntity(line, c) == nullptr || !m_pGrid->GetEntity(line, c)->GetHLadderFlag()) filled = true;
-            fill(line, c);
-          }
-        }
-        if (cell->GetOutputFlag() != 0 && cell->GetVLadderFlag() == 0) {
-          const int from = j + std::max(cell->GetColCnt(), 1);
-          int k = -1;
-          for (int c = from; c < columns; ++c) {
-            const CDiagramEntity* right = m_pGrid->GetEntity(line, c);
-            if (right != nullptr && (!isLink(right) || right->GetVLadderFlag() == 1)) {
-              k = c;
-              break;
-            }
-          }
-          for (int c = from; k >= 0 && c <= k; ++c) {
-            const CDiagramEntity* at = m_pGrid->GetEntity(line, c);
-            if (at != nullptr && !isLink(at)) continue;
-            if (at == nullptr || at->GetHLadderFlag() == 0) filled = true;
-            fill(line, c);
-          }
-        }
-      }
-    }
-    if (filled) {
-      RefreshLadderLineColNo(0);
-      m_pContainer->RefreshRealNmemonic(startLine, 0);
-      m_pNMManager->RebuildDataList();
-    }
-  }
-  RedrawLadderMessage(0, -1);
-  m_pContainer->DeleteAllUndo();
-  m_pContainer->SetModified(1);
   viewport()->update();
 }
 
@@ -1070,218 +665,4 @@ void CVRKNmemonicEditor::OnlineEdit(int fromStep, int toStep) {
     result = m_pContainer->OnlineEdit_EditProgramDownload(this);
   }
   SetOnlineEditRungOK(result);
-}
-
-// ---- Undo ----
-
-void CVRKNmemonicEditor::SetCursorAndBlock(int row, int withBlock) {
-  SetCurSel(row);
-  if (withBlock != 0) m_cursor->SetBlock(m_cursor->Cursor(), m_cursor->Cursor());
-}
-
-void CVRKNmemonicEditor::OnEditUndo() { OnNMEditUndo(); }
-
-void CVRKNmemonicEditor::OnNMEditUndo() {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return;
-  if (m_pContainer->IsPossibleEditMode() == 0) {
-    QString text = QString::fromLatin1(kNmeUndoRefused);
-    kv::sendToMain<kv::wm::UM_OUTPUT_TEXT>({}, &text);
-    return;
-  }
-  // A replace-all run is taken back as a whole.
-  while (UndoOne() != 0) {
-  }
-  viewport()->update();
-}
-
-void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int count, int lineCount) {
-  m_pNMManager->DeleteBlockRange(index, std::max(count, 0));
-  VRKBlockVector blocks;
-  std::vector<CVRKBlockNmemonicData*> restored;
-  for (int i = 0; i < record->m_arrSavedBlocks.GetSize(); ++i) {
-    auto* block = dynamic_cast<CVRKBlockNmemonicData*>(record->m_arrSavedBlocks.GetAt(i));
-    if (block == nullptr) {
-      delete record->m_arrSavedBlocks.GetAt(i);
-      continue;
-    }
-    restored.push_back(block);
-    blocks.emplace_back(block);
-  }
-  record->m_arrSavedBlocks.RemoveAll();
-  m_pNMManager->InsertBlockRange(std::max(index, 0), std::move(blocks));
-  m_arrRebuiltBlocks.insert(m_arrRebuiltBlocks.begin(), restored.begin(), restored.end());
-  if (lineCount >= 0 && record->m_nFirstSavedLine >= 0) {
-    CObArray lines;
-    for (int i = 0; i < record->m_arrSavedLines.GetSize(); ++i) lines.Add(record->m_arrSavedLines.GetAt(i));
-    record->m_arrSavedLines.RemoveAll();
-    if (m_pGrid->InsertLine(record->m_nFirstSavedLine, lineCount, &lines) == 0) {
-      // The grid took nothing: the lines are still ours.
-      for (int i = 0; i < lines.GetSize(); ++i) delete lines.GetAt(i);
-    }
-  }
-}
-
-int CVRKNmemonicEditor::UndoOne() {
-  std::unique_ptr<CVRKUndoData> record = m_pContainer->PopUndo();
-  if (record == nullptr) return 0;
-  if (m_pParentView != nullptr) {
-    QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
-  }
-  if (record->m_nLadder != 0) return UndoLadder(record.get());
-
-  m_arrRebuiltBlocks.clear();
-  auto* saved = dynamic_cast<CVRKUndoDataNmemonic*>(record.get());
-  int fromStep = -1;
-  int toStep = -1;
-  const int type = record->m_nType;
-  if (saved != nullptr && (type == 1 || type == 2 || type == 3 || type == 7 || type == 9 || type == 11)) {
-    const int count = type == 11 ? 1 : std::max(saved->m_nReleaseA, 0);
-    m_pNMManager->GetUndoStepNo(saved->m_nFirstBlockIndex, count, fromStep, toStep);
-    RestoreSaved(saved, saved->m_nFirstBlockIndex, count, type == 11 ? -1 : std::max(saved->m_nReleaseB, 0));
-    if (saved->m_nListCursor >= 0) SetCursorAndBlock(saved->m_nListCursor, 1);
-  }
-  RefreshLadderLineColNo(0);
-  CObArray restored;
-  for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
-  SetNmemonicOperand(&restored);
-  m_pNMManager->RebuildDataListForLadder();
-  if (record->m_nGroup == 1 && m_pContainer->IsUndoPrevReplaceAll(record->m_nGroupId) != 0) {
-    if (IsPossibleOnlineEdit() != 0) SetOnlineEditRungOK(0);
-    return 1;
-  }
-  RedrawLadderMessage(-1, -1);
-  OnlineEdit(fromStep, toStep);
-  return 0;
-}
-
-int CVRKNmemonicEditor::UndoLadder(CVRKUndoData* record) {
-  m_arrRebuiltBlocks.clear();
-  auto* saved = dynamic_cast<CVRKUndoDataSaved*>(record);
-  const int type = record->m_nType;
-  int fromStep = -1;
-  int toStep = -1;
-  const auto stepsOf = [&](int index, int count) {
-    if (index >= 0) m_pNMManager->GetUndoStepNo(index, std::max(count, 0), fromStep, toStep);
-  };
-  // The cursor goes back after the views are told (their view lines are
-  // the ones the position counts in).
-  int ladderCursor = -1;  // -1 none, else 1 with the block, 0 the cursor only
-  const auto cursorFromRecord = [&](int withBlock) {
-    if (record->m_nListCursor >= 0) SetCursorAndBlock(record->m_nListCursor, withBlock);
-    ladderCursor = withBlock;
-  };
-  const auto ladderCursorBack = [&]() {
-    if (m_pLadderEditor == nullptr || ladderCursor < 0) return;
-    m_pLadderEditor->RestoreUndoCursor(record->m_nCursor[0], record->m_nCursor[1], record->m_nCursor[2],
-                                       record->m_nCursor[3], ladderCursor);
-  };
-  const int afterIndex =
-      saved != nullptr ? (saved->m_nAfterBlockIndex >= 0 ? saved->m_nAfterBlockIndex : saved->m_nFirstBlockIndex) : -1;
-  const int afterCount = saved != nullptr ? saved->m_nAfterBlockCount : 0;
-  int follow = 0;  // 0 step range, 1 flag cleared and (0, 0), 2 (-1, -1)
-  switch (type) {
-    case CVRKUndoData::kEdit:
-    case CVRKUndoData::kReplaceAll:
-    case CVRKUndoData::kMoved:
-    case CVRKUndoData::kExpanded: {
-      if (saved == nullptr) return 0;
-      stepsOf(afterIndex, afterCount);
-      int lines = saved->m_arrSavedLines.GetSize();
-      if (type == CVRKUndoData::kExpanded) {
-        if (auto* expand = dynamic_cast<CVRKUndoDataExpanded*>(saved)) lines += expand->m_nAddedLines;
-      }
-      RestoreSaved(saved, afterIndex, afterCount, lines);
-      cursorFromRecord(type == CVRKUndoData::kReplaceAll ? 0 : 1);
-      if (type == CVRKUndoData::kMoved) follow = 1;
-      break;
-    }
-    case CVRKUndoData::kDelete: {
-      auto* del = dynamic_cast<CVRKUndoDataDelete*>(record);
-      if (del == nullptr) return 0;
-      stepsOf(afterIndex, afterCount);
-      // The delete took m_nSavedLineCount of the saved lines out; those that
-      // stayed are replaced by all of them.
-      const int remaining = std::max(0, del->m_arrSavedLines.GetSize() - del->m_nSavedLineCount);
-      const int restoredBlocks = del->m_arrSavedBlocks.GetSize();
-      RestoreSaved(del, afterIndex, afterCount, remaining);
-      m_pNMManager->ChangeCalcLineNo(std::max(afterIndex, 0) + restoredBlocks, del->m_nSavedLineCount);
-      cursorFromRecord(0);
-      break;
-    }
-    case CVRKUndoData::kLineInsert: {
-      auto* insert = dynamic_cast<CVRKUndoDataLineInsert*>(record);
-      if (insert == nullptr) return 0;
-      const int start = insert->m_nReqFirstLine;
-      const int count = std::max(insert->m_nReqLineCount, 0);
-      if (insert->m_nInserted != 0) {
-        m_pNMManager->DeleteBlock(start, 1, 1);
-      } else {
-        m_pNMManager->GetBlockNmemonicDataList()->UpdateLineNo(start, count, 0);
-      }
-      CObArray none;
-      if (start >= 0) m_pGrid->InsertLine(start, count, &none);
-      cursorFromRecord(1);
-      follow = 2;
-      break;
-    }
-    case CVRKUndoData::kPasteInsert: {
-      if (saved == nullptr) return 0;
-      stepsOf(afterIndex, afterCount);
-      const int start = saved->m_nFirstSavedLine;
-      const int count = std::max(saved->m_nSavedLineCount, 0);
-      saved->m_arrSavedLines.DeleteAll();
-      RestoreSaved(saved, afterIndex, afterCount, -1);
-      CObArray none;
-      if (start >= 0) m_pGrid->InsertLine(start, count, &none);
-      m_pNMManager->ChangeCalcLineNo(std::max(afterIndex, 0) + static_cast<int>(m_arrRebuiltBlocks.size()), -count);
-      cursorFromRecord(1);
-      break;
-    }
-    case CVRKUndoData::kUserFunc: {
-      auto* function = dynamic_cast<CVRKUndoDataUserFunc*>(record);
-      if (function == nullptr) return 0;
-      if (function->m_nSecondStart >= 0) {
-        m_pNMManager->DeleteBlockRange(function->m_nSecondAfterBlockIndex, function->m_nSecondAfterBlockCount);
-        CObArray none;
-        m_pGrid->InsertLine(function->m_nSecondStart, std::max(function->m_nSecondCount, 0), &none);
-      }
-      RestoreSaved(function, afterIndex, afterCount, function->m_arrSavedLines.GetSize());
-      cursorFromRecord(1);
-      follow = 1;
-      break;
-    }
-    default:
-      // A record of a kind this editor does not replay is dropped whole.
-      return 0;
-  }
-  RefreshLadderLineColNo(0);
-  CObArray restored;
-  for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
-  SetNmemonicOperand(&restored);
-  m_pNMManager->RebuildDataListForLadder();
-  // An edit made as one action with the record below goes back with it; the
-  // views follow once both are undone.
-  if (record->m_nWithPrevious != 0 && m_pContainer->IsUndoEmpty() == 0) return 1;
-  if (type == CVRKUndoData::kReplaceAll) {
-    if (record->m_nGroup == 1 && m_pContainer->IsUndoPrevReplaceAll(record->m_nGroupId) != 0) return 1;
-    RedrawLadderMessage(-1, -1);
-    ladderCursorBack();
-    if (IsPossibleOnlineEdit() != 0) {
-      SetOnlineEditRungOK(0);
-      OnlineEdit(0, 0);
-    }
-    return 0;
-  }
-  RedrawLadderMessage(-1, -1);
-  ladderCursorBack();
-  switch (follow) {
-    case 1:
-      if (IsPossibleOnlineEdit() != 0) SetOnlineEditRungOK(0);
-      OnlineEdit(0, 0);
-      break;
-    case 2: OnlineEdit(-1, -1); break;
-    default: OnlineEdit(fromStep, toStep); break;
-  }
-  return 0;
 }

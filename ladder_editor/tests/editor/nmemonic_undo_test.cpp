@@ -1,0 +1,304 @@
+// The instruction-list editor's undo on real programs (the programs of
+// ladder_editor/testing/nmemonic_edit_fixture.h): its own records and the
+// ladder editor's restore the grid and the list, a group goes in one
+// command, and the modes and records it refuses.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "comm/testing/recording_comm_manager.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/model/VRKLadderCmtViewManager.h"
+#include "ladder_editor/model/VRKLadderEntity.h"
+#include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUserFuncEntity.h"
+#include "ladder_editor/testing/nmemonic_edit_fixture.h"
+#include "platform/message_traits.h"
+
+namespace {
+
+using namespace nmemonic_edit_test;
+
+using kv::comm::testing::RecordingCommManager;
+
+// ---------------------------------------------------------------- undo
+
+// An edit that changes the lines of a rung moves the later rungs, their
+// instructions' places with them, even when nothing renumbers the list from
+// the ladder afterwards: undoing an edit of a later rung binds the
+// instructions it restores to their own cells.
+TEST(NmemonicUndo, InstructionsOfLaterRungsKeepTheirPlaces) {
+  Program p;
+  p.Bind();
+  p.editor.SetEditorInsertMode(1);
+  p.Select(0);
+  ASSERT_EQ(p.Enter("END"), 1);
+  const auto type = [&p](int row, const std::vector<const char*>& rows) {
+    for (const char* text : rows) {
+      p.editor.SetCurSel(row++);
+      ASSERT_EQ(p.Enter(text), 1) << text;
+    }
+  };
+  type(0, {"LOAD X0000", "MPUSH", "OUT Y0000", "MPOP", "OUT Y0001"});
+  // A rung of two lines typed in front moves the first one down.
+  type(0, {"LOAD X0002", "MPUSH", "OUT Y0002", "MPOP", "OUT Y0003"});
+  for (int b = 0; b < p.nm().GetBlockCount(); ++b) {
+    const Block* block = p.nm().GetBlockNmemonicDataFromIndex(b);
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const CVRKRealNmemonicData* data = block->GetAtData(k);
+      if (const CDiagramEntity* cell = data->GetAtDiagramEntity(0)) {
+        EXPECT_EQ(data->GetLineNo(), cell->GetLineNo()) << data->GetNmemonicCode().toStdString();
+      }
+    }
+  }
+  const QStringList before = GridText(p.grid());
+  for (int row = 9; row >= 5; --row) {
+    SCOPED_TRACE(row);
+    p.Select(row);
+    p.editor.OnNMEditDelline();
+    EXPECT_EQ(GridText(p.grid()), RebuiltGridText(p)) << "deleted";
+    p.editor.OnNMEditUndo();
+    EXPECT_EQ(GridText(p.grid()), before) << "undone";
+    EXPECT_EQ(GridText(p.grid()), RebuiltGridText(p)) << "undone";
+  }
+}
+
+TEST(NmemonicUndo, RefusedInPauseWithTheTextOnTheOutputBar) {
+  Program p;
+  DrawThree(p);
+  RecordingCommManager comm(0, nullptr, &p.cat->c.map, &p.cat->cmd);
+  p.Select(1);
+  p.editor.OnNMEditDelline();
+  p.box.SetCommManager(&comm);
+  comm.SetPLCMode(33);
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(p.output, QStringList{L("It is unable to undo in DEBUG/PAUSE mode.")});
+  EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+  p.box.SetCommManager(nullptr);
+}
+
+TEST(NmemonicUndo, ClearsTheLadderSelectionThroughTheFrame) {
+  Program p;
+  DrawThree(p);
+  auto* frame = new RecordingWidget;
+  p.view->setParent(frame);
+  p.Select(1);
+  p.editor.OnNMEditDelline();
+  frame->messages.clear();
+  p.editor.OnNMEditUndo();
+  EXPECT_GE(frame->count(kv::UM_CLEAR_LADDER_SELECTION), 1);
+  p.view->setParent(&p.frame);
+  delete frame;
+}
+
+TEST(NmemonicUndo, AReplaceAllGroupGoesInOneCommand) {
+  Program p;
+  DrawThree(p);
+  const auto replaceStep = [&p](unsigned long group) {
+    CObArray one;
+    one.Add(p.nm().GetBlockNmemonicDataFromIndex(0));
+    p.box.CreateUndo(9, 0, 0, 0);
+    p.box.PushUndoNmemonicData(&one, 0, 0);
+    p.box.ReleaseUndoNmemonicData(0, 0, group);
+  };
+  replaceStep(7);  // unrelated run
+  for (int i = 0; i < 3; ++i) replaceStep(42);
+  ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 4);
+  p.editor.OnNMEditUndo();
+  ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+  EXPECT_EQ(p.box.GetUndoManager()->GetAt(0)->m_nGroupId, 7U);
+}
+
+// Ladder edits made between the container's undo calls, as the ladder
+// editor makes them, then undone here.
+TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
+  struct Case {
+    const char* name;
+    int type;
+    int inserted;
+    // Fills the pending record and edits the program.
+    std::function<void(Program&)> edit;
+  };
+  const auto link = []() {
+    auto* cell = new CVRKLadderEntityVHLine;
+    cell->SetHLadderFlag(1);
+    return cell;
+  };
+  const Case cases[] = {
+      {"1 edit", 1, 0,
+       [&link](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(link(), 3, 1);
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+      {"9 replace all", 9, 0,
+       [&link](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(link(), 3, 1);
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+      {"3 move", 3, 0,
+       [](Program& p) {
+         // Rung A (line 0) and rung C (line 3) change places.
+         p.box.PushUndoLadderData(0, 0, 1, 3, 0, 1);
+         p.Draw(0, {"C:X0004 C:X0005 ~ O:Y0003"});
+         p.Draw(3, {"C:X0001 . ~ O:Y0001"});
+         // The drawing leaves an empty column as it stood.
+         delete p.grid().GetEntity(3, 1);
+         p.grid().SetEntity(nullptr, 3, 1);
+         p.box.AllRefreshRealNmemonic();
+       }},
+      {"4 line insert", 4, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+       }},
+      {"4 line insert with its rung", 4, 1,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+         p.Draw(1, {"C:X0007 ~ O:Y0007"});
+         int next = 0;
+         p.box.RefreshRealNmemonicInsert(next, 1, 0);
+       }},
+      {"2 delete", 2, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(3, 0, 1);
+         p.box.BX_DeleteBlockFromLineNo(3);
+         ASSERT_EQ(p.box.DelLine(3), 1);
+       }},
+      {"5 paste insert", 5, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(1), 1);
+         p.Draw(1, {"C:X0007 ~ O:Y0007"});
+         p.box.RefreshRealNmemonic(1, 0);
+         ASSERT_EQ(ViewOf(p.nm()), p.Converted());
+       }},
+      {"6 user function", 6, 0,
+       [](Program& p) {
+         // What entering a user-function call does: the call's line, then
+         // the lines the function's header, body and return take.
+         CVRKLadderCmtViewManager views(&p.box, nullptr);
+         p.box.AddViewLineInfo(&views);
+         views.CreateWAInfoAllLines(8, 1);
+         p.box.PushUndoLadderData(4, 0, 1, -1, -1, -1);
+         auto* call = new CVRKLadderEntityUserFunction;
+         call->SetStartPosFlag(2);
+         call->SetColCnt(1);
+         call->SetLineCnt(1);
+         call->SetFirstCellFlag(1);
+         call->SetParent(&p.box);
+         ASSERT_EQ(p.grid().AddLineObArray(4), 1);
+         p.grid().SetEntity(call, 4, 39);
+         CVRKUserFuncEntity function;
+         auto* header = new CVRKLadderEntityAppCmd;
+         header->SetColCnt(1);
+         header->SetLineCnt(1);
+         header->SetFirstCellFlag(1);
+         function.GetHeader()->Add(header);
+         auto* body = new CVRKLadderEntityOpen;
+         body->SetColCnt(1);
+         body->SetLineCnt(1);
+         body->SetFirstCellFlag(1);
+         body->SetLineNo(1);
+         function.GetBody()->Add(body);
+         auto* ret = new CVRKLadderEntityCoil;
+         ret->SetStartPosFlag(2);
+         ret->SetColCnt(1);
+         ret->SetLineCnt(1);
+         ret->SetFirstCellFlag(1);
+         ret->SetLineNo(2);
+         function.GetReturn()->Add(ret);
+         int first = -1, head = -1, bodyFirst = -1, bodyLast = -1, last = -1;
+         p.box.GetUserFunctionInfo(views, first, head, bodyFirst, bodyLast, last, 0, 0, &function);
+         ASSERT_GE(first, 0);
+         ASSERT_GE(last, first);
+         p.box.PushUndoLadderData(-1, -1, -1, first, 0, last - first + 1);
+         ASSERT_EQ(p.box.AddUserFunction(views, first, head, bodyFirst, bodyLast, last, 0, 0, &function), 1);
+         for (int l = 4; l <= last; ++l) p.box.RefreshRealNmemonic(l, 0);
+         p.box.RemoveViewLineInfo(&views);
+       }},
+      {"10 expand", 10, 0,
+       [](Program& p) {
+         p.box.PushUndoLadderData(-1, -1, 1, 3, 0, 1);
+         ASSERT_EQ(p.box.AddLine(4), 1);
+         p.Draw(4, {"C:X0006^"});
+         p.box.RefreshRealNmemonic(3, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    p.box.CreateUndo(c.type, 1, 0, c.inserted);
+    c.edit(p);
+    p.box.ReleaseUndoLadderData();
+    ASSERT_NE(GridText(p.grid()), before.lines);
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, -1, -1}));
+  }
+}
+
+TEST(NmemonicUndo, ARecordOfAnUnknownTypeIsDroppedWhole) {
+  Program p;
+  DrawThree(p);
+  Snapshot before(p);
+  // A ladder record of a kind without a replay (type 8 makes none; take
+  // a saved type-1 record and retag it).
+  p.box.CreateUndo(1, 1, 0, 0);
+  p.box.PushUndoLadderData(0, 0, 1);
+  p.box.ReleaseUndoLadderData();
+  p.box.GetUndoManager()->GetAt(0)->m_nType = 12;
+  p.editor.OnNMEditUndo();
+  EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+  EXPECT_EQ(ViewOf(p.nm()), before.list);
+}
+
+// Undo is refused in PAUSE and DEBUG, and runs in H/W STOP, where editing
+// is allowed.
+TEST(NmemonicUndo, ControllerModesThatRefuseIt) {
+  const struct {
+    int mode;
+    bool refused;
+  } cases[] = {{33, true}, {34, true}, {35, false}, {32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Program p;
+    DrawThree(p);
+    Snapshot before(p);
+    RecordingCommManager comm(0, nullptr, &p.cat->c.map, &p.cat->cmd);
+    p.Select(1);
+    p.editor.OnNMEditDelline();
+    p.box.SetCommManager(&comm);
+    comm.SetPLCMode(c.mode);
+    p.editor.OnNMEditUndo();
+    if (c.refused) {
+      EXPECT_EQ(p.output, QStringList{L("It is unable to undo in DEBUG/PAUSE mode.")});
+      EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    } else {
+      EXPECT_TRUE(p.output.isEmpty());
+      EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+      EXPECT_EQ(ViewOf(p.nm()), before.list);
+    }
+    p.box.SetCommManager(nullptr);
+  }
+}
+
+}  // namespace
