@@ -122,16 +122,9 @@ void LadderMoves::AddBandRungComments(CVRKSelectObjArray& records) const {
     for (int i = 0; i < records.GetSize() && !known; ++i)
       known = IsKind(records.GetRecord(i), CVRKSelectObj::kRungComment) && records.GetRecord(i)->m_cmtLine == line;
     if (known) continue;
-    line->SetRungCommentLineNo(wa->m_nLineNo);
-    line->SetRungCommentOrgLineNo(wa->m_nLineNo);
-    line->SetRungCommentColNo(0);
-    line->SetRungCommentOrgColNo(0);
     // Its first row, however many it takes.
     const int firstRow = v - wa->m_nRowIndex;
-    line->SetWARungCommentLineNo(view, firstRow);
-    line->SetWARungCommentOrgLineNo(view, firstRow);
-    line->SetWARungCommentColNo(view, 0);
-    line->SetWARungCommentOrgColNo(view, 0);
+    m_sel->SetRungCommentPositions(line, wa->m_nLineNo, firstRow);
     line->SetWAPasteRungLineNo(firstRow);
     line->SetWAOrgPasteRungLineNo(firstRow);
     auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);

@@ -165,6 +165,9 @@ class LadderSelection {
   // the scroll position), or the link zone of a link `vWidth` wide when
   // `onLink`.
   QRect GetCellSelectionRect(int col, int line, bool onLink, int vWidth) const;
+  // A rung comment's place, its line in the model and its first row in this
+  // view, as the one it was taken from and the one it goes to.
+  void SetRungCommentPositions(CVRKLadderCmtLine* line, int modelLine, int viewLine) const;
 
  private:
   int Width() const;
@@ -173,7 +176,6 @@ class LadderSelection {
   int ViewIndex() const;
   int ModelLineOfView(int viewLine) const;
   bool HasVLinkAt(int viewLine, int viewCol) const;
-  void SetRungCommentPositions(CVRKLadderCmtLine* line, int modelLine, int viewLine) const;
   CDiagramEntity* CellAt(int viewLine, int viewCol) const;
   void RecordCell(CVRKSelectObjArray& sel, CDiagramEntity* cell, int kind);
 

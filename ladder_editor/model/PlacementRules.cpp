@@ -256,8 +256,8 @@ int PlacementRules::IsLadderBlockPositionOK(int col, int line, CVRKSelectObjArra
     } else if (r->m_kind == CVRKSelectObj::kRungComment) {
       // A pasted rung comment needs a line of its own: an empty line (or
       // the END line, which moves down), never one holding cells.
-      if (mode == 2 && IsRungCommentPositionOK(r->m_cmtLine) != 1) return 0;
       if (IsRungCommentPositionOK(r->m_cmtLine) != 1) {
+        if (mode == 2) return 0;
         const int idx = m_container->GetViewLineInfoIndex(m_views);
         const int target = r->m_cmtLine != nullptr ? LineOfRow(r->m_cmtLine->GetWARungCommentLineNo(idx)) : -1;
         if (!InSelectionArea(target)) {
