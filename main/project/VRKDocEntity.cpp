@@ -83,9 +83,7 @@ int CVRKDocEntity::BuildFromImage(std::unique_ptr<CVRKProjectInfo> info, const Q
   const int newProject = projectInfo->IsNewProject();
   // The image may be of another controller type, whose download texts take
   // another form: they are made again for this one once the image is read.
-  compareDownloadTexts = false;
-  const int read = ReadProjectFileImage(image);
-  compareDownloadTexts = true;
+  const int read = ReadProjectFileImage(image, false);
   if (read != 1) return 0;
   if (CVRKLadderCmtNMManager* list = programContainer->GetLadderCmtNMManager()) kv::MakeDownloadTextsAgain(*list);
   // The read settles the project as saved; what it was stays.

@@ -117,8 +117,10 @@ class CVRKDocEntity : public CObject {
   // file: 1, or 0 after message 9144 or 9011. When the ladder and the
   // instruction list read disagree (kv::CheckProgramAgreement), message 9012
   // says so, the ladder is made again from the list and the project is
-  // marked modified (the file stays as it is).
-  int ReadProjectFileImage(const QByteArray& bytes);
+  // marked modified (the file stays as it is). The stored download texts
+  // are held against what their instructions make unless told not to (an
+  // image of another controller type, whose texts are made again after).
+  int ReadProjectFileImage(const QByteArray& bytes, bool compareDownloadTexts = true);
   // 1 when the last file read held a ladder and an instruction list that
   // disagreed.
   int ProgramPartsDisagreed() const { return programPartsDisagreed; }
@@ -257,7 +259,7 @@ class CVRKDocEntity : public CObject {
   // and is bound to it, or is made again from the list. 0 (a damaged
   // file) when the list cannot be read back or the file has a ladder but no
   // list.
-  int SettleProgramParts(bool fileHasList);
+  int SettleProgramParts(bool fileHasList, bool compareDownloadTexts);
   void ReadCells(const QByteArray& section);
   void ReadLabels(const QByteArray& section);
   int WriteProjectFile(const QString& target, int version, int headerId);
@@ -301,9 +303,6 @@ class CVRKDocEntity : public CObject {
   CVRKToolOption* toolOption = nullptr;
   int modified = 0;
   int programPartsDisagreed = 0;
-  // Whether the open-time check compares the stored download texts (not
-  // while an image of another controller type is read).
-  bool compareDownloadTexts = true;
   QString autoSavePath;
   qint64 lastSaveTick;
   CVRKCommManager* commManager = nullptr;

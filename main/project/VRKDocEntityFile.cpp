@@ -190,7 +190,7 @@ int CVRKDocEntity::LoadProjectData() {
   return ReadProjectFileImage(bytes);
 }
 
-int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
+int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes, bool compareDownloadTexts) {
   if (!projectInfo || !programContainer) return 0;
   // The sections read `bytes` in place; it outlives them here.
   pf::ParsedFile parsed;
@@ -219,7 +219,7 @@ int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
   SetLadderColumnCount(std::max(kDefaultLadderColumns, program.GetUserFuncMaxCellSize() + 4));
 
   if (list != nullptr) list->SetIsWorkingFileRead(0);
-  if (!SettleProgramParts(!parsed.sections[pf::kImage].isEmpty())) {
+  if (!SettleProgramParts(!parsed.sections[pf::kImage].isEmpty(), compareDownloadTexts)) {
     ShowMessage(VRKKelvarionMessages::kProjectFileDamaged);
     return 0;
   }
@@ -230,7 +230,7 @@ int CVRKDocEntity::ReadProjectFileImage(const QByteArray& bytes) {
   return 1;
 }
 
-int CVRKDocEntity::SettleProgramParts(bool fileHasList) {
+int CVRKDocEntity::SettleProgramParts(bool fileHasList, bool compareDownloadTexts) {
   programPartsDisagreed = 0;
   CVRKLadderCmtNMManager* list = programContainer->GetLadderCmtNMManager();
   if (list == nullptr) return 1;
