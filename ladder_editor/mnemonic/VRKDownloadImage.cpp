@@ -68,12 +68,8 @@ int McsId(int id) {
 
 // Whether the text's first four characters are the id as Hex4 writes it.
 bool HeadIsId(QStringView text, int id) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  if (text.size() < 4) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (text[i] != QLatin1Char(kDigits[(id >> (12 - 4 * i)) & 0xF])) return false;
-  }
-  return true;
+  qsizetype at = 0;
+  return id >= 0 && CVRKHexaConv::MatchHex(text, at, static_cast<quint32>(id), 4);
 }
 
 // ---- Image reading ----
