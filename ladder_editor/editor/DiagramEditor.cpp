@@ -608,7 +608,7 @@ bool CDiagramEditor::OnCommand(int id) {
       DeleteLine();
       break;
     case kIdLadderRungCommentEdit:
-      EditRungCommentAtRow(m_cursorCell.y());
+      OnEditRungComment();
       break;
     case kIdLadderChangeCurrValue:
       if (m_pParentView != nullptr) kv::send<kv::wm::UM_CHANGE_PRESENT_VALUE>(m_pParentView);

@@ -211,6 +211,7 @@ void CDiagramEditor::OnEditAppCommand() { PlaceAtCursor(NewEntity(kAppBoxTool).r
 void CDiagramEditor::OnEditUserFunc() { PlaceAtCursor(new CVRKLadderEntityUserFunction, kUserFunctionTool); }
 
 void CDiagramEditor::PlaceAtCursor(CDiagramEntity* prototype, int tool) {
+  const RefusalScope refusal(this);
   StartDrawingLadderObject(prototype, tool);
   int ok = 0;
   int out = 0;
