@@ -38,9 +38,9 @@ int CVRKCommAnal::Anal(const QString& answer) {
     return 1;
   }
   if (f.kind == kNak) {
-    quint64 error = 0;
-    if (!payload::readNumber(f.payload, 2, error)) return Fail(-1);
-    m_nErrorCode = static_cast<int>(error);
+    int error = 0;
+    if (!readRefusal(f.payload, error, m_nRefusedStep, m_nRefusedInstruction)) return Fail(-1);
+    m_nErrorCode = error;
     m_nAnalCode = kAnalRefusal;
     return 1;
   }

@@ -35,6 +35,10 @@ class CVRKCommAnal {
   // The refusal error (1 wrong mode, 2 bad argument, 3 table full, 4 busy,
   // 5 not supported); 0 for other answers.
   int GetErrorCode() const { return m_nErrorCode; }
+  // A refusal that names an instruction of the program (the controller
+  // does not run it): its step and code; -1 and 0 for any other answer.
+  int GetRefusedStep() const { return m_nRefusedStep; }
+  int GetRefusedInstruction() const { return m_nRefusedInstruction; }
   // The raw payload of a data answer.
   QString GetData() const { return m_strData; }
 
@@ -89,6 +93,8 @@ class CVRKCommAnal {
   int m_nAnalCode = 0;
   int m_nRequestCode = 0;
   int m_nErrorCode = 0;
+  int m_nRefusedStep = -1;
+  int m_nRefusedInstruction = 0;
   QString m_strData;
   int m_nStepNo = 0;
   int m_nSeries = 0;

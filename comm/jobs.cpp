@@ -36,6 +36,14 @@ constexpr int kMaxDifferences = 20;
 
 const QString kCompleted = QStringLiteral("The download has been completed.");
 const QString kRefused = QStringLiteral("The download has been refused by the PLC.");
+
+// A refusal that names an instruction the controller does not run.
+QString refusedInstructionText(const CVRKCommAnal& anal) {
+  if (anal.GetRefusedStep() < 0) return kRefused;
+  return QStringLiteral("The download has been refused by the PLC: it does not run the instruction %1 (step %2).")
+      .arg(instructionName(anal.GetRefusedInstruction()))
+      .arg(anal.GetRefusedStep());
+}
 const QString kCancelled = QStringLiteral("The download has been cancelled.");
 
 // The frames of one download, built on the GUI thread.
@@ -314,6 +322,7 @@ void sendFrames(Engine& engine, std::shared_ptr<Frames> frames, QObject* window,
   frames->items.clear();
   int error = 0;
   bool refused = false;
+  QString refusal = kRefused;
   for (int i = 0; i < chain->GetCommDataSize() && !refused; ++i) {
     CVRKCommData& data = *chain->GetCommData(i);
     error = engine.exchangeItem(data, i % 16);
@@ -321,6 +330,7 @@ void sendFrames(Engine& engine, std::shared_ptr<Frames> frames, QObject* window,
     if (error != 0) break;
     CVRKCommAnal anal;
     refused = anal.Anal(&data.GetRecvDataArray()) < 1 || anal.GetAnalCode() != kAck;
+    if (refused) refusal = refusedInstructionText(anal);
   }
   Finished f;
   const int first = chain->GetCommData(0) != nullptr ? chain->GetCommData(0)->GetRequestCode() : 0;
@@ -329,7 +339,7 @@ void sendFrames(Engine& engine, std::shared_ptr<Frames> frames, QObject* window,
   f.wParam = error == 0 ? static_cast<quintptr>(first) : static_cast<quintptr>(static_cast<qintptr>(error));
   f.chain = std::move(chain);
   engine.finish(std::move(f));
-  const QString text = error != 0 ? kCancelled : refused ? kRefused : kCompleted;
+  const QString text = error != 0 ? kCancelled : refused ? refusal : kCompleted;
   Finished l;
   l.action = [line, text] { line(text); };
   engine.finish(std::move(l));

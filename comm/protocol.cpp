@@ -1,5 +1,6 @@
 #include "comm/protocol.h"
 
+#include "foundation/app_command/VRKAppCommandTable.h"
 #include "platform/codepage.h"
 
 namespace kv::comm {
@@ -60,7 +61,21 @@ QByteArray makeRefusal(int code, int seq, int error) {
   putHex(err, static_cast<quint64>(error) & 0xFF, 2);
   return frame(kNak, code, seq, err);
 }
+QByteArray makeRefusal(int code, int seq, int error, int step, int instruction) {
+  QByteArray detail;
+  putHex(detail, static_cast<quint64>(error) & 0xFF, 2);
+  putHex(detail, static_cast<quint64>(step) & 0xFFFF, 4);
+  putHex(detail, static_cast<quint64>(instruction) & 0xFFFF, 4);
+  return frame(kNak, code, seq, detail);
+}
 QByteArray makeData(int code, int seq, const QByteArray& payload) { return frame(kStx, code, seq, payload); }
+
+bool readRefusal(const QByteArray& payload, int& error, int& step, int& instruction) {
+  step = -1;
+  instruction = 0;
+  if ((payload.size() != 2 && payload.size() != 10) || !readHex(payload, 0, 2, error)) return false;
+  return payload.size() == 2 || (readHex(payload, 2, 4, step) && readHex(payload, 6, 4, instruction));
+}
 
 FrameStatus parseFrame(const QByteArray& bytes, Frame& out) {
   out = Frame{};
@@ -85,7 +100,9 @@ FrameStatus parseFrame(const QByteArray& bytes, Frame& out) {
   }
   if (xorFrom5(bytes, bytes.size() - 2) != bcc) return FrameStatus::BadBcc;
   QByteArray payload = bytes.mid(8, bytes.size() - 11);
-  if ((kind == kAck && !payload.isEmpty()) || (kind == kNak && payload.size() != 2)) return FrameStatus::Bad;
+  if ((kind == kAck && !payload.isEmpty()) || (kind == kNak && payload.size() != 2 && payload.size() != 10)) {
+    return FrameStatus::Bad;
+  }
   out.kind = kind;
   out.code = code;
   out.seq = seq;
@@ -243,6 +260,13 @@ QString codeName(int code) {
     case kReadEffectIO: return QStringLiteral("ReadEffectIO");
     default: return QStringLiteral("Code%1").arg(code);
   }
+}
+
+QString instructionName(int instruction) {
+  for (const VRK_APP_COMMAND_INFO& row : VRKAppCommandRows()) {
+    if (row.wID == instruction) return VRKAppCommandText(row.szName).remove(QLatin1Char('|'));
+  }
+  return QString::asprintf("%04X", static_cast<unsigned>(instruction) & 0xFFFFu);
 }
 
 }  // namespace kv::comm

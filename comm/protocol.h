@@ -6,7 +6,7 @@
 //
 // Request:  ENQ "00" CODE(4 hex) SEQ(1 hex) PAYLOAD ETX BCC(2 hex)
 // Answers:  ACK "00" CODE SEQ ETX BCC
-//           NAK "00" CODE SEQ ERR(2 hex) ETX BCC
+//           NAK "00" CODE SEQ ERR(2 hex) [STEP(4 hex) INSTRUCTION(4 hex)] ETX BCC
 //           STX "00" CODE SEQ PAYLOAD ETX BCC
 // BCC is the exclusive or of the Korean-code-page bytes from index 5
 // through ETX, written as two upper-case hex digits. Frames travel as those
@@ -108,7 +108,7 @@ enum Refusal : int {
   kBadArgument = 0x02,
   kTableFull = 0x03,
   kBusy = 0x04,
-  kNotSupported = 0x05,
+  kNotSupported = 0x05,  // with the step and code of an instruction: the controller does not run it
 };
 
 // Limits of the controller's tables.
@@ -126,6 +126,11 @@ void appendBcc(QByteArray& frameWithEtx);
 QByteArray makeRequest(int code, int seq, const QByteArray& payload);
 QByteArray makeAck(int code, int seq);
 QByteArray makeRefusal(int code, int seq, int error);
+// A refusal that names an instruction of the program: its step and code.
+QByteArray makeRefusal(int code, int seq, int error, int step, int instruction);
+// The error of a refusal's payload, and the step and instruction it names
+// (-1 and 0 when it names none); false for any other payload.
+bool readRefusal(const QByteArray& payload, int& error, int& step, int& instruction);
 QByteArray makeData(int code, int seq, const QByteArray& payload);
 
 enum class FrameStatus { Ok, Empty, Unfinished, Bad, BadBcc };
@@ -197,5 +202,9 @@ int hexDigit(char c);
 // The name of a request code for messages and recordings ("ModeRead");
 // "Code%d" for codes the library does not send.
 QString codeName(int code);
+
+// The mnemonic of an instruction code as the instruction table names it
+// ("MUL", "LOAD>=", "DOR<>"); the code in four hex digits when no row has it.
+QString instructionName(int instruction);
 
 }  // namespace kv::comm

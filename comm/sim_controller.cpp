@@ -206,10 +206,79 @@ int SimController::newClient() {
   return nextClient_++;
 }
 
+void SimController::setLog(std::function<void(const QString&)> log) {
+  std::lock_guard lock(mutex_);
+  say_ = std::move(log);
+}
+
+bool SimController::runs(int id) {
+  if (id == 0x0000 || id == 0xFFFF) return true;                          // NOP, END
+  if ((id >= 0x10 && id <= 0x13) || (id >= 0x90 && id <= 0x93)) return true;  // LOAD forms
+  if ((id >= 0x20 && id <= 0x24) || (id >= 0x30 && id <= 0x34)) return true;  // AND, OR forms, ANDL, ORL
+  if (id >= 0xB0 && id <= 0xB3) return true;                              // OR forms in a section
+  if (id >= 0x40 && id <= 0x44) return true;                              // OUT, OUTP, OUTF, SET, RST
+  if (id >= 0xA06 && id <= 0xA09) return true;                            // NOT, MPUSH, MLOAD, MPOP
+  if (id == 0x940 || id == 0x941) return true;                            // MCS, MCR
+  if ((id >= 0x800 && id <= 0x802) || (id >= 0x880 && id <= 0x882)) return true;  // CTU..CTUD, TON..TMR
+  // The comparison contacts: LOAD, DLOAD, AND, DAND, OR, DOR and the
+  // section forms of LOAD, DLOAD, OR and DOR, each with six comparisons.
+  switch (id & 0xFFF0) {
+    case 0x1030: case 0x1040: case 0x1130: case 0x1140: case 0x1230:
+    case 0x1240: case 0x1430: case 0x1440: case 0x1630: case 0x1640:
+      return (id & 0xF) <= 5;
+    default: break;
+  }
+  switch (id) {
+    case 0x2003: case 0x2004: case 0x2103: case 0x2104:  // MOV, DMOV, CMOV, DCMOV
+    case 0x3003: case 0x3004: case 0x300A: case 0x300B:  // ADD, DADD, ADDU, DADDU
+    case 0x3103: case 0x3104: case 0x310A: case 0x310B:  // SUB ...
+    case 0x3203: case 0x3204: case 0x320A: case 0x320B:  // MUL ...
+    case 0x3303: case 0x3304: case 0x330A: case 0x330B:  // DIV ...
+    case 0x3403: case 0x3404: case 0x3503: case 0x3504:  // INC, DINC, DEC, DDEC
+    case 0x3803: case 0x3804: case 0x3903: case 0x3904:  // ADDB, DADDB, SUBB, DSUBB
+    case 0x3A03: case 0x3A04: case 0x3B03: case 0x3B04:  // MULB, DMULB, DIVB, DDIVB
+    case 0x3C03: case 0x3C04: case 0x3D03: case 0x3D04:  // INCB, DINCB, DECB, DDECB
+      return true;
+    default: return false;
+  }
+}
+
+std::optional<SimController::Unrun> SimController::firstUnrun(const std::vector<Instruction>& program) {
+  for (const Instruction& i : program) {
+    payload::ExecForm f;
+    if (!i.form.isEmpty() && payload::readExecForm(i.form, f)) {
+      if (!runs(f.id)) return Unrun{i.step, f.id};
+      continue;
+    }
+    // Without a form only an instruction without operands can run.
+    quint64 id = 0;
+    payload::readNumber(i.text.left(4), 4, id);
+    const bool bare = i.form.isEmpty() && i.text.size() == 4 &&
+                      (id == 0x0000 || id == 0xFFFF || id == 0x24 || id == 0x34 || (id >= 0xA06 && id <= 0xA09));
+    if (!bare) return Unrun{i.step, static_cast<int>(id)};
+  }
+  return std::nullopt;
+}
+
+QByteArray SimController::refuseUnrun(int code, int seq, const Unrun& unrun, const char* what) {
+  if (say_) {
+    say_(QStringLiteral("%1 refused: the instruction %2 at step %3 is not one the simulated controller runs")
+             .arg(QLatin1String(what), instructionName(unrun.instruction))
+             .arg(unrun.step));
+  }
+  return makeRefusal(code, seq, kNotSupported, unrun.step, unrun.instruction);
+}
+
+qsizetype SimController::programBytes() const {
+  qsizetype bytes = 0;
+  for (const Instruction& i : program_) bytes += i.text.size() + i.form.size();
+  return bytes;
+}
+
 SimController::Answer SimController::handle(const QByteArray& request, int client) {
   std::lock_guard lock(mutex_);
   handlingClient_ = client;
-  made_ = 0;
+  made_ = request.size();
   Answer a = answerRequest(request);
   a.work = made_;
   for (const QByteArray& frame : a.frames) a.work += frame.size();
@@ -451,19 +520,24 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         if (i.step < p.from) out.push_back(i);
       }
       int step = p.from;
+      std::vector<Instruction> texts;
       for (const payload::PatchText& t : p.texts) {
         payload::ProgramEntry e;
         e.text = t.text;
         if (!payload::readEntryTail(t.tail, e)) return refuse(kBadArgument);
-        out.push_back({step, t.steps, t.text, e.form,
-                       e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
+        texts.push_back({step, t.steps, t.text, e.form,
+                         e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
+        out.push_back(texts.back());
         step += t.steps;
       }
       for (const Instruction& i : program_) {
         if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form, i.upload});
       }
+      if (const std::optional<Unrun> unrun = firstUnrun(texts)) return {refuseUnrun(code, seq, *unrun, "online patch")};
       const std::vector<Instruction> before = std::exchange(program_, std::move(out));
       programChanged(&before);
+      // The whole program is rebuilt.
+      made_ += programBytes();
       std::map<int, QByteArray> lines;
       for (const auto& [s, text] : lineComments_) lines[s >= p.to ? s + shift : s] = text;
       lineComments_ = std::move(lines);
@@ -472,9 +546,9 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         rungs[{key.first >= p.to ? key.first + shift : key.first, key.second}] = text;
       }
       rungComments_ = std::move(rungs);
-      for (int& s : stepBreaks_) {
-        if (s >= p.to) s += shift;
-      }
+      std::set<int> breaks;
+      for (int s : stepBreaks_) breaks.insert(s >= p.to ? s + shift : s);
+      stepBreaks_ = std::move(breaks);
       return ack();
     }
     case kInsertVariable:
@@ -570,11 +644,17 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
     case kResetStepBreak: {
       std::vector<int> steps;
       if (!payload::readStepList(data, steps) || steps.empty()) return refuse(kBadArgument);
+      std::set<int> breaks = stepBreaks_;
       for (int s : steps) {
-        const auto it = std::find(stepBreaks_.begin(), stepBreaks_.end(), s);
-        if (code == kSetStepBreak && it == stepBreaks_.end()) stepBreaks_.push_back(s);
-        if (code == kResetStepBreak && it != stepBreaks_.end()) stepBreaks_.erase(it);
+        if (code == kSetStepBreak) {
+          breaks.insert(s);
+        } else {
+          breaks.erase(s);
+        }
       }
+      // A table of its size: more breaks than it holds are refused whole.
+      if (static_cast<int>(breaks.size()) > kMaxStepBreaks) return refuse(kTableFull);
+      stepBreaks_ = std::move(breaks);
       return ack();
     }
     case kSetBitBreak:
@@ -746,7 +826,7 @@ std::vector<payload::EffectIO> SimController::effectIO() const {
 }
 std::vector<int> SimController::stepBreaks() const {
   std::lock_guard lock(mutex_);
-  return stepBreaks_;
+  return {stepBreaks_.begin(), stepBreaks_.end()};
 }
 std::vector<payload::DeviceBreak> SimController::bitBreaks() const {
   std::lock_guard lock(mutex_);
@@ -824,7 +904,10 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
     if (!data.isEmpty() || own == downloads_.end()) return refuse(kBadArgument);
     const Download d = std::move(own->second);
     downloads_.erase(own);
-    return commitDownload(d) ? ack() : refuse(kBadArgument);
+    QByteArray refusal;
+    const int error = commitDownload(d, seq, refusal);
+    if (error == 0) return ack();
+    return {refusal.isEmpty() ? makeRefusal(code, seq, error) : refusal};
   }
   if (code == kReadArea) {
     payload::AreaRead r;
@@ -842,18 +925,19 @@ std::vector<QByteArray> SimController::answerDownload(int code, int seq, const Q
       {identity_.series, identity_.type, projectId_, program ? 1 : 0, hasParameters_ ? 1 : 0}));
 }
 
-bool SimController::commitDownload(const Download& download) {
+int SimController::commitDownload(const Download& download, int seq, QByteArray& frame) {
+  const int kBad = kBadArgument;
   if (download.parts & 1) {
     // Everything is checked before anything changes.
     std::vector<Instruction> program;
     int steps = 0;
     for (const QByteArray& t : download.program) {
       payload::ProgramEntry e;
-      if (!payload::readProgramEntry(t, e) || e.steps <= 0 || e.text.isEmpty()) return false;
+      if (!payload::readProgramEntry(t, e) || e.steps <= 0 || e.text.isEmpty()) return kBad;
       program.push_back({steps, e.steps, e.text, e.form,
                          e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
       steps += e.steps;
-      if (steps > kMemoryWords) return false;  // steps travel as four hex digits
+      if (steps > kMemoryWords) return kBad;  // steps travel as four hex digits
     }
     std::map<std::pair<int, int>, QByteArray> rungs;
     for (const QByteArray& t : download.rungs) {
@@ -861,7 +945,7 @@ bool SimController::commitDownload(const Download& download) {
       const int step = static_cast<int>(r.hex(4));
       const int at = static_cast<int>(r.hex(1));
       const QByteArray text = r.rest();
-      if (r.fail() || !text.endsWith(kCr)) return false;
+      if (r.fail() || !text.endsWith(kCr)) return kBad;
       rungs[{step, at}] = text;
     }
     std::map<int, QByteArray> lines;
@@ -869,7 +953,7 @@ bool SimController::commitDownload(const Download& download) {
       PayloadReader r(t);
       const int step = static_cast<int>(r.hex(4));
       const QByteArray text = r.rest();
-      if (r.fail() || !text.endsWith(kCr)) return false;
+      if (r.fail() || !text.endsWith(kCr)) return kBad;
       lines[step] = text;
     }
     std::map<int, QByteArray> labels;
@@ -877,7 +961,7 @@ bool SimController::commitDownload(const Download& download) {
     for (const QByteArray& t : download.labels) {
       int number = 0;
       QByteArray name;
-      if (!labelFromText(t, number, name)) return false;
+      if (!labelFromText(t, number, name)) return kBad;
       labels[number] = name;
       labelTexts[number] = t;
     }
@@ -889,8 +973,12 @@ bool SimController::commitDownload(const Download& download) {
       const int marker = static_cast<int>(r.hex(1));
       const auto name = textOfHex(r.untilCr());
       const auto comment = textOfHex(r.untilCr());
-      if (!r.done() || !name || !comment) return false;
+      if (!r.done() || !name || !comment) return kBad;
       variables[{code, address}] = Variable{marker == 0 ? 1 : 0, *name, *comment};
+    }
+    if (const std::optional<Unrun> unrun = firstUnrun(program)) {
+      frame = refuseUnrun(kDownloadCommit, seq, *unrun, "download");
+      return kNotSupported;
     }
     if (program.empty()) {
       resetProgram();
@@ -909,6 +997,7 @@ bool SimController::commitDownload(const Download& download) {
     labelTexts_ = std::move(labelTexts);
     variables_ = std::move(variables);
     stepBreaks_.clear();
+    made_ += programBytes();
   }
   if (download.parts & 2) {
     QByteArray image;
@@ -918,7 +1007,7 @@ bool SimController::commitDownload(const Download& download) {
     parametersCleared_ = false;
   }
   projectId_ = download.projectId;
-  return true;
+  return 0;
 }
 
 std::vector<QByteArray> SimController::area(int kind, int from, int to) const {

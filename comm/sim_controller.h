@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -51,8 +53,9 @@ class SimController {
     int step = 0;
     int steps = 1;
     QByteArray text;
-    // The execution form the library sent with it; without one the
-    // instruction is passed over when the program runs.
+    // The execution form the library sent with it. A download or patch
+    // that holds an instruction the controller does not run (runs(), or
+    // one with operands and no form) is refused.
     QByteArray form;
     // The text an upload reads when it differs from `text` (step relays).
     QByteArray upload;
@@ -69,14 +72,31 @@ class SimController {
     std::vector<QByteArray> frames;
     int delayMs = 0;    // wait this long before answering
     bool drop = false;  // the link breaks instead
-    // What answering took, in bytes: the frames of the answer (a refusal's
-    // too), what was built on the way to them and thrown away (the whole
-    // area an upload reads a chunk of), and one for each instruction a
-    // debug run executed. A server measures its clients' turns by it.
+    // What answering took, in bytes: the request and the frames of the
+    // answer (a refusal's too), what was built on the way to them and
+    // thrown away (the whole area an upload reads a chunk of), the program
+    // a download or an online patch rebuilt (the bytes of its instructions
+    // and forms), and for a debug run each instruction it executed and each
+    // break it checked. A server measures its clients' turns by it.
     qsizetype work = 0;
   };
 
   static constexpr quint64 kNoPassword = ~quint64{0};
+  // The step breaks the controller holds at most; a request that would
+  // take it past them is refused (table full) and changes nothing.
+  static constexpr int kMaxStepBreaks = 256;
+  // The instructions a debug run executes at most before it stops by
+  // itself (a run that meets no end and no break).
+  static constexpr int kRunBound = 1000000;
+
+  // Whether the controller runs the instruction: contacts and coils, the
+  // stack and branch instructions, NOT, NOP, END, MCS and MCR, the timers
+  // TON, TOFF and TMR, the counters CTU, CTD and CTUD, the comparison
+  // contacts in every form, the moves MOV, DMOV, CMOV and DCMOV, the
+  // arithmetic ADD, SUB, MUL and DIV (word, double word, unsigned and BCD
+  // forms) and the increments INC, DEC, INCB and DECB with their double
+  // word forms. Anything else is refused at download.
+  static bool runs(int instruction);
 
   SimController();
   ~SimController();
@@ -101,6 +121,10 @@ class SimController {
   void setListener(int client, std::function<void(const QByteArray&)> listener);
   // A fresh client number.
   int newClient();
+  // Where the controller says what it refused and why (a download or an
+  // online patch holding an instruction it does not run); called with the
+  // controller busy, from the thread that asked.
+  void setLog(std::function<void(const QString&)> log);
   // Whether a link may open (a ConnectRefused fault says no).
   bool acceptConnect();
 
@@ -204,13 +228,34 @@ class SimController {
     std::vector<QByteArray> program, rungs, lines, variables, labels, parameters;
   };
 
+  // The first instruction of a program that the controller does not run;
+  // nullopt when it runs them all.
+  struct Unrun {
+    int step = 0;
+    int instruction = 0;
+  };
+  static std::optional<Unrun> firstUnrun(const std::vector<Instruction>& program);
+  // A refusal of the request that names the instruction, said in the log.
+  QByteArray refuseUnrun(int code, int seq, const Unrun& unrun, const char* what);
+  // The bytes of the instructions and forms of the program: what a rebuild
+  // of it handles.
+  qsizetype programBytes() const;
+
   Answer answerRequest(const QByteArray& request);
   std::vector<QByteArray> answer(int code, int seq, const QByteArray& payload);
   std::vector<QByteArray> answerDownload(int code, int seq, const QByteArray& payload);
-  bool commitDownload(const Download& download);
+  // 0, or the refusal that answers the commit (the unrun instruction named
+  // in `frame` when that is why).
+  int commitDownload(const Download& download, int seq, QByteArray& frame);
   std::vector<QByteArray> area(int kind, int from, int to) const;
   void scan();
   void execute(std::size_t index, const payload::ExecForm& form);
+  // The comparison contacts, the moves, the arithmetic and the increments:
+  // false for any other instruction.
+  bool executeWordOperation(const payload::ExecForm& form);
+  quint16 wordOf(const payload::Operand& o) const;
+  quint32 doubleOf(const payload::Operand& o) const;
+  void writeDouble(const payload::Operand& o, quint32 value);
   bool bitAt(int word, int bit) const;
   void setBit(int word, int bit, bool on);
   qint32 valueOf(const payload::Operand& o) const;
@@ -263,7 +308,7 @@ class SimController {
   std::vector<quint16> memory_;
   bool parametersCleared_ = false;
   std::vector<payload::EffectIO> effectIO_;
-  std::vector<int> stepBreaks_;
+  std::set<int> stepBreaks_;
   std::vector<payload::DeviceBreak> bitBreaks_;
   std::vector<payload::DeviceBreak> wordBreaks_;
   std::vector<PendingFault> faults_;
@@ -322,6 +367,14 @@ class SimController {
   int scanMs_ = 10;
   BitStack stack_;   // the operation results: LOAD pushes, ANDL and ORL join the top two
   BitStack branch_;  // what MPUSH kept for MLOAD and MPOP
+  // The master controls open in the scan: the power rail of the section of
+  // each MCS number (0 to 7) that is open. The contacts that begin a
+  // branch inside a section (LOAD and OR, the forms the library gives them
+  // there and the plain ones alike) take the innermost section's rail as
+  // their power.
+  std::array<bool, 8> mcsOpen_{};
+  std::array<bool, 8> mcsRail_{};
+  bool rail() const;
   // Per instruction: two edge memories, timer time in ms, and whether an
   // off-delay timer is counting.
   std::vector<std::uint8_t> last_;
@@ -335,6 +388,7 @@ class SimController {
   bool scanEnded_ = false;
   DebugRun async_;
   std::map<int, std::function<void(const QByteArray&)>> listeners_;
+  std::function<void(const QString&)> say_;  // setLog
   int nextClient_ = 1;
   int handlingClient_ = 0;
   qsizetype made_ = 0;  // the work of the request being handled besides its answer

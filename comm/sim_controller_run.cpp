@@ -16,6 +16,65 @@ bool isLoad(int id) { return (id >= 0x10 && id <= 0x13) || (id >= 0x90 && id <= 
 bool isAnd(int id) { return id >= 0x20 && id <= 0x23; }
 bool isOr(int id) { return (id >= 0x30 && id <= 0x33) || (id >= 0xB0 && id <= 0xB3); }
 
+// A comparison contact: its word (0 LOAD, 1 AND, 2 OR), whether it compares
+// double words, and its comparison (0 =, 1 >, 2 <, 3 <>, 4 >=, 5 <=);
+// false for any other instruction. The codes of the LOAD and OR forms
+// inside an MCS section are the same contacts.
+struct Comparison {
+  int word = 0;
+  bool wide = false;
+  int test = 0;
+};
+bool comparisonOf(int id, Comparison& c) {
+  if ((id & 0xF) > 5) return false;
+  c.test = id & 0xF;
+  switch (id & 0xFFF0) {
+    case 0x1030: case 0x1430: c = {0, false, c.test}; return true;
+    case 0x1040: case 0x1440: c = {0, true, c.test}; return true;
+    case 0x1130: c = {1, false, c.test}; return true;
+    case 0x1140: c = {1, true, c.test}; return true;
+    case 0x1230: case 0x1630: c = {2, false, c.test}; return true;
+    case 0x1240: case 0x1640: c = {2, true, c.test}; return true;
+    default: return false;
+  }
+}
+
+bool compare(int test, qint64 a, qint64 b) {
+  switch (test) {
+    case 0: return a == b;
+    case 1: return a > b;
+    case 2: return a < b;
+    case 3: return a != b;
+    case 4: return a >= b;
+    default: return a <= b;
+  }
+}
+
+// Binary-coded decimal: four digits in a word, eight in a double word.
+// False when a digit is not 0 to 9.
+bool fromBcd(quint32 bcd, int digits, qint64& value) {
+  value = 0;
+  for (int i = digits - 1; i >= 0; --i) {
+    const quint32 digit = (bcd >> (4 * i)) & 0xF;
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+quint32 toBcd(qint64 value, int digits) {
+  qint64 modulus = 1;
+  for (int i = 0; i < digits; ++i) modulus *= 10;
+  value %= modulus;
+  if (value < 0) value += modulus;
+  quint32 bcd = 0;
+  for (int i = 0; i < digits; ++i) {
+    bcd |= static_cast<quint32>(value % 10) << (4 * i);
+    value /= 10;
+  }
+  return bcd;
+}
+
 }  // namespace
 
 void SimController::setScanPeriod(int periodMs) {
@@ -73,7 +132,8 @@ bool SimController::debugStep(DebugRun& r) {
   if (!r.first) {
     if (r.stepOnce) return true;
     if (r.endStep >= 0 && step == r.endStep && (r.wrapped || step != r.startStep)) return true;
-    if (std::find(stepBreaks_.begin(), stepBreaks_.end(), step) != stepBreaks_.end()) return true;
+    ++made_;  // the break looked for
+    if (stepBreaks_.count(step) != 0) return true;
     if (pc_ == r.start && r.wrapped && r.scansLeft > 0 && --r.scansLeft == 0) return true;
   }
   if (r.wrapped && pc_ == r.start) r.wrapped = false;
@@ -87,6 +147,8 @@ bool SimController::debugStep(DebugRun& r) {
     // The end of a scan: the device breaks are tested, and the run goes on at 0.
     stack_.clear();
     branch_.clear();
+    mcsOpen_.fill(false);
+    made_ += static_cast<qsizetype>(bitBreaks_.size() + wordBreaks_.size());
     pc_ = 0;
     r.wrapped = true;
     scanEnded_ = true;
@@ -108,8 +170,7 @@ bool SimController::debugStep(DebugRun& r) {
 }
 
 void SimController::runToStop(DebugRun& r) {
-  constexpr std::size_t kBound = 1000000;
-  for (std::size_t i = 0; i < kBound; ++i) {
+  for (int i = 0; i < kRunBound; ++i) {
     ++made_;
     if (debugStep(r)) return;
   }
@@ -233,6 +294,7 @@ qint32 SimController::valueOf(const payload::Operand& o) const {
 void SimController::scan() {
   stack_.clear();
   branch_.clear();
+  mcsOpen_.fill(false);
   for (std::size_t i = 0; i < program_.size(); ++i) {
     if (!runnable_[i]) continue;
     if (forms_[i].id == 0xFFFF) break;
@@ -258,9 +320,29 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
       default: break;
     }
     last_[index * 2] = v;
+    // Inside an MCS section a branch begins at the section's rail.
+    if (!isAnd(id)) c = c && rail();
     if (isLoad(id)) {
       stack_.push(c);
     } else if (isAnd(id)) {
+      stack_.setTop(stack_.top() && c);
+    } else {
+      stack_.setTop(stack_.top() || c);
+    }
+    return;
+  }
+  Comparison cmp;
+  if (comparisonOf(id, cmp)) {
+    bool c = false;
+    if (cmp.wide) {
+      c = compare(cmp.test, static_cast<qint32>(doubleOf(op0)), static_cast<qint32>(doubleOf(op1)));
+    } else {
+      c = compare(cmp.test, static_cast<qint16>(wordOf(op0)), static_cast<qint16>(wordOf(op1)));
+    }
+    if (cmp.word != 1) c = c && rail();
+    if (cmp.word == 0) {
+      stack_.push(c);
+    } else if (cmp.word == 1) {
       stack_.setTop(stack_.top() && c);
     } else {
       stack_.setTop(stack_.top() || c);
@@ -369,11 +451,132 @@ void SimController::execute(std::size_t index, const payload::ExecForm& f) {
       if (f.hasContact) setBit(f.contactWord, f.contactBit, id == 0x801 ? value == 0 : value >= set);
       break;
     }
-    case 0x2003:
-      if (on) writeWord(op1.word, static_cast<quint16>(valueOf(op0)));
+    case 0x940: {  // MCS n: its section's rail is the input under the rail it stands on
+      const std::size_t n = static_cast<std::size_t>(std::clamp(op0.value, 0, 7));
+      const bool power = on && rail();
+      for (std::size_t k = n; k < mcsOpen_.size(); ++k) mcsOpen_[k] = false;
+      mcsOpen_[n] = true;
+      mcsRail_[n] = power;
+      break;
+    }
+    case 0x941:  // MCR n closes its section and those within it
+      for (std::size_t k = static_cast<std::size_t>(std::clamp(op0.value, 0, 7)); k < mcsOpen_.size(); ++k) {
+        mcsOpen_[k] = false;
+      }
       break;
     default:
-      return;  // passed over by its step count (MCS and MCR too)
+      if (on) executeWordOperation(f);
+      break;
+  }
+}
+
+bool SimController::rail() const {
+  for (std::size_t k = mcsOpen_.size(); k-- > 0;) {
+    if (mcsOpen_[k]) return mcsRail_[k];
+  }
+  return true;
+}
+
+quint16 SimController::wordOf(const payload::Operand& o) const {
+  if (o.constant) return static_cast<quint16>(o.value);
+  return o.word >= 0 && o.word < kMemoryWords ? memory_[static_cast<std::size_t>(o.word)] : 0;
+}
+
+quint32 SimController::doubleOf(const payload::Operand& o) const {
+  if (o.constant) return static_cast<quint32>(o.value);
+  const auto at = [this](int w) {
+    return w >= 0 && w < kMemoryWords ? static_cast<quint32>(memory_[static_cast<std::size_t>(w)]) : 0u;
+  };
+  return at(o.word) | (at(o.word + 1) << 16);
+}
+
+void SimController::writeDouble(const payload::Operand& o, quint32 value) {
+  if (o.constant) return;
+  writeWord(o.word, static_cast<quint16>(value & 0xFFFF));
+  writeWord(o.word + 1, static_cast<quint16>(value >> 16));
+}
+
+bool SimController::executeWordOperation(const payload::ExecForm& f) {
+  const payload::Operand none;
+  const auto operand = [&](std::size_t i) -> const payload::Operand& {
+    return i < f.operands.size() ? f.operands[i] : none;
+  };
+  const payload::Operand& a = operand(0);
+  const payload::Operand& b = operand(1);
+  const payload::Operand& d = operand(2);
+  const auto word = [this](const payload::Operand& o, qint64 v) {
+    if (!o.constant) writeWord(o.word, static_cast<quint16>(v & 0xFFFF));
+  };
+  const auto wide = [this](const payload::Operand& o, qint64 v) { writeDouble(o, static_cast<quint32>(v & 0xFFFFFFFF)); };
+  const auto s16 = [this](const payload::Operand& o) { return static_cast<qint64>(static_cast<qint16>(wordOf(o))); };
+  const auto u16 = [this](const payload::Operand& o) { return static_cast<qint64>(wordOf(o)); };
+  const auto s32 = [this](const payload::Operand& o) { return static_cast<qint64>(static_cast<qint32>(doubleOf(o))); };
+  const auto u32 = [this](const payload::Operand& o) { return static_cast<qint64>(doubleOf(o)); };
+  // BCD: an operand that is no BCD number, or a division by 0, leaves the
+  // destination as it was.
+  const auto bcd = [](quint32 v, int digits, qint64& out) { return fromBcd(v, digits, out); };
+  qint64 x = 0;
+  qint64 y = 0;
+  switch (f.id) {
+    case 0x2003: word(b, u16(a)); return true;                        // MOV S D
+    case 0x2004: wide(b, u32(a)); return true;                        // DMOV
+    case 0x2103: word(b, ~u16(a)); return true;                       // CMOV: the complement
+    case 0x2104: wide(b, ~u32(a)); return true;                       // DCMOV
+    case 0x3003: case 0x300A: word(d, u16(a) + u16(b)); return true;  // ADD, ADDU S1 S2 D
+    case 0x3004: case 0x300B: wide(d, u32(a) + u32(b)); return true;  // DADD, DADDU
+    case 0x3103: case 0x310A: word(d, u16(a) - u16(b)); return true;  // SUB, SUBU
+    case 0x3104: case 0x310B: wide(d, u32(a) - u32(b)); return true;  // DSUB, DSUBU
+    case 0x3203: wide(d, s16(a) * s16(b)); return true;               // MUL: a double word product
+    case 0x320A: wide(d, u16(a) * u16(b)); return true;               // MULU
+    case 0x3204: wide(d, s32(a) * s32(b)); return true;               // DMUL: its low double word
+    case 0x320B:                                                       // DMULU
+      wide(d, static_cast<qint64>((static_cast<quint64>(u32(a)) * static_cast<quint64>(u32(b))) & 0xFFFFFFFFu));
+      return true;
+    case 0x3303:                                                       // DIV: the quotient
+      if (s16(b) != 0) word(d, s16(a) / s16(b));
+      return true;
+    case 0x330A:                                                       // DIVU: quotient, then remainder
+      if (u16(b) != 0) wide(d, (u16(a) / u16(b)) | ((u16(a) % u16(b)) << 16));
+      return true;
+    case 0x3304:                                                       // DDIV
+      if (s32(b) != 0) wide(d, s32(a) / s32(b));
+      return true;
+    case 0x330B:                                                       // DDIVU
+      if (u32(b) != 0) wide(d, u32(a) / u32(b));
+      return true;
+    case 0x3403: word(a, u16(a) + 1); return true;                    // INC D
+    case 0x3404: wide(a, u32(a) + 1); return true;                    // DINC
+    case 0x3503: word(a, u16(a) - 1); return true;                    // DEC
+    case 0x3504: wide(a, u32(a) - 1); return true;                    // DDEC
+    case 0x3803: case 0x3903: case 0x3A03: case 0x3B03:               // ADDB SUBB MULB DIVB
+    case 0x3804: case 0x3904: case 0x3A04: case 0x3B04: {             // and their double words
+      const bool dw = (f.id & 0xF) == 4;
+      const int digits = dw ? 8 : 4;
+      if (!bcd(dw ? doubleOf(a) : wordOf(a), digits, x) || !bcd(dw ? doubleOf(b) : wordOf(b), digits, y)) return true;
+      qint64 r = 0;
+      switch (f.id & 0xFF00) {
+        case 0x3800: r = x + y; break;
+        case 0x3900: r = x - y; break;
+        case 0x3A00: r = x * y; break;
+        default:
+          if (y == 0) return true;
+          r = x / y;
+          break;
+      }
+      if (dw) {
+        wide(d, toBcd(r, digits));
+      } else {
+        word(d, toBcd(r, digits));
+      }
+      return true;
+    }
+    case 0x3C03: case 0x3D03:                                          // INCB, DECB
+      if (bcd(wordOf(a), 4, x)) word(a, toBcd(f.id == 0x3C03 ? x + 1 : x - 1, 4));
+      return true;
+    case 0x3C04: case 0x3D04:                                          // DINCB, DDECB
+      if (bcd(doubleOf(a), 8, x)) wide(a, toBcd(f.id == 0x3C04 ? x + 1 : x - 1, 8));
+      return true;
+    default: return false;
   }
 }
 

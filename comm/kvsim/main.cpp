@@ -247,12 +247,16 @@ int main(int argc, char** argv) {
   // No log: nothing reads it here, and a long session must not grow.
   controller->setLogging(false);
 
-  kv::comm::SimServer server(controller);
-  server.setMaxConnections(o.maxConnections);
-  server.setLog([](const QString& line) {
+  const auto say = [](const QString& line) {
     std::printf("kvsim: %s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
-  });
+  };
+  // What the controller refuses (a program with an instruction it does not
+  // run) is said here too.
+  controller->setLog(say);
+  kv::comm::SimServer server(controller);
+  server.setMaxConnections(o.maxConnections);
+  server.setLog(say);
   if (!server.listen(static_cast<quint16>(o.port))) {
     std::fprintf(stderr, "kvsim: cannot listen on 127.0.0.1:%d: %s\n", o.port,
                  server.errorText().toLocal8Bit().constData());

@@ -173,13 +173,14 @@ TEST_P(Sim, PatchShiftsLaterInstructionsAndComments) {
   rig.sim->setLineComment(2, "4142\r");
   rig.sim->setLineComment(0, "4344\r");
   rig.sim->setMode(33);
-  const CVRKCommAnal paused = ask(on()->ProgramPatch(nullptr, w(), 1, 2, {"0003", "0004"}, 1125));
+  // Instructions without operands, which need no execution form.
+  const CVRKCommAnal paused = ask(on()->ProgramPatch(nullptr, w(), 1, 2, {"0024", "0034"}, 1125));
   EXPECT_EQ(paused.GetErrorCode(), 1);
   rig.sim->setMode(31);
-  EXPECT_EQ(ask(on()->ProgramPatch(nullptr, w(), 1, 2, {"0003", "0004"}, 1125)).GetAnalCode(), 6);
+  EXPECT_EQ(ask(on()->ProgramPatch(nullptr, w(), 1, 2, {"0024", "0034"}, 1125)).GetAnalCode(), 6);
   const std::vector<SimController::Instruction> program = rig.sim->program();
   ASSERT_EQ(program.size(), 4u);
-  EXPECT_EQ(program[1].text, "0003");
+  EXPECT_EQ(program[1].text, "0024");
   EXPECT_EQ(program[2].step, 2);
   EXPECT_EQ(program[3].step, 3);
   EXPECT_EQ(program[3].text, "FFFF");

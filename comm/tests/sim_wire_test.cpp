@@ -100,8 +100,8 @@ QByteArray downloadProgram(const std::vector<QByteArray>& texts) {
   return wireRequest(12, wireTexts(entries));
 }
 QByteArray commit() { return wireRequest(18, {}); }
-// A patch at step 0 inserting one text of 255 steps.
-QByteArray bigPatch() { return wireRequest(50, QByteArray("00000000") + hexOf(1, 8) + "FF" + wireBytes("0001") + wireBytes({})); }
+// A patch at step 0 inserting one text of 255 steps (a NOP without a form).
+QByteArray bigPatch() { return wireRequest(50, QByteArray("00000000") + hexOf(1, 8) + "FF" + wireBytes("0000") + wireBytes({})); }
 QByteArray wordRead(int count) { return wireRequest(41, hexOf(0, 5) + hexOf(static_cast<quint64>(count), 4)); }
 
 std::vector<QByteArray> programTexts(const SimController& sim) {
@@ -175,13 +175,13 @@ TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
        }},
       {"a lone commit on another connection is refused",
        [] {
-         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})),
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0000", "FFFF"})),
                                   refused(2, commit(), 2)};
        },
        [](SimController& sim) { EXPECT_EQ(programTexts(sim), std::vector<QByteArray>{"FFFF"}); }},
       {"a dropped connection's download is gone",
        [] {
-         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})), closes(1),
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(1, downloadProgram({"0000", "FFFF"})), closes(1),
                                   refused(1, commit(), 2), refused(2, commit(), 2)};
        },
        [](SimController& sim) {
@@ -196,11 +196,11 @@ TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
            return [texts](SimController& sim, const WireAnswer&) { EXPECT_EQ(programTexts(sim), texts); };
          };
          Step a = ack(1, commit());
-         a.check = installed({"0001", "FFFF"});
+         a.check = installed({"0000", "FFFF"});
          Step b = ack(2, commit());
-         b.check = installed({"0002", "0002", "FFFF"});
-         return std::vector<Step>{ack(1, downloadBegin(1)), ack(2, downloadBegin(1)), ack(1, downloadProgram({"0001", "FFFF"})),
-                                  ack(2, downloadProgram({"0002", "0002", "FFFF"})), a, b};
+         b.check = installed({"0A06", "0A06", "FFFF"});
+         return std::vector<Step>{ack(1, downloadBegin(1)), ack(2, downloadBegin(1)), ack(1, downloadProgram({"0000", "FFFF"})),
+                                  ack(2, downloadProgram({"0A06", "0A06", "FFFF"})), a, b};
        }},
       {"refused frames fill no unbounded log",
        [] {
@@ -261,10 +261,10 @@ TEST(SimWire, BadAndGreedyRequestsAgainstTheController) {
   }
 }
 
-// What answering takes, as a server counts it: a read that no frame can
-// carry is refused before anything is made of it and costs its refusal; an
-// answer costs its frame; a chunk of an upload costs the whole area it was
-// cut from as well.
+// What answering takes, as a server counts it: every request costs its own
+// bytes; a read that no frame can carry is refused before anything is made
+// of it and costs its refusal; an answer costs its frame; a chunk of an
+// upload costs the whole area it was cut from as well.
 TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
   SimController sim;
   sim.setLogging(false);
@@ -273,12 +273,12 @@ TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
     const SimController::Answer refused = sim.handle(wordRead(count));
     ASSERT_EQ(refused.frames.size(), 1u);
     EXPECT_EQ(readAnswer(refused.frames.front()).error, 2);
-    EXPECT_EQ(refused.work, refused.frames.front().size());
+    EXPECT_EQ(refused.work, wordRead(count).size() + refused.frames.front().size());
   }
   const SimController::Answer most = sim.handle(wordRead(16381));
   ASSERT_EQ(most.frames.size(), 1u);
   EXPECT_EQ(readAnswer(most.frames.front()).kind, '\x02');
-  EXPECT_EQ(most.work, most.frames.front().size());
+  EXPECT_EQ(most.work, wordRead(16381).size() + most.frames.front().size());
 
   std::vector<SimController::Instruction> program;
   qsizetype area = 0;
@@ -291,7 +291,78 @@ TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
   ASSERT_EQ(chunk.frames.size(), 1u);
   EXPECT_EQ(readAnswer(chunk.frames.front()).kind, '\x02');
   EXPECT_LT(chunk.frames.front().size(), area) << "the area comes in chunks";
-  EXPECT_EQ(chunk.work, area + chunk.frames.front().size());
+  EXPECT_EQ(chunk.work, areaRead(1, 0).size() + area + chunk.frames.front().size());
+}
+
+// Work that is not in the answer counts as well: an online patch answered
+// by an ACK costs the program it rebuilds, a debug run the instructions it
+// executes and the breaks it checks.
+TEST(SimWire, APatchAndADebugRunCostTheWorkTheyDid) {
+  SimController sim;
+  sim.setLogging(false);
+  // Contacts and coils with their execution forms ("%04X" id, one operand
+  // 'D' word bit, no contact), then END.
+  std::vector<SimController::Instruction> program;
+  qsizetype bytes = 0;
+  for (int step = 0; step < 2000; ++step) {
+    const bool coil = step % 2 == 1;
+    const QByteArray form = hexOf(coil ? 0x40 : 0x10, 4) + "1D" + hexOf(coil ? 0x100 : 0, 5) + hexOf(step / 2 % 16, 2) + "-";
+    program.emplace_back(step, 1, QByteArray(coil ? "0040" : "0010") + hexOf(static_cast<quint64>(step), 7), form);
+    bytes += program.back().text.size() + form.size();
+  }
+  program.emplace_back(2000, 1, QByteArray("FFFF"), QByteArray("FFFF0-"));
+  bytes += 4 + 6;
+  sim.setProgram(program);
+  // One NOP over step 0: from 0 to 1, one text of one step, its form.
+  const QByteArray patch = wireRequest(50, "00000001" + hexOf(1, 8) + "01" + wireBytes("0000") + wireBytes("00000-"));
+  const SimController::Answer patched = sim.handle(patch);
+  ASSERT_EQ(patched.frames.size(), 1u);
+  EXPECT_EQ(readAnswer(patched.frames.front()).kind, '\x06');
+  qsizetype rebuilt = 0;
+  for (const SimController::Instruction& i : sim.program()) rebuilt += i.text.size() + i.form.size();
+  EXPECT_GT(rebuilt, bytes / 2);
+  EXPECT_GE(patched.work, patch.size() + rebuilt + patched.frames.front().size()) << "the program rebuilt";
+
+  sim.setMode(34);
+  // A run from step 0 to a step no instruction has: it runs to the bound.
+  const SimController::Answer run = sim.handle(wireRequest(70, "0000" "7FFF"));
+  ASSERT_EQ(run.frames.size(), 2u);
+  EXPECT_EQ(readAnswer(run.frames.front()).kind, '\x06');
+  EXPECT_GE(run.work, 2 * static_cast<qsizetype>(SimController::kRunBound))
+      << "each instruction executed and each step break looked for";
+}
+
+// Step breaks fill a table of the controller's size: a request that would
+// take it past kMaxStepBreaks is refused (table full) and changes nothing;
+// once breaks are reset there is room again.
+TEST(SimWire, StepBreaksAreBoundedAsAControllersTableIs) {
+  SimController sim;
+  sim.setMode(34);
+  const auto steps = [](int from, int count) {
+    QByteArray list = hexOf(static_cast<quint64>(count), 2);
+    for (int i = 0; i < count; ++i) list += hexOf(static_cast<quint64>(from + i), 4);
+    return list;
+  };
+  int held = 0;
+  while (held + 255 <= SimController::kMaxStepBreaks) {
+    EXPECT_EQ(readAnswer(sim.handle(wireRequest(78, steps(held, 255))).frames.front()).kind, '\x06') << held;
+    held += 255;
+  }
+  const int room = SimController::kMaxStepBreaks - held;
+  if (room > 0) {
+    EXPECT_EQ(readAnswer(sim.handle(wireRequest(78, steps(held, room))).frames.front()).kind, '\x06');
+  }
+  EXPECT_EQ(sim.stepBreaks().size(), static_cast<std::size_t>(SimController::kMaxStepBreaks));
+  const WireAnswer over = readAnswer(sim.handle(wireRequest(78, steps(40000, 2))).frames.front());
+  EXPECT_EQ(over.kind, '\x15');
+  EXPECT_EQ(over.error, 3);
+  EXPECT_EQ(sim.stepBreaks().size(), static_cast<std::size_t>(SimController::kMaxStepBreaks));
+  EXPECT_EQ(sim.stepBreaks().back(), SimController::kMaxStepBreaks - 1) << "nothing of the refused request";
+  // A break set again takes no room of its own.
+  EXPECT_EQ(readAnswer(sim.handle(wireRequest(78, steps(0, 1))).frames.front()).kind, '\x06');
+  EXPECT_EQ(readAnswer(sim.handle(wireRequest(79, steps(0, 2))).frames.front()).kind, '\x06');
+  EXPECT_EQ(readAnswer(sim.handle(wireRequest(78, steps(40000, 2))).frames.front()).kind, '\x06');
+  EXPECT_EQ(sim.stepBreaks().size(), static_cast<std::size_t>(SimController::kMaxStepBreaks));
 }
 
 // The type of the project that connects: the same type keeps the
@@ -299,7 +370,7 @@ TEST(SimWire, AnAnswerCostsWhatWasMadeForIt) {
 TEST(SimWire, PluggingInAnotherTypeGivesAFreshController) {
   SimController sim;
   ASSERT_EQ(sim.handle(downloadBegin(3), 1).frames.size(), 1u);
-  sim.handle(downloadProgram({"0001", "FFFF"}), 1);
+  sim.handle(downloadProgram({"0000", "FFFF"}), 1);
   sim.handle(wireRequest(17, wireTexts({"0011"})), 1);
   EXPECT_EQ(readAnswer(sim.handle(commit(), 1).frames.front()).kind, '\x06');
   sim.poke(7, 9);
@@ -421,7 +492,7 @@ TEST(SimServer, EachConnectionHasItsOwnDownload) {
     return frames.size() == 1 ? readAnswer(frames.front()) : WireAnswer{};
   };
   EXPECT_EQ(ask(a, downloadBegin(1)).kind, '\x06');
-  EXPECT_EQ(ask(a, downloadProgram({"0001", "FFFF"})).kind, '\x06');
+  EXPECT_EQ(ask(a, downloadProgram({"0000", "FFFF"})).kind, '\x06');
   EXPECT_EQ(ask(b, commit()).error, 2);
   // A leaves: its download goes with it.
   a.socket.abort();
@@ -692,10 +763,11 @@ TEST(SimServer, FloodsOfRefusedReadsAndBurstsOfFirstRequestsKeepEveryPassBounded
   EXPECT_GE(run.floodRefused, options.floodReads);
   EXPECT_EQ(run.floodOther, 0);
 
-  // A one-word read's answer is the largest of these: a request's work is
-  // its own part and that frame. A pass does its bound, then at most one
-  // first request and one turn beyond it.
-  const qsizetype request = kv::comm::SimServer::kRequestWork + kv::comm::makeData(41, 0, "0000").size();
+  // A one-word read is the largest of these: a request's work is its own
+  // part, its frame and the frame of its answer. A pass does its bound,
+  // then at most one first request and one turn beyond it.
+  const qsizetype request = kv::comm::SimServer::kRequestWork + kv::testing::WordReadRequest(1).size() +
+                            kv::comm::makeData(41, 0, "0000").size();
   EXPECT_LE(rig.server.largestPass(), kv::comm::SimServer::kPassWork + kv::comm::SimServer::kTurnWork + 2 * request);
   EXPECT_GE(rig.server.largestPass(), kv::comm::SimServer::kPassWork) << "the passes were full";
 }

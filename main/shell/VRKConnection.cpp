@@ -9,6 +9,7 @@
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "comm/VRKOnline.h"
+#include "comm/protocol.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
@@ -46,6 +47,25 @@ QString ModeSwitchText(int plcMode) {
 }
 
 bool IsNoPassword(quint64 code) { return code == ~quint64{0}; }
+
+// What the output says of an online edit the controller refused, or an
+// empty text when every request of the chain was taken.
+QString OnlineEditRefusal(const CVRKMakeCommEx& chain) {
+  for (int i = 0; i < chain.GetCommDataSize(); ++i) {
+    const CVRKCommData* item = chain.GetCommData(i);
+    if (item == nullptr) continue;
+    for (const QString& answer : item->GetRecvDataArray()) {
+      CVRKCommAnal anal;
+      if (anal.Anal(answer) < 1 || anal.GetAnalCode() != 255) continue;
+      if (anal.GetRefusedStep() < 0) return QStringLiteral("The online editing contents have been refused by the PLC.");
+      return QStringLiteral("The online editing contents have been refused by the PLC: it does not run the "
+                            "instruction %1 (step %2).")
+          .arg(kv::comm::instructionName(anal.GetRefusedInstruction()))
+          .arg(anal.GetRefusedStep());
+    }
+  }
+  return QString();
+}
 
 // 1 when the entry point was found; an int, so that "&" looks up every entry
 // point of a library, also after a missing one.
@@ -283,14 +303,19 @@ void CVRKConnection::OnCommReply(int status, CVRKMakeCommEx* chain) {
   if (first == rid::kDebugRun && hooks_.debugRun) hooks_.debugRun(std::move(owned));
 }
 
-void CVRKConnection::OnOnlineEditReply(quintptr status, CVRKMakeCommEx* /*chain*/, bool frameWindow) {
+void CVRKConnection::OnOnlineEditReply(quintptr status, CVRKMakeCommEx* chain, bool frameWindow) {
+  const QString refusal = chain != nullptr ? OnlineEditRefusal(*chain) : QString();
   if (frameWindow) {
-    if (status == 52 || status == 54)
+    if (!refusal.isEmpty()) {
+      host_->OutputLine(refusal);
+    } else if (status == 52 || status == 54) {
       host_->OutputLine(QStringLiteral("Edited variable name has been downloaded."));
-    if (status == 53) host_->OutputLine(QStringLiteral("The deleted variable name has been downloaded."));
+    } else if (status == 53) {
+      host_->OutputLine(QStringLiteral("The deleted variable name has been downloaded."));
+    }
     return;
   }
-  host_->OutputLine(QStringLiteral("The online editing contents have been downloaded."));
+  host_->OutputLine(refusal.isEmpty() ? QStringLiteral("The online editing contents have been downloaded.") : refusal);
   if (hooks_.startMonitoringNow) hooks_.startMonitoringNow();
 }
 
