@@ -6,11 +6,19 @@
 // unless set); BM_HundredMs reports 100 ms, so the bound on their ratio is
 // the goal: a wait of tens of milliseconds at worst, whatever the others
 // send (the library gives up after 3 s).
+//
+// BM_LoadWorstWait/<load> does the same behind loads whose work lies in what
+// kvsim does rather than in what it answers (comm/testing/wire_client.h,
+// kv::testing::Load): 0 pipelined one-step online patches of a 64,001-step
+// program, 1 a debug run that meets none of the step breaks asked for,
+// 2 the same run going on the controller's clock, 3 a client that connects
+// after 250 others each sent a first request that takes a whole turn.
 
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
 
+#include <algorithm>
 #include <numeric>
 
 #include "bench/core_app.h"
@@ -46,11 +54,51 @@ void BM_PoliteWorstWait(benchmark::State& state) {
   kvsim.waitForFinished(5000);
 }
 
+void BM_LoadWorstWait(benchmark::State& state) {
+  kv::bench::CoreApp("kvsim_wait_bench");
+  QProcess kvsim;
+  const int port = kv::bench::StartKvsim(kvsim);
+  if (port <= 0) {
+    state.SkipWithError("kvsim did not start");
+    return;
+  }
+  kv::testing::LoadOptions options;
+#if defined(__SANITIZE_ADDRESS__)
+  // The test build runs every benchmark once with the least work.
+  options.programSteps = 4001;
+  options.patches = 20;
+  options.breaks = 1024;
+  options.idleClients = 20;
+  options.rounds = 1;
+#endif
+  const int rounds = qEnvironmentVariableIntValue("KV_BENCH_ROUNDS");
+  if (rounds > 0) options.rounds = rounds;
+  const auto load = static_cast<kv::testing::Load>(state.range(0));
+  for (auto _ : state) {
+    const kv::testing::FairnessRun run = kv::testing::RunLoad(port, load, options);
+    if (!run.failure.isEmpty()) {
+      state.SkipWithError(run.failure.toStdString().c_str());
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(run.worstWaitMs()) / 1000.0);
+    state.counters["mean_ms"] =
+        static_cast<double>(std::accumulate(run.waitsMs.begin(), run.waitsMs.end(), qint64{0})) /
+        static_cast<double>(std::max<std::size_t>(run.waitsMs.size(), 1));
+  }
+  kvsim.kill();
+  kvsim.waitForFinished(5000);
+}
+
 void BM_HundredMs(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(0.1);
 }
 
 BENCHMARK(BM_PoliteWorstWait)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorstWait)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredMs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -145,6 +146,9 @@ class SimServer::Connection : public QObject {
   }
 
   bool queued = false;  // in one of the server's lines
+  // The work done for it, as of the server's total work `servedAt`.
+  double served = 0;
+  qint64 servedAt = 0;
 
  private:
   // Whether the client is still there to be answered.
@@ -333,10 +337,11 @@ void SimServer::resumeAccepting() {
 
 void SimServer::firstRequest(Connection* connection) {
   if (connection->queued) return;
-  if (passWork_ < kPassWork) {
+  // At once while the pass has room and none waits for it before this one.
+  if (passWork_ < kPassWork && first_.empty()) {
     qsizetype work = 0;
     connection->settle(connection->turn(1, work));  // the one request
-    passWorked(work);
+    passWorked(connection, work);
     // The pass ends at the next look at the network.
     if (!pass_->isActive()) pass_->start();
     return;
@@ -353,9 +358,17 @@ void SimServer::queue(Connection* connection) {
   if (!pass_->isActive()) pass_->start();
 }
 
-void SimServer::passWorked(qsizetype work) {
+void SimServer::passWorked(Connection* connection, qsizetype work) {
   passWork_ += work;
   largestPass_ = std::max(largestPass_, passWork_);
+  connection->served = recentWork(connection) + static_cast<double>(work);
+  totalWork_ += work;
+  connection->servedAt = totalWork_;
+}
+
+double SimServer::recentWork(const Connection* connection) const {
+  const double since = static_cast<double>(totalWork_ - connection->servedAt);
+  return connection->served * std::exp2(-since / static_cast<double>(kHalfLifeWork));
 }
 
 void SimServer::runPass() {
@@ -363,12 +376,22 @@ void SimServer::runPass() {
   // came; then each waiting connection at most one turn, at least one of
   // them, while the pass has room.
   while (!first_.empty() && passWork_ < kPassWork) {
-    Connection* c = first_.front();
-    first_.pop_front();
+    // The one that has had the least work lately; the earliest among equals.
+    auto next = first_.begin();
+    double least = recentWork(*next);
+    for (auto it = std::next(first_.begin()); it != first_.end(); ++it) {
+      const double recent = recentWork(*it);
+      if (recent < least) {
+        least = recent;
+        next = it;
+      }
+    }
+    Connection* c = *next;
+    first_.erase(next);
     c->queued = false;
     qsizetype work = 0;
     c->settle(c->turn(1, work));
-    passWorked(work);
+    passWorked(c, work);
   }
   bool one = false;
   for (std::size_t left = turns_.size(); left > 0 && !turns_.empty() && (!one || passWork_ < kPassWork); --left) {
@@ -378,7 +401,7 @@ void SimServer::runPass() {
     c->queued = false;
     qsizetype work = 0;
     c->settle(c->turn(kTurnWork, work));
-    passWorked(work);
+    passWorked(c, work);
   }
   // The network is looked at before the next pass.
   passWork_ = 0;

@@ -11,16 +11,22 @@
 //   a frame); it reads what has come, no more;
 // - connections are served by the work they cause: every request counts
 //   kRequestWork besides what answering it took (SimController::Answer::
-//   work: the bytes of its answer, a refusal's too, and what was made on
-//   the way to it). A connection that had nothing to do is served its first
-//   request as soon as it comes; connections that have more to do take
-//   turns of kTurnWork each (a request is never split). Between two looks
-//   at the network the server does no more than kPassWork, however many
-//   connections are ready: first the first requests, in the order they
-//   came, then the turns, at least one; what is left waits for the next
-//   pass. So a client that asks one thing at a time is answered within a
-//   pass or two however many others keep asking, and however many ask at
-//   the same moment;
+//   work: the request, the bytes of its answer, a refusal's too, what was
+//   made on the way to it, the program a download or a patch rebuilt, the
+//   instructions a debug run executed and the breaks it checked). A
+//   connection that had nothing to do is served its first request as soon
+//   as it comes; connections that have more to do take turns of kTurnWork
+//   each (a request is never split). Between two looks at the network the
+//   server does no more than kPassWork, however many connections are
+//   ready: first the first requests, then the turns, at least one; what is
+//   left waits for the next pass. First requests that wait for a pass are
+//   served by how much work each connection has had lately (the work done
+//   for it, halved with every kHalfLifeWork the server does), the least
+//   first and in the order they came among equals: a connection that has
+//   just connected, or that asks one thing at a time, is served ahead of
+//   those whose requests keep the server busy, however many of those ask
+//   at the same moment. So a client that asks one thing at a time is
+//   answered within a pass or two however many others keep asking;
 // - nothing is written to a connection whose client has gone: what it
 //   left unread is dropped with it;
 // - at most maxConnections() connections are open, and no more than the
@@ -54,6 +60,7 @@ class SimServer : public QObject {
   static constexpr qsizetype kRequestWork = 256;
   static constexpr qsizetype kTurnWork = 16 * 1024;
   static constexpr qsizetype kPassWork = 64 * 1024;
+  static constexpr qsizetype kHalfLifeWork = 4 * kPassWork;
   static constexpr int kDefaultMaxConnections = 256;
   static constexpr int kDescriptorReserve = 16;
 
@@ -97,8 +104,11 @@ class SimServer : public QObject {
   void firstRequest(Connection* connection);
   // Wants a turn for a connection that has more to do.
   void queue(Connection* connection);
-  // Counts work done in the pass under way.
-  void passWorked(qsizetype work);
+  // Counts work done in the pass under way for the connection.
+  void passWorked(Connection* connection, qsizetype work);
+  // The work done lately for the connection: what was done for it, halved
+  // with every kHalfLifeWork of the server's since.
+  double recentWork(const Connection* connection) const;
   void runPass();
 
   std::shared_ptr<SimController> controller_;
@@ -118,6 +128,7 @@ class SimServer : public QObject {
   std::deque<Connection*> turns_;      // waiting for a turn, in order
   qsizetype passWork_ = 0;             // done in the pass under way
   qsizetype largestPass_ = 0;
+  qint64 totalWork_ = 0;               // done since the server was made
 };
 
 }  // namespace kv::comm

@@ -68,6 +68,7 @@ std::size_t WireClient::read() {
     kv::comm::envelope::Record record;
     while (reader_.next(record) == kv::comm::envelope::Reader::Status::Record) {
       answers_.insert(answers_.end(), record.frames.begin(), record.frames.end());
+      if (record.kind == 'A') ++answered_;
     }
   }
   return answers_.size();
@@ -184,6 +185,236 @@ FairnessRun RunFloodsAndBursts(int port, const FairnessOptions& options, const s
       }
     }
   }
+  return run;
+}
+
+}  // namespace kv::testing
+
+namespace kv::testing {
+
+namespace {
+
+using kv::comm::makeRequest;
+namespace payload = kv::comm::payload;
+
+// Contacts and coils, one step each: LOAD X(n) and OUT Y(n) by turns.
+payload::ExecForm FormAt(int step) {
+  const bool coil = step % 2 == 1;
+  return {coil ? 0x40 : 0x10, {payload::Operand{false, coil ? 0x100 : 0, (step / 2) % 16, 0}}, false, 0, 0};
+}
+
+QByteArray ProgramEntryOf(int step, const QByteArray& text, const payload::ExecForm& form) {
+  payload::ProgramEntry e;
+  e.step = step;
+  e.steps = 1;
+  e.text = text;
+  e.form = payload::execForm(form);
+  return payload::programEntry(e);
+}
+
+// The requests that write a program of `steps` steps: contacts and coils
+// ending with END.
+std::vector<QByteArray> DownloadRequests(int steps) {
+  std::vector<QByteArray> out;
+  out.push_back(makeRequest(kv::comm::kDownloadBegin, 0, payload::downloadBegin({1, 0, 0xFFFF, 1})));
+  std::vector<QByteArray> entries;
+  for (int step = 0; step + 1 < steps; ++step) {
+    entries.push_back(ProgramEntryOf(step, step % 2 == 1 ? "00400100000" : "00100000000", FormAt(step)));
+  }
+  entries.push_back(ProgramEntryOf(std::max(steps - 1, 0), "FFFF", {0xFFFF, {}, false, 0, 0}));
+  for (const std::vector<QByteArray>& group : payload::chunks(entries, 16000)) {
+    out.push_back(makeRequest(kv::comm::kDownloadProgram, 0, payload::texts(group)));
+  }
+  out.push_back(makeRequest(kv::comm::kDownloadCommit, 0, {}));
+  return out;
+}
+
+// The requests that ask for `count` step breaks past step `from`, 255 a
+// request.
+std::vector<QByteArray> BreakRequests(int from, int count) {
+  std::vector<QByteArray> out;
+  for (int at = 0; at < count; at += 255) {
+    std::vector<int> steps;
+    for (int i = at; i < std::min(count, at + 255); ++i) steps.push_back((from + i) & 0xFFFF);
+    out.push_back(makeRequest(kv::comm::kSetStepBreak, 0, payload::stepList(steps)));
+  }
+  return out;
+}
+
+}  // namespace
+
+FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::function<void()>& pump) {
+  FairnessRun run;
+  const QByteArray enquiry = makeRequest(kv::comm::kEnquiry, 0, {});
+  auto busy = std::make_unique<WireClient>(port);
+  if (!busy->ok()) {
+    run.failure = QStringLiteral("cannot connect");
+    return run;
+  }
+  // Waits until `done`, sending and reading; false at the deadline.
+  std::vector<std::unique_ptr<WireClient>> idle;
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > options.deadlineMs) return false;
+      if (pump) pump();
+      busy->send();
+      busy->read();
+      for (auto& c : idle) {
+        c->send();
+        c->read();
+      }
+      busy->await(1);
+    }
+    return true;
+  };
+  std::size_t asked = 0;  // by the busy client so far
+  const auto ask = [&](const std::vector<QByteArray>& requests) {
+    for (const QByteArray& r : requests) busy->queue(r);
+    asked += requests.size();
+    busy->send();
+  };
+  const auto settled = [&] { return waitFor([&] { return (busy->read(), busy->answered()) >= asked; }); };
+
+  // The controller as the load needs it.
+  const int programSteps = load == Load::Patches ? options.programSteps : 1000;
+  ask({makeRequest(kv::comm::kModeStop, 0, {})});
+  ask(DownloadRequests(programSteps));
+  kv::comm::Frame f;
+  if (!settled() || kv::comm::parseFrame(busy->answers().back(), f) != kv::comm::FrameStatus::Ok ||
+      f.kind != kv::comm::kAck) {
+    run.failure = QStringLiteral("the program was not written");
+    return run;
+  }
+  if (load == Load::LateConnection) {
+    // Connections that each asked once and had their answer.
+    for (int i = 0; i < options.idleClients; ++i) {
+      idle.push_back(std::make_unique<WireClient>(port));
+      if (!idle.back()->ok()) {
+        run.failure = QStringLiteral("cannot connect idle client %1").arg(i);
+        return run;
+      }
+      idle.back()->queue(enquiry);
+      idle.back()->send();
+    }
+    if (!waitFor([&] { return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->read() >= 1; }); })) {
+      run.failure = QStringLiteral("the idle connections' first requests were not answered");
+      return run;
+    }
+  }
+
+  for (int round = 1; round <= options.rounds; ++round) {
+    std::vector<QByteArray> requests;
+    switch (load) {
+      case Load::Patches:
+        for (int i = 0; i < options.patches; ++i) {
+          const int step = ((i * 97) % std::max(programSteps / 2, 1)) * 2;
+          // The contact at an even step reads another input.
+          payload::ProgramEntry contact;
+          contact.text = "00100000001";
+          contact.form = payload::execForm({0x10, {payload::Operand{false, 0, (step + i) % 16, 0}}, false, 0, 0});
+          requests.push_back(makeRequest(
+              kv::comm::kProgramPatch, 0,
+              payload::patch({step, step + 1, {{1, contact.text, payload::entryTail(contact)}}})));
+        }
+        break;
+      case Load::BreakRun:
+      case Load::BreakRunOn:
+        requests.push_back(makeRequest(kv::comm::kModeDebug, 0, {}));
+        for (const QByteArray& r : BreakRequests(programSteps, options.breaks)) requests.push_back(r);
+        requests.push_back(load == Load::BreakRun
+                               ? makeRequest(kv::comm::kGoStartEnd, 0, payload::numberRange(0, 0xFFFF))
+                               : makeRequest(kv::comm::kGoStart, 0, payload::number(0, 4)));
+        break;
+      case Load::LateConnection: break;
+    }
+    busy->read();
+    const std::size_t before = busy->answered();
+    std::size_t loadAnswers = 0;
+    std::unique_ptr<WireClient> polite;
+    QElapsedTimer waited;
+    if (load == Load::LateConnection) {
+      // Every idle connection asks for the largest answer at once; the
+      // polite client connects behind them.
+      std::vector<std::size_t> had;
+      for (auto& c : idle) {
+        had.push_back(c->read());
+        c->queue(WordReadRequest(16381));
+        c->send();
+      }
+      waited.start();
+      polite = std::make_unique<WireClient>(port);
+      const auto idleAnswered = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < idle.size(); ++i) n += idle[i]->read() - had[i];
+        return n;
+      };
+      loadAnswers = idle.size();
+      if (!polite->ok()) {
+        run.failure = QStringLiteral("round %1: the polite client cannot connect").arg(round);
+        return run;
+      }
+      polite->queue(enquiry);
+      polite->send();
+      if (!waitFor([&] { return polite->read() >= 1; })) {
+        run.failure = QStringLiteral("round %1: the polite client was not answered").arg(round);
+        return run;
+      }
+      run.waitsMs.push_back(waited.elapsed());
+      run.loadAnsweredBefore.push_back(idleAnswered());
+      if (!waitFor([&] { return idleAnswered() >= idle.size(); })) {
+        run.failure = QStringLiteral("round %1: the idle connections were not answered").arg(round);
+        return run;
+      }
+    } else {
+      polite = std::make_unique<WireClient>(port);
+      // Connected and answered once before the load starts.
+      polite->queue(enquiry);
+      polite->send();
+      if (!waitFor([&] { return polite->read() >= 1; })) {
+        run.failure = QStringLiteral("round %1: the polite client was not answered at first").arg(round);
+        return run;
+      }
+      ask(requests);
+      loadAnswers = requests.size();
+      // A GoStart's run goes on after its answer: the polite client asks
+      // once it has come.
+      if (load == Load::BreakRunOn && !settled()) {
+        run.failure = QStringLiteral("round %1: the load was not answered").arg(round);
+        return run;
+      }
+      waited.start();
+      polite->queue(enquiry);
+      polite->send();
+      if (!waitFor([&] { return polite->read() >= 2; })) {
+        run.failure = QStringLiteral("round %1: the polite client was not answered").arg(round);
+        return run;
+      }
+      run.waitsMs.push_back(waited.elapsed());
+      busy->read();
+      run.loadAnsweredBefore.push_back(busy->answered() - before);
+      if (!settled()) {
+        run.failure = QStringLiteral("round %1: the load was not answered").arg(round);
+        return run;
+      }
+    }
+    run.loadRequests = loadAnswers;
+    if (load == Load::Patches) {
+      for (std::size_t i = busy->answers().size() - loadAnswers; i < busy->answers().size(); ++i) {
+        if (busy->answers()[i] != kv::comm::makeAck(kv::comm::kProgramPatch, 0)) {
+          run.failure = QStringLiteral("round %1: a patch was not acknowledged").arg(round);
+          return run;
+        }
+      }
+    }
+    if (polite->answers().back() != kv::comm::makeAck(kv::comm::kEnquiry, 0)) {
+      run.failure = QStringLiteral("round %1: the polite client's answer is no acknowledgement").arg(round);
+      return run;
+    }
+  }
+  ask({makeRequest(kv::comm::kModeStop, 0, {})});
+  if (!settled()) run.failure = QStringLiteral("the controller did not stop");
   return run;
 }
 

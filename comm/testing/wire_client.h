@@ -55,6 +55,9 @@ class WireClient {
   // Waits at most `timeoutMs` for something to read.
   void await(int timeoutMs) const;
   const std::vector<QByteArray>& answers() const { return answers_; }
+  // The answer records read so far: one a request answered, whatever the
+  // number of its frames (the stops sent unasked not counted).
+  std::size_t answered() const { return answered_; }
 
  private:
   int fd_ = -1;
@@ -62,6 +65,7 @@ class WireClient {
   qsizetype sent_ = 0;
   kv::comm::envelope::Reader reader_;
   std::vector<QByteArray> answers_;
+  std::size_t answered_ = 0;
 };
 
 // The error of a refusal frame (NAK), -1 for any other frame.
@@ -82,6 +86,10 @@ struct FairnessRun {
   std::vector<qint64> waitsMs;  // the polite client's, one a round
   int floodRefused = 0;        // the flood's reads refused (error 2)
   int floodOther = 0;          // anything else the flood got
+  // RunLoad: per round, how many of the load's answers had come when the
+  // polite client's came, and how many the round's load asked for.
+  std::vector<std::size_t> loadAnsweredBefore;
+  std::size_t loadRequests = 0;
   qint64 worstWaitMs() const;
 };
 
@@ -90,5 +98,36 @@ struct FairnessRun {
 // burst is answered before the next (each is again the first request of
 // idle connections).
 FairnessRun RunFloodsAndBursts(int port, const FairnessOptions& options, const std::function<void()>& pump = {});
+
+// Loads whose work lies in what the controller does, not in what it
+// answers, each while a polite client asks one thing at a time.
+enum class Load {
+  // One-step online patches of a long program, sent in one write: each
+  // rebuilds the whole program and is answered by an ACK.
+  Patches,
+  // DEBUG mode, step breaks asked for (more than the controller takes)
+  // past the program's end, then a GoStartEnd that meets none of them and
+  // runs until the controller's bound.
+  BreakRun,
+  // The same breaks, then a GoStart that runs on the controller's clock.
+  BreakRunOn,
+  // Connections that each asked once send a request that takes a whole
+  // turn, all at the same moment; then the polite client connects and asks.
+  LateConnection,
+};
+
+struct LoadOptions {
+  int programSteps = 64001;  // Patches: NOPs and the END
+  int patches = 600;
+  int breaks = 65024;        // BreakRun, BreakRunOn
+  int idleClients = 250;     // LateConnection
+  int rounds = 5;
+  int deadlineMs = 120000;   // for anything the run waits for
+};
+
+// Each round the load is sent, the polite client asks (or connects and
+// asks) at once and times its answer, and the round ends once the load's
+// answers have all come. The controller is left in STOP.
+FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::function<void()>& pump = {});
 
 }  // namespace kv::testing

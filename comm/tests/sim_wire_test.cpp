@@ -853,6 +853,31 @@ TEST(KvsimLimits, AClientAskingOneThingAtATimeIsAnsweredPromptlyAmongFloodsAndBu
   EXPECT_LT(run.worstWaitMs(), 1000) << "the longest wait, in ms";
 }
 
+// Behind loads whose work is not in their answers, a client asking one
+// thing at a time is served in turn: a patch at a time of one client's
+// pipelined online patches of a long program, and a connection made after
+// many others each sent a request that takes a whole turn is served ahead
+// of most of them. Order, not time, is checked (bench/kvsim_wait_bench.cpp
+// times the full loads in a plain build).
+TEST(KvsimLimits, BehindLoadsOfWorkAClientIsServedInTurn) {
+  kv::testing::KvsimProcess sim;
+  ASSERT_TRUE(sim.started());
+  kv::testing::LoadOptions options;
+  options.programSteps = 8001;
+  options.patches = 40;
+  options.idleClients = 40;
+  options.rounds = 3;
+  for (const kv::testing::Load load : {kv::testing::Load::Patches, kv::testing::Load::LateConnection}) {
+    SCOPED_TRACE(static_cast<int>(load));
+    const kv::testing::FairnessRun run = kv::testing::RunLoad(sim.port(), load, options);
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    ASSERT_EQ(run.loadAnsweredBefore.size(), static_cast<std::size_t>(options.rounds));
+    for (std::size_t before : run.loadAnsweredBefore) {
+      EXPECT_LT(before, run.loadRequests / 2) << "the client waited behind " << before << " of " << run.loadRequests;
+    }
+  }
+}
+
 // Writes to a pseudo-terminal's slave, reads what comes back.
 class PtyClient {
  public:
