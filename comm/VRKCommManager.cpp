@@ -119,6 +119,9 @@ int CVRKCommManager::Connect() {
   kv::comm::Engine* raw = engine.get();
   QPointer<QObject> window = m_pWindow;
   m_pLink->setUnsolicited([raw, window](const QByteArray& frame) { raw->unsolicited(frame, window.data()); });
+  // A link whose other end goes is said to be lost at once, as a request
+  // that met the end would say it.
+  m_pLink->setEnded([raw] { raw->linkEnded(); });
   if (!engine->start()) {
     // The frame shows nothing when Connect fails, so a port that cannot be
     // opened says why in the output window.

@@ -303,6 +303,19 @@ void Engine::unsolicited(const QByteArray& frame, QObject* window) {
   if (wake_) wake_();
 }
 
+void Engine::linkEnded() {
+  {
+    std::lock_guard lock(mutex_);
+    if (ending_ || endReported_) return;
+    endReported_ = true;
+    Finished f;
+    f.message = UM_COMM_ERROR;
+    f.wParam = static_cast<quintptr>(static_cast<qintptr>(kLinkLost));
+    finished_.push_back(std::move(f));
+  }
+  if (wake_) wake_();
+}
+
 int Engine::exchangeItem(CVRKCommData& item, int seq) {
   if (linkLost_) return kLinkLost;
   const int code = item.GetRequestCode();

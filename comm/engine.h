@@ -82,6 +82,10 @@ class Engine {
   // A stop report the controller sent unasked: delivered as a reply
   // (wParam 90) of a chain to `window` with reply id 1064 and one item.
   void unsolicited(const QByteArray& frame, QObject* window);
+  // The link's other end ended it (any thread): delivered once, as the
+  // error of a lost link (-2) without a chain, as a request that met the
+  // end would be.
+  void linkEnded();
 
   // ---- Monitoring ----
   // The cycle runs every `periodMs` while on, after the waiting chains
@@ -128,6 +132,7 @@ class Engine {
   bool inFlight_ = false;
   std::deque<Finished> finished_;
   std::atomic<bool> ending_{false};
+  bool endReported_ = false;  // guarded by mutex_
   bool stopped_ = false;  // GUI thread
   bool linkLost_ = false;  // touched only by the sending thread
   std::thread worker_;

@@ -46,6 +46,10 @@ class Link {
   // What the controller sends unasked (the stop of a run this link
   // started); called from any thread, never during close().
   virtual void setUnsolicited(std::function<void(const QByteArray&)> receiver) { (void)receiver; }
+  // Called once, from the link's own thread, when the other end ends an
+  // open link (the socket's end, the port's hang-up) whether or not an
+  // exchange waits; never for close() or abort().
+  virtual void setEnded(std::function<void()> receiver) { (void)receiver; }
 };
 
 // What a link's reader thread hands to the exchange that waits for an

@@ -198,11 +198,20 @@ void SerialLink::portLoop() {
       break;
     }
   }
+  std::function<void()> ended;
   {
     std::lock_guard lock(mutex_);
     fd_ = -1;
+    // The port went away under an open link (not closed by us).
+    if (lost_ && !stopping_ && !aborted_) ended = ended_;
   }
   port.close();
+  if (ended) ended();
+}
+
+void SerialLink::setEnded(std::function<void()> receiver) {
+  std::lock_guard lock(mutex_);
+  ended_ = std::move(receiver);
 }
 
 bool SerialLink::readAvailable(int fd, bool dropAnswers) {

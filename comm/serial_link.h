@@ -10,7 +10,8 @@
 // Unfinished. Before each request whatever is waiting is dropped, except
 // whole unsolicited records, so a late answer never passes as the next
 // one's. A record that cannot be read closes the port (Bad, then Lost); a
-// port that goes away (hang-up, adapter removed) gives Lost.
+// port that goes away (hang-up, adapter removed) gives Lost, and is
+// noticed when it goes, whether or not an exchange waits (setEnded).
 
 #include <QString>
 
@@ -41,6 +42,7 @@ class SerialLink : public Link {
   Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override;
   void abort() override;
   void setUnsolicited(std::function<void(const QByteArray&)> receiver) override;
+  void setEnded(std::function<void()> receiver) override;
 
   // Why the last open() failed (one line for the user); empty after a
   // successful one.
@@ -77,6 +79,7 @@ class SerialLink : public Link {
   qint64 bytesRead_ = 0;
   PendingAnswers pending_;
   UnaskedReceiver unasked_;
+  std::function<void()> ended_;  // guarded by mutex_
   envelope::Reader reader_;  // port thread only
 };
 

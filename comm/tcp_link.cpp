@@ -110,6 +110,11 @@ void TcpLink::setUnsolicited(std::function<void(const QByteArray&)> receiver) {
   unasked_.set(std::move(receiver));
 }
 
+void TcpLink::setEnded(std::function<void()> receiver) {
+  std::lock_guard lock(mutex_);
+  ended_ = std::move(receiver);
+}
+
 void TcpLink::readerLoop(int fd) {
   envelope::Reader reader;
   char buffer[4096];
@@ -117,9 +122,15 @@ void TcpLink::readerLoop(int fd) {
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      std::lock_guard lock(mutex_);
-      lost_ = true;
-      cv_.notify_all();
+      std::function<void()> ended;
+      {
+        std::lock_guard lock(mutex_);
+        lost_ = true;
+        cv_.notify_all();
+        // Our own close() shuts the socket down after clearing open_.
+        if (open_ && !aborted_) ended = ended_;
+      }
+      if (ended) ended();
       return;
     }
     reader.append(QByteArray(buffer, n));

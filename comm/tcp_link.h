@@ -5,7 +5,8 @@
 // the receiver. A record that cannot be read closes the connection: the
 // exchange that waits for it fails as Bad and later ones as Lost. An
 // answer that began but stops short ends as Unfinished, as on a serial
-// line: each byte that comes restarts the deadline.
+// line: each byte that comes restarts the deadline. The socket's end is
+// noticed when it comes, whether or not an exchange waits (setEnded).
 
 #include <QString>
 
@@ -33,6 +34,7 @@ class TcpLink : public Link {
   Result exchange(const QByteArray& request, std::vector<QByteArray>& answers, int timeoutMs) override;
   void abort() override;
   void setUnsolicited(std::function<void(const QByteArray&)> receiver) override;
+  void setEnded(std::function<void()> receiver) override;
 
  private:
   void readerLoop(int fd);
@@ -47,6 +49,7 @@ class TcpLink : public Link {
   bool lost_ = false;
   PendingAnswers pending_;
   UnaskedReceiver unasked_;
+  std::function<void()> ended_;  // guarded by mutex_
   std::thread reader_;
 };
 

@@ -358,7 +358,7 @@ TEST_P(Serial, ALateAnswerIsDroppedAndTheNextChainGetsItsOwn) {
   EXPECT_EQ(analOf(next).GetAnalCode(), 30);
 }
 
-TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
+TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLostWhenItComes) {
   controller->shape = PtyController::Shape::Overlong;
   Delivered& bad = ask(enq());
   EXPECT_EQ(bad.message, kv::UM_COMM_ERROR);
@@ -372,7 +372,14 @@ TEST_P(Serial, AnOverlongFrameClosesTheLinkAndAHangUpIsLost) {
   plugIn();
   EXPECT_EQ(ask(enq()).message, kv::UM_COMM_REPLY);
   controller->closeMaster();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link->lost(); }, 3000));  // the hang-up has reached the link
+  // The hang-up is reported when it comes, with nothing asked: the error of
+  // a lost link, without a chain.
+  const std::size_t before = rig.window.got.size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.settle(before + 1); }, 3000));
+  EXPECT_EQ(rig.window.got[before].message, kv::UM_COMM_ERROR);
+  EXPECT_EQ(rig.window.got[before].wParam, -2);
+  EXPECT_EQ(rig.window.got[before].chain, nullptr);
+  ASSERT_TRUE(link->lost());
   Delivered& lost = ask(enq());
   EXPECT_EQ(lost.message, kv::UM_COMM_ERROR);
   EXPECT_EQ(lost.wParam, -2);

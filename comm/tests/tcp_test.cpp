@@ -115,6 +115,38 @@ TEST(TcpLink, SplitRecordsArriveWholeAndAnOverlongFrameClosesTheLink) {
   EXPECT_EQ(later.chain->IsSendedPackitOK(), 0);
 }
 
+// The peer's end of the connection is reported when it comes, with nothing
+// asked: once, as the error of a lost link without a chain. Our own end is
+// not reported.
+TEST(TcpLink, ThePeersEndIsReportedWhenItComes) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  for (const bool peerEnds : {true, false}) {
+    SCOPED_TRACE(peerEnds ? "the peer ends it" : "we end it");
+    Window window;
+    auto manager = std::make_unique<CVRKCommManager>(1, nullptr, nullptr, nullptr);
+    manager->SetLink(std::make_unique<kv::comm::TcpLink>(QStringLiteral("127.0.0.1"), server.serverPort()));
+    ASSERT_EQ(manager->Create(&window), 1);
+    ASSERT_EQ(manager->Connect(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 10000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    if (peerEnds) {
+      peer->close();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !window.got.empty(); }, 10000));
+      EXPECT_EQ(window.got.front().message, kv::UM_COMM_ERROR);
+      EXPECT_EQ(window.got.front().wParam, -2);
+      EXPECT_EQ(window.got.front().chain, nullptr);
+    } else {
+      manager->DisConnect();
+    }
+    // A request meets the end as well, and nothing more is reported of it.
+    manager->DisConnect();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.got.size(), peerEnds ? 1u : 0u);
+  }
+}
+
 // An answer that begins and stops short ends with the unfinished error, as
 // on a serial line; nothing at all is no answer.
 TEST(TcpLink, AHalfAnswerIsUnfinishedAndNoneIsNoAnswer) {

@@ -34,6 +34,7 @@ const char kDebugLibrary[] = "VRKDebug.dll";
 const char kUnableToConnect[] = "It is unable to connect to the PLC.";
 const char kUnknownData[] = "The communication has been disconnected due to the unknown data.";
 const char kNoResponse[] = "There is no response from the main device. The communication has been disconnected.";
+const char kDisconnected[] = "The communication has been disconnected.";
 
 QString ModeSwitchText(int plcMode) {
   switch (plcMode) {
@@ -148,7 +149,13 @@ bool CVRKConnection::IsCommandEnabled(int id, const kv::OnlineState& s, bool& en
 bool CVRKConnection::OnCommand(int id) {
   switch (id) {
     case cmd::kConnect: OnOnlineConnect(); return true;
-    case cmd::kDisconnect: OnOnlineDisconnect(); return true;
+    case cmd::kDisconnect: {
+      // The user's Disconnecting (F12) says that the connection ended.
+      const bool connected = manager_ != nullptr;
+      OnOnlineDisconnect();
+      if (connected) host_->OutputLine(QLatin1String(kDisconnected));
+      return true;
+    }
     case cmd::kRun: RequestMode(mode::kRun); return true;
     case cmd::kStop: RequestMode(mode::kStop); return true;
     case cmd::kPause: RequestMode(mode::kPause); return true;
