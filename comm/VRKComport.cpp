@@ -28,6 +28,7 @@ struct CVRKComport::Impl {
   bool openDone = false;
   bool stopping = false;
   bool notify = true;
+  int portFd = -1;  // the port's, while the thread has it open
   QByteArray outgoing;
   QString errorText;
   int receiveSize = 4096;
@@ -60,6 +61,7 @@ struct CVRKComport::Impl {
       cv.notify_all();
       if (!ok) return;
       fd = static_cast<int>(port.handle());
+      portFd = fd;
     }
     termios t{};
     if (::tcgetattr(fd, &t) == 0) {
@@ -122,6 +124,10 @@ struct CVRKComport::Impl {
           }
         }
       }
+    }
+    {
+      std::lock_guard lock(mutex);
+      portFd = -1;
     }
     port.close();
   }
@@ -226,6 +232,14 @@ void CVRKComport::Close() {
 bool CVRKComport::IsOpen() const {
   std::lock_guard lock(d_->mutex);
   return d_->opened && !d_->stopping;
+}
+
+bool CVRKComport::HasEnded() const {
+  std::lock_guard lock(d_->mutex);
+  if (!d_->opened || d_->stopping || d_->portFd < 0) return true;
+  // Asked now: the port thread may not have woken for the hang-up yet.
+  pollfd p{d_->portFd, 0, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 QString CVRKComport::ErrorText() const {

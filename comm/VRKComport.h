@@ -41,6 +41,8 @@ class CVRKComport {
   int Send(const char* bytes, int count);
   void Close();
   bool IsOpen() const;
+  // Whether the other end has gone (a hang-up) or the port is not open.
+  bool HasEnded() const;
   // Why the last Open failed, one line for the user.
   QString ErrorText() const;
 

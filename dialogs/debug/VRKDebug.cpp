@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "dialogs/debug/core/DebugDialogParts.h"
 #include "dialogs/debug/core/VRKChangeValueDialog.h"
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 #include "dialogs/debug/core/VRKRunBreakDialog.h"
@@ -95,11 +96,14 @@ int VRKDebug_TimeChart(CVRKDeviceContainer* devices, CVRKCommManager* connection
 }
 
 // 1 when a trigger device was chosen (the run then watches it until its
-// edge comes or it is cancelled), 0 on Cancel.
+// edge comes or it is cancelled), 0 on Cancel and when the connection
+// ended while the device was being chosen (no watch starts then).
 int VRKDebug_Trigger(CVRKDeviceContainer* devices, CVRKCommManager* connection, CVRKDataArray* triggerDevices) {
   if (devices == nullptr || connection == nullptr || triggerDevices == nullptr || !CanShowDialogs()) return 0;
+  const bool connected = connection->IsConnected() != 0;
   CVRKTriggerDialog dialog(devices, triggerDevices, Owner());
   if (dialog.exec() != QDialog::Accepted || dialog.GetDevice() == nullptr) return 0;
+  if (kv::debug::RefuseEndedConnection(connection, connected)) return 0;
   CVRKTriggerRunDialog run(connection, dialog.GetDevice(), dialog.GetEdge(), dialog.GetDevice()->GetCurrValue(),
                            Owner());
   run.exec();

@@ -74,6 +74,19 @@ bool Confirmed(QWidget* window) {
                                 kv::Icon::Question) == static_cast<int>(kv::Answer::Yes);
 }
 
+// Message 7536, and then the gate once more: the connection may have ended
+// while the question was up (its manager is gone with it). Only Yes with
+// the controller still there goes on; the edit stays in the project either
+// way.
+bool ConfirmedOnline(const CVRKLadderCmtNMManager& list, QWidget* window) {
+  if (!Confirmed(window)) return false;
+  if (list.GetCommManager() == nullptr) {
+    CVRKMessageStr().VRKMessageBox(VRKMessageMessages::kNotConnected, VRKMessageMessages::kCaption, window);
+    return false;
+  }
+  return list.IsPossibleOnlineEdit() != 0;
+}
+
 bool DefinesLabel(const Instr* data) {
   const int id = data->GetCommandID();
   return id == kLabelInstrLabel || id == kLabelInstrSubrt || id == kLabelInstrFunc;
@@ -104,7 +117,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditProgramPatch(QWidget* window, int fro
                                                         CObArray* editedBlocks) {
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   if (m_nLabelChanged != 0) {
     // The label numbers moved: only the whole program keeps jumps and
     // calls right, and it carries every variable.
@@ -183,7 +196,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditProgramPatch(QWidget* window, int fro
 int CVRKLadderCmtNMManager::OnlineEdit_EditProgramDownload(QWidget* window) {
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKCommDownload* download = m_pComm->GetClassDownload();
   if (download == nullptr || download->DoDownload(window, 1) == 0) return 0;
   // The whole label table went with the program.
@@ -201,7 +214,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditLineComment(QWidget* window, int step
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
   if (comments == nullptr || comments->isEmpty()) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   QStringList texts;
   for (const QString& comment : *comments) texts << LineCommentText(step, comment);
   comments->clear();
@@ -223,7 +236,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditRungComment(QWidget* window, int step
                                                        QStringList* comments, int edit) {
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   if (comments == nullptr || comments->isEmpty()) return 0;
   QStringList texts;
   for (const QString& comment : *comments) texts << RungCommentText(step, sequence++, comment);
@@ -249,7 +262,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_DeleteRungComment(QWidget* window, int fr
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
   if (toStep < fromStep) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   return online->WriteComm(
              online->DeleteRungComment(nullptr, window, fromStep, fromSequence, toStep, toSequence, kReplyId), 1) != 0
@@ -265,7 +278,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_DeleteLineComment(QWidget* window, int fr
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
   if (toStep < fromStep) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   return online->WriteComm(online->DeleteLineComment(nullptr, window, fromStep, toStep, kReplyId), 1) != 0 ? 1 : 0;
 }
@@ -280,7 +293,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditLabelName(QWidget* window, QStringLis
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
   if (labels == nullptr || labels->isEmpty()) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   CVRKMakeCommEx* chain = edit != 0 ? online->EditLabel(nullptr, window, *labels, kReplyId)
                                     : online->InsertLabel(nullptr, window, *labels, kReplyId);
@@ -296,7 +309,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_DeleteLabelName(QWidget* window, int from
   if (IsPossibleOnlineEdit() == 0) return 0;
   if (DownloadProgramCheck(0) != 1) return 0;
   if (toNumber < fromNumber) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   return online->WriteComm(online->DeleteLabel(nullptr, window, fromNumber, toNumber, kReplyId), 1) != 0 ? 1 : 0;
 }
@@ -320,7 +333,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_EditDeviceEntity(QWidget* window, CObArra
   }
   if (DownloadProgramCheck(0) != 1) return 0;
   if (devices == nullptr || devices->IsEmpty()) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   CVRKMakeCommEx* chain = flag != 0 ? online->EditVariable(nullptr, window, devices, kReplyId)
                                     : online->InsertVariable(nullptr, window, devices, kReplyId);
@@ -345,7 +358,7 @@ int CVRKLadderCmtNMManager::OnlineEdit_DeleteDeviceEntity(QWidget* window, CObAr
     return 1;
   }
   if (devices == nullptr || devices->IsEmpty()) return 0;
-  if (!Confirmed(window)) return 0;
+  if (!ConfirmedOnline(*this, window)) return 0;
   CVRKOnline* online = m_pComm->GetClassOnline();
   const int sent = online->WriteComm(online->DeleteVariable(nullptr, window, devices, kReplyId), 1);
   devices->RemoveAll();

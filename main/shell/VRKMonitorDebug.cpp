@@ -58,6 +58,14 @@ const char kNotRegistered[] = "The using debug instruction has not been register
 
 void Box(int number) { CVRKMessageStr().VRKMessageBox(number, VRKMessageMessages::kCaption); }
 
+// After a dialog answered with OK: the connection may have ended while it
+// was up, and then nothing is sent.
+bool EndedUnderTheDialog(const CVRKCommManager* manager) {
+  if (manager != nullptr) return false;
+  Box(VRKMessageMessages::kNotConnected);
+  return true;
+}
+
 // The direct address of a list element: a device entity, or the first
 // device of a monitoring record.
 const CVRKDeviceEntity* DeviceOf(const CObject* element) {
@@ -237,8 +245,8 @@ void CVRKMonitorDebug::OnDebugScan() {
   int count = 0;
   int step = program->GetDebugStepNo();
   const int result = host_->Connection().RunEntryPoint([&] { return scanRun(&count, &step); });
-  manager = Manager();  // the entry point may have ended the connection
-  if (result == 0 || manager == nullptr || program->Comm_GetDebugPLCRunF5()) return;
+  manager = Manager();  // the connection may have ended under the dialog
+  if (result == 0 || EndedUnderTheDialog(manager) || program->Comm_GetDebugPLCRunF5()) return;
   CVRKOnline* online = manager->GetClassOnline();
   CVRKMakeCommEx* chain = online->ScanGo(nullptr, nullptr, count, rid::kDebugRun);
   if (step != 0) {
@@ -258,7 +266,7 @@ void CVRKMonitorDebug::OnDebugStep() {
   int end = -1;
   const int result = host_->Connection().RunEntryPoint([&] { return stepRun(&start, &end); });
   manager = Manager();
-  if (result == 0 || manager == nullptr) return;
+  if (result == 0 || EndedUnderTheDialog(manager)) return;
   if (CVRKLadderCmtNMManager* list = program->GetLadderCmtNMManager()) {
     if (end >= list->GetLastStepNo()) end = 0;
   }

@@ -169,6 +169,12 @@ int CVRKTransfer::OnOnlineDownload() {
   } else if (CheckMotionInstructions(project) == 0) {
     return 0;
   }
+  // A box shown on the way may have been up while the connection ended.
+  manager = frame_->GetCommManager();
+  if (manager == nullptr) {
+    TransferBox(VRKMessageMessages::kNotConnected);
+    return 0;
+  }
   return manager->GetClassDownload()->DoDownload(frame_, 0);
 }
 
@@ -278,6 +284,12 @@ void CVRKTransfer::OnProgramChanged(qintptr flag) {
   if (flag == 0 || manager == nullptr || manager->IsOnlineEditMode() == 0) return;
   if (TransferBox(VRKTovicLadderEditorMessages::kOnlineEditConfirm, kv::Buttons::YesNoCancel, kv::Icon::Question) != kTransferYes)
     return;
+  // The connection may have ended while the question was up.
+  manager = frame_->GetCommManager();
+  if (manager == nullptr) {
+    TransferBox(VRKMessageMessages::kNotConnected);
+    return;
+  }
   if (CVRKDocEntity* project = frame_->GetActiveDocEntity()) project->ReleaseParamWindowData();
   CVRKCommDownload* download = manager->GetClassDownload();
   download->m_nProgramPart = 0;

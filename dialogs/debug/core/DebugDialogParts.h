@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QString>
 
+#include "comm/VRKCommManager.h"
+#include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 
 namespace kv::debug {
@@ -14,6 +16,16 @@ namespace kv::debug {
 // Shows message `id` under the debug dialogs' caption (message 100).
 inline int ShowDebugMessage(int id, kv::Buttons buttons = kv::Buttons::Ok) {
   return CVRKMessageStr().VRKMessageBox(id, 100, nullptr, buttons);
+}
+
+// Whether the connection a dialog was opened with (`wasConnected` when it
+// opened) has ended since; its manager outlives it until the dialog
+// closes. Then the "not connected" message says that nothing goes to the
+// controller, and the caller sends nothing.
+inline bool RefuseEndedConnection(const CVRKCommManager* connection, bool wasConnected) {
+  if (!wasConnected || (connection != nullptr && connection->IsConnected() != 0)) return false;
+  ShowDebugMessage(VRKMessageMessages::kNotConnected);
+  return true;
 }
 
 // A push button that is never the default by focus alone.

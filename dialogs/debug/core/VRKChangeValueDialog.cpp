@@ -33,7 +33,10 @@ constexpr unsigned kReplyWriteWord = 1124;
 
 CVRKChangeValueDialog::CVRKChangeValueDialog(CVRKDeviceContainer* devices, CVRKCommManager* connection,
                                              CVRKDeviceEntity* device, QWidget* parent)
-    : QDialog(parent), m_pDevices(devices), m_pConnection(connection) {
+    : QDialog(parent),
+      m_pDevices(devices),
+      m_pConnection(connection),
+      m_bConnected(connection != nullptr && connection->IsConnected() != 0) {
   setObjectName(QStringLiteral("dialog19004"));
   setWindowTitle(QStringLiteral("Change Present value"));
 
@@ -164,6 +167,7 @@ void CVRKChangeValueDialog::OnChange() {
     if (!hadText) ShowDebugMessage(VRKDebugMessages::kValueUnknownDevice);
     return;
   }
+  if (kv::debug::RefuseEndedConnection(m_pConnection, m_bConnected)) return;
   CVRKOnline* online = m_pConnection->GetClassOnline();
   CVRKMakeCommEx* chain = nullptr;
   if (m_bWord) {

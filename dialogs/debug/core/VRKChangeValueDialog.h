@@ -36,6 +36,7 @@ class CVRKChangeValueDialog : public QDialog {
 
   CVRKDeviceContainer* m_pDevices;
   CVRKCommManager* m_pConnection;
+  bool m_bConnected;  // when the dialog opened
   CVRKDeviceEntity* m_pDevice = nullptr;
   bool m_bWord = false;
   int m_nBitValue = 0;

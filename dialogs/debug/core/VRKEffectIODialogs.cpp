@@ -1,5 +1,6 @@
 #include "dialogs/debug/core/VRKEffectIODialogs.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -240,11 +241,27 @@ CVRKEffectIOSetupDialog::CVRKEffectIOSetupDialog(CVRKDeviceContainer* devices, C
 
 void CVRKEffectIOSetupDialog::CheckConnection() {
   if (!m_bConnected || m_pConnection->IsConnected() != 0) return;
+  // A dialog or question of its own that is up is answered first; what
+  // asked for it then finds the connection gone (ConnectionEnded).
+  if (QApplication::activeModalWidget() != this) return;
   m_connectionWatch.stop();
   done(QDialog::Rejected);
 }
 
+bool CVRKEffectIOSetupDialog::ConnectionEnded() {
+  if (!m_bConnected || m_pConnection->IsConnected() != 0) return false;
+  kv::debug::RefuseEndedConnection(m_pConnection, m_bConnected);
+  m_connectionWatch.stop();
+  done(QDialog::Rejected);
+  return true;
+}
+
 void CVRKEffectIOSetupDialog::Send(CVRKMakeCommEx* chain, bool write) {
+  if (write && m_bConnected && m_pConnection->IsConnected() == 0) {
+    delete chain;
+    ConnectionEnded();
+    return;
+  }
   // WriteComm deletes a chain it does not queue.
   if (m_pConnection->GetClassOnline()->WriteComm(chain, 1) == 0 && write) {
     ShowDebugMessage(VRKDebugMessages::kForcedNotConfirmed);
@@ -311,7 +328,7 @@ void CVRKEffectIOSetupDialog::OnRegistration() {
     return;
   }
   CVRKEffectIODeviceDialog pick(m_pDevices, m_list.rowCount(), QString(), false, false, this);
-  if (pick.exec() != QDialog::Accepted) return;
+  if (pick.exec() != QDialog::Accepted || ConnectionEnded()) return;
   m_list.registerDevices(pick.GetChosen());
   ShowRows();
 }
@@ -323,7 +340,7 @@ void CVRKEffectIOSetupDialog::OnChange() {
   const QString old = m_list.rows()[static_cast<std::size_t>(row)].name;
   // The row being changed does not count against the list's limit.
   CVRKEffectIODeviceDialog pick(m_pDevices, m_list.rowCount() - 1, old, true, false, this);
-  if (pick.exec() != QDialog::Accepted || pick.GetChosen().empty()) return;
+  if (pick.exec() != QDialog::Accepted || pick.GetChosen().empty() || ConnectionEnded()) return;
   if (row >= m_list.rowCount() || m_list.rows()[static_cast<std::size_t>(row)].name != old) return;
   const QString name = pick.GetChosen().front()->GetName();
   if (name == old) return;
@@ -382,7 +399,7 @@ void CVRKEffectIOSetupDialog::OnApplication() {
 
 void CVRKEffectIOSetupDialog::OnPLCMode() {
   CVRKPLCModeDialog dialog(m_strMode, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted || ConnectionEnded()) return;
   m_strMode = dialog.GetMode();
   CVRKOnline* online = m_pConnection->GetClassOnline();
   CVRKMakeCommEx* chain = nullptr;
@@ -397,7 +414,11 @@ void CVRKEffectIOSetupDialog::OnPLCMode() {
 
 CVRKEffectIOWriteDialog::CVRKEffectIOWriteDialog(CVRKDeviceContainer* devices, CVRKCommManager* connection,
                                                  CVRKDeviceEntity* device, QWidget* parent)
-    : QDialog(parent), m_pDevices(devices), m_pConnection(connection), m_pDevice(device) {
+    : QDialog(parent),
+      m_pDevices(devices),
+      m_pConnection(connection),
+      m_bConnected(connection != nullptr && connection->IsConnected() != 0),
+      m_pDevice(device) {
   setObjectName(QStringLiteral("dialog19018"));
   setWindowTitle(QStringLiteral("Force Device"));
   QRadioButton* bit = MakeDebugRadio(this, "19010", "Bit");
@@ -457,6 +478,7 @@ void CVRKEffectIOWriteDialog::OnOK() {
     ShowDebugMessage(VRKDebugMessages::kNotForceable);
     return;
   }
+  if (kv::debug::RefuseEndedConnection(m_pConnection, m_bConnected)) return;
   const QString text = kv::debug::ForcedIOText({{m_pDevice, m_nState}});
   if (m_pConnection->GetClassOnline()->WriteComm(
           m_pConnection->GetClassOnline()->SetEffectIO(nullptr, this, text, kReplyId), 1) == 0) {

@@ -68,6 +68,9 @@ class CVRKEffectIOSetupDialog : public QDialog {
   // Closes the dialog as Close does once the connection it was opened on
   // has ended: the table it shows is no longer the controller's.
   void CheckConnection();
+  // The connection ended while the dialog was up: the "not connected"
+  // message, and the dialog closes. False while it goes on.
+  bool ConnectionEnded();
   const QTimer& ConnectionWatch() const { return m_connectionWatch; }
 
  protected:
@@ -120,6 +123,7 @@ class CVRKEffectIOWriteDialog : public QDialog {
 
   CVRKDeviceContainer* m_pDevices;
   CVRKCommManager* m_pConnection;
+  bool m_bConnected;  // when the dialog opened
   CVRKDeviceEntity* m_pDevice;
   int m_nState = 0;
   std::vector<QRadioButton*> m_states;

@@ -28,6 +28,7 @@ CVRKRunBreakDialog::CVRKRunBreakDialog(BreakKind kind, CVRKDeviceContainer* devi
     : QDialog(parent),
       m_pDevices(devices),
       m_pConnection(connection),
+      m_bConnected(connection != nullptr && connection->IsConnected() != 0),
       m_pBreaks(breaks),
       m_pList(std::make_unique<BreakList>(kind, devices, breaks)) {
   const bool bit = kind == BreakKind::Bit;
@@ -168,7 +169,11 @@ void CVRKRunBreakDialog::ConnectionLost() {
   m_bConnectionDead = true;
   m_pRefresh->setEnabled(false);
   m_pApply->setEnabled(false);
-  ShowDebugMessage(VRKDebugMessages::kListNotRead);
+  // The connection that ended while the dialog was up says so; a transfer
+  // that failed on a connection still there leaves the project's list.
+  if (!kv::debug::RefuseEndedConnection(m_pConnection, m_bConnected)) {
+    ShowDebugMessage(VRKDebugMessages::kListNotRead);
+  }
 }
 
 void CVRKRunBreakDialog::OnReadReply(const CVRKMakeCommEx* chain) {

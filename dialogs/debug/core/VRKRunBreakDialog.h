@@ -60,6 +60,7 @@ class CVRKRunBreakDialog : public QDialog {
 
   CVRKDeviceContainer* m_pDevices;
   CVRKCommManager* m_pConnection;
+  bool m_bConnected;  // when the dialog opened
   CObArray* m_pBreaks;
   std::unique_ptr<kv::debug::BreakList> m_pList;
   bool m_bConnectionDead = false;

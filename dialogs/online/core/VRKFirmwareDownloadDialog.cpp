@@ -18,6 +18,8 @@
 
 #include "VRKUserDialog.h"
 #include "comm/VRKComport.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/message_traits.h"
@@ -435,7 +437,13 @@ int CVRKFirmwareDownloadDialog::Confirm() {
     return 0;
   }
   CVRKFirmwareVRKReport report(m_file, controller, this);
-  return report.exec() == QDialog::Accepted ? 1 : 0;
+  if (report.exec() != QDialog::Accepted) return 0;
+  // The controller's loader may have gone while the report was up.
+  if (m_pPort != nullptr && m_pPort->HasEnded()) {
+    CVRKMessageStr().VRKMessageBox(VRKMessageMessages::kNotConnected, VRKMessageMessages::kCaption, this);
+    return 0;
+  }
+  return 1;
 }
 
 bool CVRKFirmwareDownloadDialog::event(QEvent* e) {
