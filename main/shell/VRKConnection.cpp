@@ -458,6 +458,8 @@ void CVRKConnection::OnFrameReply(CVRKMakeCommEx* chain) {
         ModeAcknowledged(code);
       } else if (code == 38) {
         if (hooks_.checksumAnswer) hooks_.checksumAnswer(anal);
+      } else if (code == 78) {
+        if (hooks_.stepBreakAnswer) hooks_.stepBreakAnswer(*item, anal);
       }
       if (manager_ == nullptr) return;
     }
@@ -465,6 +467,7 @@ void CVRKConnection::OnFrameReply(CVRKMakeCommEx* chain) {
 }
 
 void CVRKConnection::ModeAcknowledged(int plcMode) {
+  bool debugStarts = false;
   if (CVRKDocEntity* project = ConnectedProject()) {
     bool changed = false;
     if (plcMode == mode::kDebug && !manager_->IsDebugMode()) {
@@ -475,10 +478,12 @@ void CVRKConnection::ModeAcknowledged(int plcMode) {
       changed = true;
     }
     if (changed) host_->RepaintProjectViews(project->GetProjectID());
+    debugStarts = changed && plcMode == mode::kDebug;
   }
   manager_->SetPLCMode(plcMode);
   SetStatusPane(1, CVRKCommAnal::PLCModeText(plcMode));
   host_->OutputLine(ModeSwitchText(plcMode));
+  if (debugStarts && hooks_.debugStarted) hooks_.debugStarted();
 }
 
 // ---- Errors ----

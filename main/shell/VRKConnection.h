@@ -34,6 +34,7 @@
 
 class CVRKAppCommand;
 class CVRKCommAnal;
+class CVRKCommData;
 class CVRKCommManager;
 class CVRKDeviceContainer;
 class CVRKDocEntity;
@@ -157,6 +158,12 @@ class CVRKConnection : public kv::ProjectConnection {
     std::function<void()> startMonitoringNow;
     // The Debug command (32951).
     std::function<void()> debugCommand;
+    // The controller acknowledged DEBUG while the manager's debug flag was
+    // off: debugging starts (the step breaks the project shows go to the
+    // controller again).
+    std::function<void()> debugStarted;
+    // The answer to one step-break request of a frame chain (code 78).
+    std::function<void(const CVRKCommData& item, const CVRKCommAnal& answer)> stepBreakAnswer;
     // The connection ended, however it ended (Disconnect, a fatal error, a
     // failed reply, the frame going), while its manager still exists:
     // what the neighbours keep of its online state goes.

@@ -6,6 +6,7 @@
 #include "comm/VRKCommData.h"
 #include "comm/VRKCommManager.h"
 #include "comm/VRKOnline.h"
+#include "comm/payload.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
@@ -87,6 +88,8 @@ CVRKMonitorDebug::~CVRKMonitorDebug() {
   hooks.startMonitoringNow = nullptr;
   hooks.debugCommand = nullptr;
   hooks.connectionEnded = nullptr;
+  hooks.debugStarted = nullptr;
+  hooks.stepBreakAnswer = nullptr;
 }
 
 void CVRKMonitorDebug::InstallHooks() {
@@ -97,12 +100,60 @@ void CVRKMonitorDebug::InstallHooks() {
   hooks.startMonitoringNow = [this] { StartMonitoringNow(); };
   hooks.debugCommand = [this] { RequestChecksum(kPendingDebug); };
   hooks.connectionEnded = [this] { ConnectionEnded(); };
+  hooks.debugStarted = [this] { SendStepBreaksAgain(); };
+  hooks.stepBreakAnswer = [this](const CVRKCommData& item, const CVRKCommAnal& answer) {
+    OnStepBreakAnswer(item, answer);
+  };
   hooksInstalled_ = true;
 }
 
 void CVRKMonitorDebug::ConnectionEnded() {
   pending_ = 0;
   listChanged_ = false;
+}
+
+// ---- Step breaks ----
+
+void CVRKMonitorDebug::SendStepBreaksAgain() {
+  CVRKCommManager* manager = Manager();
+  CVRKLadderEntityContainer* program = ConnectedProgram();
+  CVRKLadderCmtNMManager* list = program != nullptr ? program->GetLadderCmtNMManager() : nullptr;
+  if (manager == nullptr || list == nullptr) return;
+  std::vector<int> steps;
+  const CVRKBlockNmemonicDataList& blocks = *list->GetBlockNmemonicDataList();
+  for (int b = 0; b < blocks.GetSize(); ++b) {
+    const CVRKBlockNmemonicData* block = blocks.GetBlockNmemonicDataFromIndex(b);
+    if (block == nullptr || block->IsRungCommentBlock() != 0) continue;
+    for (int i = 0; i < block->GetDataCount(); ++i) {
+      const CVRKRealNmemonicData* item = block->GetAtData(i);
+      if (item != nullptr && item->IsBreakPoint() != 0) steps.push_back(item->GetRealStepNo());
+    }
+  }
+  if (steps.empty()) return;
+  // A mark shows a break the controller holds: none until it says so.
+  for (int step : steps) program->Comm_ResetBreakPoint(step);
+  CVRKOnline* online = manager->GetClassOnline();
+  QObject* window = host_->ReplyWindow();
+  CVRKMakeCommEx* chain = nullptr;
+  for (int step : steps) chain = online->SetBreakPointStep(chain, window, step, rid::kFrame);
+  online->WriteComm(chain, 1);
+  RepaintProjectViews();
+}
+
+void CVRKMonitorDebug::OnStepBreakAnswer(const CVRKCommData& item, const CVRKCommAnal& answer) {
+  CVRKLadderEntityContainer* program = ConnectedProgram();
+  std::vector<int> steps;
+  if (program == nullptr || !kv::comm::payload::readStepList(item.payload(), steps)) return;
+  for (int step : steps) {
+    if (answer.GetAnalCode() == kAcknowledged) {
+      program->Comm_SetBreakPoint(step);
+      host_->OutputLine(QStringLiteral("The Break Point has been inserted in %1 step.").arg(step));
+    } else {
+      host_->OutputLine(
+          QStringLiteral("The PLC did not take the break point of %1 step again; it has been removed.").arg(step));
+    }
+  }
+  RepaintProjectViews();
 }
 
 // ---- Lookups ----

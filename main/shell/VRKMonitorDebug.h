@@ -24,6 +24,7 @@
 class CObArray;
 class CVRKBlockNmemonicDataList;
 class CVRKCommAnal;
+class CVRKCommData;
 class CVRKCommManager;
 class CVRKConnection;
 class CVRKDocEntity;
@@ -117,6 +118,16 @@ class CVRKMonitorDebug {
   // The connection ended: no checksum answer is awaited and no list waits
   // to be read again.
   void ConnectionEnded();
+
+  // ---- Step breaks ----
+  // Debugging starts (on a new connection, after a download, after Stop
+  // Debugging): the controller holds no step break of the project for sure,
+  // so the marks the program shows go, and every marked step is asked of
+  // the controller again; each acknowledgement marks its step anew.
+  void SendStepBreaksAgain();
+  // The answer to one of those requests: acknowledged, the step is marked;
+  // refused, it stays unmarked and the output says so.
+  void OnStepBreakAnswer(const CVRKCommData& item, const CVRKCommAnal& answer);
 
   // ---- Commands ----
   // Whether `id` is one of this area's commands; `enabled` gets the

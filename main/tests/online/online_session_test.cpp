@@ -16,6 +16,9 @@
 //
 // An online edit while the controller inside the program runs: the
 // counters and timers of the rungs it left alone go on as they were.
+//
+// Break points across debug sessions: the marks the program shows are the
+// ones the controller holds whenever debugging starts.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,7 +45,13 @@
 #include "dialogs/online/testing/firmware_files.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
+#include "foundation/messages/VRKMessageMessages.h"
+#include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/shell/MainFrm.h"
@@ -51,6 +61,7 @@
 #include "main/shell/VRKTransfer.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
+#include "platform/gui/message_box_widgets.h"
 #include "platform/message_box.h"
 #include "platform/message_traits.h"
 #include "platform/settings.h"
@@ -65,6 +76,7 @@ using kv::testing::WaitFor;
 const QString kNoResponse =
     QStringLiteral("There is no response from the main device. The communication has been disconnected.");
 const QString kOnlineEditQuestion = QStringLiteral("Do you want to write the change to the PLC while it is running?");
+const QString kDisconnected = QStringLiteral("The communication has been disconnected.");
 const QString kFirmwareNoResponse =
     QStringLiteral("There is no response from the main device. Please execute the program again after check the system.");
 
@@ -77,11 +89,13 @@ const QString kScanStarted = QStringLiteral("The scan instruction execution has 
 std::string JoinedLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
 // Answers every box with Yes and notes it; a hook set for a box's text runs
-// once, while the box is up.
+// once, while the box is up. A box whose text is in `real` is the
+// program's own modal box, answered by whoever finds it up.
 class HookedBoxes : public kv::MessageBoxService {
  public:
-  kv::Answer show(const QString& text, const QString&, kv::Buttons, kv::Icon) override {
+  kv::Answer show(const QString& text, const QString& caption, kv::Buttons buttons, kv::Icon icon) override {
     shown << text;
+    if (real.contains(text)) return kv::QtMessageBoxService().show(text, caption, buttons, icon);
     if (const auto it = hooks.find(text); it != hooks.end()) {
       const std::function<void()> hook = std::move(it->second);
       hooks.erase(it);
@@ -90,8 +104,32 @@ class HookedBoxes : public kv::MessageBoxService {
     return kv::Answer::Yes;
   }
   QStringList shown;
+  QStringList real;
   std::map<QString, std::function<void()>> hooks;
 };
+
+// The text of a numbered message of the installed catalogue.
+QString Message(int number) {
+  QString text;
+  CVRKMessageStr().VRKGetMessage(text, number);
+  return text;
+}
+
+// Presses a button of a dialog up (a message box's standard button, or a
+// control by its number).
+bool Press(QWidget* dialog, QMessageBox::StandardButton button) {
+  auto* box = qobject_cast<QMessageBox*>(dialog);
+  QAbstractButton* b = box != nullptr ? box->button(button) : nullptr;
+  if (b == nullptr) return false;
+  b->click();
+  return true;
+}
+bool Press(QWidget* dialog, const char* control) {
+  auto* b = dialog != nullptr ? dialog->findChild<QPushButton*>(QLatin1String(control)) : nullptr;
+  if (b == nullptr) return false;
+  b->click();
+  return true;
+}
 
 // Runs `action` once, when a numbered message for which `when` holds
 // reaches the window, before the window handles it.
@@ -228,6 +266,9 @@ class LostLink : public OnlineSession {
   // handled is done with, as a user's key or a controller's end comes.
   void Lose();
   void LoseNext();
+  // Under a dialog or question that is up: the link goes, and the program
+  // has noticed (its connection ended) before the dialog is answered.
+  bool LoseUnder();
   bool LinkLost() const { return way_ == Way::TcpKilled || way_ == Way::TcpInterrupted || way_ == Way::PtyClosed; }
 
   // What the project is just before the link goes.
@@ -283,6 +324,11 @@ void LostLink::Lose() {
       break;
     case Way::Exited: EXPECT_TRUE(kv::testing::Trigger(Program(), resource::ID_APP_EXIT)) << "Exit offered"; break;
   }
+}
+
+bool LostLink::LoseUnder() {
+  Lose();
+  return WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 30000);
 }
 
 void LostLink::LoseNext() {
@@ -364,6 +410,10 @@ void LostLink::Lost(const char* row, const Project& before, bool connected) {
       if (LinkLost()) {
         EXPECT_TRUE(kv::testing::WaitForOutput(Frame(), kNoResponse, 30000))
             << row << ": the connection is said to be lost\n" << Output();
+      }
+      if (way_ == Way::Disconnected) {
+        EXPECT_EQ(kv::testing::OutputLines(Frame()).count(kDisconnected), 1)
+            << row << ": Disconnecting says so once\n" << Output();
       }
       EXPECT_TRUE(WaitFor([&] { return Frame().GetCommManager() == nullptr; }, 10000)) << row << ": no connection";
     }
@@ -469,6 +519,15 @@ void LostLink::Table(Way way) {
   ASSERT_NO_FATAL_FAILURE(Connect("start"));
   Project before;
 
+  if (LinkLost()) {
+    // Nothing is asked of the controller: the link's end alone is noticed.
+    const char* row = "with nothing asked";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(RunMode(row));
+    before = Now();
+    Lose();
+    ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+  }
   {
     const char* row = "while monitoring";
     ASSERT_NO_FATAL_FAILURE(Write(row));
@@ -586,6 +645,135 @@ void LostLink::Table(Way way) {
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
   }
   if (LinkLost()) {
+    // The question of an online edit is up while the link goes, and is
+    // answered once the program has noticed: nothing is written, the edit
+    // stays in the project, and Yes says that the PLC is not connected.
+    const struct {
+      const char* row;
+      QMessageBox::StandardButton button;
+      const char* contact;
+    } answers[] = {{"an online edit's question answered Yes", QMessageBox::Yes, "X5"},
+                   {"an online edit's question answered No", QMessageBox::No, "X4"},
+                   {"an online edit's question answered Cancel", QMessageBox::Cancel, "X3"}};
+    for (const auto& a : answers) {
+      const char* row = a.row;
+      ASSERT_NO_FATAL_FAILURE(Write(row));
+      ASSERT_NO_FATAL_FAILURE(RunMode(row));
+      ASSERT_NO_FATAL_FAILURE(Monitor(row));
+      boxes_->real = {kOnlineEditQuestion};
+      boxes_->shown.clear();
+      bool lostUnder = false;
+      bool pressed = false;
+      {
+        DialogDriver dialogs(30000);
+        dialogs.Queue(DialogDriver::TypeAndOk(QStringLiteral("18040"), QLatin1String(a.contact)));
+        dialogs.Queue([&](QDialog& question) {
+          before = Now();  // the edit is in the project
+          lostUnder = LoseUnder();
+          pressed = Press(&question, a.button);
+        });
+        ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
+        LineStart(0);
+        Program().Key(Qt::Key_F3);
+        ASSERT_TRUE(dialogs.WaitUntilAnswered(60000)) << row << "\n" << JoinedLines(dialogs.Seen());
+        EXPECT_EQ(dialogs.Seen().size(), 2) << row << "\n" << JoinedLines(dialogs.Seen());
+      }
+      boxes_->real.clear();
+      EXPECT_TRUE(lostUnder) << row << ": the connection ended under the question";
+      EXPECT_TRUE(pressed) << row;
+      EXPECT_EQ(before.modified, 1) << row;
+      EXPECT_EQ(before.list.value(0), QStringLiteral("LOAD X0000") + QLatin1String(a.contact).right(1)) << row;
+      EXPECT_EQ(boxes_->shown.contains(Message(VRKMessageMessages::kNotConnected)), a.button == QMessageBox::Yes)
+          << row << "\n" << JoinedLines(boxes_->shown);
+      ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+    }
+  }
+  if (LinkLost()) {
+    // A dialog of the debugging library, or a step of one, is up while the
+    // link goes; once the program has noticed, the dialog is answered: no
+    // request goes (no trigger watch starts, no scan runs, no break list
+    // is written) and the user reads that the PLC is not connected.
+    const struct {
+      const char* row;
+      int command;
+      std::size_t loseAt;  // the step under whose dialog the link goes
+      std::vector<std::function<void(QDialog&)>> steps;
+    } moments[] = {
+        {"the trigger's setup open",
+         kv::monitor_command::kTrigger,
+         0,
+         {[](QDialog& setup) {
+           EXPECT_TRUE(DialogDriver::TypeInto(setup, QStringLiteral("19006"), QStringLiteral("X6")));
+           EXPECT_TRUE(DialogDriver::PressOk(setup));
+         }}},
+        {"Debug-Scan's dialog open",
+         kv::monitor_command::kDebugScan,
+         0,
+         {[](QDialog& scan) {
+           EXPECT_TRUE(DialogDriver::TypeInto(scan, QStringLiteral("19030"), QStringLiteral("1")));
+           EXPECT_TRUE(DialogDriver::PressOk(scan));
+         }}},
+        {"Debug-Bit open",
+         kv::monitor_command::kDebugBit,
+         0,
+         {[](QDialog& list) {
+           EXPECT_TRUE(Press(&list, "19104"));  // Apply to PLC
+           EXPECT_TRUE(Press(&list, "1"));      // Close
+         }}},
+        {"Debug-Word's register dialog open",
+         kv::monitor_command::kDebugWord,
+         1,
+         {[](QDialog& list) { QTimer::singleShot(0, &list, [&list] { Press(&list, "19099"); }); },
+          [](QDialog& pick) {
+            EXPECT_TRUE(DialogDriver::TypeInto(pick, QStringLiteral("19107"), QStringLiteral("D0")));
+            EXPECT_TRUE(DialogDriver::TypeInto(pick, QStringLiteral("19009"), QStringLiteral("5")));
+            EXPECT_TRUE(DialogDriver::PressOk(pick));
+          },
+          [](QDialog& list) {
+            EXPECT_TRUE(Press(&list, "19104"));
+            EXPECT_TRUE(Press(&list, "1"));
+          }}},
+        {"forced I/O's registration open",
+         kv::monitor_command::kForcedIO,
+         1,
+         {[](QDialog& settings) { QTimer::singleShot(0, &settings, [&settings] { Press(&settings, "19015"); }); },
+          [](QDialog& pick) {
+            EXPECT_TRUE(DialogDriver::TypeInto(pick, QStringLiteral("19006"), QStringLiteral("X0")));
+            EXPECT_TRUE(DialogDriver::PressOk(pick));
+          }}},
+    };
+    for (const auto& m : moments) {
+      const char* row = m.row;
+      ASSERT_NO_FATAL_FAILURE(Write(row));
+      ASSERT_NO_FATAL_FAILURE(Monitor(row));
+      ASSERT_NO_FATAL_FAILURE(Debug(row));
+      boxes_->shown.clear();
+      bool lostUnder = false;
+      DialogDriver dialogs(30000);
+      for (std::size_t i = 0; i < m.steps.size(); ++i) {
+        if (i != m.loseAt) {
+          dialogs.Queue(m.steps[i]);
+          continue;
+        }
+        dialogs.Queue([&, step = m.steps[i]](QDialog& dialog) {
+          before = Now();
+          lostUnder = LoseUnder();
+          step(dialog);
+        });
+      }
+      ASSERT_TRUE(kv::testing::Trigger(Program(), m.command)) << row << ": offered";
+      ASSERT_TRUE(dialogs.WaitUntilAnswered(60000)) << row << "\n" << JoinedLines(dialogs.Seen());
+      EXPECT_EQ(dialogs.Pending(), 0) << row;
+      EXPECT_TRUE(dialogs.Seen().filter(QStringLiteral("unanswered")).isEmpty())
+          << row << ": nothing more came up (no watch, no run)\n" << JoinedLines(dialogs.Seen());
+      EXPECT_TRUE(lostUnder) << row << ": the connection ended under the dialog";
+      EXPECT_TRUE(boxes_->shown.contains(Message(VRKMessageMessages::kNotConnected)))
+          << row << "\n" << JoinedLines(boxes_->shown);
+      EXPECT_TRUE(kv::testing::OutputContaining(Frame(), kScanStarted).isEmpty()) << row << ": no scan ran";
+      ASSERT_NO_FATAL_FAILURE(Lost(row, before, true));
+    }
+  }
+  if (LinkLost()) {
     // The firmware goes over its own port, without a connection.
     const char* row = "a firmware transfer";
     ASSERT_NO_FATAL_FAILURE(Disconnect(row));
@@ -614,12 +802,14 @@ void LostLink::Table(Way way) {
     });
     dialogs.Queue(kv::testing::ChooseFile(file));
     // The report of the controller's answer to the first handshake: the
-    // controller goes, then Download.
+    // controller goes, then Download once it has gone (its port closed).
     bool reported = false;
+    bool gone = false;
     kv::testing::onNextModal(QStringLiteral("dialog21001"), [&](QDialog* report) {
       reported = true;
       before = Now();
       Lose();
+      gone = WaitFor([&] { return !kvsim_->running(); }, 30000);
       report->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     boxes_->shown.clear();
@@ -627,7 +817,12 @@ void LostLink::Table(Way way) {
     ASSERT_TRUE(dialogs.WaitUntilAnswered(30000)) << row << "\n" << JoinedLines(dialogs.Seen());
     EXPECT_EQ(dialogs.Seen().size(), 2) << JoinedLines(dialogs.Seen());
     EXPECT_TRUE(reported) << row << ": the transfer reached the controller";
-    EXPECT_TRUE(boxes_->shown.contains(kFirmwareNoResponse)) << row << "\n" << JoinedLines(boxes_->shown);
+    EXPECT_TRUE(gone) << row;
+    // The loader's end is noticed when the report is answered: nothing is
+    // sent, and the user reads that the PLC is not connected.
+    EXPECT_TRUE(boxes_->shown.contains(Message(VRKMessageMessages::kNotConnected)))
+        << row << "\n" << JoinedLines(boxes_->shown);
+    EXPECT_FALSE(boxes_->shown.contains(kFirmwareNoResponse)) << row << "\n" << JoinedLines(boxes_->shown);
     ASSERT_NO_FATAL_FAILURE(Lost(row, before, false));
   }
   ASSERT_NO_FATAL_FAILURE(Disconnect("end"));
@@ -788,6 +983,110 @@ TEST_F(OnlineEdit, AnEditOfAnotherRungKeepsTheCountAndTheTimeOfTheRunningProgram
   ASSERT_NO_FATAL_FAILURE(Disconnect("online edit"));
   controller->setMode(kv::plc_mode::kStop);
   for (int w = 0; w < kv::comm::kMemoryWords; ++w) controller->poke(w, 0);
+  Open()->SetModified(0);
+}
+
+// ---------------------------------------------------------------------------
+// A break point the program shows is one the controller holds: set once,
+// it is the controller's again whenever debugging starts, after Stop
+// Debugging and a download, and on a new connection after a download; the
+// run stops there each time. When the controller does not take it back,
+// the mark goes and the output says so.
+
+class BreakPoints : public OnlineSession {
+ protected:
+  // Whether the instruction at the step carries the break mark.
+  bool Marked(int step) const {
+    const CVRKBlockNmemonicDataList& blocks =
+        *Open()->GetProgramContainer()->GetLadderCmtNMManager()->GetBlockNmemonicDataList();
+    for (int b = 0; b < blocks.GetSize(); ++b) {
+      const CVRKBlockNmemonicData* block = blocks.GetBlockNmemonicDataFromIndex(b);
+      for (int i = 0; block != nullptr && i < block->GetDataCount(); ++i) {
+        const CVRKRealNmemonicData* item = block->GetAtData(i);
+        if (item != nullptr && item->GetRealStepNo() == step) return item->IsBreakPoint() != 0;
+      }
+    }
+    return false;
+  }
+  // Run (Ctrl+F5) from the first step stops at the break.
+  void RunsToTheBreak(const char* row) {
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
+    Command(Qt::CTRL | Qt::Key_F5);
+    ASSERT_TRUE(Said(QStringLiteral("Debug has been executed up to 4 step."))) << row << ": stopped at the break\n"
+                                                                              << Output();
+  }
+  // Online > Debug: debugging starts, and what comes of the project's
+  // break at step 4 follows.
+  void DebugWithTheBreak(const char* row, const QString& then) {
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::online_command::kDebug)) << row << ": Debug offered";
+    ASSERT_TRUE(SaidLines({QStringLiteral("It has been shifted to debug mode."), then})) << row << "\n" << Output();
+  }
+  void EndDebugging(const char* row) {
+    ASSERT_TRUE(kv::testing::Trigger(Program(), kv::monitor_command::kStopDebugging)) << row;
+    ASSERT_TRUE(Said(QStringLiteral("It has been switched to the stop mode."))) << row << "\n" << Output();
+    ASSERT_TRUE(kv::testing::ClickOnMainWindow(Program()));
+    Command(Qt::CTRL | Qt::Key_F2);
+    ASSERT_TRUE(WaitFor([&] { return Frame().GetCommManager()->GetMonitorMode() == 0; })) << row;
+  }
+};
+
+TEST_F(BreakPoints, AreTheControllersWheneverDebuggingStarts) {
+  kv::testing::SwitchOnTheControllerInsideTheProgram();
+  auto controller = kv::comm::SimController::processDefault();
+  controller->setMode(kv::plc_mode::kStop);
+  ASSERT_TRUE(Program().NewProject(130, 'A'));
+  // LOAD X2 is step 4.
+  ASSERT_TRUE(TypeProgram({"LOAD X0", "OUT Y0", "LOAD X1", "OUT Y1", "LOAD X2", "OUT Y2"}));
+  ASSERT_NO_FATAL_FAILURE(Connect("set"));
+  ASSERT_NO_FATAL_FAILURE(Write("set"));
+  ASSERT_NO_FATAL_FAILURE(Monitor("set"));
+  ASSERT_NO_FATAL_FAILURE(Debug("set"));
+  LineStart(2);
+  Command(Qt::CTRL | Qt::Key_F9);
+  ASSERT_TRUE(Said(QStringLiteral("The Break Point has been inserted in 4 step."))) << Output();
+  EXPECT_TRUE(Marked(4));
+  ASSERT_NO_FATAL_FAILURE(RunsToTheBreak("set"));
+  ASSERT_NO_FATAL_FAILURE(EndDebugging("set"));
+
+  // A download clears the controller's breaks; the next debugging sets
+  // the project's again. Then the same on a new connection.
+  for (const char* row : {"after a download", "on a new connection"}) {
+    SCOPED_TRACE(row);
+    if (std::string(row) == "on a new connection") {
+      ASSERT_NO_FATAL_FAILURE(Disconnect(row));
+      ASSERT_NO_FATAL_FAILURE(Connect(row));
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    EXPECT_TRUE(controller->stepBreaks().empty()) << row << ": the download cleared them";
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    ASSERT_NO_FATAL_FAILURE(DebugWithTheBreak(row, QStringLiteral("The Break Point has been inserted in 4 step.")));
+    EXPECT_EQ(controller->stepBreaks(), std::vector<int>{4}) << row;
+    EXPECT_TRUE(Marked(4)) << row;
+    ASSERT_NO_FATAL_FAILURE(RunsToTheBreak(row));
+    ASSERT_NO_FATAL_FAILURE(EndDebugging(row));
+  }
+
+  {
+    // The controller refuses the break: the mark goes, the output says so,
+    // and a run goes past the step.
+    const char* row = "refused";
+    ASSERT_NO_FATAL_FAILURE(Write(row));
+    ASSERT_NO_FATAL_FAILURE(Monitor(row));
+    controller->inject(kv::comm::kSetStepBreak, kv::comm::Fault::Refusal, 1, kv::comm::kTableFull);
+    ASSERT_NO_FATAL_FAILURE(DebugWithTheBreak(
+        row, QStringLiteral("The PLC did not take the break point of 4 step again; it has been removed.")));
+    EXPECT_FALSE(Marked(4));
+    EXPECT_TRUE(controller->stepBreaks().empty());
+    ASSERT_TRUE(kv::testing::ClickBackIntoLadder(Program()));
+    Command(Qt::CTRL | Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([&] { return RunFlag() != 0; }, 10000)) << row << ": the run goes on\n" << Output();
+    Command(Qt::CTRL | Qt::SHIFT | Qt::Key_F5);
+    ASSERT_TRUE(SaidLines({kStopped})) << row << "\n" << Output();
+    ASSERT_NO_FATAL_FAILURE(EndDebugging(row));
+  }
+  controller->clearFaults();
+  ASSERT_NO_FATAL_FAILURE(Disconnect("end"));
+  controller->setMode(kv::plc_mode::kStop);
   Open()->SetModified(0);
 }
 
