@@ -90,26 +90,27 @@ void SimController::programChanged(const std::vector<Instruction>* before) {
   std::vector<std::uint8_t> last = std::move(last_);
   std::vector<int> elapsed = std::move(elapsed_);
   std::vector<std::uint8_t> timing = std::move(timing_);
+  std::vector<payload::ExecForm> forms = std::move(forms_);
+  std::vector<bool> runnable = std::move(runnable_);
+  const std::vector<std::ptrdiff_t> from = before != nullptr ? matchInstructions(*before) : std::vector<std::ptrdiff_t>{};
   forms_.assign(program_.size(), payload::ExecForm{});
   runnable_.assign(program_.size(), false);
   for (std::size_t i = 0; i < program_.size(); ++i) {
+    // An instruction the change left as it was keeps its parsed form.
+    const std::ptrdiff_t o = i < from.size() ? from[i] : -1;
+    if (o >= 0 && static_cast<std::size_t>(o) < forms.size() && static_cast<std::size_t>(o) < runnable.size()) {
+      forms_[i] = std::move(forms[static_cast<std::size_t>(o)]);
+      runnable_[i] = runnable[static_cast<std::size_t>(o)];
+      continue;
+    }
     runnable_[i] = payload::readExecForm(program_[i].form, forms_[i]);
   }
   resetRunState();
-  if (before != nullptr) carryRunState(*before, std::move(last), std::move(elapsed), std::move(timing));
+  if (before != nullptr) carryRunState(from, std::move(last), std::move(elapsed), std::move(timing));
 }
 
-void SimController::resetRunState() {
-  stack_.clear();
-  branch_.clear();
-  last_.assign(program_.size() * 2, 0);
-  elapsed_.assign(program_.size(), 0);
-  timing_.assign(program_.size(), 0);
-}
-
-void SimController::carryRunState(const std::vector<Instruction>& before, std::vector<std::uint8_t> last,
-                                  std::vector<int> elapsed, std::vector<std::uint8_t> timing) {
-  const std::size_t oldSize = std::min({before.size(), elapsed.size(), timing.size(), last.size() / 2});
+std::vector<std::ptrdiff_t> SimController::matchInstructions(const std::vector<Instruction>& before) const {
+  const std::size_t oldSize = before.size();
   const std::size_t newSize = program_.size();
   // Which instruction of the old program each new one is: the unchanged
   // head and tail of the program by position, the edited part between by
@@ -136,19 +137,99 @@ void SimController::carryRunState(const std::vector<Instruction>& before, std::v
     from[n] = static_cast<std::ptrdiff_t>(it->second.front());
     it->second.pop_front();
   }
-  const auto carry = [&] {
-    for (std::size_t n = 0; n < newSize; ++n) {
-      if (from[n] < 0) continue;
-      const auto o = static_cast<std::size_t>(from[n]);
-      last_[n * 2] = last[o * 2];
-      last_[n * 2 + 1] = last[o * 2 + 1];
-      elapsed_[n] = elapsed[o];
-      timing_[n] = timing[o];
-    }
-  };
-  carry();
+  return from;
+}
+
+void SimController::resetRunState() {
+  stack_.clear();
+  branch_.clear();
+  last_.assign(program_.size() * 2, 0);
+  elapsed_.assign(program_.size(), 0);
+  timing_.assign(program_.size(), 0);
+}
+
+void SimController::carryRunState(const std::vector<std::ptrdiff_t>& from, std::vector<std::uint8_t> last,
+                                  std::vector<int> elapsed, std::vector<std::uint8_t> timing) {
+  const std::size_t oldSize = std::min({elapsed.size(), timing.size(), last.size() / 2});
+  const std::size_t newSize = std::min(program_.size(), from.size());
+  std::vector<std::size_t> fresh;
   for (std::size_t n = 0; n < newSize; ++n) {
-    if (from[n] >= 0 || !runnable_[n]) continue;
+    if (from[n] < 0 || static_cast<std::size_t>(from[n]) >= oldSize) {
+      fresh.push_back(n);
+      continue;
+    }
+    const auto o = static_cast<std::size_t>(from[n]);
+    last_[n * 2] = last[o * 2];
+    last_[n * 2 + 1] = last[o * 2 + 1];
+    elapsed_[n] = elapsed[o];
+    timing_[n] = timing[o];
+  }
+  startAfresh(fresh);
+}
+
+void SimController::replaceInstructions(std::size_t a, std::size_t b, std::vector<Instruction> texts, int shift) {
+  b = std::max(a, std::min(b, program_.size()));
+  a = std::min(a, b);
+  const std::size_t k = texts.size();
+  // Which replaced instruction each text is again (the same form, in order
+  // of appearance); it keeps its parsed form and its run state.
+  std::map<QByteArray, std::deque<std::size_t>> unused;
+  for (std::size_t o = a; o < b; ++o) {
+    if (!program_[o].form.isEmpty()) unused[program_[o].form].push_back(o);
+  }
+  struct Kept {
+    payload::ExecForm form;
+    bool runnable = false;
+    std::uint8_t last[2] = {0, 0};
+    int elapsed = 0;
+    std::uint8_t timing = 0;
+    bool found = false;
+  };
+  std::vector<Kept> kept(k);
+  for (std::size_t n = 0; n < k; ++n) {
+    const auto it = unused.find(texts[n].form);
+    if (it == unused.end() || it->second.empty()) continue;
+    const std::size_t o = it->second.front();
+    it->second.pop_front();
+    kept[n] = Kept{std::move(forms_[o]), runnable_[o], {last_[o * 2], last_[o * 2 + 1]}, elapsed_[o], timing_[o], true};
+  }
+  for (std::size_t i = b; i < program_.size(); ++i) program_[i].step += shift;
+  const auto at = [a](auto& v, std::size_t per = 1) { return v.begin() + static_cast<std::ptrdiff_t>(a * per); };
+  const auto span = static_cast<std::ptrdiff_t>(b - a);
+  program_.erase(at(program_), at(program_) + span);
+  program_.insert(at(program_), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+  forms_.erase(at(forms_), at(forms_) + span);
+  forms_.insert(at(forms_), k, payload::ExecForm{});
+  runnable_.erase(at(runnable_), at(runnable_) + span);
+  runnable_.insert(at(runnable_), k, false);
+  last_.erase(at(last_, 2), at(last_, 2) + 2 * span);
+  last_.insert(at(last_, 2), 2 * k, 0);
+  elapsed_.erase(at(elapsed_), at(elapsed_) + span);
+  elapsed_.insert(at(elapsed_), k, 0);
+  timing_.erase(at(timing_), at(timing_) + span);
+  timing_.insert(at(timing_), k, 0);
+  std::vector<std::size_t> fresh;
+  for (std::size_t n = 0; n < k; ++n) {
+    const std::size_t i = a + n;
+    if (!kept[n].found) {
+      runnable_[i] = payload::readExecForm(program_[i].form, forms_[i]);
+      fresh.push_back(i);
+      continue;
+    }
+    forms_[i] = std::move(kept[n].form);
+    runnable_[i] = kept[n].runnable;
+    last_[i * 2] = kept[n].last[0];
+    last_[i * 2 + 1] = kept[n].last[1];
+    elapsed_[i] = kept[n].elapsed;
+    timing_[i] = kept[n].timing;
+  }
+  startAfresh(fresh);
+}
+
+void SimController::startAfresh(const std::vector<std::size_t>& fresh) {
+  if (fresh.empty()) return;
+  for (std::size_t n : fresh) {
+    if (n >= program_.size() || !runnable_[n]) continue;
     const payload::ExecForm& f = forms_[n];
     if ((f.id == 0x880 || f.id == 0x881 || f.id == 0x882) && !f.operands.empty()) {
       // A timer goes on from its present value.
@@ -160,15 +241,22 @@ void SimController::carryRunState(const std::vector<Instruction>& before, std::v
     }
   }
   // The edge memories of what the change brought take their inputs as
-  // they are now: a scan on the side, whose every other effect is undone.
-  const std::vector<quint16> memory = memory_;
-  const std::vector<int> timers = elapsed_;
-  const std::vector<std::uint8_t> counting = timing_;
+  // they are now: a scan on the side, whose every other effect is undone
+  // (kept in buffers of their own, so that a change allocates nothing new).
+  side_.memory = memory_;
+  side_.elapsed = elapsed_;
+  side_.timing = timing_;
+  side_.last = last_;
   scan();
-  memory_ = memory;
-  elapsed_ = timers;
-  timing_ = counting;
-  carry();
+  for (std::size_t n : fresh) {
+    if (n * 2 + 1 >= last_.size()) continue;
+    side_.last[n * 2] = last_[n * 2];
+    side_.last[n * 2 + 1] = last_[n * 2 + 1];
+  }
+  memory_.swap(side_.memory);
+  elapsed_.swap(side_.elapsed);
+  timing_.swap(side_.timing);
+  last_.swap(side_.last);
 }
 
 bool SimController::acceptConnect() {
@@ -515,10 +603,6 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         if (i.step < p.from || i.step >= p.to) total += i.steps;
       }
       if (total > kMemoryWords) return refuse(kBadArgument);
-      std::vector<Instruction> out;
-      for (const Instruction& i : program_) {
-        if (i.step < p.from) out.push_back(i);
-      }
       int step = p.from;
       std::vector<Instruction> texts;
       for (const payload::PatchText& t : p.texts) {
@@ -527,15 +611,15 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
         if (!payload::readEntryTail(t.tail, e)) return refuse(kBadArgument);
         texts.push_back({step, t.steps, t.text, e.form,
                          e.relays.empty() ? QByteArray() : payload::uploadLayout(e.text, e.relayWidth, e.relays)});
-        out.push_back(texts.back());
         step += t.steps;
       }
-      for (const Instruction& i : program_) {
-        if (i.step >= p.to) out.push_back({i.step + shift, i.steps, i.text, i.form, i.upload});
-      }
       if (const std::optional<Unrun> unrun = firstUnrun(texts)) return {refuseUnrun(code, seq, *unrun, "online patch")};
-      const std::vector<Instruction> before = std::exchange(program_, std::move(out));
-      programChanged(&before);
+      // The instructions from p.from up to p.to give way to the texts, in
+      // place: the program is not copied.
+      const auto before = [](const Instruction& i, int at) { return i.step < at; };
+      const auto a = std::lower_bound(program_.begin(), program_.end(), p.from, before) - program_.begin();
+      const auto b = std::lower_bound(program_.begin() + a, program_.end(), p.to, before) - program_.begin();
+      replaceInstructions(static_cast<std::size_t>(a), static_cast<std::size_t>(b), std::move(texts), shift);
       // The whole program is rebuilt.
       made_ += programBytes();
       std::map<int, QByteArray> lines;

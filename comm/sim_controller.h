@@ -286,8 +286,19 @@ class SimController {
   // (a timer from its present value, an edge memory from its input as it
   // is at the change).
   void programChanged(const std::vector<Instruction>* before = nullptr);
-  void carryRunState(const std::vector<Instruction>& before, std::vector<std::uint8_t> last,
+  // Which instruction of `before` each one of the program is (-1: none):
+  // the unchanged head and tail by position, the edited part between by
+  // its execution form.
+  std::vector<std::ptrdiff_t> matchInstructions(const std::vector<Instruction>& before) const;
+  void carryRunState(const std::vector<std::ptrdiff_t>& from, std::vector<std::uint8_t> last,
                      std::vector<int> elapsed, std::vector<std::uint8_t> timing);
+  // An online patch, in place: the instructions [a, b) give way to
+  // `texts`, the later ones move by `shift` steps. A text with the form of
+  // a replaced instruction is that instruction again (its state stays).
+  void replaceInstructions(std::size_t a, std::size_t b, std::vector<Instruction> texts, int shift);
+  // Instructions a change brought: a timer goes on from its present value,
+  // edge memories take their inputs as they are now.
+  void startAfresh(const std::vector<std::size_t>& fresh);
   int check(int code) const;  // 0 or a refusal error for the current mode
   void writeWord(int address, quint16 value);
   void applyForced();
@@ -382,6 +393,13 @@ class SimController {
   std::vector<std::uint8_t> timing_;
   std::vector<payload::ExecForm> forms_;  // parsed forms, one per instruction
   std::vector<bool> runnable_;
+  // What a side scan puts back (startAfresh), kept between changes.
+  struct SideScan {
+    std::vector<quint16> memory;
+    std::vector<int> elapsed;
+    std::vector<std::uint8_t> timing;
+    std::vector<std::uint8_t> last;
+  } side_;
 
   std::size_t pc_ = 0;
   int armedScans_ = -1;
