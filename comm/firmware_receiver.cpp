@@ -63,6 +63,35 @@ QByteArray FirmwareReceiver::acknowledgement(int command, bool accepted, int byt
   return r;
 }
 
+QByteArray FirmwareReceiver::sampleFile(const Identity& id, int dataRecords) {
+  const auto hex = [](quint64 value, int digits) {
+    return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0').right(digits);
+  };
+  // "S", the kind, the count of the bytes after it, the address and data,
+  // and the ones' complement of the low byte of their sum.
+  const auto record = [&hex](char kind, const QByteArray& addressHex, const QByteArray& dataHex) {
+    const QByteArray body = addressHex + dataHex;
+    const auto count = static_cast<unsigned>(body.size() / 2 + 1);
+    unsigned sum = count;
+    for (qsizetype i = 0; i + 1 < body.size(); i += 2) sum += static_cast<unsigned>(body.mid(i, 2).toUInt(nullptr, 16));
+    return QByteArray("S") + kind + hex(count, 2) + body + hex((~sum) & 0xFF, 2) + "\r\n";
+  };
+  QByteArray version = "V" + QByteArray(id.version).replace(".", "");
+  version = version.leftJustified(4, '0').left(4);
+  const QByteArray model = hex(static_cast<quint64>(id.series) & 0xFF, 2) + hex(static_cast<quint64>(id.type) & 0xFF, 2);
+  const QByteArray block = "0000" + hex(id.code, 4) + version.toHex().toUpper() + model.toHex().toUpper() +
+                           QByteArray(id.date).leftJustified(8, '0').left(8);
+  QByteArray file = record('0', "0000", QByteArray("KVSIM").toHex().toUpper());
+  file += record('2', "0C0000", block + QByteArray(32, 'F'));
+  for (int i = 0; i < dataRecords; ++i) {
+    QByteArray data;
+    for (int k = 0; k < 16; ++k) data += hex(static_cast<quint64>(0x11 + (i * 16 + k) % 0xEE), 2);
+    file += record('2', hex(0x0C0020 + 16 * static_cast<quint64>(i), 6), data);
+  }
+  file += record('8', "000000", "");
+  return file;
+}
+
 QByteArray FirmwareReceiver::information(const Identity& id) {
   const int length = id.withDate ? 25 : 17;
   QByteArray r(length + 3, '\0');

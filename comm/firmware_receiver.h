@@ -69,6 +69,13 @@ class FirmwareReceiver {
   // The reply texts, for tests of the other side.
   static QByteArray acknowledgement(int command, bool accepted, int byte4 = -1, int counter = 0);
   static QByteArray information(const Identity& identity);
+  // A small firmware file this loader takes, in the Motorola S-record form
+  // the program's Firmware Download reads (kvsim --write-firmware): the
+  // information block in the record at 0C0000, where the descriptions of
+  // series 130 look for it, with the loader's code, version ("V105" for
+  // "1.05"), model (series and type in hex, "8245") and date, then
+  // `dataRecords` records of 16 bytes and the end record.
+  static QByteArray sampleFile(const Identity& identity, int dataRecords = 128);
 
  private:
   std::vector<Write> answer(QByteArray reply, int state);

@@ -9,6 +9,11 @@
 //
 //   kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]
 //         [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]
+//   kvsim [--series 130|138] [--type LETTER] --write-firmware FILE
+//
+// --write-firmware writes a small firmware file that its firmware loader
+// takes (the series and type given) and ends: a file to try Firmware
+// Download with.
 //
 // It listens on port 9000 unless given another: the port "Communication
 // Options" writes for the Ethernet connection (always for series 138, and
@@ -30,6 +35,7 @@
 // record it reads (comm/envelope.h).
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -67,6 +73,7 @@ struct Options {
   bool firmwarePty = false;
   QString searchAddress;
   int searchPort = 9000;
+  QString firmwareFile;  // --write-firmware
 };
 
 const char kSearchRequest[] = "PhxwbvdpIA230";
@@ -75,7 +82,8 @@ constexpr int kSearchRequestSize = 13;
 void usage() {
   std::fputs(
       "usage: kvsim [--port N] [--series 130|138] [--type LETTER] [--scan-ms MS] [--serial-pty]\n"
-      "             [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]\n",
+      "             [--firmware-pty] [--max-connections N] [--search-address A [--search-port P]]\n"
+      "       kvsim [--series 130|138] [--type LETTER] --write-firmware FILE\n",
       stderr);
 }
 
@@ -102,6 +110,9 @@ bool parse(const QStringList& args, Options& o) {
     } else if (a == QLatin1String("--type")) {
       if (v.size() != 1 || !v[0].isLetter() || v[0].unicode() > 0x7F) return false;
       o.type = v[0].unicode();
+    } else if (a == QLatin1String("--write-firmware")) {
+      if (v.isEmpty()) return false;
+      o.firmwareFile = v;
     } else if (a == QLatin1String("--search-address")) {
       if (QHostAddress(v).protocol() != QAbstractSocket::IPv4Protocol) return false;
       o.searchAddress = v;
@@ -235,6 +246,21 @@ int main(int argc, char** argv) {
   if (!parse(app.arguments(), o)) {
     usage();
     return 2;
+  }
+  if (!o.firmwareFile.isEmpty()) {
+    kv::comm::FirmwareReceiver::Identity loader;
+    loader.series = o.series;
+    loader.type = o.type;
+    QFile file(o.firmwareFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(kv::comm::FirmwareReceiver::sampleFile(loader)) < 0 || !file.flush()) {
+      std::fprintf(stderr, "kvsim: cannot write %s: %s\n", o.firmwareFile.toLocal8Bit().constData(),
+                   file.errorString().toLocal8Bit().constData());
+      return 1;
+    }
+    std::printf("kvsim firmware file %s (series %d, type %c)\n", o.firmwareFile.toLocal8Bit().constData(), o.series,
+                static_cast<char>(o.type));
+    return 0;
   }
   auto controller = std::make_shared<kv::comm::SimController>();
   kv::comm::SimController::Identity id = controller->identity();

@@ -2,9 +2,12 @@
 // the port, and whole downloads through the serial port on a
 // pseudo-terminal with the simulated firmware loader at the other end.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include "comm/firmware_receiver.h"
 #include "comm/pty_endpoint.h"
 #include "comm/testing/kvsim_process.h"
+#include "dialogs/online/core/FirmwareFile.h"
 #include "dialogs/online/core/VRKFirmwareDownloadDialog.h"
 #include "dialogs/online/testing/firmware_files.h"
 #include "dialogs/online/tests/online_fixture.h"
@@ -298,23 +302,40 @@ TEST_F(FirmwareDialog, SilentLoaderAndOtherTypeAndCancel) {
   }
 }
 
+// The whole download to kvsim's loader, with a file of the fixtures and
+// with the one kvsim itself writes for its series and type
+// (--write-firmware, the file the README gives a newcomer).
 TEST_F(FirmwareDialog, WholeDownloadToKvsim) {
-  kv::testing::KvsimProcess kvsim({QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"),
-                                   QStringLiteral("E"), QStringLiteral("--firmware-pty")});
-  ASSERT_TRUE(kvsim.started());
-  const QString path = kvsim.waitForLine("kvsim firmware port ");
-  ASSERT_FALSE(path.isEmpty());
-  kv::Profile::application().writeString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT"), path);
-  const QByteArray bytes = kv::testing::FirmwareFile(kv::testing::InformationBlock(), 40);
-  const QString file = WriteFile(QStringLiteral("f.mot"), bytes);
-  CVRKFirmwareDownloadDialog d(QLatin1String(kAddress), kv::testing::kFirmwareOffset);
-  Choose(d, file);
-  boxes.answer(kv::Answer::Yes);  // kvsim reports the file's own version
-  kv::testing::onNextModal(QStringLiteral("dialog21001"), [](QDialog* report) { click(report, "1"); });
-  click(&d, "17053");
-  ASSERT_TRUE(WaitIdle(d));
-  EXPECT_EQ(Texts(boxes).last(), QStringLiteral("The download has been completed."));
-  EXPECT_EQ(kvsim.waitForLine("kvsim firmware received "), QStringLiteral("%1 bytes").arg(bytes.size()));
+  const QStringList type{QStringLiteral("--series"), QStringLiteral("130"), QStringLiteral("--type"), QStringLiteral("E")};
+  QProcess writer;
+  const QString written = WriteFile(QStringLiteral("kvsim.mot"), {});
+  writer.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvsim")),
+               type + QStringList{QStringLiteral("--write-firmware"), written});
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  QFile file(written);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray sample = file.readAll();
+  kv::firmware::FirmwareInfo info;
+  ASSERT_TRUE(kv::firmware::CheckFirmwareFile(sample, kAddress, kv::testing::kFirmwareOffset, info));
+  EXPECT_EQ(info.series, 0x82);
+  EXPECT_EQ(info.type, 'E');
+  for (const QByteArray& bytes : {kv::testing::FirmwareFile(kv::testing::InformationBlock(), 40), sample}) {
+    kv::testing::KvsimProcess kvsim(type + QStringList{QStringLiteral("--firmware-pty")});
+    ASSERT_TRUE(kvsim.started());
+    const QString path = kvsim.waitForLine("kvsim firmware port ");
+    ASSERT_FALSE(path.isEmpty());
+    kv::Profile::application().writeString(QStringLiteral("COMMUNICATION_SETUP"), QStringLiteral("COMPORT"), path);
+    const QString chosen = WriteFile(QStringLiteral("f.mot"), bytes);
+    CVRKFirmwareDownloadDialog d(QLatin1String(kAddress), kv::testing::kFirmwareOffset);
+    Choose(d, chosen);
+    boxes.answer(kv::Answer::Yes);  // kvsim reports the file's own version
+    kv::testing::onNextModal(QStringLiteral("dialog21001"), [](QDialog* report) { click(report, "1"); });
+    click(&d, "17053");
+    ASSERT_TRUE(WaitIdle(d));
+    EXPECT_EQ(Texts(boxes).last(), QStringLiteral("The download has been completed."));
+    EXPECT_EQ(kvsim.waitForLine("kvsim firmware received "), QStringLiteral("%1 bytes").arg(bytes.size()));
+  }
 }
 
 TEST_F(FirmwareDialog, SettingsLibrary) {
