@@ -1,5 +1,7 @@
 // Request frames as the simulated controller reads them. The first byte
-// picks the controller's mode, so mode-bound requests are reached too.
+// picks the controller's mode, so mode-bound requests are reached too; a
+// program a request brought (an online patch carries execution forms) then
+// runs for two scans, or a debug run goes over it.
 
 #include <QByteArray>
 
@@ -16,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   controller.handle(request);
   // A second request after the first changed the state.
   controller.handle(request);
+  controller.advanceScans(2);
+  controller.advanceSteps(64);
   (void)controller.checksum();
   return 0;
 }
