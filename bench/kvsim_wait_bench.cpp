@@ -18,7 +18,7 @@
 
 #include <QProcess>
 
-#include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "bench/core_app.h"
@@ -26,7 +26,10 @@
 
 namespace {
 
-void BM_PoliteWorstWait(benchmark::State& state) {
+// Starts kvsim, has `run` put its polite client to the test once an
+// iteration and reports the client's longest wait as the iteration's time,
+// its mean wait as a counter.
+void TimeWaits(benchmark::State& state, const std::function<kv::testing::FairnessRun(int port)>& run) {
   kv::bench::CoreApp("kvsim_wait_bench");
   QProcess kvsim;
   const int port = kv::bench::StartKvsim(kvsim);
@@ -34,34 +37,32 @@ void BM_PoliteWorstWait(benchmark::State& state) {
     state.SkipWithError("kvsim did not start");
     return;
   }
-  kv::testing::FairnessOptions options;
-  const int rounds = qEnvironmentVariableIntValue("KV_BENCH_ROUNDS");
-  if (rounds > 0) options.rounds = rounds;
   double waits = 0;
   std::size_t count = 0;
   for (auto _ : state) {
-    const kv::testing::FairnessRun run = kv::testing::RunFloodsAndBursts(port, options);
-    if (!run.failure.isEmpty()) {
-      state.SkipWithError(run.failure.toStdString().c_str());
+    const kv::testing::FairnessRun result = run(port);
+    if (!result.failure.isEmpty()) {
+      state.SkipWithError(result.failure.toStdString().c_str());
       break;
     }
-    state.SetIterationTime(static_cast<double>(run.worstWaitMs()) / 1000.0);
-    waits += static_cast<double>(std::accumulate(run.waitsMs.begin(), run.waitsMs.end(), qint64{0}));
-    count += run.waitsMs.size();
+    state.SetIterationTime(static_cast<double>(result.worstWaitMs()) / 1000.0);
+    waits += static_cast<double>(std::accumulate(result.waitsMs.begin(), result.waitsMs.end(), qint64{0}));
+    count += result.waitsMs.size();
   }
   if (count > 0) state.counters["mean_ms"] = waits / static_cast<double>(count);
   kvsim.kill();
   kvsim.waitForFinished(5000);
 }
 
+int Rounds() { return qEnvironmentVariableIntValue("KV_BENCH_ROUNDS"); }
+
+void BM_PoliteWorstWait(benchmark::State& state) {
+  kv::testing::FairnessOptions options;
+  if (Rounds() > 0) options.rounds = Rounds();
+  TimeWaits(state, [&options](int port) { return kv::testing::RunFloodsAndBursts(port, options); });
+}
+
 void BM_LoadWorstWait(benchmark::State& state) {
-  kv::bench::CoreApp("kvsim_wait_bench");
-  QProcess kvsim;
-  const int port = kv::bench::StartKvsim(kvsim);
-  if (port <= 0) {
-    state.SkipWithError("kvsim did not start");
-    return;
-  }
   kv::testing::LoadOptions options;
 #if defined(__SANITIZE_ADDRESS__)
   // The test build runs every benchmark once with the least work.
@@ -71,22 +72,9 @@ void BM_LoadWorstWait(benchmark::State& state) {
   options.idleClients = 20;
   options.rounds = 1;
 #endif
-  const int rounds = qEnvironmentVariableIntValue("KV_BENCH_ROUNDS");
-  if (rounds > 0) options.rounds = rounds;
+  if (Rounds() > 0) options.rounds = Rounds();
   const auto load = static_cast<kv::testing::Load>(state.range(0));
-  for (auto _ : state) {
-    const kv::testing::FairnessRun run = kv::testing::RunLoad(port, load, options);
-    if (!run.failure.isEmpty()) {
-      state.SkipWithError(run.failure.toStdString().c_str());
-      break;
-    }
-    state.SetIterationTime(static_cast<double>(run.worstWaitMs()) / 1000.0);
-    state.counters["mean_ms"] =
-        static_cast<double>(std::accumulate(run.waitsMs.begin(), run.waitsMs.end(), qint64{0})) /
-        static_cast<double>(std::max<std::size_t>(run.waitsMs.size(), 1));
-  }
-  kvsim.kill();
-  kvsim.waitForFinished(5000);
+  TimeWaits(state, [&options, load](int port) { return kv::testing::RunLoad(port, load, options); });
 }
 
 void BM_HundredMs(benchmark::State& state) {

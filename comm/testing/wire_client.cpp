@@ -95,6 +95,22 @@ qint64 FairnessRun::worstWaitMs() const {
   return waitsMs.empty() ? 0 : *std::max_element(waitsMs.begin(), waitsMs.end());
 }
 
+namespace {
+
+// `count` connections that each sent `request`; the failure when one could
+// not connect.
+QString ConnectAsking(int port, int count, const QByteArray& request, std::vector<std::unique_ptr<WireClient>>& into) {
+  for (int i = 0; i < count; ++i) {
+    into.push_back(std::make_unique<WireClient>(port));
+    if (!into.back()->ok()) return QStringLiteral("cannot connect idle client %1").arg(i);
+    into.back()->queue(request);
+    into.back()->send();
+  }
+  return {};
+}
+
+}  // namespace
+
 FairnessRun RunFloodsAndBursts(int port, const FairnessOptions& options, const std::function<void()>& pump) {
   FairnessRun run;
   const QByteArray enquiry = kv::comm::makeRequest(kv::comm::kEnquiry, 0, {});
@@ -126,15 +142,8 @@ FairnessRun RunFloodsAndBursts(int port, const FairnessOptions& options, const s
 
   // The idle connections: each asked once and had its answer.
   std::vector<std::unique_ptr<WireClient>> idle;
-  for (int i = 0; i < options.idleClients; ++i) {
-    idle.push_back(std::make_unique<WireClient>(port));
-    if (!idle.back()->ok()) {
-      run.failure = QStringLiteral("cannot connect idle client %1").arg(i);
-      return run;
-    }
-    idle.back()->queue(enquiry);
-    idle.back()->send();
-  }
+  run.failure = ConnectAsking(port, options.idleClients, enquiry, idle);
+  if (!run.failure.isEmpty()) return run;
   const auto allAnswered = [&](std::size_t count) {
     return std::all_of(idle.begin(), idle.end(), [count](const auto& c) { return c->read() >= count; });
   };
@@ -289,15 +298,8 @@ FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::
   }
   if (load == Load::LateConnection) {
     // Connections that each asked once and had their answer.
-    for (int i = 0; i < options.idleClients; ++i) {
-      idle.push_back(std::make_unique<WireClient>(port));
-      if (!idle.back()->ok()) {
-        run.failure = QStringLiteral("cannot connect idle client %1").arg(i);
-        return run;
-      }
-      idle.back()->queue(enquiry);
-      idle.back()->send();
-    }
+    run.failure = ConnectAsking(port, options.idleClients, enquiry, idle);
+    if (!run.failure.isEmpty()) return run;
     if (!waitFor([&] { return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->read() >= 1; }); })) {
       run.failure = QStringLiteral("the idle connections' first requests were not answered");
       return run;
