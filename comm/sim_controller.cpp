@@ -620,7 +620,8 @@ std::vector<QByteArray> SimController::answer(int code, int seq, const QByteArra
       const auto a = std::lower_bound(program_.begin(), program_.end(), p.from, before) - program_.begin();
       const auto b = std::lower_bound(program_.begin() + a, program_.end(), p.to, before) - program_.begin();
       replaceInstructions(static_cast<std::size_t>(a), static_cast<std::size_t>(b), std::move(texts), shift);
-      // The whole program is rebuilt.
+      // A patch costs the whole program: what follows the edit moves, and
+      // the scan on the side that starts what it brought runs it all.
       made_ += programBytes();
       std::map<int, QByteArray> lines;
       for (const auto& [s, text] : lineComments_) lines[s >= p.to ? s + shift : s] = text;
