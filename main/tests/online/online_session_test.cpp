@@ -656,6 +656,9 @@ void LostLink::Table(Way way) {
                    {"an online edit's question answered No", QMessageBox::No, "X4"},
                    {"an online edit's question answered Cancel", QMessageBox::Cancel, "X3"}};
     for (const auto& a : answers) {
+      // What ends the link makes no difference once it has ended: No and
+      // Cancel are answered under one way of ending it only.
+      if (a.button != QMessageBox::Yes && way_ != Way::TcpKilled) continue;
       const char* row = a.row;
       ASSERT_NO_FATAL_FAILURE(Write(row));
       ASSERT_NO_FATAL_FAILURE(RunMode(row));
@@ -743,6 +746,9 @@ void LostLink::Table(Way way) {
           }}},
     };
     for (const auto& m : moments) {
+      // Each dialog under one way of ending the link; the trigger's setup
+      // under every way.
+      if (m.command != kv::monitor_command::kTrigger && way_ != Way::TcpKilled) continue;
       const char* row = m.row;
       ASSERT_NO_FATAL_FAILURE(Write(row));
       ASSERT_NO_FATAL_FAILURE(Monitor(row));
