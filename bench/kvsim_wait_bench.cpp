@@ -18,6 +18,7 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -28,7 +29,9 @@ namespace {
 
 // Starts kvsim, has `run` put its polite client to the test once an
 // iteration and reports the client's longest wait as the iteration's time,
-// its mean wait as a counter.
+// its mean wait as a counter, and the most answers of the load that came
+// before one of the client's (behind_max; the order, apart from how busy
+// the machine is).
 void TimeWaits(benchmark::State& state, const std::function<kv::testing::FairnessRun(int port)>& run) {
   kv::bench::CoreApp("kvsim_wait_bench");
   QProcess kvsim;
@@ -39,6 +42,7 @@ void TimeWaits(benchmark::State& state, const std::function<kv::testing::Fairnes
   }
   double waits = 0;
   std::size_t count = 0;
+  std::size_t behind = 0;
   for (auto _ : state) {
     const kv::testing::FairnessRun result = run(port);
     if (!result.failure.isEmpty()) {
@@ -48,8 +52,10 @@ void TimeWaits(benchmark::State& state, const std::function<kv::testing::Fairnes
     state.SetIterationTime(static_cast<double>(result.worstWaitMs()) / 1000.0);
     waits += static_cast<double>(std::accumulate(result.waitsMs.begin(), result.waitsMs.end(), qint64{0}));
     count += result.waitsMs.size();
+    for (std::size_t b : result.loadAnsweredBefore) behind = std::max(behind, b);
   }
   if (count > 0) state.counters["mean_ms"] = waits / static_cast<double>(count);
+  state.counters["behind_max"] = static_cast<double>(behind);
   kvsim.kill();
   kvsim.waitForFinished(5000);
 }

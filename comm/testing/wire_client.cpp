@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +78,11 @@ std::size_t WireClient::read() {
 void WireClient::await(int timeoutMs) const {
   pollfd p{fd_, POLLIN, 0};
   ::poll(&p, 1, timeoutMs);
+}
+
+bool WireClient::waiting() const {
+  int bytes = 0;
+  return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &bytes) == 0 && bytes > 0;
 }
 
 int RefusalError(const QByteArray& frame) {
@@ -285,6 +291,24 @@ FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::
     busy->send();
   };
   const auto settled = [&] { return waitFor([&] { return (busy->read(), busy->answered()) >= asked; }); };
+  // The polite client asks once more; its wait, from `waited`'s start to
+  // its `answers`-th answer, is recorded. False at the deadline. The idle
+  // connections' answers stay in the network meanwhile: reading them is
+  // this process's work, not the server's, and would be timed as the
+  // polite client's wait.
+  const auto timedAnswer = [&](WireClient& polite, std::size_t answers, const QElapsedTimer& waited) {
+    polite.queue(enquiry);
+    polite.send();
+    while (polite.read() < answers) {
+      if (waited.elapsed() > options.deadlineMs) return false;
+      if (pump) pump();
+      busy->send();
+      busy->read();
+      polite.await(1);
+    }
+    run.waitsMs.push_back(waited.elapsed());
+    return true;
+  };
 
   // The controller as the load needs it.
   const int programSteps = load == Load::Patches ? options.programSteps : 1000;
@@ -357,14 +381,13 @@ FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::
         run.failure = QStringLiteral("round %1: the polite client cannot connect").arg(round);
         return run;
       }
-      polite->queue(enquiry);
-      polite->send();
-      if (!waitFor([&] { return polite->read() >= 1; })) {
+      if (!timedAnswer(*polite, 1, waited)) {
         run.failure = QStringLiteral("round %1: the polite client was not answered").arg(round);
         return run;
       }
-      run.waitsMs.push_back(waited.elapsed());
-      run.loadAnsweredBefore.push_back(idleAnswered());
+      // The idle connections answered by then: their answers wait unread.
+      run.loadAnsweredBefore.push_back(static_cast<std::size_t>(
+          std::count_if(idle.begin(), idle.end(), [](const auto& c) { return c->waiting(); })));
       if (!waitFor([&] { return idleAnswered() >= idle.size(); })) {
         run.failure = QStringLiteral("round %1: the idle connections were not answered").arg(round);
         return run;
@@ -387,13 +410,10 @@ FairnessRun RunLoad(int port, Load load, const LoadOptions& options, const std::
         return run;
       }
       waited.start();
-      polite->queue(enquiry);
-      polite->send();
-      if (!waitFor([&] { return polite->read() >= 2; })) {
+      if (!timedAnswer(*polite, 2, waited)) {
         run.failure = QStringLiteral("round %1: the polite client was not answered").arg(round);
         return run;
       }
-      run.waitsMs.push_back(waited.elapsed());
       busy->read();
       run.loadAnsweredBefore.push_back(busy->answered() - before);
       if (!settled()) {

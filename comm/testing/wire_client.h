@@ -54,6 +54,8 @@ class WireClient {
   std::size_t read();
   // Waits at most `timeoutMs` for something to read.
   void await(int timeoutMs) const;
+  // Whether something has come that is not read yet.
+  bool waiting() const;
   const std::vector<QByteArray>& answers() const { return answers_; }
   // The answer records read so far: one a request answered, whatever the
   // number of its frames (the stops sent unasked not counted).
