@@ -464,6 +464,7 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   if (printing != 0) {
     const CellRect rect(printRect.left, printRect.top + 2 - 10, printRect.right, printRect.bottom - 2);
     const ScopedFont printFont(dc, FontSpec{QString(), kPrintRungCommentFontHeight, 400, false, false});
+    const ScopedClip clip(dc, rect);
     dc->DrawText(text, rect, kTextWordBreak | kTextNoPrefix | kTextVCenter);
     return;
   }
@@ -472,16 +473,30 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   const int H = CellHeight();
   const int cells = Width() - g.hScroll;
   const int top = g.marginTop + row * H;
+  // The visible part of the band: the work-area columns from the scroll
+  // position on.
   const CellRect band(Rnd(g.marginLeft * z), Rnd(top * z), Rnd((g.marginLeft + cells * kCellW) * z),
                       Rnd((top + std::max(rows, 1) * H) * z));
   FillCommentCells(dc, g.marginLeft, band, cells, options.GetColorRungCommentBackground());
+  if (band.IsEmpty()) return;
+  // The text is laid out across the whole work area, as its rows were
+  // counted (RungCommentRows), moved left with the columns scrolled away and
+  // cut at the edges of the visible part: every line stays whole and is
+  // reached by scrolling. It wraps between words, a word wider than the
+  // band between two characters.
+  const int shift = Rnd((g.marginLeft + g.hScroll * kCellW) * z) - band.left;
+  const CellRect area = RungCommentArea(Width());
+  const ScopedClip clip(dc, band);
   CVRKTextRender render;
-  // The comment never leaves its band: it wraps between words, a word wider
-  // than the band between two characters, and a line that does not fit
-  // whole is left out.
   render.Render(dc, text, static_cast<int>(text.size()),
-                CellRect(band.left, band.top + 2, band.right, band.bottom - 2), CellRect(1, 1, 1, 1),
+                CellRect(area.left - shift, band.top + 2, area.right - shift, band.bottom - 2), CellRect(1, 1, 1, 1),
                 kCommentFormat | CVRKTextRender::kBreakWords);
+}
+
+CellRect LadderScreenPainter::RungCommentArea(int width) const {
+  const double z = Zoom();
+  const int ml = view_.geo != nullptr ? view_.geo->marginLeft : 0;
+  return CellRect(Rnd(ml * z), 0, Rnd((ml + width * kCellW) * z), 0);
 }
 
 int LadderScreenPainter::RungCommentRows(Painter* dc, const QString& text, int width) {
@@ -490,12 +505,9 @@ int LadderScreenPainter::RungCommentRows(Painter* dc, const QString& text, int w
   const double z = Zoom();
   const int size = view_.container != nullptr ? options.GetFontSize() : kDefaultCommentSize;
   const ScopedFont font(dc, FontSpec{options.GetFontName(), -Rnd(z * size), 400, false, false});
-  const int ml = view_.geo != nullptr ? view_.geo->marginLeft : 0;
   const int H = CellHeight();
-  const int left = Rnd(ml * z);
-  const int right = Rnd((ml + width * kCellW) * z);
   CVRKTextRender render;
-  const int need = render.LaidOutHeight(dc, text, CellRect(left, 0, right, 0), CellRect(1, 1, 1, 1),
+  const int need = render.LaidOutHeight(dc, text, RungCommentArea(width), CellRect(1, 1, 1, 1),
                                         kCommentFormat | CVRKTextRender::kBreakWords);
   // The band of n rows leaves its text n rows less the insets (2 + 1 at
   // top and bottom): the first n where the text fits whole.

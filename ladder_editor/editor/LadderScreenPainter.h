@@ -121,9 +121,10 @@ class LadderScreenPainter {
   int DisplayCmtWAIndex(Painter* dc, int index, int y, const CVRKCurrentWorkArea* wa);
   int DisplayStepCount(Painter* dc, int y, int ladderLine, int col, int printing, const CellRect& printRect);
   // On the screen the band is `rows` view rows high from view row `row`
-  // (relative to the scroll position; above the window when negative), and
-  // its text wraps between words, a word wider than the band between two of
-  // its characters: only lines that fit whole are drawn.
+  // (relative to the scroll position; above the window when negative). Its
+  // text is laid out across the whole work area (wrapped between words, a
+  // word wider than the band between two of its characters), moved with the
+  // sideways scroll and cut at the visible part of the band.
   void DrawRungComment(Painter* dc, int row, const QString& text, int printing, const CellRect& printRect,
                        int rows = 1);
   // The view rows a rung comment needs on the screen to show its whole text
@@ -171,6 +172,9 @@ class LadderScreenPainter {
   double Zoom() const;
   bool HasSelection() const;
   void Frame(Painter* dc, const CellRect& rect, const PenSpec& pen);
+  // Left and right pixel edges of a rung comment's text across a band of
+  // `width` cells, unscrolled (top and bottom 0).
+  CellRect RungCommentArea(int width) const;
   // Fills the cells of a comment band starting at the unzoomed x `left`,
   // inset by 2 pixels at top and bottom, leaving the highlight free.
   void FillCommentCells(Painter* dc, int left, const CellRect& band, int cells, COLORREF colour);

@@ -184,6 +184,39 @@ TEST(QtPainter, StateAndInversion) {
   EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255));
 }
 
+// A clip limits every drawing to its rectangle, nested clips to their
+// intersection; each PopClip gives back the limit before it, the last one
+// none. In page units (y up, as printing draws) the rectangle is the same
+// area of the page.
+TEST(QtPainter, ClipsNestAndComeOff) {
+  const auto blue = [](const QImage& image) { return Count(image, image.rect(), IsBlue); };
+  for (const bool yUp : {false, true}) {
+    SCOPED_TRACE(yUp ? "y up" : "y down");
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (yUp) painter.scale(1, -1);
+    const int s = yUp ? -1 : 1;  // logical y of an image row
+    kv::QtPainter dc(&painter);
+    const auto fill = [&](int row) { dc.FillSolidRect(CellRect(0, s * row, 40, s * (row + 10)), kv::kColorBlue); };
+    dc.PushClip(CellRect(10, s * 0, 30, s * 40));
+    fill(0);  // 20 columns of 10 rows
+    dc.PushClip(CellRect(0, s * 10, 20, s * 20));
+    fill(10);  // 10 columns (10..20)
+    dc.PopClip();
+    fill(20);  // 20 columns again
+    dc.PopClip();
+    fill(30);  // all 40
+    dc.PopClip();  // one too many: nothing happens
+    painter.end();
+    EXPECT_EQ(blue(image), 200 + 100 + 200 + 400);
+    EXPECT_FALSE(IsBlue(image.pixel(5, 5)));
+    EXPECT_FALSE(IsBlue(image.pixel(25, 15)));
+    EXPECT_TRUE(IsBlue(image.pixel(15, 15)));
+    EXPECT_TRUE(IsBlue(image.pixel(5, 35)));
+  }
+}
+
 // Word-broken text is laid out by measured width: a word wider than the
 // width (Latin or Korean) wraps between two of its characters, words wrap
 // at their spaces, CR LF, CR and LF end lines; every line fits the width,

@@ -283,6 +283,94 @@ TEST_F(LongRungComment, ReadsWholeInTheLadderAtEveryZoom) {
   EXPECT_GT(box->GetCmtLine(8)->GetLineRect().Height(), rowHeight) << "three lines of their own";
 }
 
+// The comments' ink in the sideways test: the text colour is magenta there.
+constexpr COLORREF kMagenta = 0xFF00FF;
+bool IsCommentInk(QRgb p) { return qRed(p) > 200 && qBlue(p) > 200 && qGreen(p) < 120; }
+
+// At 175 % in a window narrower than the work area, the scroll bar's arrow
+// moves the ladder sideways a column at a time. At every position a
+// comment's ink lies in the visible part of its band and nowhere else, and
+// the positions together show every line of it: the ink each shows in the
+// band, taken back by its scroll, is the ink of the comment drawn unscrolled
+// across the whole work area.
+TEST_F(LongRungComment, EveryLineIsReachedByScrollingSideways) {
+  CVRKLadderEntityContainer* box = program.Project()->GetProgramContainer();
+  box->GetToolOption()->SetColorRungCommentText(kMagenta);
+  CVRKLadderEditor* editor = program.LadderEditor();
+  const double zoom = 1.75;
+  editor->SetZoom(zoom);
+  program.Frame().resize(1100, 1500);
+  ASSERT_TRUE(WaitFor([&] { return editor->viewport()->height() > 1200 && editor->viewport()->width() < 1100; }));
+  const auto px = [zoom](int v) { return static_cast<int>(std::lround(v * zoom)); };
+  const int W = editor->GetWorkAreaHCellCnt();
+  const int ml = editor->Geometry().marginLeft;
+  const int cell = editor->GetLadderWidth();
+  std::vector<CellRect> bands;
+  const auto bandOf = [&bands](int x, int y, int right) {
+    for (std::size_t k = 0; k < bands.size(); ++k)
+      if (y >= bands[k].top && y < bands[k].bottom && x >= bands[k].left && x < right) return static_cast<int>(k);
+    return -1;
+  };
+
+  // The whole work area unscrolled, in an image as wide as it.
+  QImage reference(px(ml + (W + 2) * cell), editor->viewport()->height(), QImage::Format_RGB32);
+  {
+    QPainter painter(&reference);
+    kv::QtPainter dc(&painter);
+    editor->Draw(&dc, reference.rect(), 0, 0);
+  }
+  // The bands in window pixels, as that painting placed them.
+  for (int k = 0; k < texts.size(); ++k) {
+    const CellRect band = box->GetCmtLine(2 * k)->GetLineRect();
+    bands.emplace_back(px(ml), px(band.top), px(ml + W * cell), px(band.bottom));
+    ASSERT_GT(bands.back().bottom, bands.back().top);
+    ASSERT_LE(bands.back().bottom, editor->viewport()->height()) << "every comment on the screen at once";
+  }
+
+  std::vector<std::vector<bool>> reached(static_cast<std::size_t>(reference.height()),
+                                         std::vector<bool>(static_cast<std::size_t>(reference.width()), false));
+  QScrollBar* bar = editor->horizontalScrollBar();
+  int outside = 0;
+  std::vector<int> positions;
+  for (int step = 0; step < 2 * W; ++step) {
+    int h = 0;
+    int v = 0;
+    editor->GetStartScrollPos(h, v);
+    ASSERT_EQ(v, 0);
+    if (!positions.empty() && positions.back() == h) break;
+    positions.push_back(h);
+    const QImage shot = editor->viewport()->grab().toImage();
+    const int shift = px(ml + h * cell) - px(ml);
+    const int visibleRight = px(ml + (W - h) * cell);
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (!IsCommentInk(shot.pixel(x, y))) continue;
+        if (bandOf(x, y, visibleRight) < 0)
+          ++outside;
+        else if (x + shift < reference.width() && y < reference.height())
+          reached[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + shift)] = true;
+      }
+    }
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  }
+  ASSERT_GE(positions.size(), 4U) << "the window scrolls sideways";
+  EXPECT_EQ(outside, 0) << "no comment ink outside the visible part of its band";
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    SCOPED_TRACE("comment " + std::to_string(k));
+    int ink = 0;
+    int missing = 0;
+    for (int y = bands[k].top; y < bands[k].bottom; ++y) {
+      for (int x = bands[k].left; x < bands[k].right; ++x) {
+        if (!IsCommentInk(reference.pixel(x, y))) continue;
+        ++ink;
+        if (!reached[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) ++missing;
+      }
+    }
+    EXPECT_GT(ink, 200);
+    EXPECT_EQ(missing, 0) << "of " << ink << " pixels of ink";
+  }
+}
+
 // The instruction list: a comment wraps by measured width in its
 // 600-pixel rectangle and its row is as tall as its lines; in a window
 // narrower than that, scrolling sideways reaches the rectangle's right edge.
