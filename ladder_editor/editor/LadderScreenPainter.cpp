@@ -2,15 +2,19 @@
 
 #include "ladder_editor/editor/LadderScreenPainter.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSize>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
@@ -40,6 +44,36 @@ int Bottom(const QRect& r) { return r.y() + r.height(); }
 CellRect FromSelectionRect(const QRect& r) { return CellRect(r.left(), r.top(), r.right(), r.bottom()); }
 
 }  // namespace
+
+// ---------------------------------------------------------------- kept layouts
+
+struct RungCommentLayouts::Measuring {
+  Measuring() : image(1, 1, QImage::Format_RGB32), painter(&image), dc(&painter) {}
+  QImage image;
+  QPainter painter;
+  QtPainter dc;
+};
+
+RungCommentLayouts::RungCommentLayouts() = default;
+RungCommentLayouts::~RungCommentLayouts() = default;
+
+int RungCommentLayouts::LaidOutHeight(const QString& text, const FontSpec& font, const CellRect& rect,
+                                      const CellRect& margins, int flags) {
+  Key key{text, font, rect.right - margins.right - rect.left - margins.left, flags};
+  if (const auto found = heights_.constFind(key); found != heights_.cend()) return found.value();
+  if (measuring_ == nullptr) measuring_ = std::make_unique<Measuring>();
+  // The painter is this object's own: the font stays selected for the next
+  // comment, which is most often in the same font.
+  measuring_->dc.SetFont(font);
+  CVRKTextRender render;
+  const int height = render.LaidOutHeight(&measuring_->dc, text, rect, margins, flags);
+  ++measured_;
+  if (heights_.size() >= kMaxKept) heights_.clear();
+  heights_.insert(std::move(key), height);
+  return height;
+}
+
+// ---------------------------------------------------------------- the painting
 
 LadderScreenPainter::LadderScreenPainter(const LadderPaintView& view, LadderPaintRecord& record)
     : view_(view), record_(record) {}
@@ -500,15 +534,24 @@ CellRect LadderScreenPainter::RungCommentArea(int width) const {
 }
 
 int LadderScreenPainter::RungCommentRows(Painter* dc, const QString& text, int width) {
-  if (dc == nullptr || text.isEmpty()) return 1;
+  RungCommentLayouts* kept = view_.commentLayouts;
+  if (text.isEmpty() || (dc == nullptr && kept == nullptr)) return 1;
   const CVRKToolOption& options = Options();
   const double z = Zoom();
   const int size = view_.container != nullptr ? options.GetFontSize() : kDefaultCommentSize;
-  const ScopedFont font(dc, FontSpec{options.GetFontName(), -Rnd(z * size), 400, false, false});
+  const FontSpec font{options.GetFontName(), -Rnd(z * size), 400, false, false};
   const int H = CellHeight();
-  CVRKTextRender render;
-  const int need = render.LaidOutHeight(dc, text, RungCommentArea(width), CellRect(1, 1, 1, 1),
-                                        kCommentFormat | CVRKTextRender::kBreakWords);
+  const CellRect area = RungCommentArea(width);
+  const CellRect margins(1, 1, 1, 1);
+  constexpr int kFlags = kCommentFormat | CVRKTextRender::kBreakWords;
+  int need = 0;
+  if (kept != nullptr) {
+    need = kept->LaidOutHeight(text, font, area, margins, kFlags);
+  } else {
+    const ScopedFont selected(dc, font);
+    CVRKTextRender render;
+    need = render.LaidOutHeight(dc, text, area, margins, kFlags);
+  }
   // The band of n rows leaves its text n rows less the insets (2 + 1 at
   // top and bottom): the first n where the text fits whole.
   int rows = 1;

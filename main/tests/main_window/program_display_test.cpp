@@ -283,6 +283,40 @@ TEST_F(LongRungComment, ReadsWholeInTheLadderAtEveryZoom) {
   EXPECT_GT(box->GetCmtLine(8)->GetLineRect().Height(), rowHeight) << "three lines of their own";
 }
 
+// A rebuild of the view rows lays out only the comments it has not seen in
+// the window's font and width: zooming back to an earlier zoom lays out
+// nothing, an edited comment is laid out alone; a kept layout is never
+// shown for another font (a larger font size gives a comment more rows).
+TEST_F(LongRungComment, RebuildsLayOutOnlyWhatTheyHaveNotSeen) {
+  CVRKLadderEditor* editor = program.LadderEditor();
+  const kv::RungCommentLayouts& layouts = editor->CommentLayouts();
+  CVRKLadderEntityContainer* box = program.Project()->GetProgramContainer();
+  const auto rows = [&](int line) {
+    int n = 0;
+    for (int r = 0; r < editor->GetLadderCmtViewManager()->GetLineSize(); ++r)
+      n += editor->GetLadderCmtViewManager()->GetAt(r)->m_nLineNo == line ? 1 : 0;
+    return n;
+  };
+  editor->SetZoom(1.75);
+  editor->SetZoom(1.0);
+  const int measured = layouts.Measured();
+  const std::vector<int> before{rows(0), rows(2), rows(4), rows(6), rows(8)};
+  editor->SetZoom(1.75);
+  editor->SetZoom(1.0);
+  editor->SetWorkAreaHCellCnt(editor->GetWorkAreaHCellCnt());
+  EXPECT_EQ(layouts.Measured(), measured) << "every comment kept at both zooms";
+  EXPECT_EQ((std::vector<int>{rows(0), rows(2), rows(4), rows(6), rows(8)}), before);
+
+  ASSERT_NO_FATAL_FAILURE(Comment(0, {kKoreanWords + QStringLiteral(" 확인")}));
+  EXPECT_EQ(layouts.Measured(), measured + 1) << "the edited comment alone";
+
+  // Twice the font size: the long comments need more rows.
+  box->GetToolOption()->SetFontSize(2 * box->GetToolOption()->GetFontSize());
+  editor->SetZoom(1.0);
+  EXPECT_GT(rows(6), before[3]) << "the word of 127 characters";
+  EXPECT_GT(rows(4), before[2]) << "the Latin comment";
+}
+
 // The comments' ink in the sideways test: the text colour is magenta there.
 constexpr COLORREF kMagenta = 0xFF00FF;
 bool IsCommentInk(QRgb p) { return qRed(p) > 200 && qBlue(p) > 200 && qGreen(p) < 120; }
@@ -339,12 +373,13 @@ TEST_F(LongRungComment, EveryLineIsReachedByScrollingSideways) {
     ASSERT_EQ(v, 0);
     if (!positions.empty() && positions.back() == h) break;
     positions.push_back(h);
-    const QImage shot = editor->viewport()->grab().toImage();
+    const QImage shot = editor->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int shift = px(ml + h * cell) - px(ml);
     const int visibleRight = px(ml + (W - h) * cell);
     for (int y = 0; y < shot.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
       for (int x = 0; x < shot.width(); ++x) {
-        if (!IsCommentInk(shot.pixel(x, y))) continue;
+        if (!IsCommentInk(line[x])) continue;
         if (bandOf(x, y, visibleRight) < 0)
           ++outside;
         else if (x + shift < reference.width() && y < reference.height())
@@ -360,8 +395,9 @@ TEST_F(LongRungComment, EveryLineIsReachedByScrollingSideways) {
     int ink = 0;
     int missing = 0;
     for (int y = bands[k].top; y < bands[k].bottom; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
       for (int x = bands[k].left; x < bands[k].right; ++x) {
-        if (!IsCommentInk(reference.pixel(x, y))) continue;
+        if (!IsCommentInk(line[x])) continue;
         ++ink;
         if (!reached[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) ++missing;
       }
