@@ -13,9 +13,9 @@ enum ControlWord : int { kBoldOn, kBoldOff, kItalicOn, kItalicOff, kUnderlineOn,
 
 constexpr int kControlWordCount = 9;
 constexpr int kLongestControlWord = 10;
-// Up to this many characters a line's text is measured whole before its
-// beginnings are.
-constexpr int kWholeFirst = 1024;
+// Up to this many characters (a stored comment holds no more) a line's text
+// is measured whole before its beginnings are.
+constexpr int kWholeFirst = 256;
 
 bool IsPairAt(QStringView text, qsizetype i) {
   return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
