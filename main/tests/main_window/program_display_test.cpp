@@ -294,11 +294,15 @@ TEST_F(LongRungComment, ReadsWholeInTheLadderAtEveryZoom) {
   EXPECT_GT(box->GetCmtLine(8)->GetLineRect().Height(), rowHeight) << "three lines of their own";
 }
 
+// The same comments, as the window lays them out again and scrolls them
+// sideways (a suite of its own: each case types its five comments anew).
+class LongRungCommentLayout : public LongRungComment {};
+
 // A rebuild of the view rows lays out only the comments it has not seen in
 // the window's font and width: zooming back to an earlier zoom lays out
 // nothing, an edited comment is laid out alone; a kept layout is never
 // shown for another font (a larger font size gives a comment more rows).
-TEST_F(LongRungComment, RebuildsLayOutOnlyWhatTheyHaveNotSeen) {
+TEST_F(LongRungCommentLayout, RebuildsLayOutOnlyWhatTheyHaveNotSeen) {
   CVRKLadderEditor* editor = program.LadderEditor();
   const kv::RungCommentLayouts& layouts = editor->CommentLayouts();
   CVRKLadderEntityContainer* box = program.Project()->GetProgramContainer();
@@ -338,7 +342,7 @@ bool IsCommentInk(QRgb p) { return qRed(p) > 200 && qBlue(p) > 200 && qGreen(p) 
 // the positions together show every line of it: the ink each shows in the
 // band, taken back by its scroll, is the ink of the comment drawn unscrolled
 // across the whole work area.
-TEST_F(LongRungComment, EveryLineIsReachedByScrollingSideways) {
+TEST_F(LongRungCommentLayout, EveryLineIsReachedByScrollingSideways) {
   CVRKLadderEntityContainer* box = program.Project()->GetProgramContainer();
   box->GetToolOption()->SetColorRungCommentText(kMagenta);
   CVRKLadderEditor* editor = program.LadderEditor();
