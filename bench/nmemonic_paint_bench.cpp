@@ -41,6 +41,8 @@ class NullPainter : public kv::Painter {
   void TextOut(int, int, const QString&) override {}
   QSize TextExtent(const QString& text) const override { return QSize(7 * static_cast<int>(text.size()), 14); }
   void InvertRect(const CellRect&) override {}
+  void PushClip(const CellRect&) override {}
+  void PopClip() override {}
   long calls = 0;
 
  private:

@@ -4,8 +4,9 @@
 // primitives the cells use. Coordinates are device pixels; rectangles keep
 // the cells' convention (right and bottom just outside).
 //
-// kv::QtPainter (QtPainter.h) draws on a QPainter; the tests use a recording
-// painter that keeps every call with its coordinates and the state in force.
+// kv::QtPainter (QtPainter.h) draws on a QPainter (a window, an image or a
+// printer); the tests use a recording painter that keeps every call with its
+// coordinates and the state in force.
 
 #include <QColor>
 #include <QPoint>
@@ -162,6 +163,10 @@ class Painter {
     SetPen(pen);
     SetBrush(brush);
   }
+  // Limits all drawing to the rectangle (right and bottom outside), within
+  // any limit already in force, until the matching PopClip. Limits nest.
+  virtual void PushClip(const CellRect& rect) = 0;
+  virtual void PopClip() = 0;
   // The raster operation of the pen's lines (CopyPen unless set).
   virtual RasterOp GetRasterOp() const { return RasterOp::CopyPen; }
   virtual void SetRasterOp(RasterOp /*op*/) {}
@@ -178,6 +183,18 @@ class ScopedFont {
  private:
   Painter* dc_;
   FontSpec previous_;
+};
+
+// Limits the drawing to a rectangle for a scope.
+class ScopedClip {
+ public:
+  ScopedClip(Painter* dc, const CellRect& rect) : dc_(dc) { dc_->PushClip(rect); }
+  ~ScopedClip() { dc_->PopClip(); }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  Painter* dc_;
 };
 
 // Sets a text colour for a scope and sets the previous one back.

@@ -218,6 +218,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   bool RungCommentsFitText() const { return m_views.MeasuresCommentRows(); }
   // The view rows the comment text needs in a band of `width` cells.
   int RungCommentRowsFor(const QString& text, int width) const;
+  // The rung-comment layouts the window keeps between rebuilds of its rows.
+  const kv::RungCommentLayouts& CommentLayouts() const { return m_commentLayouts; }
   QPoint ScreenToVirtual(const QPoint& p) const { return Geometry().ScreenToVirtual(p); }
   QPoint VirtualToScreen(const QPoint& p) const { return Geometry().VirtualToScreen(p); }
   QSize GetVirtualSize() const;
@@ -883,6 +885,9 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
  protected:
   kv::LadderPaintRecord m_paint;
+  // The heights of the rung comments laid out so far (kept between rebuilds
+  // of the view rows).
+  mutable kv::RungCommentLayouts m_commentLayouts;
 
   // ---- Find, replace, find step, undo, user functions and T/C set values
   //      (DiagramEditorFind.cpp, LadderFind) ----

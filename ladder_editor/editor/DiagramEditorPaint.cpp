@@ -44,6 +44,7 @@ kv::LadderPaintView CDiagramEditor::PaintView() const {
   v.ladderDrawMode = GetLadderDrawMode();
   v.leftButtonDown = (m_editState.leftButton & 1) != 0 ? 1 : 0;
   v.pastePlacement = m_nPastePlacement;
+  v.commentLayouts = &m_commentLayouts;
   return v;
 }
 

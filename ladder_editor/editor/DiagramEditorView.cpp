@@ -1,15 +1,12 @@
 // The ladder editor window: conversions, scrolling, zoom, the work-area
 // width and its border, and keeping the view lines in step after edits.
 
-#include <QImage>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderScreenPainter.h"
-#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
@@ -55,11 +52,10 @@ void CDiagramEditor::SetRungCommentsFitText(bool fit) {
 
 int CDiagramEditor::RungCommentRowsFor(const QString& text, int width) const {
   if (text.isEmpty()) return 1;
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter painter(&scratch);
-  kv::QtPainter dc(&painter);
+  // Measured through the window's kept layouts: a rebuild of the rows lays
+  // out only the comments it has not seen in this font and width.
   kv::LadderPaintRecord record;
-  return kv::LadderScreenPainter(PaintView(), record).RungCommentRows(&dc, text, width);
+  return kv::LadderScreenPainter(PaintView(), record).RungCommentRows(nullptr, text, width);
 }
 
 void CDiagramEditor::RefitRungCommentRows() {

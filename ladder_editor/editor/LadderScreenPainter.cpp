@@ -2,15 +2,19 @@
 
 #include "ladder_editor/editor/LadderScreenPainter.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSize>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
@@ -40,6 +44,36 @@ int Bottom(const QRect& r) { return r.y() + r.height(); }
 CellRect FromSelectionRect(const QRect& r) { return CellRect(r.left(), r.top(), r.right(), r.bottom()); }
 
 }  // namespace
+
+// ---------------------------------------------------------------- kept layouts
+
+struct RungCommentLayouts::Measuring {
+  Measuring() : image(1, 1, QImage::Format_RGB32), painter(&image), dc(&painter) {}
+  QImage image;
+  QPainter painter;
+  QtPainter dc;
+};
+
+RungCommentLayouts::RungCommentLayouts() = default;
+RungCommentLayouts::~RungCommentLayouts() = default;
+
+int RungCommentLayouts::LaidOutHeight(const QString& text, const FontSpec& font, const CellRect& rect,
+                                      const CellRect& margins, int flags) {
+  Key key{text, font, rect.right - margins.right - rect.left - margins.left, flags};
+  if (const auto found = heights_.constFind(key); found != heights_.cend()) return found.value();
+  if (measuring_ == nullptr) measuring_ = std::make_unique<Measuring>();
+  // The painter is this object's own: the font stays selected for the next
+  // comment, which is most often in the same font.
+  measuring_->dc.SetFont(font);
+  CVRKTextRender render;
+  const int height = render.LaidOutHeight(&measuring_->dc, text, rect, margins, flags);
+  ++measured_;
+  if (heights_.size() >= kMaxKept) heights_.clear();
+  heights_.insert(std::move(key), height);
+  return height;
+}
+
+// ---------------------------------------------------------------- the painting
 
 LadderScreenPainter::LadderScreenPainter(const LadderPaintView& view, LadderPaintRecord& record)
     : view_(view), record_(record) {}
@@ -464,6 +498,7 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   if (printing != 0) {
     const CellRect rect(printRect.left, printRect.top + 2 - 10, printRect.right, printRect.bottom - 2);
     const ScopedFont printFont(dc, FontSpec{QString(), kPrintRungCommentFontHeight, 400, false, false});
+    const ScopedClip clip(dc, rect);
     dc->DrawText(text, rect, kTextWordBreak | kTextNoPrefix | kTextVCenter);
     return;
   }
@@ -472,31 +507,51 @@ void LadderScreenPainter::DrawRungComment(Painter* dc, int row, const QString& t
   const int H = CellHeight();
   const int cells = Width() - g.hScroll;
   const int top = g.marginTop + row * H;
+  // The visible part of the band: the work-area columns from the scroll
+  // position on.
   const CellRect band(Rnd(g.marginLeft * z), Rnd(top * z), Rnd((g.marginLeft + cells * kCellW) * z),
                       Rnd((top + std::max(rows, 1) * H) * z));
   FillCommentCells(dc, g.marginLeft, band, cells, options.GetColorRungCommentBackground());
+  if (band.IsEmpty()) return;
+  // The text is laid out across the whole work area, as its rows were
+  // counted (RungCommentRows), moved left with the columns scrolled away and
+  // cut at the edges of the visible part: every line stays whole and is
+  // reached by scrolling. It wraps between words, a word wider than the
+  // band between two characters.
+  const int shift = Rnd((g.marginLeft + g.hScroll * kCellW) * z) - band.left;
+  const CellRect area = RungCommentArea(Width());
+  const ScopedClip clip(dc, band);
   CVRKTextRender render;
-  // The comment never leaves its band: it wraps between words, a word wider
-  // than the band between two characters, and a line that does not fit
-  // whole is left out.
   render.Render(dc, text, static_cast<int>(text.size()),
-                CellRect(band.left, band.top + 2, band.right, band.bottom - 2), CellRect(1, 1, 1, 1),
+                CellRect(area.left - shift, band.top + 2, area.right - shift, band.bottom - 2), CellRect(1, 1, 1, 1),
                 kCommentFormat | CVRKTextRender::kBreakWords);
 }
 
+CellRect LadderScreenPainter::RungCommentArea(int width) const {
+  const double z = Zoom();
+  const int ml = view_.geo != nullptr ? view_.geo->marginLeft : 0;
+  return CellRect(Rnd(ml * z), 0, Rnd((ml + width * kCellW) * z), 0);
+}
+
 int LadderScreenPainter::RungCommentRows(Painter* dc, const QString& text, int width) {
-  if (dc == nullptr || text.isEmpty()) return 1;
+  RungCommentLayouts* kept = view_.commentLayouts;
+  if (text.isEmpty() || (dc == nullptr && kept == nullptr)) return 1;
   const CVRKToolOption& options = Options();
   const double z = Zoom();
   const int size = view_.container != nullptr ? options.GetFontSize() : kDefaultCommentSize;
-  const ScopedFont font(dc, FontSpec{options.GetFontName(), -Rnd(z * size), 400, false, false});
-  const int ml = view_.geo != nullptr ? view_.geo->marginLeft : 0;
+  const FontSpec font{options.GetFontName(), -Rnd(z * size), 400, false, false};
   const int H = CellHeight();
-  const int left = Rnd(ml * z);
-  const int right = Rnd((ml + width * kCellW) * z);
-  CVRKTextRender render;
-  const int need = render.LaidOutHeight(dc, text, CellRect(left, 0, right, 0), CellRect(1, 1, 1, 1),
-                                        kCommentFormat | CVRKTextRender::kBreakWords);
+  const CellRect area = RungCommentArea(width);
+  const CellRect margins(1, 1, 1, 1);
+  constexpr int kFlags = kCommentFormat | CVRKTextRender::kBreakWords;
+  int need = 0;
+  if (kept != nullptr) {
+    need = kept->LaidOutHeight(text, font, area, margins, kFlags);
+  } else {
+    const ScopedFont selected(dc, font);
+    CVRKTextRender render;
+    need = render.LaidOutHeight(dc, text, area, margins, kFlags);
+  }
   // The band of n rows leaves its text n rows less the insets (2 + 1 at
   // top and bottom): the first n where the text fits whole.
   int rows = 1;

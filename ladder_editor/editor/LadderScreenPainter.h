@@ -11,10 +11,12 @@
 // behind into the window's LadderPaintRecord. Positions handed to the cells
 // are unzoomed; the cells scale themselves. Everything else is in pixels.
 
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "CellRect.h"
@@ -30,6 +32,47 @@ namespace kv {
 
 class LadderSelection;
 class LadderViewGeometry;
+
+// The heights rung comments are laid out to (CVRKTextRender::LaidOutHeight),
+// measured on a painter of its own and kept: a window rebuilds its view rows
+// on opening, zooming, a change of its width and many edits, and each
+// rebuild asks every rung comment for the rows it needs. A height is kept
+// under everything it depends on (the text, the font, the width of the text
+// area and the renderer's flags), so a kept height is never stale; past
+// kMaxKept heights all are dropped and measured again as asked for.
+class RungCommentLayouts {
+ public:
+  static constexpr int kMaxKept = 1 << 15;
+
+  RungCommentLayouts();
+  ~RungCommentLayouts();
+  RungCommentLayouts(const RungCommentLayouts&) = delete;
+  RungCommentLayouts& operator=(const RungCommentLayouts&) = delete;
+
+  int LaidOutHeight(const QString& text, const FontSpec& font, const CellRect& rect, const CellRect& margins,
+                    int flags);
+  int Kept() const { return static_cast<int>(heights_.size()); }
+  // Heights measured (not found kept) so far.
+  int Measured() const { return measured_; }
+
+ private:
+  struct Key {
+    QString text;
+    FontSpec font;
+    int width = 0;
+    int flags = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+    friend size_t qHash(const Key& key, size_t seed) {
+      return qHashMulti(seed, key.text, key.font.face, key.font.height, key.font.weight, key.font.italic,
+                        key.font.underline, key.width, key.flags);
+    }
+  };
+  struct Measuring;
+
+  QHash<Key, int> heights_;
+  std::unique_ptr<Measuring> measuring_;
+  int measured_ = 0;
+};
 
 // The window's state the painting reads.
 struct LadderPaintView {
@@ -57,6 +100,9 @@ struct LadderPaintView {
   int ladderDrawMode = 0;
   int leftButtonDown = 0;
   int pastePlacement = 0;
+  // The window's kept layouts of rung comments; without them each is
+  // measured on the painter at hand.
+  RungCommentLayouts* commentLayouts = nullptr;
 };
 
 // One thing the painting drew on a view row: a cell of the program, a
@@ -121,13 +167,16 @@ class LadderScreenPainter {
   int DisplayCmtWAIndex(Painter* dc, int index, int y, const CVRKCurrentWorkArea* wa);
   int DisplayStepCount(Painter* dc, int y, int ladderLine, int col, int printing, const CellRect& printRect);
   // On the screen the band is `rows` view rows high from view row `row`
-  // (relative to the scroll position; above the window when negative), and
-  // its text wraps between words, a word wider than the band between two of
-  // its characters: only lines that fit whole are drawn.
+  // (relative to the scroll position; above the window when negative). Its
+  // text is laid out across the whole work area (wrapped between words, a
+  // word wider than the band between two of its characters), moved with the
+  // sideways scroll and cut at the visible part of the band.
   void DrawRungComment(Painter* dc, int row, const QString& text, int printing, const CellRect& printRect,
                        int rows = 1);
   // The view rows a rung comment needs on the screen to show its whole text
   // in a band of `width` cells (the window's font and zoom), at least one.
+  // Measured through the window's kept layouts when it has them (dc may
+  // then be null), else on dc.
   int RungCommentRows(Painter* dc, const QString& text, int width);
   void DrawLineComment(Painter* dc, const QString& text, int row, int line, int col, int printing,
                        const CellRect& printRect);
@@ -171,6 +220,9 @@ class LadderScreenPainter {
   double Zoom() const;
   bool HasSelection() const;
   void Frame(Painter* dc, const CellRect& rect, const PenSpec& pen);
+  // Left and right pixel edges of a rung comment's text across a band of
+  // `width` cells, unscrolled (top and bottom 0).
+  CellRect RungCommentArea(int width) const;
   // Fills the cells of a comment band starting at the unzoomed x `left`,
   // inset by 2 pixels at top and bottom, leaving the highlight free.
   void FillCommentCells(Painter* dc, int left, const CellRect& band, int cells, COLORREF colour);

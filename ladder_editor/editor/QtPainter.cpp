@@ -273,6 +273,23 @@ void QtPainter::FillSolidRect(const CellRect& rect, COLORREF colour) {
   painter_->setCompositionMode(mode);
 }
 
+void QtPainter::PushClip(const CellRect& rect) {
+  clips_.push_back(SavedClip{painter_->hasClipping(), painter_->clipRegion()});
+  const CellRect r = rect.Normalized();
+  painter_->setClipRect(QRect(r.left, r.top, r.Width(), r.Height()),
+                        clips_.back().clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void QtPainter::PopClip() {
+  if (clips_.empty()) return;
+  const SavedClip saved = clips_.back();
+  clips_.pop_back();
+  if (saved.clipping)
+    painter_->setClipRegion(saved.region);
+  else
+    painter_->setClipping(false);
+}
+
 void QtPainter::SetRasterOp(RasterOp op) {
   rop_ = op;
   const bool raster = painter_->paintEngine() != nullptr && painter_->paintEngine()->type() == QPaintEngine::Raster;

@@ -6,7 +6,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QRegion>
 #include <QStringList>
+
+#include <vector>
 
 #include "Painter.h"
 
@@ -56,6 +59,8 @@ class QtPainter : public Painter {
   int WrappedTextHeight(const QString& text, int width) const override;
   void InvertRect(const CellRect& rect) override;
   void FillSolidRect(const CellRect& rect, COLORREF colour) override;
+  void PushClip(const CellRect& rect) override;
+  void PopClip() override;
   RasterOp GetRasterOp() const override { return rop_; }
   // "Merge not pen" works on the raster engine only (images, widgets);
   // elsewhere lines are copied.
@@ -79,6 +84,12 @@ class QtPainter : public Painter {
   RasterOp rop_ = RasterOp::CopyPen;
   QFont qfont_;
   QFontMetrics metrics_;
+  // The clip each PushClip found in force (none: no clipping).
+  struct SavedClip {
+    bool clipping = false;
+    QRegion region;
+  };
+  std::vector<SavedClip> clips_;
 };
 
 }  // namespace kv

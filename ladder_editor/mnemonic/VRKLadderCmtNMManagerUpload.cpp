@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -122,12 +125,16 @@ std::unique_ptr<CDiagramEntity> BasicCell(int id) {
 int CVRKLadderCmtNMManager::GetTextCr(const char* text, qsizetype length, QString& field) {
   field.clear();
   if (text == nullptr || length <= 0) return 0;
-  QByteArray bytes;
-  int i = 0;
-  while (i < length && i < kMaxField && text[i] != '\0' && text[i] != '\r') bytes.append(text[i++]);
-  field = QString::fromLatin1(bytes);
-  if (i < length && i < kMaxField && text[i] == '\r') ++i;
-  return i;
+  // The field runs to its CR (or a zero byte, or the text's end). Its first
+  // kMaxField characters are kept; the rest of a longer one is passed over
+  // with it, so that the next field never starts inside this one (a rung
+  // comment of 256 bytes fills the 512 characters exactly).
+  const qsizetype limit = std::min<qsizetype>(length, std::numeric_limits<int>::max() - 1);
+  qsizetype i = 0;
+  while (i < limit && text[i] != '\0' && text[i] != '\r') ++i;
+  field = QString::fromLatin1(text, std::min<qsizetype>(i, kMaxField));
+  if (i < limit && text[i] == '\r') ++i;
+  return static_cast<int>(i);
 }
 
 int CVRKLadderCmtNMManager::GetTextCr(const char* text, QString& field) {
@@ -135,9 +142,7 @@ int CVRKLadderCmtNMManager::GetTextCr(const char* text, QString& field) {
     field.clear();
     return 0;
   }
-  qsizetype n = 0;
-  while (n <= kMaxField && text[n] != '\0') ++n;
-  return GetTextCr(text, n, field);
+  return GetTextCr(text, static_cast<qsizetype>(std::strlen(text)), field);
 }
 
 int CVRKLadderCmtNMManager::ConvertHexaCodeToComment(QString& text) {

@@ -1,5 +1,7 @@
 #include "ladder_editor/testing/recording_painter.h"
 
+#include <algorithm>
+
 namespace kv::testing {
 
 RecordingPainter::Call RecordingPainter::Make(Op op) const {
@@ -11,7 +13,24 @@ RecordingPainter::Call RecordingPainter::Make(Op op) const {
   c.font = font_;
   c.transparent = transparent_;
   c.rop = rop_;
+  c.clipped = !clips_.empty();
+  if (c.clipped) c.clip = clips_.back();
   return c;
+}
+
+void RecordingPainter::PushClip(const CellRect& rect) {
+  CellRect r = rect.Normalized();
+  if (!clips_.empty()) {
+    const CellRect& outer = clips_.back();
+    r = CellRect(std::max(r.left, outer.left), std::max(r.top, outer.top), std::min(r.right, outer.right),
+                 std::min(r.bottom, outer.bottom));
+    if (r.IsEmpty()) r = CellRect(r.left, r.top, r.left, r.top);
+  }
+  clips_.push_back(r);
+}
+
+void RecordingPainter::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
 }
 
 void RecordingPainter::Line(int x1, int y1, int x2, int y2) {

@@ -1,6 +1,6 @@
 #pragma once
 // A painter that records every drawing call with its coordinates and the
-// pen, brush, text colour and font in force, and measures text with fixed
+// pen, brush, text colour, font and clip in force, and measures text with fixed
 // metrics: charWidth pixels per UTF-16 unit (a surrogate pair counts once)
 // and charHeight pixels per line, whatever the font.
 
@@ -30,6 +30,8 @@ class RecordingPainter : public kv::Painter {
     bool transparent = false;
     COLORREF fill = 0;   // Fill
     RasterOp rop = RasterOp::CopyPen;
+    bool clipped = false;  // drawn under a clip: only inside `clip` shows
+    CellRect clip;
   };
 
   PenSpec Pen() const override { return pen_; }
@@ -53,6 +55,8 @@ class RecordingPainter : public kv::Painter {
   void FillSolidRect(const CellRect& rect, COLORREF colour) override;
   RasterOp GetRasterOp() const override { return rop_; }
   void SetRasterOp(RasterOp op) override { rop_ = op; }
+  void PushClip(const CellRect& rect) override;
+  void PopClip() override;
 
   // The calls of one kind, in order.
   std::vector<Call> Of(Op op) const;
@@ -73,6 +77,8 @@ class RecordingPainter : public kv::Painter {
   FontSpec font_;
   bool transparent_ = false;
   RasterOp rop_ = RasterOp::CopyPen;
+  // The clips in force, each the intersection with the one before.
+  std::vector<CellRect> clips_;
 };
 
 }  // namespace kv::testing

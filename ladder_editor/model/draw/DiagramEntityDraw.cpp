@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "foundation/shared_data/VRKToolOption.h"
@@ -30,6 +31,49 @@ constexpr unsigned int kLongSymbolFormat =
     kv::kTextNoPrefix | kv::kTextWordBreak | kv::kTextVCenter;  // 0x814
 
 int Round(double v) { return kv::RoundToInt(v); }
+
+// The symbol of a cell without a device (an instruction's name, a label, a
+// function's name) as the cell's format draws it in its area, when it fits
+// the room between the box's frame lines: on one line, or in the lines a
+// word-breaking format makes, all of them. A longer one (a label of up to
+// 16 bytes in a cell of its own, as every operand has) is drawn in the
+// largest smaller font, down to half the size, in which its lines, broken
+// between any two characters, fit the room whole, centred in it; at half the
+// size all its lines are drawn centred on the room and cut at the edges of
+// the cell (normalised) only. A symbol never spills over its neighbours and
+// never vanishes whole.
+void DrawSymbol(kv::Painter* dc, const QString& text, const CellRect& area, const CellRect& room,
+                const CellRect& cell, unsigned int format) {
+  const bool wraps = (format & kv::kTextWordBreak) != 0 && (format & kv::kTextSingleLine) == 0;
+  const int width = std::max(1, room.Width());
+  const int height = room.Height();
+  const bool fits = text.isEmpty() || (wraps ? dc->WrappedTextHeight(text, width) <= height
+                                             : dc->TextExtent(text).width() <= width);
+  if (fits) {
+    dc->DrawText(text, area, format);
+    return;
+  }
+  kv::FontSpec font = dc->Font();
+  const int size = font.height != 0 ? std::abs(font.height) : -kDefaultGuiFontHeight;
+  const int sign = font.height > 0 ? 1 : -1;
+  const int smallest = std::max(1, (size + 1) / 2);
+  const unsigned int fitted =
+      kv::kTextNoPrefix | kv::kTextWordBreak | kv::kTextVCenter | (format & (kv::kTextCenter | kv::kTextRight));
+  for (int s = size - 1; s >= smallest; --s) {
+    font.height = sign * s;
+    const kv::ScopedFont smaller(dc, font);
+    if (dc->WrappedTextHeight(text, width) <= height) {
+      dc->DrawText(text, room, fitted);
+      return;
+    }
+  }
+  // At the smallest size every line is drawn, centred on the room, over
+  // the frame lines where it must; what passes the cell is cut at its edges.
+  font.height = sign * smallest;
+  const kv::ScopedFont smaller(dc, font);
+  const kv::ScopedClip clip(dc, CellRect(room.left, cell.top, room.right, cell.bottom));
+  dc->DrawText(text, room, fitted | kv::kTextNoClip);
+}
 
 // Lines through the points in order.
 void Polyline(kv::Painter* dc, std::initializer_list<QPoint> points) {
@@ -196,12 +240,17 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
     const kv::ScopedTextColor colour(
         dc, m_pToolOption != nullptr ? m_pToolOption->GetColorCommandText() : kv::kColorWhite);
     const CellRect area(L, B - f, R, B);
+    // The room between the box's frame lines this cell draws.
+    const CellRect n = area.Normalized();
+    const bool firstColumn = boxFrame == 1 && m_nColOffsetNo == 0;
+    const bool lastColumn = boxFrame == 1 && m_nColOffsetNo == m_nColCnt - 1;
+    const CellRect room((firstColumn ? xL : n.left) + 1, n.top + 1, (lastColumn ? xR : n.right) - 1, n.bottom - 1);
     if (printing != 0 && m_strSymbol.size() > kLongSymbolLength) {
       const kv::ScopedFont font(dc, kv::FontSpec{QString(), kPrintSymbolFontHeight, 400, false, false});
       dc->SetTransparentBackground();
-      dc->DrawText(m_strSymbol, area, kLongSymbolFormat);
+      DrawSymbol(dc, m_strSymbol, area, room, rect.Normalized(), kLongSymbolFormat);
     } else {
-      dc->DrawText(m_strSymbol, area, m_nDrawFormat);
+      DrawSymbol(dc, m_strSymbol, area, room, rect.Normalized(), m_nDrawFormat);
     }
     return;
   }

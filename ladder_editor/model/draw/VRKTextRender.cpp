@@ -1,6 +1,11 @@
 #include "ladder_editor/model/draw/VRKTextRender.h"
 
+#include <QSize>
+
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -8,6 +13,9 @@ enum ControlWord : int { kBoldOn, kBoldOff, kItalicOn, kItalicOff, kUnderlineOn,
 
 constexpr int kControlWordCount = 9;
 constexpr int kLongestControlWord = 10;
+// Up to this many characters (a stored comment holds no more) a line's text
+// is measured whole before its beginnings are.
+constexpr int kWholeFirst = 256;
 
 bool IsPairAt(QStringView text, qsizetype i) {
   return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
@@ -65,38 +73,101 @@ CVRKTextRender::FormedLine CVRKTextRender::FormLine(kv::Painter* dc, QStringView
     return c == u'\\' || (rendering && (c == u'\r' || c == u'\n'));
   };
   FormedLine line;
-  line.height = dc->TextExtent(QString()).height();
+
+  // The characters the line may take, up to a line-breaking control word or
+  // the end of the text: the measured text (a surrogate pair is one take),
+  // where each take ends in the text and in the measured text, and the
+  // control words passed on the way with the number of takes before each.
   QString measured;
-  int i = start;
-  int lastTake = 1;
-  bool reached = false;
-  while (i < n) {
+  std::vector<int> ends;
+  std::vector<int> lengths;
+  std::vector<std::pair<int, int>> words;
+  int breakAt = -1;
+  int breakNext = -1;
+  int breakWord = -1;
+  for (int i = start; i < n;) {
     if (introduces(text[i])) {
-      const int k = ParseControlWord(text.mid(i), n - i);
-      if (m_bLineBreak != 0) {
-        line.end = i;
-        line.next = i + 1 + k;
-        line.breakWord = true;
-        line.empty = measured.isEmpty();
-        return line;
+      int word = -1;
+      const int k = MatchControlWord(text.mid(i), n - i, &word);
+      if (word == kPar || word == kLf) {
+        breakAt = i;
+        breakNext = i + 1 + k;
+        breakWord = word;
+        break;
       }
+      words.emplace_back(static_cast<int>(ends.size()), word);
       i += 1 + k;
       continue;
     }
-    lastTake = IsPairAt(text, i) ? 2 : 1;
-    measured += text.mid(i, lastTake);
-    i += lastTake;
-    const QSize extent = dc->TextExtent(measured);
-    line.height = extent.height();
-    if (extent.width() >= limit) {
-      reached = true;
-      break;
-    }
+    const int take = IsPairAt(text, i) ? 2 : 1;
+    measured += text.mid(i, take);
+    i += take;
+    ends.push_back(i);
+    lengths.push_back(static_cast<int>(measured.size()));
   }
-  line.empty = measured.isEmpty();
+
+  // The first take whose text reaches the limit, measured as the line grows
+  // (the width of a line's beginning grows with it): found by doubling the
+  // number of takes, then halving the step, instead of measuring every take.
+  // A text of a comment's length is measured whole first: most fit a line.
+  const int takes = static_cast<int>(ends.size());
+  const auto extent = [&](int count) { return dc->TextExtent(measured.left(lengths[count - 1])); };
+  int reach = 0;  // 0: the limit is not reached
+  QSize size = dc->TextExtent(QString());
+  if (takes > 0) {
+    int below = 0;  // takes known to stay under the limit
+    int above = 0;  // takes known to reach it
+    for (int probe = takes <= kWholeFirst ? takes : 8;; probe *= 2) {
+      const int count = std::min(probe, takes);
+      const QSize at = extent(count);
+      if (at.width() >= limit) {
+        above = count;
+        size = at;
+        break;
+      }
+      below = count;
+      size = at;
+      if (count == takes) break;
+    }
+    while (above > 0 && above - below > 1) {
+      const int middle = below + (above - below) / 2;
+      const QSize at = extent(middle);
+      if (at.width() >= limit) {
+        above = middle;
+        size = at;
+      } else {
+        below = middle;
+      }
+    }
+    reach = above;
+  }
+  line.height = size.height();
+  // The control words the line passed before it ended take effect.
+  for (const auto& [before, word] : words) {
+    if (reach > 0 && before >= reach) break;
+    if (word >= 0) ApplyControlWord(word);
+  }
+
+  if (reach == 0) {
+    line.empty = measured.isEmpty();
+    if (breakAt >= 0) {
+      ApplyControlWord(breakWord);
+      line.end = breakAt;
+      line.next = breakNext;
+      line.breakWord = true;
+    } else {
+      line.end = n;
+      line.next = n;
+    }
+    return line;
+  }
+  const int i = ends[static_cast<std::size_t>(reach - 1)];
+  const int lastTake = lengths[static_cast<std::size_t>(reach - 1)] -
+                       (reach > 1 ? lengths[static_cast<std::size_t>(reach - 2)] : 0);
+  line.empty = false;
   line.end = i;
   line.next = i;
-  if (!reached || i >= n) return line;
+  if (i >= n) return line;
 
   // The character that reached the width goes to the next line, and with it
   // the word it belongs to.

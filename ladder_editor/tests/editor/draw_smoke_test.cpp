@@ -184,6 +184,83 @@ TEST(QtPainter, StateAndInversion) {
   EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255));
 }
 
+// A clip limits every drawing to its rectangle, nested clips to their
+// intersection; each PopClip gives back the limit before it, the last one
+// none. In page units (y up, as printing draws) the rectangle is the same
+// area of the page.
+TEST(QtPainter, ClipsNestAndComeOff) {
+  const auto blue = [](const QImage& image) { return Count(image, image.rect(), IsBlue); };
+  for (const bool yUp : {false, true}) {
+    SCOPED_TRACE(yUp ? "y up" : "y down");
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (yUp) painter.scale(1, -1);
+    const int s = yUp ? -1 : 1;  // logical y of an image row
+    kv::QtPainter dc(&painter);
+    const auto fill = [&](int row) { dc.FillSolidRect(CellRect(0, s * row, 40, s * (row + 10)), kv::kColorBlue); };
+    dc.PushClip(CellRect(10, s * 0, 30, s * 40));
+    fill(0);  // 20 columns of 10 rows
+    dc.PushClip(CellRect(0, s * 10, 20, s * 20));
+    fill(10);  // 10 columns (10..20)
+    dc.PopClip();
+    fill(20);  // 20 columns again
+    dc.PopClip();
+    fill(30);  // all 40
+    dc.PopClip();  // one too many: nothing happens
+    painter.end();
+    EXPECT_EQ(blue(image), 200 + 100 + 200 + 400);
+    EXPECT_FALSE(IsBlue(image.pixel(5, 5)));
+    EXPECT_FALSE(IsBlue(image.pixel(25, 15)));
+    EXPECT_TRUE(IsBlue(image.pixel(15, 15)));
+    EXPECT_TRUE(IsBlue(image.pixel(5, 35)));
+  }
+}
+
+// The comment renderer with a real font: a word wider than the line (a
+// Korean run, one Latin word, Korean and Latin mixed) wraps just before the
+// first character with which the line reaches its limit (the area less the
+// width of " 0"), whatever the area's width; the lines together are the
+// text, and LaidOutHeight is the height they take.
+TEST(QtPainter, CommentLinesWrapAtTheFirstCharacterReachingTheWidth) {
+  class Noting : public kv::QtPainter {
+   public:
+    using kv::QtPainter::QtPainter;
+    void TextOut(int x, int y, const QString& text) override {
+      lines.push_back(text);
+      kv::QtPainter::TextOut(x, y, text);
+    }
+    QStringList lines;
+  };
+  const kv::FontSpec font{QStringLiteral("Arial"), -21, 400, false, false};
+  const QFontMetrics metrics(kv::QtFontFor(font));
+  for (const QString& text : {QStringLiteral("탱크수위낮음펌프기동조건").repeated(10), QString(127, QLatin1Char('W')),
+                              QStringLiteral("Pump펌프Valve밸브").repeated(8)}) {
+    for (const int width : {97, 301, 640, 1121}) {
+      SCOPED_TRACE(text.left(6).toStdString() + " in " + std::to_string(width));
+      QImage image(width + 4, 1400, QImage::Format_RGB32);
+      QPainter painter(&image);
+      Noting dc(&painter);
+      dc.SetFont(font);
+      const CellRect rect(0, 0, width + 2, 1400);
+      CVRKTextRender renderer;
+      constexpr int kFlags = CVRKTextRender::kLeft | CVRKTextRender::kTop | CVRKTextRender::kBreakWords;
+      const int height = renderer.LaidOutHeight(&dc, text, rect, CellRect(1, 1, 1, 1), kFlags);
+      renderer.Render(&dc, text, static_cast<int>(text.size()), rect, CellRect(1, 1, 1, 1), kFlags);
+      painter.end();
+      const int limit = width - metrics.horizontalAdvance(QStringLiteral(" 0"));
+      ASSERT_GT(dc.lines.size(), 1);
+      EXPECT_EQ(dc.lines.join(QString()), text);
+      EXPECT_EQ(height, dc.lines.size() * metrics.height());
+      for (qsizetype k = 0; k + 1 < dc.lines.size(); ++k) {
+        const QString& line = dc.lines[k];
+        EXPECT_LT(metrics.horizontalAdvance(line), limit) << line.toStdString();
+        EXPECT_GE(metrics.horizontalAdvance(line + dc.lines[k + 1].left(1)), limit) << line.toStdString();
+      }
+    }
+  }
+}
+
 // Word-broken text is laid out by measured width: a word wider than the
 // width (Latin or Korean) wraps between two of its characters, words wrap
 // at their spaces, CR LF, CR and LF end lines; every line fits the width,

@@ -370,20 +370,23 @@ TEST(LadderPaint, RungCommentFillsTheWorkAreaAndLeavesTheHighlightFree) {
   for (const auto& c : trimmed) EXPECT_TRUE(c.rect.right <= 220 || c.rect.left >= 380) << c.rect.left;
 }
 
+// Rungs on lines 0 and 2 (steps 0 and 3), the rung comment on line 1.
+void CommentBetweenRungs(CVRKLadderCmtManager& g, BlockList& b, const QString& comment) {
+  Rung(g, 0, 1);
+  b.Add(0, 0, 0, 1);
+  g.GetCmtLine(1)->SetLineKind(1);
+  g.GetCmtLine(1)->SetRungComment(comment);
+  Rung(g, 2, 1);
+  b.Add(2, 2, 3, 1);
+}
+
 // A long rung comment stays inside its band: a word wider than the band is
 // cut at the band's right edge, lines below the band are left out.
 TEST(LadderPaint, LongRungCommentStaysInsideItsBand) {
   const QString words = QStringLiteral("Start the pump when the tank is low ").repeated(6).left(200);
   const QString oneWord = QString(200, QLatin1Char('W'));
   for (const QString& comment : {words, oneWord}) {
-    Fixture f([&comment](CVRKLadderCmtManager& g, BlockList& b) {
-      Rung(g, 0, 1);
-      b.Add(0, 0, 0, 1);
-      g.GetCmtLine(1)->SetLineKind(1);
-      g.GetCmtLine(1)->SetRungComment(comment);
-      Rung(g, 2, 1);
-      b.Add(2, 2, 3, 1);
-    });
+    Fixture f([&comment](CVRKLadderCmtManager& g, BlockList& b) { CommentBetweenRungs(g, b, comment); });
     const RecordingPainter rec = f.Paint();
     const CellRect band = f.box.GetCmtLine(1)->GetLineRect();
     ASSERT_EQ(band, CellRect(60, 35, 700, 70));
@@ -397,6 +400,39 @@ TEST(LadderPaint, LongRungCommentStaysInsideItsBand) {
       EXPECT_LE(c.from.y() + rec.charHeight, band.bottom);
     }
     EXPECT_GT(drawn, 0);
+  }
+}
+
+// Scrolled sideways, a rung comment keeps the lines it has across the whole
+// work area: they move left with the columns scrolled away, and the
+// visible part of the band clips them (its fill starts at the left margin).
+TEST(LadderPaint, ScrolledRungCommentMovesWithTheColumnsUnderItsClip) {
+  const QString comment = QStringLiteral("Start the pump when the tank is low and stop it again once it is full");
+  Fixture f([&comment](CVRKLadderCmtManager& g, BlockList& b) { CommentBetweenRungs(g, b, comment); }, 500);
+  const auto runs = [](const RecordingPainter& rec) {
+    std::vector<RecordingPainter::Call> out;
+    for (const auto& c : rec.Of(Op::TextOut))
+      if (c.textColour == kRungText) out.push_back(c);
+    return out;
+  };
+  const std::vector<RecordingPainter::Call> whole = runs(f.Paint());
+  ASSERT_FALSE(whole.empty());
+  for (const int h : {3, 7}) {
+    SCOPED_TRACE(h);
+    f.editor->SetHScroll(h);
+    ASSERT_EQ(f.editor->Geometry().hScroll, h);
+    const RecordingPainter rec = f.Paint();
+    const std::vector<RecordingPainter::Call> scrolled = runs(rec);
+    ASSERT_EQ(scrolled.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(scrolled[i].text, whole[i].text);
+      EXPECT_EQ(scrolled[i].from, whole[i].from - QPoint(80 * h, 0));
+      EXPECT_TRUE(scrolled[i].clipped);
+      EXPECT_EQ(scrolled[i].clip, CellRect(60, 35, 60 + 80 * (8 - h), 70));
+    }
+    const auto fills = Fills(rec, kRungBack);
+    ASSERT_EQ(fills.size(), static_cast<std::size_t>(8 - h));
+    EXPECT_EQ(fills.front().rect.left, 60);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -652,6 +653,40 @@ TEST(UploadComments, RungComments) {
   }
 }
 
+// A rung comment as long as the project file keeps one (256 bytes: 128
+// Korean syllables, 512 hex digits) comes back whole, and the comment after
+// it on its own rung; a longer field (a damaged text) is cut at the last
+// whole character of its first 256 bytes and moves nothing either.
+TEST(UploadComments, ALongRungCommentKeepsTheNextOneInItsPlace) {
+  const QString syllables = QStringLiteral("가나다라마바사아").repeated(16);
+  const struct {
+    const char* what;
+    QString hex;
+    QString comes;
+  } cases[] = {
+      {"128 syllables", Hex(MultiByteFromWide(syllables)), syllables},
+      {"127 syllables and a letter", Hex(MultiByteFromWide(syllables.left(127) + L("A"))), syllables.left(127) + L("A")},
+      {"256 letters", Hex(QByteArray(256, 'W')), QString(256, QLatin1Char('W'))},
+      {"a letter and 128 syllables", Hex("A" + MultiByteFromWide(syllables)), L("A") + syllables.left(127)},
+      {"300 letters", Hex(QByteArray(300, 'W')), QString(256, QLatin1Char('W'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Upload u;
+    ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0", "LOAD X1", "OUT Y1"}), 1);
+    const QString first = QString::asprintf("%04X", u.m.GetBlockNmemonicDataFromIndex(0)->GetBlockStartStepNo());
+    const QString second = QString::asprintf("%04X", u.m.GetBlockNmemonicDataFromIndex(1)->GetBlockStartStepNo());
+    ASSERT_EQ(u.Kind(4, first + L("0") + c.hex + L("\r") + second + L("0") + Hex("second") + L("\r")), 1);
+    ASSERT_EQ(u.m.GetBlockCount(), 4);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(0)->GetRungComment(), c.comes);
+    EXPECT_EQ(u.m.GetBlockNmemonicDataFromIndex(2)->GetRungComment(), L("second"));
+    EXPECT_EQ(u.grid->GetCmtLine(0)->GetRungComment(), c.comes);
+    EXPECT_EQ(u.grid->GetCmtLine(1)->GetLineKind(), 0);
+    EXPECT_EQ(u.grid->GetCmtLine(2)->GetRungComment(), L("second"));
+    EXPECT_EQ(u.grid->GetCmtLine(3)->GetLineKind(), 0);
+  }
+}
+
 TEST(UploadComments, LineComments) {
   Upload u;
   ASSERT_EQ(u.Program({"LOAD X0", "OUT Y0"}), 1);
@@ -745,15 +780,25 @@ TEST(Upload, EveryKindCutShortEndsCleanly) {
   }
 }
 
-TEST(Upload, GetTextCrStopsAtCrNulAndTheLimit) {
+TEST(Upload, GetTextCrStopsAtCrNulAndKeepsUpToTheLimit) {
   QString field;
   EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("AB\rCD", field), 3);
   EXPECT_EQ(field, L("AB"));
   EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("", field), 0);
   EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr("ABC", 2, field), 2);
   EXPECT_EQ(field, L("AB"));
+  // At most 512 characters are kept; a longer field is passed over up to
+  // and with its CR, so that the next field starts after it.
+  for (const int length : {511, 512, 513, 600}) {
+    SCOPED_TRACE(length);
+    const QByteArray text = QByteArray(length, 'A') + "\rNEXT";
+    EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr(text.constData(), text.size(), field), length + 1);
+    EXPECT_EQ(field, QString(std::min(length, 512), QLatin1Char('A')));
+    EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr(text.constData(), field), length + 1);
+    EXPECT_EQ(field.size(), std::min(length, 512));
+  }
   const QByteArray longText(600, 'A');
-  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr(longText.constData(), longText.size(), field), 512);
+  EXPECT_EQ(CVRKLadderCmtNMManager::GetTextCr(longText.constData(), longText.size(), field), 600);
   EXPECT_EQ(field.size(), 512);
   QString hex = L("414243");
   EXPECT_EQ(CVRKLadderCmtNMManager::ConvertHexaCodeToComment(hex), 3);

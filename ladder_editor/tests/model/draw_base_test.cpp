@@ -180,7 +180,9 @@ TEST(DrawDeviceEntity, LongSymbolFontOnlyWhilePrinting) {
   CVRKLadderEntityAppCmd box;
   box.SetToolOption(&options);
   box.SetDrawFormat(0x25);
-  const CellRect rect(0, 0, 80, 35);
+  // A cell wide and tall enough for eight letters of the recording
+  // painter's metrics (10 by 16 pixels) on one line.
+  const CellRect rect(0, 0, 200, 40);
   for (const auto& [symbol, print, longFont] :
        {std::tuple{"FMOVPSTR", 1, true}, std::tuple{"FMOVPSTR", 0, false}, std::tuple{"MOVPSTR", 1, false}}) {
     box.SetSymbolString(QString::fromLatin1(symbol));
@@ -193,6 +195,39 @@ TEST(DrawDeviceEntity, LongSymbolFontOnlyWhilePrinting) {
     EXPECT_EQ(text.format, longFont ? 0x814u : 0x25u) << symbol << print;
     EXPECT_EQ(dc.TextColor(), 0x111111u);  // set back
     EXPECT_EQ(dc.Font(), kv::FontSpec{});
+  }
+}
+
+// A name wider than the room between the box's frame lines is drawn in a
+// smaller font, down to half the size, broken into lines and centred in
+// that room; with the recording painter's fixed metrics nothing smaller
+// fits, so it comes at half the size, every line drawn, cut at the cell.
+TEST(DrawDeviceEntity, ANameWiderThanItsRoomShrinksWithinTheFrame) {
+  CVRKLadderEntityAppCmd box;
+  box.SetDrawFormat(1);
+  box.SetColCnt(2);
+  box.SetColOffsetNo(1);  // the operand cell at the box's right end
+  const CellRect rect(0, 0, 80, 35);
+  for (const int print : {0, 1}) {
+    SCOPED_TRACE(print);
+    box.SetSymbolString(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    RecordingPainter dc;
+    dc.SetFont(kv::FontSpec{QString(), -12, 400, false, false});
+    box.DrawDeviceEntity(1, 0, 0, &dc, rect, 1, 1, print);
+    const auto texts = dc.Of(Op::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    const auto& text = texts.front();
+    EXPECT_EQ(text.text, QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(text.font.height, print != 0 ? 11 : -6);  // half of 21 (printing) or of 12
+    // Between the cell's left edge and the frame's right line (x 77 on the
+    // screen, 79 on paper), inside the frame's top (y 18) and bottom (35).
+    const int right = print != 0 ? 78 : 76;
+    EXPECT_EQ(text.rect, CellRect(1, 19, right, 34));
+    EXPECT_EQ(text.format & (kv::kTextWordBreak | kv::kTextVCenter | kv::kTextNoClip),
+              kv::kTextWordBreak | kv::kTextVCenter | kv::kTextNoClip);
+    EXPECT_TRUE(text.clipped);
+    EXPECT_EQ(text.clip, CellRect(1, 0, right, 35));
+    EXPECT_EQ(dc.Font(), (kv::FontSpec{QString(), -12, 400, false, false}));  // set back
   }
 }
 

@@ -575,6 +575,78 @@ TEST_F(ProjectFile, ADamagedFileGives9011AndNoProject) {
   }
 }
 
+// A rung comment of any length the file keeps (up to 256 bytes: 128 Korean
+// syllables, as earlier builds let one be typed), in a file whose ladder
+// disagrees with its list, comes back once the ladder is made again from
+// the list: whole, or (past the 128 characters the list's image keeps of
+// it) cut after a whole character; and the next rung's comment stays whole
+// on its own line: no comment moves, no stray character appears.
+TEST_F(ProjectFile, ALongRungCommentKeepsItsPlaceWhenTheLadderIsMadeFromTheList) {
+  const QString syllables = QStringLiteral("가나다라마바사아").repeated(16);
+  const QString second = QStringLiteral("두 번째 설명");
+  const QString letters(256, QLatin1Char('W'));
+  const struct {
+    QString text;
+    QString comes;
+  } cases[] = {
+      {syllables, syllables},
+      {syllables.left(127) + QStringLiteral("A"), syllables.left(127) + QStringLiteral("A")},
+      {syllables.left(64), syllables.left(64)},
+      {letters, letters.left(128)},
+  };
+  for (const auto& [text, comes] : cases) {
+    SCOPED_TRACE(text.size());
+    Project source;
+    ASSERT_EQ(source.built, 1);
+    CVRKDocEntity& p = source.project;
+    project_fixture::MakeRoom(p, 4);
+    CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
+    grid.AddRungComment(0, text, 1);
+    project_fixture::Draw(p, 1, {QStringLiteral("C:M0001 ~ O:M0010")});
+    grid.AddRungComment(2, second, 1);
+    project_fixture::Draw(p, 3, {QStringLiteral("C:M0002 ~ O:M0011")});
+    project_fixture::Convert(p);
+    ASSERT_EQ(p.SaveProjectData(path("long.kvp")), 1);
+
+    // The first rung's coil moved to column 20: the ladder and the list part.
+    QByteArray file = ReadAll(path("long.kvp"));
+    int moved = 0;
+    for (int at = Entry(file, pf::kCells, 0); at + pf::kCellRecordSize <= Entry(file, pf::kCells, 1);
+         at += pf::kCellRecordSize) {
+      if (pf::GetInt32(file, at) == kLadderCoil && pf::GetInt32(file, at + 8) == 1 && pf::GetInt32(file, at + 12) == 39) {
+        pf::PutInt32(file, at + 12, 20);
+        ++moved;
+      }
+    }
+    ASSERT_EQ(moved, 1);
+    WriteAll(path("damaged.kvp"), file);
+    if (const QString seeds = qEnvironmentVariable("KV_PROJECT_FILE_SEED_DIR");
+        !seeds.isEmpty() && text == syllables) {
+      QFile::copy(path("damaged.kvp"), seeds + QStringLiteral("/long_rung_comment.kvp"));
+    }
+
+    kv::testing::ScopedMessageBoxes boxes;
+    Project back{path("damaged.kvp"), 99};
+    ASSERT_EQ(back.built, 1);
+    EXPECT_EQ(back.project.ProgramPartsDisagreed(), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    CVRKLadderEntityContainer& program = *back.project.GetProgramContainer();
+    QStringList comments;
+    for (int line = 0; line < 6; ++line) {
+      const CVRKLadderCmtLine* l = program.GetDataCmt()->GetCmtLine(line);
+      comments << (l != nullptr && l->GetLineKind() == 1 ? l->GetRungComment() : QString());
+    }
+    EXPECT_EQ(comments, (QStringList{comes, QString(), second, QString(), QString(), QString()}));
+    QStringList blocks;
+    CVRKLadderCmtNMManager& list = *program.GetLadderCmtNMManager();
+    for (int b = 0; b < list.GetBlockCount(); ++b) {
+      const CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(b);
+      if (block != nullptr && block->IsRungCommentBlock() != 0) blocks << block->GetRungComment();
+    }
+    EXPECT_EQ(blocks, (QStringList{comes, second}));
+  }
+}
+
 // ---- Failed saves change nothing ----
 
 struct ProjectState {
