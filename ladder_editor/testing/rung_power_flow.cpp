@@ -365,6 +365,13 @@ Expr OwnBranch(const Pick& pick, bool nots) {
   return own;
 }
 
+int CountContacts(const Expr& e) {
+  if (e.kind == Expr::kContact) return 1;
+  int n = 0;
+  for (const Expr& p : e.parts) n += CountContacts(p);
+  return n;
+}
+
 QString CoilDevice(int k) { return QStringLiteral("Y%1").arg(k, 4, 10, QLatin1Char('0')); }
 
 // Union-find over nodes.
@@ -390,11 +397,30 @@ const QStringList& RungInputDevices() {
   return devices;
 }
 
-RandomRung MakeRandomRung(const Pick& pick, int depth) {
+RandomRung MakeRandomRung(const Pick& pick, int depth, int contacts, int conditionWidth) {
   Sheet sheet;
   const bool nots = pick(2) == 0;
-  // The condition, kept narrow enough for the coils' branches.
-  const Expr condition = NarrowExpr(pick, depth, 12, 20, nots, RungInputDevices().front());
+  // The condition, kept narrow enough for the coils' branches; a long one
+  // is a series of such pieces.
+  Expr condition = NarrowExpr(pick, depth, std::min(contacts, 12), conditionWidth, nots, RungInputDevices().front());
+  for (int read = CountContacts(condition); contacts > 12 && read < contacts;) {
+    const int left = conditionWidth - Measure(condition).w;
+    if (left < 1) break;
+    Expr piece = NarrowExpr(pick, depth, std::min(contacts - read, 12), left, nots, RungInputDevices().front());
+    if (Measure(piece).w > left) break;
+    read += CountContacts(piece);
+    if (condition.kind != Expr::kSeries) {
+      Expr s;
+      s.kind = Expr::kSeries;
+      s.parts.push_back(std::move(condition));
+      condition = std::move(s);
+    }
+    if (piece.kind == Expr::kSeries) {
+      for (Expr& p : piece.parts) condition.parts.push_back(std::move(p));
+    } else {
+      condition.parts.push_back(std::move(piece));
+    }
+  }
   const Size cs = Layout(sheet, condition, 0, 0, pick);
 
   RandomRung rung;
@@ -404,7 +430,7 @@ RandomRung MakeRandomRung(const Pick& pick, int depth) {
   for (int k = 0; k < coils; ++k) {
     int width = 0;
     int height = 1;
-    if (pick(2) == 0) {
+    if (pick(2) == 0 && cs.w + 8 < kColumns - 1) {
       const Size os = Layout(sheet, OwnBranch(pick, nots), row, cs.w, pick);
       width = os.w;
       height = os.h;
