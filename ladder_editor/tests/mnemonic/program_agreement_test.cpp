@@ -414,6 +414,183 @@ TEST(ProgramAgreement, AnInstructionPlacedOnCellsOfOtherOperandsPartsThem) {
   EXPECT_EQ(agreement.line, 1);
 }
 
+// An instruction of the first rung turned into another (id, name, text
+// and a place as a file gives it: none for NOP and the stack
+// instructions), or moved to another row of its block with its place
+// cleared.
+void Turn(Program& p, int row, const char* into) {
+  CVRKRealNmemonicData* data = p.Row(row);
+  ASSERT_NE(data, nullptr) << row;
+  ASSERT_EQ(p.t.cmd.AppCommandAnal(L(into)), 1) << into;
+  data->SetCommandID(p.t.cmd.GetCommandID());
+  data->SetCommandName(p.t.cmd.GetCommandName());
+  data->SetNMemonicName(L(into));
+  data->SetStepCount(p.t.cmd.GetStepCount());
+  data->MakeDownloadCode();
+  if (data->GetUsedDeviceEntityCount() == 0) {
+    data->SetLineNo(-1);
+    data->SetColNo(-1);
+  }
+}
+
+void Move(Program& p, int row, int to) {
+  CObjArray* records = p.m.GetBlockNmemonicDataFromIndex(0)->GetRealNmemonicDataList();
+  CObject* moved = records->GetAt(row);
+  records->RemoveAt(row);
+  records->InsertAt(to, moved);
+  auto* data = static_cast<CVRKRealNmemonicData*>(moved);
+  data->SetLineNo(-1);
+  data->SetColNo(-1);
+  p.m.GetBlockNmemonicDataFromIndex(0)->Rebuild();
+  p.m.RebuildDataList();
+}
+
+// The stack instructions are part of the program the list writes: an MPOP
+// turned into an MPUSH or a NOP, an MLOAD into an MPUSH or an MPOP, MPUSH
+// and MPOP both into NOP, an MPUSH or an MPOP moved to another row, each
+// parts ladder and list, though every instruction keeps its operands.
+TEST(ProgramAgreement, ChangedOrMovedStackInstructionsPartThem) {
+  // Rows: 0 LOAD X0, 1 MPUSH, 2 AND X1, 3 OUT Y0, 4 MLOAD, 5 AND X2, 6 OUT Y1,
+  // 7 MPOP, 8 AND X3, 9 OUT Y2.
+  const std::vector<const char*> rung = {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MLOAD",
+                                         "AND X2",  "OUT Y1", "MPOP", "AND X3", "OUT Y2"};
+  using Change = void (*)(Program&);
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"MPOP turned into MPUSH", [](Program& p) { Turn(p, 7, "MPUSH"); }},
+      {"MPOP turned into NOP", [](Program& p) { Turn(p, 7, "NOP"); }},
+      {"MLOAD turned into MPUSH", [](Program& p) { Turn(p, 4, "MPUSH"); }},
+      {"MLOAD turned into MPOP", [](Program& p) { Turn(p, 4, "MPOP"); }},
+      {"MPUSH and MPOP turned into NOP",
+       [](Program& p) {
+         Turn(p, 1, "NOP");
+         Turn(p, 7, "NOP");
+       }},
+      {"MPUSH moved behind AND X1", [](Program& p) { Move(p, 1, 2); }},
+      {"MPOP moved behind AND X3", [](Program& p) { Move(p, 7, 8); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> lines = rung;
+    lines.push_back("END");
+    Program p(lines);
+    ASSERT_EQ(p.m.GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 1);
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    c.change(p);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, 0);
+  }
+}
+
+// A rung the list holds as not convertible (a valid list the ladder draws
+// in error: MPUSH right behind MPUSH; an unfinished rung drawn in the
+// ladder) agrees with its ladder as read or converted, and is still held to
+// its instructions: a contact negated, a coil turned into SET, a stack
+// instruction turned into NOP parts them.
+TEST(ProgramAgreement, RungsHeldNotConvertibleAreStillHeldToTheirInstructions) {
+  const std::vector<const char*> pushed = {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP",
+                                           "OUT Y1",  "MPOP",  "OUT Y2", "END"};
+  using Change = void (*)(Program&);
+  const struct {
+    const char* name;
+    Change change;
+    int line;
+  } cases[] = {
+      {"LOAD turned into LOADN", [](Program& p) { Turn(p, 0, "LOADN X1"); }, 0},
+      // The first rung, a contact alone, still is what the list holds; the
+      // MPUSH drawn in error on the next line is not.
+      {"the first MPUSH turned into NOP", [](Program& p) { Turn(p, 1, "NOP"); }, 1},
+      {"the second MPUSH turned into NOP", [](Program& p) { Turn(p, 2, "NOP"); }, 1},
+      {"OUT turned into SET", [](Program& p) { Turn(p, 5, "SET Y1"); }, 4},
+      {"an MPOP turned into MLOAD", [](Program& p) { Turn(p, 4, "MLOAD"); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p(pushed);
+    bool held = false;
+    for (int b = 0; b < p.m.GetBlockCount(); ++b) held = held || p.m.GetBlockNmemonicDataFromIndex(b)->IsRungOK() == 0;
+    ASSERT_TRUE(held) << "read in as not convertible";
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    c.change(p);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, c.line);
+  }
+
+  // An unfinished rung drawn in the ladder: the converter's list, held as
+  // not convertible.
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+  m.SetVRKLadderCmtManager(grid.get());
+  m.SetAppCommand(&t.cmd);
+  m.SetDeviceContainer(&t.c.map);
+  ASSERT_TRUE(kv::testing::DrawLadder(*grid, 0, {"C:X0001 C:X0002 - - ~ O:Y0000", "|^ C:X0003 . -^"}).ok);
+  ASSERT_TRUE(kv::testing::BindNamedCells(*grid, 0, 1, t.c.map));
+  m.AllRefreshRealNmemonic();
+  m.RebuildDataList();
+  ASSERT_EQ(m.GetBlockCount(), 1);
+  CVRKBlockNmemonicData* block = m.GetBlockNmemonicDataFromIndex(0);
+  ASSERT_EQ(block->IsRungOK(), 0);
+  ASSERT_TRUE(kv::CheckProgramAgreement(m).agrees);
+  CVRKRealNmemonicData* first = block->GetAtData(0);
+  ASSERT_EQ(first->GetCommandID(), 0x10);
+  first->SetCommandID(0x11);
+  first->MakeDownloadCode();
+  EXPECT_FALSE(kv::CheckProgramAgreement(m).agrees);
+}
+
+// Random lists of the whole instruction grammar read in agree with their
+// ladder; one instruction changed so that the list computes something else
+// (or no longer runs) parts them, whichever it is.
+TEST(ProgramAgreement, RandomChangesOfListsOfTheWholeGrammarPartThem) {
+  int changed = 0;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
+    kv::testing::GrammarShape shape;
+    shape.counters = false;
+    shape.contacts = 3 + static_cast<int>(seed % 14);
+    QStringList list = kv::testing::MakeRandomGrammarList(pick, shape);
+    const kv::testing::ListChange change = kv::testing::ChangeRandomInstruction(list, pick);
+    if (change.list.isEmpty()) continue;
+    SCOPED_TRACE((list.join(QLatin1Char(',')) + QStringLiteral(" with ") + change.what).toStdString());
+    list << QStringLiteral("END");
+    Program p(ListTexts{list});
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    // The change made in the list as a file would hold it.
+    if (change.from >= 0) {
+      Move(p, change.from, change.row);
+    } else {
+      const QString text = change.list[change.row];
+      CVRKRealNmemonicData* data = p.Row(change.row);
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(p.t.cmd.AppCommandAnal(text), 1) << text.toStdString();
+      data->SetCommandID(p.t.cmd.GetCommandID());
+      data->SetCommandName(p.t.cmd.GetCommandName());
+      data->SetNMemonicName(text);
+      data->SetStepCount(p.t.cmd.GetStepCount());
+      // Another device: the operand the catalogue read, kept by the test.
+      if (p.t.cmd.GetOperandCount() > 0 && data->GetUsedDeviceEntityCount() > 0) {
+        p.spare = *p.t.cmd.GetUsedDeviceEntity(0);
+        data->SetUsedDeviceEntity(0, &p.spare);
+      }
+      data->MakeDownloadCode();
+      if (p.t.cmd.GetOperandCount() == 0) {
+        data->SetLineNo(-1);
+        data->SetColNo(-1);
+      }
+    }
+    ++changed;
+    EXPECT_FALSE(kv::CheckProgramAgreement(p.m).agrees) << change.list.join(QLatin1Char(',')).toStdString();
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(changed, 40);
+}
+
 // A changed ladder (a device, a link, a coil moved off the line's end, a
 // cell on an empty line) or a changed list (an operand, an instruction, a
 // rung comment) parts them, at the first line where they part.
