@@ -389,6 +389,10 @@ void CTempRungManager::PlaceError(std::unique_ptr<CVRKRealNmemonicData>& rec, in
     mark->SetFirstCellFlag(1);
     mark->SetHLadderFlag(0);
     mark->SetVLadderFlag(0);
+    // The mark names what it stands for, so that the ladder still tells
+    // which instruction the list holds there.
+    mark->SetCommandID(rec->GetCommandID());
+    mark->SetCommandName(rec->GetCommandName());
     m_table.SetAt(line, 0, mark);
   }
   PutCells(rec.get(), line, 0);
@@ -451,13 +455,28 @@ bool CTempRungManager::PlaceParallel(std::unique_ptr<CVRKRealNmemonicData>& rec)
   const int linkLine = last->GetLinkLineNo();
   const int linkCol = last->GetLinkColNo();
   const int line = m_table.GetUsedLineCount();
-  if (linkLine < 0 || Width(rec.get()) > linkCol || !FreeSlots(rec.get(), line, 0)) return false;
+  // The two meet right of the wider one (a comparison contact under a
+  // contact is three columns wide): the narrower runs on as plain wire.
+  const int joinCol = std::max(linkCol, Width(rec.get()));
+  if (linkLine < 0 || joinCol < 1 || joinCol > m_nColCount - 1 || !FreeSlots(rec.get(), line, 0)) return false;
+  if (joinCol > linkCol) {
+    // The operand's link line runs on through free slots (or plain wire)
+    // and nothing of the block lies below them: the wire and the links down
+    // to the new line touch nothing else.
+    for (int c = linkCol; c < joinCol; ++c) {
+      const CDiagramEntity* there = m_table.GetAt(linkLine, c);
+      if (there != nullptr && (!IsLinkCode(there->GetLadderCode()) || there->GetVLadderFlag() != 0)) return false;
+      for (int l = linkLine + 1; l < line; ++l)
+        if (m_table.GetAt(l, c) != nullptr) return false;
+    }
+  }
   MergeNopBlocksBehind(w);
+  HLinks(linkLine, linkCol, joinCol);
   PutCells(rec.get(), line, 0);
-  VLinks(linkCol - 1, linkLine, line);
-  HLinks(line, Width(rec.get()), linkCol);
+  VLinks(joinCol - 1, linkLine, line);
+  HLinks(line, Width(rec.get()), joinCol);
   rec->SetLinkLineNo(linkLine);
-  rec->SetLinkColNo(linkCol);
+  rec->SetLinkColNo(joinCol);
   Join(w, std::move(rec));
   return true;
 }
