@@ -633,15 +633,17 @@ bool SameCell(const CDiagramEntity* a, const CDiagramEntity* b) {
 }
 
 // Whether the list's blocks [from, to) draw, as the program draws a list it
-// is given, exactly the ladder's lines [first, last]. The block before them
-// (in the list) is drawn first, as a list is drawn in one run: how an
-// instruction is drawn depends on the block it follows.
+// is given, exactly the ladder's lines [first, last]. The three blocks
+// before them (in the list) are drawn first, as a list is drawn in one run:
+// how an instruction is drawn depends on the blocks it follows (a join
+// takes two, a counter up to three).
 bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
                  std::size_t to, int first, int last) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
+  constexpr int kContextBlocks = 3;
   std::size_t before = from;
-  while (before > 0 && blocks[before - 1]->IsRungCommentBlock() != 0) --before;
-  before = before > 0 ? before - 1 : from;
+  for (int taken = 0; before > 0 && taken < kContextBlocks; --before)
+    if (blocks[before - 1]->IsRungCommentBlock() == 0) ++taken;
   QString contextCodes;
   QString codes;
   for (std::size_t b = before; b < to; ++b) {

@@ -125,7 +125,7 @@ struct Program {
 // Programs read back as the controller gives them agree with their ladder,
 // whatever shape the rungs take: the converter's stack form of stacked
 // outputs, block instructions, boxes of several lines and columns, NOT,
-// labels and NOP rows.
+// labels and NOP rows, and lists drawn in error.
 TEST(ProgramAgreement, ProgramsReadBackAgree) {
   const std::vector<std::vector<const char*>> programs = {
       {"LOAD X0", "AND X1", "OUT Y0", "END"},
@@ -138,6 +138,9 @@ TEST(ProgramAgreement, ProgramsReadBackAgree) {
       {"LOAD= D0 D1", "OUT Y1", "LOAD X4", "MOV D0 D1", "END"},
       {"LOAD X2", "LOAD X3", "CTU C0 10", "LOAD X3", "TON T0 100", "END"},
       {"NOP", "LOAD X0", "OUT Y0", "NOP", "END"},
+      // A counter whose count input takes two lines is drawn in error.
+      {"LOAD X0", "OR X1", "LOAD X2", "CTU C0 10", "END"},
+      {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP", "OUT Y1", "MPOP", "OUT Y2", "END"},
   };
   for (const auto& lines : programs) {
     QStringList joined;
