@@ -688,12 +688,14 @@ bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& 
 // `next` walks the list's blocks and is left on the first block after the
 // rung.
 // `series` holds the rung's instructions when it is a plain series line.
+// `held` is the caller's, so that a program's check makes it once.
 bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t& next,
-                int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts) {
+                int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts,
+                std::vector<const Instr*>& held) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
   // Every instruction but NOP: the stack instructions are part of the
   // program (an MPOP turned into an MPUSH is another program).
-  std::vector<const Instr*> held;
+  held.clear();
   bool listOk = true;
   bool drawnInError = false;
   bool any = false;
@@ -760,6 +762,12 @@ ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compar
   };
   std::size_t next = 0;
   std::vector<SeriesInstruction> series;
+  std::vector<const Instr*> held;
+  // The line below, read as a series line when the line above was one: a
+  // series line has no link up, and the next turn reads it no more.
+  std::vector<SeriesInstruction> seriesBelow;
+  int readBelow = -1;
+  bool belowIsSeries = false;
   for (int line = 0; line < grid->GetSize(); ++line) {
     const CVRKLadderCmtLine* cells = grid->GetCmtLine(line);
     if (cells == nullptr) continue;
@@ -774,14 +782,31 @@ ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compar
     // A plain series line is a rung of its own when nothing below links up
     // to it (its own cells link nowhere); the rungs of any other shape are
     // found as the converter finds them.
-    const CVRKLadderCmtLine* below = grid->GetCmtLine(line + 1);
-    if (SeriesLine(*cells, series) && !LinksUp(below)) {
-      if (!RungAgrees(list, blocks, next, line, line, &series, compareTexts)) return parted(line);
-      continue;
+    bool isSeries = false;
+    if (readBelow == line) {
+      isSeries = belowIsSeries;
+      series.swap(seriesBelow);
+    } else {
+      isSeries = SeriesLine(*cells, series);
+    }
+    readBelow = -1;
+    if (isSeries) {
+      const CVRKLadderCmtLine* below = grid->GetCmtLine(line + 1);
+      bool linksUp = false;
+      if (below != nullptr) {
+        belowIsSeries = SeriesLine(*below, seriesBelow);
+        readBelow = line + 1;
+        linksUp = !belowIsSeries && LinksUp(below);
+      }
+      if (!linksUp) {
+        if (!RungAgrees(list, blocks, next, line, line, &series, compareTexts, held)) return parted(line);
+        continue;
+      }
     }
     const int first = std::min(grid->GetStartBlockLineNo(line), line);
     const int last = std::max(grid->GetEndBlockLineNo(line), line);
-    if (!RungAgrees(list, blocks, next, first, last, nullptr, compareTexts)) return parted(line);
+    if (!RungAgrees(list, blocks, next, first, last, nullptr, compareTexts, held)) return parted(line);
+    readBelow = -1;
     line = last;
   }
   if (next < blocks.size()) return parted(blocks[next]->GetBlockStartLineNo());
