@@ -32,6 +32,7 @@
 #include "foundation/shared_data/VRKToolOption.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ladder_fuzz.h"
+#include "fuzz/project_fuzz.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
@@ -45,16 +46,8 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* why, const QString& what) {
-  std::fprintf(stderr, "%s\n  %s\n", why, qPrintable(what));
-  __builtin_trap();
-}
-
-std::unique_ptr<CVRKProjectInfo> NewInfo() {
-  auto info = std::make_unique<CVRKProjectInfo>();
-  if (FileMGR_ProjectCreate(info.get(), 130, 'A') != 1) Fail("no project", QString());
-  return info;
-}
+using kv::fuzz::project::Fail;
+using kv::fuzz::project::NewInfo;
 
 CVRKLadderCmtNMManager& ListOf(CVRKDocEntity& p) { return *p.GetProgramContainer()->GetLadderCmtNMManager(); }
 
@@ -140,14 +133,7 @@ bool Apply(CVRKDocEntity& p, const kv::testing::ListChange& change, int offset, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kv::fuzz::ensureApplication();
-  kv::fuzz::ladder::setUp();
-  static const bool ready = [] {
-    static CVRKToolOption options;
-    CVRKDocEntity::SetSharedToolOption(&options);
-    return true;
-  }();
-  (void)ready;
+  kv::fuzz::project::SetUp();
   if (size == 0) return 0;
   const int rungs = 1 + (data[0] & 3) % 3;
   static const int kContacts[] = {4, 10, 20, 40};
@@ -176,14 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList texts{codes};
   if (ListOf(project).ParsingUploadData(nullptr, 1, &texts, project.GetVariableList()) != 1)
     Fail("a program of the generator was refused", what);
-  // Every cell knows its line, as a program read from the controller numbers them.
   CVRKLadderCmtManager& grid = *project.GetProgramContainer()->GetDataCmt();
-  for (int line = 0; line < grid.GetSize(); ++line) {
-    const CVRKLadderCmtLine* cells = grid.GetCmtLine(line);
-    for (int column = 0; cells != nullptr && column < cells->GetSize(); ++column) {
-      if (CDiagramEntity* cell = cells->GetCell(column)) cell->SetLineNo(line);
-    }
-  }
+  kv::fuzz::project::NumberCells(grid);
   // A rung read alone and not shown in error is drawn as its list computes.
   CVRKLadderCmtNMManager& list = ListOf(project);
   const CVRKBlockNmemonicData* first = list.GetBlockNmemonicDataFromIndex(0);

@@ -18,6 +18,7 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/testing/rung_flow_parts.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 
 namespace kv::testing {
@@ -309,67 +310,43 @@ QString DeviceKey(CDiagramEntity* cell) { return GOperand(CellDevice(cell)); }
 // the node on their left to the node on their right, a comparison contact
 // across its box; outputs hang from the nodes left of their inputs. A NOT
 // inverts what its branch passes up to it (as DrawnCircuit reads it).
-class GrammarCircuit {
+class GrammarCircuit : flow::FlowGraph {
  public:
   GrammarCircuit(const CVRKLadderCmtManager& grid, int first, int last, Variables& vars) { Read(grid, first, last, vars); }
 
-  const QString& Error() const { return m_error; }
+  const QString& Error() const { return error; }
 
   Written Flow(const Assignments& as) const {
     std::vector<Words> values;
-    for (const Edge& e : m_edges) {
-      while (e.var >= 0 && static_cast<int>(values.size()) <= e.var)
+    for (const Edge& e : edges) {
+      while (e.input >= 0 && static_cast<int>(values.size()) <= e.input)
         values.push_back(as.Of(static_cast<int>(values.size())));
     }
-    std::vector<std::vector<Words>> memo(m_order.size());
-    const std::vector<Words>& power = PowerFrom(m_rail, as, values, memo);
-    Written out;
-    for (const auto& [key, node] : m_outputs) out.emplace_back(key, power[static_cast<std::size_t>(node)]);
-    return out;
+    std::vector<std::vector<Words>> memo(order.size());
+    const std::vector<Words>& power = PowerFrom(rail, as, values, memo);
+    Written written;
+    for (const auto& [key, node] : m_outputs) written.emplace_back(key, power[static_cast<std::size_t>(node)]);
+    return written;
   }
 
  private:
-  struct Edge {
-    int from = -1;
-    int to = -1;
-    int var = -1;  // -1: a NOT
-    bool negated = false;
-    int start = -1;  // a NOT: the node its branch begins at
-  };
-
   void Read(const CVRKLadderCmtManager& grid, int first, int last, Variables& vars);
-  void Order(int nodes);
-  std::vector<int> Reach(int from, int avoid) const;
-  void FindBranchStarts(int nodes);
   const std::vector<Words>& PowerFrom(int source, const Assignments& as, const std::vector<Words>& values,
                                       std::vector<std::vector<Words>>& memo) const;
 
-  QString m_error;
-  int m_rail = 0;
-  std::vector<Edge> m_edges;
   std::vector<std::pair<QString, int>> m_outputs;
-  std::vector<std::vector<int>> m_into;
-  std::vector<std::vector<int>> m_out;
-  std::vector<int> m_order;
-  std::vector<int> m_rank;
 };
 
 void GrammarCircuit::Read(const CVRKLadderCmtManager& grid, int first, int last, Variables& vars) {
   const int columns = grid.GetColumnCount();
   const int lines = last - first + 1;
   if (first < 0 || lines < 1) {
-    m_error = QStringLiteral("no lines");
+    error = QStringLiteral("no lines");
     return;
   }
   const auto node = [&](int l, int c) { return c < 0 ? 0 : 1 + (l - first) * columns + c; };
   const int all = 1 + lines * columns;
-  std::vector<int> up(static_cast<std::size_t>(all));
-  std::iota(up.begin(), up.end(), 0);
-  const auto find = [&](int a) {
-    while (up[static_cast<std::size_t>(a)] != a) a = up[static_cast<std::size_t>(a)] = up[static_cast<std::size_t>(up[static_cast<std::size_t>(a)])];
-    return a;
-  };
-  const auto join = [&](int a, int b) { up[static_cast<std::size_t>(find(a))] = find(b); };
+  flow::WiredNodes wires(all);
   struct Piece {
     int a;
     int b;
@@ -387,11 +364,11 @@ void GrammarCircuit::Read(const CVRKLadderCmtManager& grid, int first, int last,
     for (int c = 0; c < columns; ++c) {
       CDiagramEntity* cell = grid.GetEntity(l, c);
       if (cell == nullptr) continue;
-      if (cell->GetVLadderFlag() == 1 && l > first) join(node(l, c), node(l - 1, c));
+      if (cell->GetVLadderFlag() == 1 && l > first) wires.Join(node(l, c), node(l - 1, c));
       const int code = cell->GetLadderCode();
       const QString where = QStringLiteral(" at %1,%2").arg(l).arg(c);
       if (GIsLink(code)) {
-        if (cell->GetHLadderFlag() == 1) join(node(l, c - 1), node(l, c));
+        if (cell->GetHLadderFlag() == 1) wires.Join(node(l, c - 1), node(l, c));
       } else if (code == kLadderOpen || code == kLadderNotOpen || code == kLadderUpPulse ||
                  code == kLadderDownPulse) {
         const QString prefix = code == kLadderUpPulse     ? QStringLiteral("P ")
@@ -407,7 +384,7 @@ void GrammarCircuit::Read(const CVRKLadderCmtManager& grid, int first, int last,
         if (cell->GetColOffsetNo() != 0) continue;
         const GStep s = ParseStep(cell->GetCmdString());
         if (s.op != GStep::kLoad && s.op != GStep::kAnd && s.op != GStep::kOr) {
-          m_error = QStringLiteral("an input box '%1'").arg(cell->GetCmdString()) + where;
+          error = QStringLiteral("an input box '%1'").arg(cell->GetCmdString()) + where;
           return;
         }
         const int end = c + std::max(cell->GetColCnt(), 1) - 1;
@@ -418,16 +395,16 @@ void GrammarCircuit::Read(const CVRKLadderCmtManager& grid, int first, int last,
         if (cell->GetColOffsetNo() != 0 || cell->GetInputFlag() == 0) continue;
         const CDiagramEntity* top = grid.GetEntity(l - cell->GetLineOffsetNo(), c);
         if (top == nullptr) {
-          m_error = QStringLiteral("a box without its first cell") + where;
+          error = QStringLiteral("a box without its first cell") + where;
           return;
         }
         if (boxKeys.count(top) == 0) boxKeys[top] = {ParseStep(top->GetCmdString()).key, l - cell->GetLineOffsetNo(), c};
         boxInputs[top][cell->GetLineOffsetNo()] = node(l, c - 1);
       } else if (code == kLadderAppCmd || code == kLadderAppCmdLabel || code == kLadderUserFunction) {
-        m_error = QStringLiteral("a box the judge does not read") + where;
+        error = QStringLiteral("a box the judge does not read") + where;
         return;
       } else {
-        m_error = QStringLiteral("a cell of code %1").arg(code) + where;
+        error = QStringLiteral("a cell of code %1").arg(code) + where;
         return;
       }
     }
@@ -440,123 +417,25 @@ void GrammarCircuit::Read(const CVRKLadderCmtManager& grid, int first, int last,
       ++i;
     }
   }
-  std::vector<int> id(static_cast<std::size_t>(all), -1);
-  int nodes = 0;
-  const auto merged = [&](int n) {
-    int& i = id[static_cast<std::size_t>(find(n))];
-    if (i < 0) i = nodes++;
-    return i;
-  };
-  m_rail = merged(0);
+  rail = wires.Number(0);
   for (const Piece& p : pieces) {
     Edge e;
-    e.from = merged(p.a);
-    e.to = merged(p.b);
-    e.var = p.var;
+    e.from = wires.Number(p.a);
+    e.to = wires.Number(p.b);
+    e.input = p.var;
     e.negated = p.negated;
     if (e.from == e.to) {
-      if (e.var < 0) {
-        m_error = QStringLiteral("a NOT shorted by a wire");
+      if (e.IsNot()) {
+        error = QStringLiteral("a NOT shorted by a wire");
         return;
       }
       continue;  // a contact shorted by a wire changes nothing
     }
-    m_edges.push_back(e);
+    edges.push_back(e);
   }
-  for (const auto& [place, output] : outputs) m_outputs.emplace_back(output.first, merged(output.second));
-  Order(nodes);
-  if (m_error.isEmpty()) FindBranchStarts(nodes);
-}
-
-void GrammarCircuit::Order(int nodes) {
-  m_into.assign(static_cast<std::size_t>(nodes), {});
-  m_out.assign(static_cast<std::size_t>(nodes), {});
-  std::vector<int> pending(static_cast<std::size_t>(nodes), 0);
-  for (int i = 0; i < static_cast<int>(m_edges.size()); ++i) {
-    const Edge& e = m_edges[static_cast<std::size_t>(i)];
-    m_into[static_cast<std::size_t>(e.to)].push_back(i);
-    m_out[static_cast<std::size_t>(e.from)].push_back(i);
-    ++pending[static_cast<std::size_t>(e.to)];
-  }
-  std::deque<int> ready;
-  for (int n = 0; n < nodes; ++n)
-    if (pending[static_cast<std::size_t>(n)] == 0) ready.push_back(n);
-  while (!ready.empty()) {
-    const int n = ready.front();
-    ready.pop_front();
-    m_order.push_back(n);
-    for (const int i : m_out[static_cast<std::size_t>(n)])
-      if (--pending[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(i)].to)] == 0)
-        ready.push_back(m_edges[static_cast<std::size_t>(i)].to);
-  }
-  if (static_cast<int>(m_order.size()) != nodes) {
-    m_error = QStringLiteral("contacts in a loop");
-    return;
-  }
-  m_rank.assign(static_cast<std::size_t>(nodes), 0);
-  for (int i = 0; i < nodes; ++i) m_rank[static_cast<std::size_t>(m_order[static_cast<std::size_t>(i)])] = i;
-}
-
-std::vector<int> GrammarCircuit::Reach(int from, int avoid) const {
-  std::vector<int> seen(m_out.size(), 0);
-  std::deque<int> open = {from};
-  seen[static_cast<std::size_t>(from)] = 1;
-  while (!open.empty()) {
-    const int n = open.front();
-    open.pop_front();
-    for (const int i : m_out[static_cast<std::size_t>(n)]) {
-      const int to = m_edges[static_cast<std::size_t>(i)].to;
-      if (to == avoid || seen[static_cast<std::size_t>(to)] != 0) continue;
-      seen[static_cast<std::size_t>(to)] = 1;
-      open.push_back(to);
-    }
-  }
-  return seen;
-}
-
-// A NOT's branch begins at the nearest node before it that every way from
-// the rail to the NOT passes and from which another way, around the NOT,
-// leads on to where the NOT leads; without one, at the rail.
-void GrammarCircuit::FindBranchStarts(int nodes) {
-  bool any = false;
-  for (const Edge& e : m_edges) any = any || e.var < 0;
-  if (!any) return;
-  const std::vector<int> fromRail = Reach(m_rail, -1);
-  std::vector<int> idom(static_cast<std::size_t>(nodes), -1);
-  idom[static_cast<std::size_t>(m_rail)] = m_rail;
-  for (const int n : m_order) {
-    if (n == m_rail || fromRail[static_cast<std::size_t>(n)] == 0) continue;
-    int d = -1;
-    for (const int i : m_into[static_cast<std::size_t>(n)]) {
-      int p = m_edges[static_cast<std::size_t>(i)].from;
-      if (idom[static_cast<std::size_t>(p)] < 0) continue;
-      if (d < 0) {
-        d = p;
-        continue;
-      }
-      while (d != p) {
-        while (m_rank[static_cast<std::size_t>(d)] > m_rank[static_cast<std::size_t>(p)]) d = idom[static_cast<std::size_t>(d)];
-        while (m_rank[static_cast<std::size_t>(p)] > m_rank[static_cast<std::size_t>(d)]) p = idom[static_cast<std::size_t>(p)];
-      }
-    }
-    idom[static_cast<std::size_t>(n)] = d;
-  }
-  for (Edge& e : m_edges) {
-    if (e.var >= 0) continue;
-    e.start = m_rail;
-    if (fromRail[static_cast<std::size_t>(e.from)] == 0 || e.from == m_rail) continue;
-    const std::vector<int> after = Reach(e.to, -1);
-    for (int d = idom[static_cast<std::size_t>(e.from)];; d = idom[static_cast<std::size_t>(d)]) {
-      const std::vector<int> around = Reach(d, e.from);
-      bool meets = false;
-      for (std::size_t n = 0; n < around.size() && !meets; ++n) meets = around[n] != 0 && after[n] != 0;
-      if (meets) {
-        e.start = d;
-        break;
-      }
-      if (d == m_rail) break;
-    }
-  }
+  for (const auto& [place, output] : outputs) m_outputs.emplace_back(output.first, wires.Number(output.second));
+  Order(wires.count);
+  if (error.isEmpty()) FindBranchStarts(wires.count);
 }
 
 const std::vector<Words>& GrammarCircuit::PowerFrom(int source, const Assignments& as, const std::vector<Words>& values,
@@ -564,15 +443,15 @@ const std::vector<Words>& GrammarCircuit::PowerFrom(int source, const Assignment
   std::vector<Words>& done = memo[static_cast<std::size_t>(source)];
   if (!done.empty()) return done;
   const Words none(as.words(), 0);
-  std::vector<Words> power(m_order.size(), none);
+  std::vector<Words> power(order.size(), none);
   power[static_cast<std::size_t>(source)] = Words(as.words(), ~std::uint64_t{0});
-  for (std::size_t k = static_cast<std::size_t>(m_rank[static_cast<std::size_t>(source)]) + 1; k < m_order.size(); ++k) {
-    const int n = m_order[k];
+  for (std::size_t k = static_cast<std::size_t>(rank[static_cast<std::size_t>(source)]) + 1; k < order.size(); ++k) {
+    const int n = order[k];
     Words on = none;
-    for (const int i : m_into[static_cast<std::size_t>(n)]) {
-      const Edge& e = m_edges[static_cast<std::size_t>(i)];
-      if (e.var >= 0) {
-        const Words& v = values[static_cast<std::size_t>(e.var)];
+    for (const int i : into[static_cast<std::size_t>(n)]) {
+      const Edge& e = edges[static_cast<std::size_t>(i)];
+      if (!e.IsNot()) {
+        const Words& v = values[static_cast<std::size_t>(e.input)];
         const Words& p = power[static_cast<std::size_t>(e.from)];
         for (std::size_t w = 0; w < on.size(); ++w) on[w] |= p[w] & (e.negated ? ~v[w] : v[w]);
       } else {
@@ -593,218 +472,66 @@ const std::vector<Words>& GrammarCircuit::PowerFrom(int source, const Assignment
 
 // ---- the generator ----
 
-// A series-parallel expression of contacts and comparison contacts; NOT is
-// a piece of a series.
-struct GExpr {
-  enum Kind { kContact, kCompare, kSeries, kParallel, kNot } kind = kContact;
-  QString suffix;   // a contact: "", "N", "P" or "F"
-  QString operand;  // a contact's device; a comparison's "=", operands after a blank
-  bool wide = false;  // a comparison of double words (DLOAD, DAND, DOR)
-  std::vector<GExpr> parts;
-};
-
-int GWidth(const GExpr& e) {
-  switch (e.kind) {
-    case GExpr::kContact:
-    case GExpr::kNot: return 1;
-    case GExpr::kCompare: return 3;
-    case GExpr::kSeries: {
-      int w = 0;
-      for (const GExpr& p : e.parts) w += GWidth(p);
-      return w;
-    }
-    case GExpr::kParallel: {
-      int w = 0;
-      for (const GExpr& p : e.parts) w = std::max(w, GWidth(p));
-      return w;
-    }
-  }
-  return 1;
-}
-
-int GContacts(const GExpr& e) {
-  if (e.kind == GExpr::kContact || e.kind == GExpr::kCompare) return 1;
-  int n = 0;
-  for (const GExpr& p : e.parts) n += GContacts(p);
-  return n;
-}
+using flow::Expr;
 
 QString Four(const char* letter, int n) { return QString::fromLatin1(letter) + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-GExpr GLeaf(const Pick& pick, const GrammarShape& shape) {
-  GExpr e;
+// A contact of every kind, or a comparison contact.
+Expr GrammarLeaf(const Pick& pick, const GrammarShape& shape) {
+  Expr e;
   if (shape.comparisons && pick(5) == 0) {
     static const char* const kComparisons[] = {">= D0000 H0005", "= D0000 D0002", "<> D0001 H000A",
                                                "< D0003 D0001", "> D0004 D0006", "<= D0002 H0100"};
-    e.kind = GExpr::kCompare;
+    e.kind = Expr::kCompare;
     const int k = pick(6);
-    e.operand = QString::fromLatin1(kComparisons[k]);
+    e.device = QString::fromLatin1(kComparisons[k]);
     e.wide = k == 4;
     return e;
   }
   const QStringList& devices = RungInputDevices();
-  e.operand = devices[pick(static_cast<int>(devices.size()))];
+  e.device = devices[pick(static_cast<int>(devices.size()))];
   const int kind = pick(12);
-  e.suffix = kind < 3 ? QStringLiteral("N") : !shape.pulses ? QString()
-             : kind == 3 ? QStringLiteral("P") : kind == 4 ? QStringLiteral("F") : QString();
+  e.negated = kind < 3;
+  if (shape.pulses && (kind == 3 || kind == 4)) e.edge = kind == 3 ? QStringLiteral("P") : QStringLiteral("F");
   return e;
 }
 
-GExpr RandomGExpr(const Pick& pick, const GrammarShape& shape, int depth, int maxDepth, int& budget) {
-  if (depth >= maxDepth || budget <= 1 || pick(3) == 0) {
-    --budget;
-    return GLeaf(pick, shape);
-  }
-  GExpr e;
-  e.kind = pick(2) == 0 ? GExpr::kSeries : GExpr::kParallel;
-  const int n = 2 + pick(3);
-  for (int i = 0; i < n && budget > 0; ++i) {
-    GExpr part = RandomGExpr(pick, shape, depth + (e.kind == GExpr::kParallel ? 1 : 0), maxDepth, budget);
-    if (part.kind == e.kind) {
-      for (GExpr& p : part.parts) e.parts.push_back(std::move(p));
-    } else {
-      e.parts.push_back(std::move(part));
-    }
-  }
-  if (e.parts.size() == 1) return std::move(e.parts.front());
-  return e;
-}
-
-GExpr GNot() {
-  GExpr e;
-  e.kind = GExpr::kNot;
-  return e;
-}
-
-GExpr GThenNot(GExpr e) {
-  if (e.kind != GExpr::kSeries) {
-    GExpr s;
-    s.kind = GExpr::kSeries;
-    s.parts.push_back(std::move(e));
-    e = std::move(s);
-  }
-  e.parts.push_back(GNot());
-  return e;
-}
-
-// NOTs after pieces of a series (never before its first piece) and after
-// whole branches, as the drawings hold them.
-void GAddNots(GExpr& e, const Pick& pick) {
-  for (GExpr& p : e.parts) GAddNots(p, pick);
-  if (e.kind == GExpr::kSeries) {
-    std::vector<GExpr> parts;
-    for (GExpr& p : e.parts) {
-      parts.push_back(std::move(p));
-      if (pick(6) == 0) parts.push_back(GNot());
-    }
-    e.parts = std::move(parts);
-  } else if (e.kind == GExpr::kParallel) {
-    for (GExpr& b : e.parts)
-      if (b.kind != GExpr::kSeries && pick(7) == 0) b = GThenNot(std::move(b));
-  }
-}
-
-// A condition of about `contacts` contacts at most `maxWidth` columns wide.
-GExpr GCondition(const Pick& pick, const GrammarShape& shape, int contacts, int maxWidth) {
-  GExpr e;
+// A condition of about `contacts` contacts at most `maxWidth` columns wide:
+// a long one is a series of random pieces.
+Expr GCondition(const Pick& pick, const GrammarShape& shape, int contacts, int maxWidth) {
+  const flow::ExprLeaf leaf = [&pick, &shape] { return GrammarLeaf(pick, shape); };
+  Expr e;
   const int depth = contacts > 16 ? 6 : contacts > 8 ? 5 : 4;
   for (int tries = 0;; ++tries) {
     int budget = std::max(contacts, 1);
-    e = RandomGExpr(pick, shape, 0, depth, budget);
-    // Long rungs: pieces gathered into a series until the budget is spent.
-    while (budget > 0 && GWidth(e) < maxWidth) {
-      GExpr more = RandomGExpr(pick, shape, 1, depth, budget);
-      GExpr s;
-      s.kind = GExpr::kSeries;
-      if (e.kind == GExpr::kSeries) {
+    e = flow::RandomExpr(pick, 0, depth, budget, leaf);
+    while (budget > 0 && flow::Measure(e).w < maxWidth) {
+      Expr more = flow::RandomExpr(pick, 1, depth, budget, leaf);
+      Expr s;
+      s.kind = Expr::kSeries;
+      if (e.kind == Expr::kSeries) {
         s = std::move(e);
       } else {
         s.parts.push_back(std::move(e));
       }
-      if (more.kind == GExpr::kSeries) {
-        for (GExpr& p : more.parts) s.parts.push_back(std::move(p));
+      if (more.kind == Expr::kSeries) {
+        for (Expr& p : more.parts) s.parts.push_back(std::move(p));
       } else {
         s.parts.push_back(std::move(more));
       }
       e = std::move(s);
     }
     if (shape.nots) {
-      GAddNots(e, pick);
-      if (e.kind != GExpr::kSeries && pick(6) == 0) e = GThenNot(std::move(e));
+      flow::AddNots(e, pick);
+      if (e.kind != Expr::kSeries && pick(6) == 0) e = flow::ThenNot(std::move(e));
     }
-    if (GWidth(e) <= maxWidth || tries > 12) break;
+    if (flow::Measure(e).w <= maxWidth || tries > 12) break;
   }
-  if (GWidth(e) > maxWidth) {
-    e = GExpr{};
-    e.operand = RungInputDevices().front();
+  if (flow::Measure(e).w > maxWidth) {
+    e = Expr{};
+    e.device = RungInputDevices().front();
   }
   return e;
-}
-
-QString GContactText(const char* head, const GExpr& e) {
-  if (e.kind == GExpr::kCompare) {
-    const qsizetype blank = e.operand.indexOf(QLatin1Char(' '));
-    return (e.wide ? QStringLiteral("D") : QString()) + QString::fromLatin1(head) + e.operand.left(blank) +
-           e.operand.mid(blank);
-  }
-  return QString::fromLatin1(head) + e.suffix + QLatin1Char(' ') + e.operand;
-}
-
-bool GHasNot(const std::vector<GExpr>& parts, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i <= to && i < parts.size(); ++i)
-    if (parts[i].kind == GExpr::kNot) return true;
-  return false;
-}
-
-bool GIsLeaf(const GExpr& e) { return e.kind == GExpr::kContact || e.kind == GExpr::kCompare; }
-
-void GEmitBlock(const GExpr& e, const Pick& pick, QStringList& out);
-
-void GEmitSeriesPiece(const GExpr& p, const Pick& pick, QStringList& out) {
-  if (p.kind == GExpr::kNot) {
-    out << QStringLiteral("NOT");
-  } else if (GIsLeaf(p) && pick(4) != 0) {
-    out << GContactText("AND", p);
-  } else {
-    GEmitBlock(p, pick, out);
-    out << QStringLiteral("ANDL");
-  }
-}
-
-void GEmitBlock(const GExpr& e, const Pick& pick, QStringList& out) {
-  if (GIsLeaf(e)) {
-    out << GContactText("LOAD", e);
-    return;
-  }
-  GEmitBlock(e.parts.front(), pick, out);
-  const bool series = e.kind == GExpr::kSeries;
-  for (std::size_t i = 1; i < e.parts.size();) {
-    const std::size_t last = std::min(e.parts.size() - 1, i + 1 + static_cast<std::size_t>(pick(2)));
-    if (last > i && pick(5) == 0 && !(series && GHasNot(e.parts, i, last))) {
-      for (std::size_t k = i; k <= last; ++k) GEmitBlock(e.parts[k], pick, out);
-      for (std::size_t k = i; k <= last; ++k) out << (series ? QStringLiteral("ANDL") : QStringLiteral("ORL"));
-      i = last + 1;
-      continue;
-    }
-    const GExpr& p = e.parts[i];
-    if (series) {
-      GEmitSeriesPiece(p, pick, out);
-    } else if (GIsLeaf(p) && pick(4) != 0) {
-      out << GContactText("OR", p);
-    } else {
-      GEmitBlock(p, pick, out);
-      out << QStringLiteral("ORL");
-    }
-    ++i;
-  }
-}
-
-void GEmitTail(const GExpr& own, const Pick& pick, QStringList& out) {
-  if (own.kind == GExpr::kSeries) {
-    for (const GExpr& p : own.parts) GEmitSeriesPiece(p, pick, out);
-  } else {
-    GEmitSeriesPiece(own, pick, out);
-  }
 }
 
 // The outputs a rung may end in, numbered so that no two are alike.
@@ -839,7 +566,7 @@ struct GOutputs {
 constexpr int kWidestOutput = 5;
 
 // A branch's own conditions: a few contacts, perhaps a joined group.
-GExpr OwnSeries(const Pick& pick, const GrammarShape& shape, int maxWidth) {
+Expr OwnSeries(const Pick& pick, const GrammarShape& shape, int maxWidth) {
   GrammarShape own = shape;
   return GCondition(pick, own, 1 + pick(4), std::max(maxWidth, 1));
 }
@@ -857,7 +584,7 @@ void EmitOutputs(const Pick& pick, const GrammarShape& shape, GOutputs& outputs,
     // Stacked under it, or continued after it.
     const int more = pick(4) == 0 ? 1 + pick(2) : 0;
     for (int i = 0; i < more; ++i) {
-      if (pick(2) == 0 && room >= 1) GEmitTail(OwnSeries(pick, shape, std::min(room, 4)), pick, out);
+      if (pick(2) == 0 && room >= 1) flow::EmitTail(OwnSeries(pick, shape, std::min(room, 4)), pick, out);
       out << outputs.One(pick, shape).first;
     }
     return;
@@ -868,10 +595,10 @@ void EmitOutputs(const Pick& pick, const GrammarShape& shape, GOutputs& outputs,
     int left = room;
     // A branch of its own, unless it is the last output behind its point.
     if (room >= 1 && pick(3) != 0) {
-      const GExpr own = OwnSeries(pick, shape, std::min(room, 8));
+      const Expr own = OwnSeries(pick, shape, std::min(room, 8));
       // A NOT may not open a branch: it would invert what comes before.
-      GEmitTail(own, pick, out);
-      left -= GWidth(own);
+      flow::EmitTail(own, pick, out);
+      left -= flow::Measure(own).w;
       EmitOutputs(pick, shape, outputs, left, level + 1, out);
     } else {
       const auto [output, width] = outputs.One(pick, shape);
@@ -888,8 +615,8 @@ void EmitCounter(const Pick& pick, const GrammarShape& shape, GOutputs& outputs,
   const int inputs = k == 3 ? 3 : 2;
   const int contacts = std::max(shape.contacts / inputs, 1);
   for (int i = 0; i < inputs; ++i) {
-    const GExpr e = GCondition(pick, shape, 1 + pick(contacts), shape.columns - 3);
-    GEmitBlock(e, pick, out);
+    const Expr e = GCondition(pick, shape, 1 + pick(contacts), shape.columns - 3);
+    flow::EmitBlock(e, pick, out);
   }
   const int n = outputs.next++;
   out << QStringLiteral("%1 %2 H%3")
@@ -912,9 +639,9 @@ QStringList MakeRandomGrammarList(const Pick& pick, const GrammarShape& shape) {
   // Room for the branches' own conditions and the widest output.
   const int ownRoom = shape.stacks ? std::min(8, shape.columns / 4) : 4;
   const int conditionWidth = std::max(shape.columns - 1 - kWidestOutput - ownRoom, 3);
-  const GExpr condition = GCondition(pick, shape, shape.contacts, conditionWidth);
-  GEmitBlock(condition, pick, out);
-  EmitOutputs(pick, shape, outputs, shape.columns - 1 - kWidestOutput - GWidth(condition), 0, out);
+  const Expr condition = GCondition(pick, shape, shape.contacts, conditionWidth);
+  flow::EmitBlock(condition, pick, out);
+  EmitOutputs(pick, shape, outputs, shape.columns - 1 - kWidestOutput - flow::Measure(condition).w, 0, out);
   return out;
 }
 

@@ -194,6 +194,18 @@ TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
   }
 }
 
+// A ladder the test draws and its list, over the small operand controller.
+struct DrawnProgram {
+  DrawnProgram() {
+    m.SetVRKLadderCmtManager(grid.get());
+    m.SetAppCommand(&t.cmd);
+    m.SetDeviceContainer(&t.c.map);
+  }
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+};
+
 // Rungs drawn in the ladder (random series-parallel rungs with NOT before
 // and inside groups, up to three coils) whose list holds every AND and OR of
 // a contact as a LOAD of it joined by ANDL or ORL, a form the converter does
@@ -201,12 +213,10 @@ TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
 // whose converter wrote another form does. One join turned the other way
 // parts them, unless the list still computes the same.
 TEST(ProgramAgreement, DrawnRungsHeldInAnotherFormAgree) {
-  Catalogue t;
-  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
-  CVRKLadderCmtNMManager m;
-  m.SetVRKLadderCmtManager(grid.get());
-  m.SetAppCommand(&t.cmd);
-  m.SetDeviceContainer(&t.c.map);
+  DrawnProgram drawn;
+  Catalogue& t = drawn.t;
+  const std::unique_ptr<CVRKLadderCmtManager>& grid = drawn.grid;
+  CVRKLadderCmtNMManager& m = drawn.m;
   int reformed = 0;
   int turned = 0;
   for (unsigned seed = 0; seed < 60; ++seed) {
@@ -421,16 +431,21 @@ TEST(ProgramAgreement, AnInstructionPlacedOnCellsOfOtherOperandsPartsThem) {
 // and a place as a file gives it: none for NOP and the stack
 // instructions), or moved to another row of its block with its place
 // cleared.
-void Turn(Program& p, int row, const char* into) {
+// The operand is the catalogue's, kept by the program.
+void Turn(Program& p, int row, const QString& into) {
   CVRKRealNmemonicData* data = p.Row(row);
   ASSERT_NE(data, nullptr) << row;
-  ASSERT_EQ(p.t.cmd.AppCommandAnal(L(into)), 1) << into;
+  ASSERT_EQ(p.t.cmd.AppCommandAnal(into), 1) << into.toStdString();
   data->SetCommandID(p.t.cmd.GetCommandID());
   data->SetCommandName(p.t.cmd.GetCommandName());
-  data->SetNMemonicName(L(into));
+  data->SetNMemonicName(into);
   data->SetStepCount(p.t.cmd.GetStepCount());
+  if (p.t.cmd.GetOperandCount() > 0 && data->GetUsedDeviceEntityCount() > 0) {
+    p.spare = *p.t.cmd.GetUsedDeviceEntity(0);
+    data->SetUsedDeviceEntity(0, &p.spare);
+  }
   data->MakeDownloadCode();
-  if (data->GetUsedDeviceEntityCount() == 0) {
+  if (p.t.cmd.GetOperandCount() == 0) {
     data->SetLineNo(-1);
     data->SetColNo(-1);
   }
@@ -448,6 +463,13 @@ void Move(Program& p, int row, int to) {
   p.m.RebuildDataList();
 }
 
+// A change of the program and the first line where ladder and list part.
+struct ChangeCase {
+  const char* name;
+  void (*change)(Program&);
+  int line;
+};
+
 // The stack instructions are part of the program the list writes: an MPOP
 // turned into an MPUSH or a NOP, an MLOAD into an MPUSH or an MPOP, MPUSH
 // and MPOP both into NOP, an MPUSH or an MPOP moved to another row, each
@@ -462,14 +484,14 @@ TEST(ProgramAgreement, ChangedOrMovedStackInstructionsPartThem) {
     const char* name;
     Change change;
   } cases[] = {
-      {"MPOP turned into MPUSH", [](Program& p) { Turn(p, 7, "MPUSH"); }},
-      {"MPOP turned into NOP", [](Program& p) { Turn(p, 7, "NOP"); }},
-      {"MLOAD turned into MPUSH", [](Program& p) { Turn(p, 4, "MPUSH"); }},
-      {"MLOAD turned into MPOP", [](Program& p) { Turn(p, 4, "MPOP"); }},
+      {"MPOP turned into MPUSH", [](Program& p) { Turn(p, 7, L("MPUSH")); }},
+      {"MPOP turned into NOP", [](Program& p) { Turn(p, 7, L("NOP")); }},
+      {"MLOAD turned into MPUSH", [](Program& p) { Turn(p, 4, L("MPUSH")); }},
+      {"MLOAD turned into MPOP", [](Program& p) { Turn(p, 4, L("MPOP")); }},
       {"MPUSH and MPOP turned into NOP",
        [](Program& p) {
-         Turn(p, 1, "NOP");
-         Turn(p, 7, "NOP");
+         Turn(p, 1, L("NOP"));
+         Turn(p, 7, L("NOP"));
        }},
       {"MPUSH moved behind AND X1", [](Program& p) { Move(p, 1, 2); }},
       {"MPOP moved behind AND X3", [](Program& p) { Move(p, 7, 8); }},
@@ -496,19 +518,14 @@ TEST(ProgramAgreement, ChangedOrMovedStackInstructionsPartThem) {
 TEST(ProgramAgreement, RungsHeldNotConvertibleAreStillHeldToTheirInstructions) {
   const std::vector<const char*> pushed = {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP",
                                            "OUT Y1",  "MPOP",  "OUT Y2", "END"};
-  using Change = void (*)(Program&);
-  const struct {
-    const char* name;
-    Change change;
-    int line;
-  } cases[] = {
-      {"LOAD turned into LOADN", [](Program& p) { Turn(p, 0, "LOADN X1"); }, 0},
+  const ChangeCase cases[] = {
+      {"LOAD turned into LOADN", [](Program& p) { Turn(p, 0, L("LOADN X1")); }, 0},
       // The first rung, a contact alone, still is what the list holds; the
       // MPUSH drawn in error on the next line is not.
-      {"the first MPUSH turned into NOP", [](Program& p) { Turn(p, 1, "NOP"); }, 1},
-      {"the second MPUSH turned into NOP", [](Program& p) { Turn(p, 2, "NOP"); }, 1},
-      {"OUT turned into SET", [](Program& p) { Turn(p, 5, "SET Y1"); }, 4},
-      {"an MPOP turned into MLOAD", [](Program& p) { Turn(p, 4, "MLOAD"); }, 3},
+      {"the first MPUSH turned into NOP", [](Program& p) { Turn(p, 1, L("NOP")); }, 1},
+      {"the second MPUSH turned into NOP", [](Program& p) { Turn(p, 2, L("NOP")); }, 1},
+      {"OUT turned into SET", [](Program& p) { Turn(p, 5, L("SET Y1")); }, 4},
+      {"an MPOP turned into MLOAD", [](Program& p) { Turn(p, 4, L("MLOAD")); }, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -525,12 +542,10 @@ TEST(ProgramAgreement, RungsHeldNotConvertibleAreStillHeldToTheirInstructions) {
 
   // An unfinished rung drawn in the ladder: the converter's list, held as
   // not convertible.
-  Catalogue t;
-  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
-  CVRKLadderCmtNMManager m;
-  m.SetVRKLadderCmtManager(grid.get());
-  m.SetAppCommand(&t.cmd);
-  m.SetDeviceContainer(&t.c.map);
+  DrawnProgram drawn;
+  Catalogue& t = drawn.t;
+  const std::unique_ptr<CVRKLadderCmtManager>& grid = drawn.grid;
+  CVRKLadderCmtNMManager& m = drawn.m;
   ASSERT_TRUE(kv::testing::DrawLadder(*grid, 0, {"C:X0001 C:X0002 - - ~ O:Y0000", "|^ C:X0003 . -^"}).ok);
   ASSERT_TRUE(kv::testing::BindNamedCells(*grid, 0, 1, t.c.map));
   m.AllRefreshRealNmemonic();
@@ -568,24 +583,7 @@ TEST(ProgramAgreement, RandomChangesOfListsOfTheWholeGrammarPartThem) {
     if (change.from >= 0) {
       Move(p, change.from, change.row);
     } else {
-      const QString text = change.list[change.row];
-      CVRKRealNmemonicData* data = p.Row(change.row);
-      ASSERT_NE(data, nullptr);
-      ASSERT_EQ(p.t.cmd.AppCommandAnal(text), 1) << text.toStdString();
-      data->SetCommandID(p.t.cmd.GetCommandID());
-      data->SetCommandName(p.t.cmd.GetCommandName());
-      data->SetNMemonicName(text);
-      data->SetStepCount(p.t.cmd.GetStepCount());
-      // Another device: the operand the catalogue read, kept by the test.
-      if (p.t.cmd.GetOperandCount() > 0 && data->GetUsedDeviceEntityCount() > 0) {
-        p.spare = *p.t.cmd.GetUsedDeviceEntity(0);
-        data->SetUsedDeviceEntity(0, &p.spare);
-      }
-      data->MakeDownloadCode();
-      if (p.t.cmd.GetOperandCount() == 0) {
-        data->SetLineNo(-1);
-        data->SetColNo(-1);
-      }
+      Turn(p, change.row, change.list[change.row]);
     }
     ++changed;
     EXPECT_FALSE(kv::CheckProgramAgreement(p.m).agrees) << change.list.join(QLatin1Char(',')).toStdString();
@@ -598,12 +596,7 @@ TEST(ProgramAgreement, RandomChangesOfListsOfTheWholeGrammarPartThem) {
 // cell on an empty line) or a changed list (an operand, an instruction, a
 // rung comment) parts them, at the first line where they part.
 TEST(ProgramAgreement, AChangeOnEitherSidePartsThem) {
-  using Change = void (*)(Program&);
-  const struct {
-    const char* name;
-    Change change;
-    int line;
-  } cases[] = {
+  const ChangeCase cases[] = {
       {"a contact's device", [](Program& p) { p.At(1, 0)->GetUsedDeviceEntity()->SetDeviceEntity(nullptr); }, 1},
       {"a link gone from a series line",
        [](Program& p) {

@@ -231,6 +231,23 @@ class ListRoundTrip : public ::testing::Test {
         << output();
   }
 
+  // Reads the program from the controller into the open project (Upload,
+  // answering that it goes into the open project).
+  void Upload() {
+    const int typed = Active()->GetProjectID();
+    boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << "Upload offered";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const CVRKDocEntity* active = Active();
+          return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
+                 program.ProgramWindow() != nullptr;
+        },
+        30000))
+        << "the program read into the open project";
+    boxes->shown.clear();
+  }
+
   void Disconnect() {
     ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
     program.UpdateCommandStates();
@@ -306,18 +323,7 @@ TEST_F(ReadListRoundTrip, ListsReadFromTheControllerOpenAsSaved) {
   ASSERT_NO_FATAL_FAILURE(Download("typed"));
 
   // Upload, into the open project.
-  const int typed = Active()->GetProjectID();
-  boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << "Upload offered";
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const CVRKDocEntity* active = Active();
-        return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
-               program.ProgramWindow() != nullptr;
-      },
-      30000))
-      << "the program read into the open project";
-  boxes->shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Upload());
   EXPECT_EQ(TextOf(kv::testing::InstructionListOf(Active())), TextOf(written)) << "uploaded";
   EXPECT_EQ(TextOf(Drawn(Active())), TextOf(RebuiltLines(Active()))) << "uploaded";
   ASSERT_NO_FATAL_FAILURE(Disconnect());
@@ -365,18 +371,7 @@ TEST_F(GrammarListRoundTrip, RungsOnceDrawnOrJudgedWrongAreGoodWhenTypedReadAndO
   ASSERT_NO_FATAL_FAILURE(Download("typed"));
 
   // Upload, into the open project.
-  const int typed = Active()->GetProjectID();
-  boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << "Upload offered";
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const CVRKDocEntity* active = Active();
-        return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
-               program.ProgramWindow() != nullptr;
-      },
-      30000))
-      << "the program read into the open project";
-  boxes->shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Upload());
   EXPECT_EQ(TextOf(kv::testing::InstructionListOf(Active())), TextOf(written)) << "uploaded";
   EXPECT_EQ(RungInError(Active()).toStdString(), "") << "uploaded";
   ASSERT_NO_FATAL_FAILURE(Disconnect());
