@@ -41,6 +41,7 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/testing/rung_power_flow.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKProjectFileFormat.h"
 
@@ -99,33 +100,13 @@ bool Apply(CVRKDocEntity& p, const kv::testing::ListChange& change, int offset, 
       if (records->GetAt(k) == rows[static_cast<std::size_t>(to)]) target = k;
     }
     if (at < 0 || target < 0) return false;
-    records->RemoveAt(at);
-    records->InsertAt(target, moved);
-    moved->SetLineNo(-1);
-    moved->SetColNo(-1);
-    block->Rebuild();
-    ListOf(p).RebuildDataList();
+    kv::testing::MoveInstruction(ListOf(p), *block, at, target);
     return true;
   }
   const int row = offset + change.row;
   if (row >= static_cast<int>(rows.size())) return false;
   CVRKRealNmemonicData* data = rows[static_cast<std::size_t>(row)];
-  CVRKAppCommand& catalogue = *p.GetAppCommand();
-  const QString text = change.list[change.row];
-  if (catalogue.AppCommandAnal(text) != 1) return false;
-  data->SetCommandID(catalogue.GetCommandID());
-  data->SetCommandName(catalogue.GetCommandName());
-  data->SetNMemonicName(text);
-  data->SetStepCount(catalogue.GetStepCount());
-  if (catalogue.GetOperandCount() > 0 && data->GetUsedDeviceEntityCount() > 0) {
-    spare = *catalogue.GetUsedDeviceEntity(0);
-    data->SetUsedDeviceEntity(0, &spare);
-  }
-  if (catalogue.GetOperandCount() == 0) {
-    data->SetLineNo(-1);
-    data->SetColNo(-1);
-  }
-  data->MakeDownloadCode();
+  if (!kv::testing::TurnInstruction(*data, *p.GetAppCommand(), change.list[change.row], spare)) return false;
   ListOf(p).RebuildDataList();
   return true;
 }

@@ -427,40 +427,17 @@ TEST(ProgramAgreement, AnInstructionPlacedOnCellsOfOtherOperandsPartsThem) {
   EXPECT_EQ(agreement.line, 1);
 }
 
-// An instruction of the first rung turned into another (id, name, text
-// and a place as a file gives it: none for NOP and the stack
-// instructions), or moved to another row of its block with its place
-// cleared.
-// The operand is the catalogue's, kept by the program.
+// An instruction of the first rung turned into another as a file holds it
+// (its operand the catalogue's, kept by the program), or moved to another
+// row of its block with its place cleared.
 void Turn(Program& p, int row, const QString& into) {
   CVRKRealNmemonicData* data = p.Row(row);
   ASSERT_NE(data, nullptr) << row;
-  ASSERT_EQ(p.t.cmd.AppCommandAnal(into), 1) << into.toStdString();
-  data->SetCommandID(p.t.cmd.GetCommandID());
-  data->SetCommandName(p.t.cmd.GetCommandName());
-  data->SetNMemonicName(into);
-  data->SetStepCount(p.t.cmd.GetStepCount());
-  if (p.t.cmd.GetOperandCount() > 0 && data->GetUsedDeviceEntityCount() > 0) {
-    p.spare = *p.t.cmd.GetUsedDeviceEntity(0);
-    data->SetUsedDeviceEntity(0, &p.spare);
-  }
-  data->MakeDownloadCode();
-  if (p.t.cmd.GetOperandCount() == 0) {
-    data->SetLineNo(-1);
-    data->SetColNo(-1);
-  }
+  ASSERT_TRUE(kv::testing::TurnInstruction(*data, p.t.cmd, into, p.spare)) << into.toStdString();
 }
 
 void Move(Program& p, int row, int to) {
-  CObjArray* records = p.m.GetBlockNmemonicDataFromIndex(0)->GetRealNmemonicDataList();
-  CObject* moved = records->GetAt(row);
-  records->RemoveAt(row);
-  records->InsertAt(to, moved);
-  auto* data = static_cast<CVRKRealNmemonicData*>(moved);
-  data->SetLineNo(-1);
-  data->SetColNo(-1);
-  p.m.GetBlockNmemonicDataFromIndex(0)->Rebuild();
-  p.m.RebuildDataList();
+  kv::testing::MoveInstruction(p.m, *p.m.GetBlockNmemonicDataFromIndex(0), row, to);
 }
 
 // A change of the program and the first line where ladder and list part.

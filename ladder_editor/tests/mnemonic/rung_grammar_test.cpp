@@ -26,43 +26,14 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
+#include "ladder_editor/tests/mnemonic/read_back_fixture.h"
 
 namespace {
 
-// A fresh project's list and ladder, ready to read programs back.
-struct GrammarReadBack {
-  GrammarReadBack() {
-    nm.SetVRKLadderCmtManager(grid.get());
-    nm.SetAppCommand(&cat.cmd);
-    nm.SetDeviceContainer(&cat.c.map);
-  }
-  // Lines a rung of the generators takes at most, with room to spare.
-  static constexpr int kLines = 96;
+using GrammarReadBack = rebuild_test::ReadBack;
 
-  QString Read(const QStringList& list) {
-    kv::testing::ClearProgram(nm, *grid, kLines);
-    return kv::testing::UploadList(nm, cat.cmd, list);
-  }
-  // Whether the program read holds a rung the ladder shows as an error.
-  bool ShowsAnError() {
-    for (int b = 0; b < nm.GetBlockCount(); ++b) {
-      const CVRKBlockNmemonicData* block = nm.GetBlockNmemonicDataFromIndex(b);
-      if (block->GetBlockKind() == CVRKBlockNmemonicData::kKindRung &&
-          (block->GetBlockError() != 0 || block->IsRungOK() == 0))
-        return true;
-    }
-    return false;
-  }
-  QString Drawing() {
-    const CVRKBlockNmemonicData* rung = nm.GetBlockNmemonicDataFromIndex(0);
-    if (rung == nullptr) return QStringLiteral("(no rung)");
-    return kv::testing::DrawnLines(*grid, rung->GetBlockStartLineNo(), rung->GetBlockEndLineNo());
-  }
-
-  appcmd_test::Catalogue cat;
-  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
-  CVRKLadderCmtNMManager nm;
-};
+// Lines a rung of the generators takes at most, with room to spare.
+constexpr int kLines = 96;
 
 QStringList Texts(const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); }
 
@@ -80,7 +51,7 @@ int ContactCount(const QStringList& list) {
 // the same again, and the check at open finds one program each time; else
 // the first fault.
 QString RoundTripFault(GrammarReadBack& read, GrammarReadBack& again, const QStringList& list) {
-  if (const QString refused = read.Read(list); !refused.isEmpty()) return refused;
+  if (const QString refused = read.Read(list, kLines); !refused.isEmpty()) return refused;
   if (read.nm.GetBlockCount() != 1 || read.ShowsAnError())
     return QStringLiteral("read as %1 blocks, one in error: %2").arg(read.nm.GetBlockCount()).arg(read.Drawing());
   const CVRKBlockNmemonicData* rung = read.nm.GetBlockNmemonicDataFromIndex(0);
@@ -98,7 +69,7 @@ QString RoundTripFault(GrammarReadBack& read, GrammarReadBack& again, const QStr
   if (const QString other = kv::testing::GrammarListsDiffer(list, back.list); !other.isEmpty())
     return QStringLiteral("converted into %1: %2").arg(back.list.join(QLatin1Char(',')), other);
   // The program's own list, read back, converts to itself.
-  if (const QString refused = again.Read(back.list); !refused.isEmpty()) return refused;
+  if (const QString refused = again.Read(back.list, kLines); !refused.isEmpty()) return refused;
   if (again.nm.GetBlockCount() != 1 || again.ShowsAnError())
     return QStringLiteral("the converter's %1 read back in error: %2")
         .arg(back.list.join(QLatin1Char(',')), again.Drawing());
@@ -182,7 +153,7 @@ TEST(RungGrammar, RandomListsOfTheWholeGrammarRoundTrip) {
     longest = std::max(longest, contacts);
     const bool counter = list.back().startsWith(QLatin1String("CT"));
     if (counter) {
-      ASSERT_EQ(read.Read(list).toStdString(), "");
+      ASSERT_EQ(read.Read(list, kLines).toStdString(), "");
       if (read.ShowsAnError()) {
         ++refusedCounters;
         continue;
@@ -208,7 +179,7 @@ TEST(RungGrammar, WideDrawnRungsReadBackAsDrawn) {
     const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
     const kv::testing::RandomRung rung = kv::testing::MakeRandomRung(pick, 6, 36, 32);
     SCOPED_TRACE(QStringList(rung.lines.begin(), rung.lines.end()).join(QStringLiteral(" / ")).toStdString());
-    kv::testing::ClearProgram(drawn.nm, *drawn.grid, GrammarReadBack::kLines);
+    kv::testing::ClearProgram(drawn.nm, *drawn.grid, kLines);
     ASSERT_TRUE(kv::testing::DrawLadder(*drawn.grid, 0, rung.lines).ok);
     const int last = static_cast<int>(rung.lines.size()) - 1;
     ASSERT_TRUE(kv::testing::BindNamedCells(*drawn.grid, 0, last, drawn.cat.c.map));

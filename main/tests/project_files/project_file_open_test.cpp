@@ -33,6 +33,7 @@
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKKelvarionMessages.h"
@@ -350,11 +351,8 @@ TEST_F(ProjectFileOpen, AFileWhoseListHoldsAnotherStackOrErrorRungSaysSo) {
         if (row == c.row) turned = block->GetAtData(k);
     }
     ASSERT_NE(turned, nullptr);
-    ASSERT_EQ(catalogue->AppCommandAnal(QLatin1String(c.into)), 1);
-    turned->SetCommandID(catalogue->GetCommandID());
-    turned->SetCommandName(catalogue->GetCommandName());
-    turned->SetNMemonicName(QLatin1String(c.into));
-    turned->MakeDownloadCode();
+    CVRKUsedDeviceEntity spare;
+    ASSERT_TRUE(kv::testing::TurnInstruction(*turned, *catalogue, QLatin1String(c.into), spare));
     QByteArray image;
     list.MakeBin(image);
     sections[pf::kImage] = image;
