@@ -3,6 +3,8 @@
 // 1, links in 2..38, a coil in 39, every tenth coil with a line comment) and
 // 500 variables. The reference is QFile::copy of a file of the same size.
 // Goals (bounds.txt): at 8k, save plus open <= 5 x the copy; 8k/1k <= 9.
+// The same round for programs of rungs of many contacts read from the
+// controller, of 2,000 and 8,000 lines: 8k/2k <= 5.
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +19,18 @@
 #include <memory>
 
 #include "bench/project_program.h"
+#include "bench/rung_lists.h"
 #include "file_manager/core/VRKFileManagerCore.h"
 #include "file_manager/core/VRKProjectInfo.h"
+#include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/shared_data/VRKProjectProperty.h"
 #include "foundation/shared_data/VRKToolOption.h"
 #include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "main/project/VRKDocEntity.h"
@@ -64,6 +70,33 @@ CVRKDocEntity& Program(int lines) {
   return p;
 }
 
+// A project whose program was read from the controller: rungs of many
+// contacts, interlock chains in both forms and rungs of nested branches
+// (bench/rung_lists.h) on about `lines` ladder lines, each cell numbered by
+// its line as an upload numbers them; made once per size.
+CVRKDocEntity& RungProgram(int lines) {
+  static std::map<int, std::unique_ptr<CVRKDocEntity>> made;
+  auto& slot = made[lines];
+  if (slot) return *slot;
+  Scratch();
+  slot = std::make_unique<CVRKDocEntity>(nullptr, 4);
+  CVRKDocEntity& p = *slot;
+  p.BuildProject(Info(QString()));
+  QString codes;
+  for (const QString& line : kv::bench::ManyRungs(lines)) codes += p.GetAppCommand()->GetNmemonicCode(line);
+  p.ResetProgram();
+  const QStringList texts{codes};
+  p.GetProgramContainer()->GetLadderCmtNMManager()->ParsingUploadData(nullptr, 1, &texts, p.GetVariableList());
+  CVRKLadderCmtManager& grid = *p.GetProgramContainer()->GetDataCmt();
+  for (int line = 0; line < grid.GetSize(); ++line) {
+    const CVRKLadderCmtLine* cells = grid.GetCmtLine(line);
+    for (int column = 0; cells != nullptr && column < cells->GetSize(); ++column) {
+      if (CDiagramEntity* cell = cells->GetCell(column)) cell->SetLineNo(line);
+    }
+  }
+  return p;
+}
+
 // One round: the save, then the file opened into a new project, which is
 // destroyed again. False (the benchmark told why) when either fails.
 bool SaveAndOpen(CVRKDocEntity& p, const QString& path, benchmark::State& state) {
@@ -97,6 +130,27 @@ void BM_SaveOpen(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_SaveOpen)->Arg(999)->Arg(7999)->Unit(benchmark::kMillisecond);
+
+// The same round for a program of rungs of many contacts read from the
+// controller (RungProgram), of 2,000 and 8,000 lines: the open checks every
+// rung by converting it and comparing what the lists compute.
+void BM_SaveOpenRungs(benchmark::State& state) {
+  CVRKDocEntity& p = RungProgram(static_cast<int>(state.range(0)));
+  const QString path = Scratch().filePath(QStringLiteral("rungs_%1.kvp").arg(state.range(0)));
+  if (!SaveAndOpen(p, path, state)) return;
+  for (auto _ : state) {
+    if (!SaveAndOpen(p, path, state)) return;
+  }
+  state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+// The test build runs it once under the sanitizers, on programs a tenth of
+// the size.
+#ifdef NDEBUG
+constexpr int kRungScale = 1;
+#else
+constexpr int kRungScale = 10;
+#endif
+BENCHMARK(BM_SaveOpenRungs)->Arg(2000 / kRungScale)->Arg(8000 / kRungScale)->Unit(benchmark::kMillisecond);
 
 // The three parts of a BM_SaveOpen round apart, in milliseconds, each the
 // shortest over the rounds after the first: the save (with its flush to

@@ -26,6 +26,7 @@
 #include "foundation/shared_data/VRKToolOption.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ladder_fuzz.h"
+#include "fuzz/project_fuzz.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
@@ -38,27 +39,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* why, const QString& what) {
-  std::fprintf(stderr, "%s\n  %s\n", why, qPrintable(what));
-  __builtin_trap();
-}
-
-std::unique_ptr<CVRKProjectInfo> NewInfo() {
-  auto info = std::make_unique<CVRKProjectInfo>();
-  if (FileMGR_ProjectCreate(info.get(), 130, 'A') != 1) Fail("no project", QString());
-  return info;
-}
-
-// Every cell knows its line, as a program read from the controller numbers
-// them.
-void NumberCells(CVRKLadderCmtManager& grid) {
-  for (int line = 0; line < grid.GetSize(); ++line) {
-    const CVRKLadderCmtLine* cells = grid.GetCmtLine(line);
-    for (int column = 0; cells != nullptr && column < cells->GetSize(); ++column) {
-      if (CDiagramEntity* cell = cells->GetCell(column)) cell->SetLineNo(line);
-    }
-  }
-}
+using kv::fuzz::project::Fail;
+using kv::fuzz::project::NewInfo;
+using kv::fuzz::project::NumberCells;
 
 // The lists read into the project as an upload reads them; false when the
 // list has no download text (then there is nothing to check), what was
@@ -119,14 +102,7 @@ void DrawRungs(CVRKDocEntity& p, int rungs, const kv::testing::Pick& pick, QStri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace pf = kv::projfile;
-  kv::fuzz::ensureApplication();
-  kv::fuzz::ladder::setUp();
-  static const bool ready = [] {
-    static CVRKToolOption options;
-    CVRKDocEntity::SetSharedToolOption(&options);
-    return true;
-  }();
-  (void)ready;
+  kv::fuzz::project::SetUp();
   if (size == 0) return 0;
   const bool drawn = (data[0] & 1) != 0;
   const int rungs = 1 + ((data[0] >> 1) & 3);

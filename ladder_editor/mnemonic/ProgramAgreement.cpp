@@ -19,6 +19,7 @@
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKTempRungManager.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
@@ -31,13 +32,6 @@ using Instr = CVRKRealNmemonicData;
 // Operand types whose identity is their text: strings and labels.
 constexpr int kStringOperand = 40;
 constexpr int kLabelOperand = 41;
-
-// The instructions both sides compare: NOP and the stack instructions
-// aside (see the header).
-bool Compared(const Instr* data) {
-  return data != nullptr && data->IsNop() == 0 && data->IsMPush() == 0 && data->IsMLoad() == 0 &&
-         data->IsMPop() == 0;
-}
 
 bool SameOperand(const CVRKUsedDeviceEntity* a, const CVRKUsedDeviceEntity* b) {
   if (a == nullptr || b == nullptr) return a == b;
@@ -107,15 +101,7 @@ class ConvertedRung {
     }
     return m_records.GetSize() > 0;
   }
-  std::vector<const Instr*> Compared() const {
-    std::vector<const Instr*> out;
-    out.reserve(static_cast<std::size_t>(m_records.GetSize()));
-    for (CObject* object : m_records) {
-      if (const auto* data = dynamic_cast<const Instr*>(object); ::Compared(data)) out.push_back(data);
-    }
-    return out;
-  }
-  // Every instruction but NOP, for what they compute.
+  // Every instruction but NOP.
   std::vector<const Instr*> Program() const {
     std::vector<const Instr*> out;
     out.reserve(static_cast<std::size_t>(m_records.GetSize()));
@@ -243,8 +229,9 @@ class RungComputation {
     std::vector<int> stack;
   };
 
-  // Runs the list; false when it does not run (a stack runs dry) or its
-  // terms grow past what a check at open may spend on one rung.
+  // Runs the list; false when it does not run (a stack runs dry or keeps
+  // a pushed branch) or its terms grow past what a check at open may spend
+  // on one rung.
   bool Run(const std::vector<const Instr*>& list, std::vector<Output>& outputs) {
     std::vector<int> stack;
     std::vector<int> memory;
@@ -290,7 +277,9 @@ class RungComputation {
           break;
       }
     }
-    return true;
+    // A branch pushed and never taken back leaves the controller's stack
+    // as no rung of the ladder leaves it.
+    return memory.empty();
   }
 
   // Whether the two terms compute the same: the same canonical term, or
@@ -626,15 +615,89 @@ bool BindsAsHeld(const CVRKLadderCmtManager& grid, const Instr* data) {
   return true;
 }
 
+// Whether a cell drawn from the list (`a`) is the ladder's (`b`): kind,
+// links, place in its box and operand, and for the mark of an instruction
+// drawn in error, the instruction it stands for (a ladder of an older file
+// has marks that name none).
+bool SameCell(const CDiagramEntity* a, const CDiagramEntity* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  const int code = a->GetLadderCode();
+  if ((code == kLadderVHLine || code == kLadderHLine || code == kLadderVLine) && b->GetCommandID() != -1 &&
+      a->GetCommandID() != b->GetCommandID())
+    return false;
+  return a->GetLadderCode() == b->GetLadderCode() && a->GetHLadderFlag() == b->GetHLadderFlag() &&
+         a->GetVLadderFlag() == b->GetVLadderFlag() && a->GetLineCnt() == b->GetLineCnt() &&
+         a->GetColCnt() == b->GetColCnt() && a->GetLineOffsetNo() == b->GetLineOffsetNo() &&
+         a->GetColOffsetNo() == b->GetColOffsetNo() && a->GetStartPosFlag() == b->GetStartPosFlag() &&
+         SameOperand(a->GetUsedDeviceEntity(), b->GetUsedDeviceEntity());
+}
+
+// Whether the list's blocks [from, to) draw, as the program draws a list it
+// is given, exactly the ladder's lines [first, last]. The three blocks
+// before them (in the list) are drawn first, as a list is drawn in one run:
+// how an instruction is drawn depends on the blocks it follows (a join
+// takes two, a counter up to three).
+bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
+                 std::size_t to, int first, int last) {
+  const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
+  constexpr int kContextBlocks = 3;
+  std::size_t before = from;
+  for (int taken = 0; before > 0 && taken < kContextBlocks; --before)
+    if (blocks[before - 1]->IsRungCommentBlock() == 0) ++taken;
+  QString contextCodes;
+  QString codes;
+  for (std::size_t b = before; b < to; ++b) {
+    const Block* block = blocks[b];
+    if (block->IsRungCommentBlock() != 0) continue;
+    for (int k = 0; k < block->GetDataCount(); ++k) {
+      const Instr* data = block->GetAtData(k);
+      if (data == nullptr || data->IsNop() != 0) continue;
+      (b < from ? contextCodes : codes) += data->GetDownloadCode();
+    }
+  }
+  CObArray context;
+  CObArray records;
+  const auto drop = [](CObArray& made) {
+    for (CObject* object : made) delete object;
+    made.RemoveAll();
+  };
+  const bool read = (contextCodes.isEmpty() || list.ReadProgramCodes(nullptr, contextCodes, context, false) != 0) &&
+                    list.ReadProgramCodes(nullptr, codes, records, false) != 0;
+  CTempRungManager drawn(0);
+  drawn.SetLadderCmtManager(list.GetVRKLadderCmtManager());
+  drawn.SetLadderCmtNMManager(&list);
+  drawn.SetColumnCount(grid.GetColumnCount());
+  int index = 0;
+  for (CObject* object : context) drawn.AddCommand(index++, static_cast<const Instr*>(object), 1);
+  const int contextLines = drawn.GetUsedLineCount();
+  for (CObject* object : records) drawn.AddCommand(index++, static_cast<const Instr*>(object), 1);
+  drop(context);
+  drop(records);
+  if (!read) return false;
+  if (drawn.GetUsedLineCount() - contextLines != last - first + 1) return false;
+  const CTempCMT& table = drawn.GetTable();
+  for (int l = first; l <= last; ++l) {
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+      if (!SameCell(table.GetAt(contextLines + l - first, c), grid.GetEntity(l, c))) return false;
+    }
+  }
+  return true;
+}
+
 // Whether the rung on lines [first, last] is what the list holds for it:
 // `next` walks the list's blocks and is left on the first block after the
 // rung.
 // `series` holds the rung's instructions when it is a plain series line.
+// `held` is the caller's, so that a program's check makes it once.
 bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t& next,
-                int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts) {
+                int first, int last, const std::vector<SeriesInstruction>* series, bool compareTexts,
+                std::vector<const Instr*>& held) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
-  std::vector<const Instr*> held;
+  // Every instruction but NOP: the stack instructions are part of the
+  // program (an MPOP turned into an MPUSH is another program).
+  held.clear();
   bool listOk = true;
+  bool drawnInError = false;
   bool any = false;
   const std::size_t firstBlock = next;
   for (; next < blocks.size() && blocks[next]->GetBlockStartLineNo() <= last; ++next) {
@@ -644,12 +707,13 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
     if (block->GetBlockStartLineNo() < first || block->IsRungCommentBlock() != 0) return false;
     any = true;
     if (block->IsRungOK() == 0) listOk = false;
+    if (block->GetBlockError() != 0) drawnInError = true;
     for (int k = 0; k < block->GetDataCount(); ++k) {
       const Instr* data = block->GetAtData(k);
       if (data == nullptr) continue;
       // What is sent is what the list shows.
       if (compareTexts && data->StoredDownloadCodeIsMade() == 0) return false;
-      if (Compared(data)) held.push_back(data);
+      if (data->IsNop() == 0) held.push_back(data);
     }
   }
   if (any && series != nullptr && SameAsSeries(*series, held) && PlacedAsSeries(*series, held, first)) return true;
@@ -658,27 +722,28 @@ bool RungAgrees(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& b
   for (const Instr* data : held) {
     if (!BindsAsHeld(grid, data)) return false;
   }
-  // A rung the list holds as not convertible cannot be compared further.
-  if (any && !listOk) return true;
   const ConvertedRung converted(list, first, last);
+  const std::vector<const Instr*> drawn = converted.Program();
   // Cells that make no instruction (a rung of links alone) have no block.
-  if (!any) return converted.Compared().empty();
-  if (!converted.Ok()) return false;
-  const std::vector<const Instr*> drawn = converted.Compared();
-  if (drawn.size() == held.size() &&
+  if (!any) return drawn.empty();
+  // The list is what the converter writes for the ladder, and holds the
+  // rung good only where the converter does (the converter writes the
+  // instructions of a broken drawing too). A rung the list was drawn from
+  // in error is held to that drawing below: its marks draw no instruction
+  // the converter could read.
+  if ((converted.Ok() || (!listOk && !drawnInError)) && drawn.size() == held.size() &&
       std::equal(drawn.begin(), drawn.end(), held.begin(),
                  [](const Instr* a, const Instr* b) { return SameInstruction(a, b); }))
     return true;
   // The list may join blocks of one contact with ANDL and ORL where the
-  // converter writes AND and OR, or keep other forms of the same program.
-  std::vector<const Instr*> program;
-  for (std::size_t b = firstBlock; b < next; ++b) {
-    for (int k = 0; k < blocks[b]->GetDataCount(); ++k) {
-      if (const Instr* data = blocks[b]->GetAtData(k); data != nullptr && data->IsNop() == 0)
-        program.push_back(data);
-    }
-  }
-  return SameComputation(converted.Program(), program);
+  // converter writes AND and OR, spell out the stack or leave it to the
+  // branches, or keep other forms of the same program.
+  const bool bothOk = listOk && converted.Ok();
+  if (bothOk && SameComputation(drawn, held)) return true;
+  // A rung one side holds as no program cannot be compared by what it
+  // computes: the list must draw this very ladder, as the program draws a
+  // list it is given.
+  return !bothOk && DrawnAsHeld(list, blocks, firstBlock, next, first, last);
 }
 
 }  // namespace
@@ -697,6 +762,12 @@ ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compar
   };
   std::size_t next = 0;
   std::vector<SeriesInstruction> series;
+  std::vector<const Instr*> held;
+  // The line below, read as a series line when the line above was one: a
+  // series line has no link up, and the next turn reads it no more.
+  std::vector<SeriesInstruction> seriesBelow;
+  int readBelow = -1;
+  bool belowIsSeries = false;
   for (int line = 0; line < grid->GetSize(); ++line) {
     const CVRKLadderCmtLine* cells = grid->GetCmtLine(line);
     if (cells == nullptr) continue;
@@ -711,14 +782,31 @@ ProgramAgreement CheckProgramAgreement(CVRKLadderCmtNMManager& list, bool compar
     // A plain series line is a rung of its own when nothing below links up
     // to it (its own cells link nowhere); the rungs of any other shape are
     // found as the converter finds them.
-    const CVRKLadderCmtLine* below = grid->GetCmtLine(line + 1);
-    if (SeriesLine(*cells, series) && !LinksUp(below)) {
-      if (!RungAgrees(list, blocks, next, line, line, &series, compareTexts)) return parted(line);
-      continue;
+    bool isSeries = false;
+    if (readBelow == line) {
+      isSeries = belowIsSeries;
+      series.swap(seriesBelow);
+    } else {
+      isSeries = SeriesLine(*cells, series);
+    }
+    readBelow = -1;
+    if (isSeries) {
+      const CVRKLadderCmtLine* below = grid->GetCmtLine(line + 1);
+      bool linksUp = false;
+      if (below != nullptr) {
+        belowIsSeries = SeriesLine(*below, seriesBelow);
+        readBelow = line + 1;
+        linksUp = !belowIsSeries && LinksUp(below);
+      }
+      if (!linksUp) {
+        if (!RungAgrees(list, blocks, next, line, line, &series, compareTexts, held)) return parted(line);
+        continue;
+      }
     }
     const int first = std::min(grid->GetStartBlockLineNo(line), line);
     const int last = std::max(grid->GetEndBlockLineNo(line), line);
-    if (!RungAgrees(list, blocks, next, first, last, nullptr, compareTexts)) return parted(line);
+    if (!RungAgrees(list, blocks, next, first, last, nullptr, compareTexts, held)) return parted(line);
+    readBelow = -1;
     line = last;
   }
   if (next < blocks.size()) return parted(blocks[next]->GetBlockStartLineNo());

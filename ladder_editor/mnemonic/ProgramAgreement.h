@@ -12,22 +12,28 @@
 // when they hold the same instructions: per instruction its id, its step
 // count and its operands (devices by code and address with pointer flag and
 // index register, constants by value, strings and labels by their text),
-// not its text, which may spell the same instruction differently; left out
-// on both sides are NOP and the stack instructions MPUSH, MLOAD and MPOP,
-// which a list may spell out or leave to the ladder's branches (the ladder
-// draws both the same way). Failing that, they agree when they compute the
-// same: every output instruction (anything but contacts, ANDL, ORL, NOT and
-// the stack instructions), in the same order with the same operands, is
-// given the same conditions over the same contacts. A list may join a block
-// of one contact with ANDL or ORL where the converter writes AND or OR, or
-// hold a NOT rung in a form the converter no longer writes.
-// A rung the list itself holds as not convertible is compared by its
-// instruction-free parts only (its lines and rung comments). Each
-// rung-comment line of the ladder needs a rung-comment block of the list on
-// the same line, and every rung block of the list a rung of the ladder.
-// Every instruction of the list must send what it shows (its stored
-// download text is what its id and operands make), and binding it to the
-// cells at its place, as the open does, must leave its operands as they are.
+// not its text, which may spell the same instruction differently; NOP is
+// left out on both sides, the stack instructions MPUSH, MLOAD and MPOP are
+// compared as any other. The list may hold the rung good only where the
+// converter does: the converter writes the instructions of a broken
+// drawing too. Failing that, a rung both hold good agrees when both
+// compute the same: every output instruction (anything but contacts, ANDL,
+// ORL, NOT and the stack instructions), in the same order with the same
+// operands, is given the same conditions over the same contacts, and every
+// pushed branch is taken back. A list may join a block of one contact
+// with ANDL or ORL where the converter writes AND or OR, spell out the
+// stack or leave it to the ladder's branches (the ladder draws both the
+// same way), or hold a NOT rung in a form the converter no longer writes.
+// A rung either holds as no program (the list as not convertible, the
+// converter as an error) agrees only when the list draws this very ladder
+// as the program draws a list it is given, the block before it drawn
+// first: the marks of instructions drawn in error name their instruction.
+// Each rung-comment line of the ladder needs a rung-comment block of the
+// list on the same line, and every rung block of the list a rung of the
+// ladder. Every instruction of the list must send what it shows (its
+// stored download text is what its id and operands make), and binding it
+// to the cells at its place, as the open does, must leave its operands as
+// they are.
 //
 // The check runs the converter over the cells, which leaves its marks on
 // them as every conversion does; nothing else changes. It is linear in the

@@ -1,9 +1,8 @@
 #include "ladder_editor/mnemonic/RungPowerFlow.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -53,6 +52,69 @@ bool IsOneCellOutput(int code) {
   }
 }
 
+bool IsBoxCell(int code) {
+  return code == kLadderAppCmd || code == kLadderAppCmdInput || code == kLadderAppCmdLabel ||
+         code == kLadderUserFunction;
+}
+
+// What an instruction does to the list's stack, by its id (the MCS forms
+// of LOAD and OR included); kOther for outputs.
+enum class ListOp { kOther, kLoad, kAnd, kOr, kAndBlocks, kOrBlocks, kNot, kPush, kRead, kPop };
+
+ListOp OpOf(int id) {
+  switch (id) {
+    case 0x24: return ListOp::kAndBlocks;
+    case 0x34: return ListOp::kOrBlocks;
+    case 0xA06: return ListOp::kNot;
+    case CVRKRealNmemonicData::kIdMPush: return ListOp::kPush;
+    case CVRKRealNmemonicData::kIdMLoad: return ListOp::kRead;
+    case CVRKRealNmemonicData::kIdMPop: return ListOp::kPop;
+    default: break;
+  }
+  // Contacts: LOAD 1x (MCS form 9x), AND 2x, OR 3x (MCS form Bx).
+  if (id >= 0 && id <= 0xFF && (id & 0x0F) <= 3) {
+    switch (id >> 4) {
+      case 0x1:
+      case 0x9: return ListOp::kLoad;
+      case 0x2: return ListOp::kAnd;
+      case 0x3:
+      case 0xB: return ListOp::kOr;
+      default: return ListOp::kOther;
+    }
+  }
+  // Comparison contacts: LOAD 10xx (MCS form 14xx), AND 11xx, OR 12xx (MCS
+  // form 16xx).
+  const int low = id & 0xFF;
+  if ((low >= 0x30 && low <= 0x35) || (low >= 0x40 && low <= 0x45)) {
+    switch (id >> 8) {
+      case 0x10:
+      case 0x14: return ListOp::kLoad;
+      case 0x11: return ListOp::kAnd;
+      case 0x12:
+      case 0x16: return ListOp::kOr;
+      default: return ListOp::kOther;
+    }
+  }
+  return ListOp::kOther;
+}
+
+// The low digit of the ids that read a contact of the cell's kind.
+int ContactDigit(int code) {
+  switch (code) {
+    case kLadderOpen: return 0;
+    case kLadderNotOpen: return 1;
+    case kLadderUpPulse: return 2;
+    case kLadderDownPulse: return 3;
+    default: return -1;
+  }
+}
+
+bool IsComparisonId(int id) {
+  const int low = id & 0xFF;
+  const int high = id >> 8;
+  return high >= 0x10 && high <= 0x16 && ((low >= 0x30 && low <= 0x35) || (low >= 0x40 && low <= 0x45));
+}
+
 }  // namespace
 
 RungPowerFlow::RungPowerFlow(const CVRKLadderCmtManager& grid, int first, int last) { Read(grid, first, last); }
@@ -62,6 +124,7 @@ int RungPowerFlow::Leaf(CDiagramEntity* cell, int line, int col) {
   t.cell = cell;
   t.line = line;
   t.col = col;
+  t.place = {line, col};
   m_terms.push_back(t);
   return static_cast<int>(m_terms.size()) - 1;
 }
@@ -70,6 +133,7 @@ int RungPowerFlow::Join(Term::Kind kind, int a, int b) const {
   Term t;
   t.kind = kind;
   t.parts = {a, b};
+  t.place = std::min(Place(a), Place(b));
   m_terms.push_back(t);
   return static_cast<int>(m_terms.size()) - 1;
 }
@@ -78,6 +142,7 @@ int RungPowerFlow::Invert(int a) const {
   Term t;
   t.kind = Term::kNot;
   t.parts = {a};
+  t.place = Place(a);
   m_terms.push_back(t);
   return static_cast<int>(m_terms.size()) - 1;
 }
@@ -108,33 +173,65 @@ int RungPowerFlow::Normal(int term) const {
 }
 
 void RungPowerFlow::Flatten(int term, Term::Kind kind, std::vector<int>& out) const {
-  const Term& t = m_terms[static_cast<std::size_t>(term)];
-  if (t.kind != kind) {
-    out.push_back(term);
-    return;
+  // Without recursion: a series of many contacts nests as deep as it is long.
+  std::vector<int> open = {term};
+  while (!open.empty()) {
+    const int t = open.back();
+    open.pop_back();
+    const Term& at = m_terms[static_cast<std::size_t>(t)];
+    if (at.kind != kind) {
+      out.push_back(t);
+      continue;
+    }
+    for (auto it = at.parts.rbegin(); it != at.parts.rend(); ++it) open.push_back(*it);
   }
-  for (const int p : t.parts) Flatten(p, kind, out);
 }
 
-QString RungPowerFlow::Canon(int term) const {
+int RungPowerFlow::Canon(int term, CanonTable& table) const {
+  if (table.memo.size() < m_terms.size()) table.memo.resize(m_terms.size(), -1);
+  int& memo = table.memo[static_cast<std::size_t>(term)];
+  if (memo >= 0) return memo;
   const Term& t = m_terms[static_cast<std::size_t>(term)];
-  if (t.kind == Term::kCell) return QString::number(t.line) + QLatin1Char('.') + QString::number(t.col);
-  if (t.kind == Term::kNot) return QStringLiteral("!(") + Canon(t.parts.front()) + QLatin1Char(')');
-  std::vector<int> parts;
-  Flatten(term, t.kind, parts);
-  QStringList texts;
-  for (const int p : parts) texts.append(Canon(p));
-  texts.sort();
-  return (t.kind == Term::kAnd ? QStringLiteral("&(") : QStringLiteral("|(")) + texts.join(QLatin1Char(',')) +
-         QLatin1Char(')');
+  std::vector<int> key;
+  if (t.kind == Term::kCell) {
+    key = {t.line, t.col};
+  } else if (t.kind == Term::kNot) {
+    key = {Canon(t.parts.front(), table)};
+  } else {
+    std::vector<int> parts;
+    Flatten(term, t.kind, parts);
+    for (const int p : parts) key.push_back(Canon(p, table));
+    std::sort(key.begin(), key.end());
+  }
+  const auto [it, fresh] =
+      table.ids.emplace(std::make_pair(static_cast<int>(t.kind), std::move(key)), static_cast<int>(table.ids.size()));
+  // The memo may have moved while the parts were made canonical.
+  table.memo[static_cast<std::size_t>(term)] = it->second;
+  return it->second;
 }
 
-std::pair<int, int> RungPowerFlow::Place(int term) const {
-  const Term& t = m_terms[static_cast<std::size_t>(term)];
-  if (t.kind == Term::kCell) return {t.line, t.col};
-  std::pair<int, int> best = Place(t.parts.front());
-  for (const int p : t.parts) best = std::min(best, Place(p));
-  return best;
+bool RungPowerFlow::WholeBox(const CVRKLadderCmtManager& grid, int first, int last, int line, int col,
+                             std::vector<int>* inputs) const {
+  const CDiagramEntity* head = grid.GetEntity(line, col);
+  if (head == nullptr) return false;
+  const int height = std::max(head->GetLineCnt(), 1);
+  const int width = std::max(head->GetColCnt(), 1);
+  if (line < first || line + height - 1 > last || col + width > grid.GetColumnCount()) return false;
+  const bool comparison = head->GetLadderCode() == kLadderAppCmdInput;
+  for (int r = 0; r < height; ++r) {
+    for (int k = 0; k < width; ++k) {
+      const CDiagramEntity* cell = grid.GetEntity(line + r, col + k);
+      if (cell == nullptr || cell->GetLadderCode() != head->GetLadderCode() || cell->GetLineOffsetNo() != r ||
+          cell->GetColOffsetNo() != k || std::max(cell->GetLineCnt(), 1) != height ||
+          std::max(cell->GetColCnt(), 1) != width || cell->GetStartPosFlag() != head->GetStartPosFlag())
+        return false;
+      // A link may leave a comparison contact at its right edge only, an
+      // output box nowhere.
+      if (cell->GetVLadderFlag() == 1 && !(comparison && k == width - 1)) return false;
+      if (inputs != nullptr && k == 0 && cell->GetInputFlag() != 0) inputs->push_back(r);
+    }
+  }
+  return true;
 }
 
 void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) {
@@ -160,6 +257,33 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
       const bool up = cell->GetVLadderFlag() == 1;
       // A link up from the rung's first line leaves the rung.
       if (up && l == first) return;
+      if (IsBoxCell(code)) {
+        const bool head = cell->GetLineOffsetNo() == 0 && cell->GetColOffsetNo() == 0;
+        if (code == kLadderAppCmdInput && cell->GetStartPosFlag() == 0 && cell->GetLineCnt() <= 1) {
+          // A comparison contact: from the left of its first column to the
+          // right of its last.
+          if (head) {
+            if (!WholeBox(grid, first, last, l, c, nullptr)) return;
+            const int leaf = Leaf(cell, l, c);
+            m_cellTerm[cell] = leaf;
+            pieces.push_back({node(l, c - 1), node(l, c + std::max(cell->GetColCnt(), 1) - 1), leaf});
+          }
+          if (up) pieces.push_back({node(l, c), node(l - 1, c), -1});
+          continue;
+        }
+        if (code == kLadderAppCmd && cell->GetStartPosFlag() == 2 && cell->GetNotInputFlag() == 0) {
+          // A box of outputs: an input on each line its first column takes
+          // one on.
+          if (!head) continue;
+          std::vector<int> inputs;
+          if (!WholeBox(grid, first, last, l, c, &inputs) || inputs.empty()) return;
+          Output o{cell, l, c, {}};
+          for (const int r : inputs) o.nodes.push_back(node(l + r, c - 1));
+          m_outputs.push_back(std::move(o));
+          continue;
+        }
+        return;
+      }
       if (up) pieces.push_back({node(l, c), node(l - 1, c), -1});
       if (code == kLadderVHLine) {
         if (cell->GetHLadderFlag() == 1)
@@ -174,7 +298,7 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
         m_hasNot = true;
         pieces.push_back({node(l, c - 1), node(l, c), Leaf(cell, l, c)});
       } else if (IsOneCellOutput(code) && cell->GetStartPosFlag() == 2 && !up) {
-        m_outputs.push_back({cell, l, c, node(l, c - 1)});
+        m_outputs.push_back({cell, l, c, {node(l, c - 1)}});
       } else {
         return;
       }
@@ -188,7 +312,8 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
   std::vector<int> degree(static_cast<std::size_t>(nodeCount), 0);
   std::vector<bool> terminal(static_cast<std::size_t>(nodeCount), false);
   terminal[0] = true;
-  for (const Output& o : m_outputs) terminal[static_cast<std::size_t>(o.node)] = true;
+  for (const Output& o : m_outputs)
+    for (const int n : o.nodes) terminal[static_cast<std::size_t>(n)] = true;
   for (const Piece& p : pieces) {
     ++degree[static_cast<std::size_t>(p.a)];
     ++degree[static_cast<std::size_t>(p.b)];
@@ -230,14 +355,16 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
   WireNodes wires(nodeCount);
   for (std::size_t i = 0; i < pieces.size(); ++i)
     if (!dropped[i] && pieces[i].term < 0) wires.Join(pieces[i].a, pieces[i].b);
+  const int rail = wires.Find(0);
   for (Output& o : m_outputs) {
-    o.node = wires.Find(o.node);
-    if (o.node == wires.Find(0)) {
-      m_shape = Shape::kShorted;
-      return;
+    for (int& n : o.nodes) {
+      n = wires.Find(n);
+      if (n == rail) {
+        m_shape = Shape::kShorted;
+        return;
+      }
     }
   }
-  const int rail = wires.Find(0);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (dropped[i] || pieces[i].term < 0) continue;
     const int a = wires.Find(pieces[i].a);
@@ -248,57 +375,72 @@ void RungPowerFlow::Read(const CVRKLadderCmtManager& grid, int first, int last) 
     }
     m_edges.push_back({a == rail ? 0 : a, b == rail ? 0 : b, pieces[i].term, true});
   }
-  for (Output& o : m_outputs)
-    if (o.node == rail) o.node = 0;
 
   m_shape = Shape::kTangled;
   Fold();
   if (m_shape == Shape::kTangled) return;
-  if (stub) m_shape = Shape::kStub;
+  if (stub && m_shape == Shape::kPlain) m_shape = Shape::kStub;
 }
 
 void RungPowerFlow::Fold() {
   std::set<int> terminals = {0};
-  for (const Output& o : m_outputs) terminals.insert(o.node);
-  for (bool changed = true; changed;) {
-    changed = false;
-    // Parallel terms between the same two nodes.
-    std::map<std::pair<int, int>, std::size_t> between;
-    for (std::size_t i = 0; i < m_edges.size(); ++i) {
-      Edge& e = m_edges[i];
-      if (!e.live) continue;
-      if (e.from == e.to || between.count({e.to, e.from}) != 0) return;  // a loop or a backward piece
-      const auto [it, fresh] = between.emplace(std::make_pair(e.from, e.to), i);
-      if (fresh) continue;
-      Edge& kept = m_edges[it->second];
-      const bool keptFirst = Place(kept.term) <= Place(e.term);
-      kept.term = Join(Term::kOr, keptFirst ? kept.term : e.term, keptFirst ? e.term : kept.term);
-      e.live = false;
-      changed = true;
+  for (const Output& o : m_outputs) terminals.insert(o.nodes.begin(), o.nodes.end());
+  // The live edges into and out of each node, and the live edge between two
+  // nodes; parallel edges are one edge (an OR of their terms) from the
+  // start. Each merge takes one edge out, so the work is linear in the
+  // edges, up to the maps' logarithm.
+  std::map<int, std::set<std::size_t>> in;
+  std::map<int, std::set<std::size_t>> out;
+  std::map<std::pair<int, int>, std::size_t> between;
+  std::deque<int> work;
+  bool backward = false;
+  // Puts edge i between its nodes; false when it ran into an edge there,
+  // which now holds both (i is gone).
+  const auto settle = [&](std::size_t i) {
+    Edge& e = m_edges[i];
+    if (e.from == e.to || between.count({e.to, e.from}) != 0) backward = true;  // a loop or a backward piece
+    const auto [it, fresh] = between.emplace(std::make_pair(e.from, e.to), i);
+    if (fresh) {
+      out[e.from].insert(i);
+      in[e.to].insert(i);
+      return true;
     }
+    Edge& kept = m_edges[it->second];
+    kept.term = Place(kept.term) <= Place(e.term) ? Join(Term::kOr, kept.term, e.term) : Join(Term::kOr, e.term, kept.term);
+    e.live = false;
+    work.push_back(e.from);
+    work.push_back(e.to);
+    return false;
+  };
+  for (std::size_t i = 0; i < m_edges.size(); ++i) settle(i);
+  if (backward) return;
+  for (const auto& [n, edges] : in) work.push_back(n);
+  while (!work.empty()) {
+    const int n = work.front();
+    work.pop_front();
+    if (terminals.count(n) != 0) continue;
     // Series terms through a node nothing else touches.
-    std::map<int, std::vector<std::size_t>> in;
-    std::map<int, std::vector<std::size_t>> out;
-    for (std::size_t i = 0; i < m_edges.size(); ++i) {
-      if (!m_edges[i].live) continue;
-      out[m_edges[i].from].push_back(i);
-      in[m_edges[i].to].push_back(i);
-    }
-    std::set<std::size_t> touched;
-    for (const auto& [n, ins] : in) {
-      if (terminals.count(n) != 0 || ins.size() != 1) continue;
-      const auto o = out.find(n);
-      if (o == out.end() || o->second.size() != 1) continue;
-      const std::size_t a = ins.front();
-      const std::size_t b = o->second.front();
-      if (a == b || touched.count(a) != 0 || touched.count(b) != 0) continue;
-      touched.insert(a);
-      touched.insert(b);
-      m_edges[a].to = m_edges[b].to;
-      m_edges[a].term = Join(Term::kAnd, m_edges[a].term, m_edges[b].term);
-      m_edges[b].live = false;
-      changed = true;
-    }
+    const auto i = in.find(n);
+    const auto o = out.find(n);
+    if (i == in.end() || o == out.end() || i->second.size() != 1 || o->second.size() != 1) continue;
+    const std::size_t a = *i->second.begin();
+    const std::size_t b = *o->second.begin();
+    if (a == b) return;
+    Edge& ea = m_edges[a];
+    Edge& eb = m_edges[b];
+    between.erase({ea.from, ea.to});
+    between.erase({eb.from, eb.to});
+    out[ea.from].erase(a);
+    in.erase(i);
+    out.erase(o);
+    in[eb.to].erase(b);
+    ea.to = eb.to;
+    ea.term = Join(Term::kAnd, ea.term, eb.term);
+    eb.live = false;
+    settle(a);
+    if (backward) return;
+    work.push_back(ea.from);
+    work.push_back(ea.to);
   }
 
   // What is left must be a tree hanging from the rail: one way to each node.
@@ -314,8 +456,10 @@ void RungPowerFlow::Fold() {
   while (!open.empty()) {
     const int n = open.front();
     open.pop_front();
-    for (const Edge& e : m_edges) {
-      if (!e.live || e.from != n) continue;
+    const auto leaving = out.find(n);
+    if (leaving == out.end()) continue;
+    for (const std::size_t k : leaving->second) {
+      const Edge& e = m_edges[k];
       const int before = termTo[n];
       termTo[e.to] = before < 0 ? e.term : Join(Term::kAnd, before, e.term);
       open.push_back(e.to);
@@ -324,12 +468,38 @@ void RungPowerFlow::Fold() {
   for (const Edge& e : m_edges)
     if (e.live && termTo.count(e.to) == 0) return;
   for (const Output& o : m_outputs) {
-    const auto it = termTo.find(o.node);
-    if (it == termTo.end() || it->second < 0) return;
-    // Without NOT cells the term is what the list computes as it stands.
-    const int computed = m_hasNot ? Normal(it->second) : it->second;
-    if (computed < 0) return;
-    m_outputTerm[o.cell] = computed;
+    if (o.nodes.size() > 1) {
+      // A box of several inputs takes each input as a block of its own: it
+      // is the rung's one output, and no way from the rail feeds two of
+      // its inputs.
+      if (m_outputs.size() != 1) {
+        m_shape = Shape::kOther;
+        return;
+      }
+      std::set<int> passed;
+      for (const int n : o.nodes) {
+        for (int at = n; at != 0;) {
+          if (!passed.insert(at).second) {
+            m_shape = Shape::kOther;
+            return;
+          }
+          const auto f = feeding.find(at);
+          if (f == feeding.end()) return;
+          at = m_edges[static_cast<std::size_t>(f->second)].from;
+        }
+      }
+    }
+    std::vector<int>& computed = m_outputTerm[o.cell];
+    std::vector<int>& drawn = m_drawnTerm[o.cell];
+    for (const int n : o.nodes) {
+      const auto it = termTo.find(n);
+      if (it == termTo.end() || it->second < 0) return;
+      // Without NOT cells the term is what the list computes as it stands.
+      const int term = m_hasNot ? Normal(it->second) : it->second;
+      if (term < 0) return;
+      computed.push_back(term);
+      drawn.push_back(it->second);
+    }
   }
   m_shape = Shape::kPlain;
 }
@@ -345,55 +515,77 @@ bool RungPowerFlow::Computes(const CObArray& records, int from) const {
 
   std::vector<int> stack;
   std::vector<int> memory;
-  std::map<const CDiagramEntity*, int> written;
+  std::map<const CDiagramEntity*, std::vector<int>> written;
   for (int i = std::max(from, 0); i < records.GetSize(); ++i) {
     const auto* record = dynamic_cast<const CVRKRealNmemonicData*>(records.GetAt(i));
     if (record == nullptr) return false;
-    // The instruction: the name up to its first blank.
-    const QString name = record->GetNMemonicName();
-    QStringView op(name);
-    if (const qsizetype blank = op.indexOf(QLatin1Char(' ')); blank >= 0) op = op.left(blank);
+    const int id = record->GetCommandID();
     const CDiagramEntity* cell = record->GetAtDiagramEntity(0);
-    if (op == QLatin1String("ANDL") || op == QLatin1String("ORL")) {
-      if (stack.size() < 2) return false;
-      const int b = stack.back();
-      stack.pop_back();
-      stack.back() = Join(op == QLatin1String("ANDL") ? Term::kAnd : Term::kOr, stack.back(), b);
-    } else if (op == QLatin1String("NOT")) {
-      if (stack.empty()) return false;
-      stack.back() = Invert(stack.back());
-    } else if (op == QLatin1String("MPUSH")) {
-      if (stack.empty()) return false;
-      memory.push_back(stack.back());
-    } else if (op == QLatin1String("MLOAD") || op == QLatin1String("MPOP")) {
-      if (stack.empty() || memory.empty()) return false;
-      stack.back() = memory.back();
-      if (op == QLatin1String("MPOP")) memory.pop_back();
-    } else if (const auto leaf = m_cellTerm.find(cell); leaf != m_cellTerm.end()) {
-      const QLatin1StringView suffix(ContactSuffix(cell->GetLadderCode()));
-      // The op is the head followed by the contact's suffix.
-      const auto is = [&](QLatin1StringView head) {
-        return op.size() == head.size() + suffix.size() && op.startsWith(head) && op.sliced(head.size()) == suffix;
-      };
-      if (is(QLatin1StringView("LOAD"))) {
-        stack.push_back(leaf->second);
-      } else if (is(QLatin1StringView("AND")) || is(QLatin1StringView("OR"))) {
-        if (stack.empty()) return false;
-        stack.back() = Join(op.startsWith(QLatin1String("AND")) ? Term::kAnd : Term::kOr, stack.back(),
-                                 leaf->second);
-      } else {
-        return false;
+    switch (const ListOp op = OpOf(id)) {
+      case ListOp::kAndBlocks:
+      case ListOp::kOrBlocks: {
+        if (stack.size() < 2) return false;
+        const int b = stack.back();
+        stack.pop_back();
+        stack.back() = Join(op == ListOp::kAndBlocks ? Term::kAnd : Term::kOr, stack.back(), b);
+        break;
       }
-    } else if (m_outputTerm.count(cell) != 0) {
-      if (stack.size() != 1 || written.count(cell) != 0) return false;
-      written[cell] = stack.back();
-    } else {
-      return false;
+      case ListOp::kNot:
+        if (stack.empty()) return false;
+        stack.back() = Invert(stack.back());
+        break;
+      case ListOp::kPush:
+        if (stack.empty()) return false;
+        memory.push_back(stack.back());
+        break;
+      case ListOp::kRead:
+      case ListOp::kPop:
+        if (stack.empty() || memory.empty()) return false;
+        stack.back() = memory.back();
+        if (op == ListOp::kPop) memory.pop_back();
+        break;
+      case ListOp::kLoad:
+      case ListOp::kAnd:
+      case ListOp::kOr: {
+        const auto leaf = m_cellTerm.find(cell);
+        if (leaf == m_cellTerm.end()) return false;
+        // The instruction reads the contact its cell draws.
+        const int digit = ContactDigit(cell->GetLadderCode());
+        if (IsComparisonId(id)) {
+          if (digit >= 0 || (IsComparisonId(cell->GetCommandID()) && (cell->GetCommandID() & 0xFF) != (id & 0xFF)))
+            return false;
+        } else if (digit != (id & 0x0F)) {
+          return false;
+        }
+        if (op == ListOp::kLoad) {
+          stack.push_back(leaf->second);
+        } else {
+          if (stack.empty()) return false;
+          stack.back() = Join(op == ListOp::kAnd ? Term::kAnd : Term::kOr, stack.back(), leaf->second);
+        }
+        break;
+      }
+      case ListOp::kOther: {
+        const auto output = m_outputTerm.find(cell);
+        if (output == m_outputTerm.end() || written.count(cell) != 0) return false;
+        // An output takes the one block the rung holds; a box of several
+        // inputs one block an input, which it ends.
+        const std::size_t inputs = output->second.size();
+        if (stack.size() != inputs) return false;
+        written[cell] = stack;
+        if (inputs > 1) stack.clear();
+        break;
+      }
     }
   }
   if (written.size() != m_outputTerm.size()) return false;
-  for (const auto& [cell, term] : m_outputTerm)
-    if (Canon(written.at(cell)) != Canon(term)) return false;
+  CanonTable table;
+  for (const auto& [cell, terms] : m_outputTerm) {
+    const std::vector<int>& got = written.at(cell);
+    if (got.size() != terms.size()) return false;
+    for (std::size_t k = 0; k < terms.size(); ++k)
+      if (Canon(got[k], table) != Canon(terms[k], table)) return false;
+  }
   return true;
 }
 
@@ -405,6 +597,9 @@ void RungPowerFlow::EmitStart(int term, std::vector<Step>& out) const {
   }
   std::vector<int> parts;
   Flatten(term, t.kind, parts);
+  // Parallel pieces top line first, as drawn.
+  if (t.kind == Term::kOr)
+    std::stable_sort(parts.begin(), parts.end(), [this](int a, int b) { return Place(a) < Place(b); });
   EmitStart(parts.front(), out);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const Term& p = m_terms[static_cast<std::size_t>(parts[i])];
@@ -433,7 +628,8 @@ void RungPowerFlow::EmitSeries(int term, std::vector<Step>& out) const {
   }
 }
 
-void RungPowerFlow::EmitFrom(int node, std::vector<Step>& out) const {
+void RungPowerFlow::EmitFrom(int node, const std::map<int, std::vector<const Edge*>>& leaving,
+                             std::vector<Step>& out) const {
   // What leaves the node, top line first: branches and outputs.
   struct Item {
     std::pair<int, int> place;
@@ -441,10 +637,10 @@ void RungPowerFlow::EmitFrom(int node, std::vector<Step>& out) const {
     const Output* output;
   };
   std::vector<Item> items;
-  for (const Edge& e : m_edges)
-    if (e.live && e.from == node) items.push_back({Place(e.term), &e, nullptr});
+  if (const auto it = leaving.find(node); it != leaving.end())
+    for (const Edge* e : it->second) items.push_back({Place(e->term), e, nullptr});
   for (const Output& o : m_outputs)
-    if (o.node == node) items.push_back({{o.line, o.col}, nullptr, &o});
+    if (o.nodes.size() == 1 && o.nodes.front() == node) items.push_back({{o.line, o.col}, nullptr, &o});
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.place < b.place; });
   const std::size_t k = items.size();
   for (std::size_t i = 0; i < k; ++i) {
@@ -453,7 +649,7 @@ void RungPowerFlow::EmitFrom(int node, std::vector<Step>& out) const {
       out.push_back({items[i].output->cell, items[i].output->line, items[i].output->col, 0});
     } else {
       EmitSeries(items[i].edge->term, out);
-      EmitFrom(items[i].edge->to, out);
+      EmitFrom(items[i].edge->to, leaving, out);
     }
   }
 }
@@ -461,15 +657,25 @@ void RungPowerFlow::EmitFrom(int node, std::vector<Step>& out) const {
 std::vector<RungPowerFlow::Step> RungPowerFlow::Steps() const {
   std::vector<Step> out;
   if (m_shape != Shape::kPlain) return out;
+  // A box of several inputs: a block an input, then the box.
+  for (const Output& o : m_outputs) {
+    if (o.nodes.size() < 2) continue;
+    for (const int term : m_drawnTerm.at(o.cell)) EmitStart(term, out);
+    out.push_back({o.cell, o.line, o.col, 0});
+    return out;
+  }
+  std::map<int, std::vector<const Edge*>> leaving;
   const Edge* root = nullptr;
   for (const Edge& e : m_edges) {
-    if (!e.live || e.from != 0) continue;
+    if (!e.live) continue;
+    leaving[e.from].push_back(&e);
+    if (e.from != 0) continue;
     if (root != nullptr) return {};  // two rungs sharing the rail
     root = &e;
   }
   if (root == nullptr) return out;
   EmitStart(root->term, out);
-  EmitFrom(root->to, out);
+  EmitFrom(root->to, leaving, out);
   return out;
 }
 

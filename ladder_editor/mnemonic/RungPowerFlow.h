@@ -1,21 +1,25 @@
 #pragma once
-// What a rung of contacts, NOT cells, links and outputs computes, read
-// from the drawing itself: the wires are joined into nodes, the contacts
-// and NOTs become terms between them, and series and parallel terms are
-// folded until each output hangs from the left rail by one term over the
-// rung's cells. A NOT inverts the pieces of its series before it: the
-// series from where its branch of a parallel group opens, or from the left
-// rail (an output's branch goes on with the series before it), as the
-// list's NOT inverts what its block holds.
+// What a rung of contacts, comparison contacts, NOT cells, links and
+// outputs computes, read from the drawing itself: the wires are joined into
+// nodes, the contacts (a comparison contact across its box), and NOTs
+// become terms between them, and series and parallel terms are folded
+// until each output hangs from the left rail by one term over the rung's
+// cells (a box of several inputs, the counters, by one term an input). A
+// NOT inverts the pieces of its series before it: the series from where
+// its branch of a parallel group opens, or from the left rail (an output's
+// branch goes on with the series before it), as the list's NOT inverts
+// what its block holds.
 //
 // The converter uses it to judge its own list: a list whose value at an
 // output is not that output's term computes something the engineer did not
 // draw. For a plain series-parallel rung it also gives the list of the
 // drawing in the converter's usual forms.
-
-#include <QString>
+//
+// Reading, folding and judging take time linear in the rung's cells, up to
+// the logarithm of the maps that keep nodes and terms.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class CDiagramEntity;
@@ -27,7 +31,7 @@ namespace kv::ladder {
 class RungPowerFlow {
  public:
   enum class Shape {
-    kOther,     // cells this reading does not cover (boxes, pulse coils, ...)
+    kOther,     // cells this reading does not cover (labels, boxes without input, ...)
     kShorted,   // a link shorts a device, or an output has nothing before it
     kTangled,   // not a series-parallel network fed from the left rail, or a
                 // NOT with nothing before it in its series
@@ -35,9 +39,10 @@ class RungPowerFlow {
     kPlain,     // a series-parallel network, every piece on a way to an output
   };
 
-  // One instruction of the drawing's list: a cell with its position mode
-  // (0 start, 1 parallel, 2 series; a NOT's is 2), or, without cell, a block or stack
-  // instruction (1 ORL, 2 ANDL, 10 MPUSH, 11 MLOAD, 12 MPOP).
+  // One instruction of the drawing's list: a cell (a box's first) with its
+  // position mode (0 start, 1 parallel, 2 series; a NOT's is 2), or,
+  // without cell, a block or stack instruction (1 ORL, 2 ANDL, 10 MPUSH,
+  // 11 MLOAD, 12 MPOP).
   struct Step {
     CDiagramEntity* cell = nullptr;
     int line = -1;
@@ -61,6 +66,8 @@ class RungPowerFlow {
     int line = -1;
     int col = -1;
     std::vector<int> parts;
+    // The first place of its cells (line, then column): where it is drawn.
+    std::pair<int, int> place{-1, -1};
   };
   struct Edge {
     int from = -1;
@@ -78,29 +85,43 @@ class RungPowerFlow {
   // what comes before them; -1 when a NOT has nothing before it.
   int Normal(int term) const;
   bool IsNotCell(int term) const;
-  QString Canon(int term) const;
+  // Canonical numbers of terms: the same number for the same term over the
+  // same cells, whatever the order of its parallel or series parts.
+  struct CanonTable {
+    std::map<std::pair<int, std::vector<int>>, int> ids;
+    std::vector<int> memo;
+  };
+  int Canon(int term, CanonTable& table) const;
   void Flatten(int term, Term::Kind kind, std::vector<int>& out) const;
-  std::pair<int, int> Place(int term) const;
+  std::pair<int, int> Place(int term) const { return m_terms[static_cast<std::size_t>(term)].place; }
   void Read(const CVRKLadderCmtManager& grid, int first, int last);
+  // Whether the box whose first cell stands at (line, col) has all its
+  // cells in place, on lines first..last; its inputs' lines (offsets) in
+  // `inputs` for a box of outputs.
+  bool WholeBox(const CVRKLadderCmtManager& grid, int first, int last, int line, int col,
+                std::vector<int>* inputs) const;
   void Fold();
   void EmitStart(int term, std::vector<Step>& out) const;
   void EmitSeries(int term, std::vector<Step>& out) const;
-  void EmitFrom(int node, std::vector<Step>& out) const;
+  void EmitFrom(int node, const std::map<int, std::vector<const Edge*>>& leaving, std::vector<Step>& out) const;
 
   Shape m_shape = Shape::kOther;
   bool m_hasNot = false;
   mutable std::vector<Term> m_terms;
   std::vector<Edge> m_edges;
-  // Outputs: the cell, its place and the node feeding it.
+  // Outputs: the cell (a box's first), its place and the nodes feeding
+  // its inputs (one but for the counters).
   struct Output {
     CDiagramEntity* cell = nullptr;
     int line = -1;
     int col = -1;
-    int node = -1;
+    std::vector<int> nodes;
   };
   std::vector<Output> m_outputs;
-  // The term from the rail to each output's cell, once folded.
-  std::map<const CDiagramEntity*, int> m_outputTerm;
+  // The terms from the rail to each output's inputs, once folded: as the
+  // list computes them, and as drawn (NOT cells in their series).
+  std::map<const CDiagramEntity*, std::vector<int>> m_outputTerm;
+  std::map<const CDiagramEntity*, std::vector<int>> m_drawnTerm;
   std::map<const CDiagramEntity*, int> m_cellTerm;
 };
 

@@ -431,6 +431,13 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   // where one belongs). Progress messages go to the window, synchronously.
   int ParsingUploadData(QObject* progress, int kind, const QStringList* texts, CVRKDataArray* variables);
   int ParsingProgram(QObject* progress, const QString& text);
+  // The instructions of a program's codes (download texts one after the
+  // other) as the program parser reads them, each owning its ladder cells,
+  // appended to `records` (the caller owns them); 1, or 0 (and nothing
+  // appended) when a code cannot be read. Functions whose definition is
+  // read get its operand devices only when `bindLabels` is set and the
+  // whole text was read.
+  int ReadProgramCodes(QObject* progress, const QString& text, CObArray& records, bool bindLabels);
   int ParsingLineComment(QObject* progress, const QString& text);
   int ParsingRungComment(QObject* progress, const QString& text);
   int ParsingLabel(QObject* progress, const QString& text);

@@ -170,6 +170,15 @@ int CVRKLadderCmtNMManager::ParsingUploadData(QObject* progress, int kind, const
 
 int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& text) {
   if (text.isEmpty()) return 1;
+  CObArray parsed;
+  if (ReadProgramCodes(progress, text, parsed, true) == 0) return 0;
+  const int result = BuildUploadData(&parsed);
+  for (CObject* o : parsed) delete o;
+  return result;
+}
+
+int CVRKLadderCmtNMManager::ReadProgramCodes(QObject* progress, const QString& text, CObArray& records,
+                                             bool bindLabels) {
   if (text.size() < 4 || m_pAppCommand == nullptr) return 0;
   const QByteArray code = text.toLatin1();
   if (progress != nullptr) {
@@ -188,12 +197,15 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
     for (const auto& label : labels->GetArray())
       if (label != nullptr && label->operandDevices.IsEmpty()) unbound.push_back(label.get());
   }
+  const auto unbind = [&unbound]() {
+    for (CVRKLadderLabelData* label : unbound) label->operandDevices.RemoveAll();
+  };
   qsizetype pos = 0;
   while (pos < code.size()) {
     const int used = m_pAppCommand->ParsingProgram(code.constData() + pos);
     if (used < 1 || used > code.size() - pos) {
       dropAll();
-      for (CVRKLadderLabelData* label : unbound) label->operandDevices.RemoveAll();
+      unbind();
       return 0;
     }
     if (progress != nullptr) kv::send<kv::wm::UM_PROGRESS_STEP>(progress, used, used);
@@ -253,9 +265,10 @@ int CVRKLadderCmtNMManager::ParsingProgram(QObject* progress, const QString& tex
     parsed.Add(rec.release());
     pos += used;
   }
-  const int result = BuildUploadData(&parsed);
-  dropAll();
-  return result;
+  if (!bindLabels) unbind();
+  for (CObject* o : parsed) records.Add(o);
+  parsed.RemoveAll();
+  return 1;
 }
 
 int CVRKLadderCmtNMManager::BuildUploadData(CObArray* instructions) {

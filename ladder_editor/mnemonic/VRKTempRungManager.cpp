@@ -196,12 +196,17 @@ bool CTempRungManager::Qualifies(const Work* w) const {
 }
 
 // The rung block opened by the instruction with the highest list index not
-// above `index` (the later block on a tie); null when there is none.
+// above `index` (the later block on a tie); null when there is none. The
+// blocks are in the order of their first instructions, but for labels
+// (which count as index 0): from the end, the first block above index 0
+// found is the one.
 CTempRungManager::Work* CTempRungManager::BlockAtIndex(int index) const {
   Work* found = nullptr;
-  for (const auto& w : m_blocks) {
+  for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+    Work* w = it->get();
     if (w->block->GetBlockKind() != CVRKBlockNmemonicData::kKindRung || w->firstIndex > index) continue;
-    if (found == nullptr || w->firstIndex >= found->firstIndex) found = w.get();
+    if (found == nullptr || w->firstIndex > found->firstIndex) found = w;
+    if (found->firstIndex > 0) break;
   }
   return found;
 }
@@ -210,10 +215,17 @@ int CTempRungManager::GetBlockFirstIndex(int i) const {
   return (i >= 0 && i < GetBlockCount()) ? m_blocks[static_cast<std::size_t>(i)]->firstIndex : -1;
 }
 
+// The place of a work block in the list, found from the end: the blocks
+// an instruction works on are the last ones. The list's size when absent.
+std::size_t CTempRungManager::IndexOf(const Work* w) const {
+  for (std::size_t at = m_blocks.size(); at-- > 0;)
+    if (m_blocks[at].get() == w) return at;
+  return m_blocks.size();
+}
+
 // Plain-NOP blocks behind the operand block go into the block before them.
 void CTempRungManager::MergeNopBlocksBehind(Work* w) {
-  std::size_t at = 0;
-  while (at < m_blocks.size() && m_blocks[at].get() != w) ++at;
+  const std::size_t at = IndexOf(w);
   for (std::size_t i = at + 1; i < m_blocks.size();) {
     Work* nop = m_blocks[i].get();
     if (nop->block->GetBlockKind() != CVRKBlockNmemonicData::kKindPlain) {
@@ -389,6 +401,10 @@ void CTempRungManager::PlaceError(std::unique_ptr<CVRKRealNmemonicData>& rec, in
     mark->SetFirstCellFlag(1);
     mark->SetHLadderFlag(0);
     mark->SetVLadderFlag(0);
+    // The mark names what it stands for, so that the ladder still tells
+    // which instruction the list holds there.
+    mark->SetCommandID(rec->GetCommandID());
+    mark->SetCommandName(rec->GetCommandName());
     m_table.SetAt(line, 0, mark);
   }
   PutCells(rec.get(), line, 0);
@@ -451,13 +467,28 @@ bool CTempRungManager::PlaceParallel(std::unique_ptr<CVRKRealNmemonicData>& rec)
   const int linkLine = last->GetLinkLineNo();
   const int linkCol = last->GetLinkColNo();
   const int line = m_table.GetUsedLineCount();
-  if (linkLine < 0 || Width(rec.get()) > linkCol || !FreeSlots(rec.get(), line, 0)) return false;
+  // The two meet right of the wider one (a comparison contact under a
+  // contact is three columns wide): the narrower runs on as plain wire.
+  const int joinCol = std::max(linkCol, Width(rec.get()));
+  if (linkLine < 0 || joinCol < 1 || joinCol > m_nColCount - 1 || !FreeSlots(rec.get(), line, 0)) return false;
+  if (joinCol > linkCol) {
+    // The operand's link line runs on through free slots (or plain wire)
+    // and nothing of the block lies below them: the wire and the links down
+    // to the new line touch nothing else.
+    for (int c = linkCol; c < joinCol; ++c) {
+      const CDiagramEntity* there = m_table.GetAt(linkLine, c);
+      if (there != nullptr && (!IsLinkCode(there->GetLadderCode()) || there->GetVLadderFlag() != 0)) return false;
+      for (int l = linkLine + 1; l < line; ++l)
+        if (m_table.GetAt(l, c) != nullptr) return false;
+    }
+  }
   MergeNopBlocksBehind(w);
+  HLinks(linkLine, linkCol, joinCol);
   PutCells(rec.get(), line, 0);
-  VLinks(linkCol - 1, linkLine, line);
-  HLinks(line, Width(rec.get()), linkCol);
+  VLinks(joinCol - 1, linkLine, line);
+  HLinks(line, Width(rec.get()), joinCol);
   rec->SetLinkLineNo(linkLine);
-  rec->SetLinkColNo(linkCol);
+  rec->SetLinkColNo(joinCol);
   Join(w, std::move(rec));
   return true;
 }
@@ -539,15 +570,19 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
   // down to every line the left edge fed, lines between included.
   VLinks(joinCol - 1, joinLine, lastFed + dl);
   if (afterOutput) VLinks(joinCol - 1, pLast->GetLadderLineNo(), joinLine);
-  // Free the lines the block left at the end of the table.
-  int lastUsed = -1;
-  for (int l = 0; l < m_table.GetUsedLineCount(); ++l)
+  // Free the lines the block left at the end of the table (found from the
+  // end: the lines before the block's are in use).
+  const auto unused = [this](int l) {
+    if (m_table.GetLine(l)->GetLineKind() == 1) return false;
     for (int c = 0; c < m_nColCount; ++c)
-      if (m_table.GetAt(l, c) != nullptr || m_table.GetLine(l)->GetLineKind() == 1) lastUsed = l;
+      if (m_table.GetAt(l, c) != nullptr) return false;
+    return true;
+  };
+  int lastUsed = m_table.GetUsedLineCount() - 1;
+  while (lastUsed >= 0 && unused(lastUsed)) --lastUsed;
   m_table.DeleteLastLines(m_table.GetUsedLineCount() - 1 - lastUsed);
   // Instructions of every block after the previous one move into it.
-  std::size_t at = 0;
-  while (at < m_blocks.size() && m_blocks[at].get() != prevW) ++at;
+  const std::size_t at = IndexOf(prevW);
   for (std::size_t i = at + 1; i < m_blocks.size(); ++i) {
     CVRKBlockNmemonicData* b = m_blocks[i]->block.get();
     for (int k = 0; k < b->GetDataCount(); ++k) {
@@ -597,8 +632,7 @@ bool CTempRungManager::PlaceOrLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) {
       if (CDiagramEntity* cell = m_table.GetAt(narrow->GetLinkLineNo(), c)) cell->SetVLadderFlag(0);
   }
   VLinks(joinCol - 1, prevW->block->GetBlockStartLineNo(), lastW->block->GetBlockStartLineNo());
-  std::size_t at = 0;
-  while (at < m_blocks.size() && m_blocks[at].get() != prevW) ++at;
+  const std::size_t at = IndexOf(prevW);
   for (std::size_t i = at + 1; i < m_blocks.size(); ++i) m_blocks[i]->block->MoveArray(0, prevW->block.get());
   m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());
   rec->SetLadderLineNo(pLine);
@@ -698,8 +732,7 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
     for (const Work* o : ops) HLinks(o->Last()->GetLinkLineNo(), o->Last()->GetLinkColNo(), col);
     rec->SetFillHLineStartColNo(ops.front()->Last()->GetLinkColNo());
     PutCells(rec.get(), top, col);
-    std::size_t at = 0;
-    while (at < m_blocks.size() && m_blocks[at].get() != ops.front()) ++at;
+    const std::size_t at = IndexOf(ops.front());
     for (std::size_t i = at + 1; i < m_blocks.size(); ++i)
       m_blocks[i]->block->MoveArray(0, ops.front()->block.get());
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());

@@ -101,6 +101,7 @@ class CTempRungManager : public CObject {
  private:
   struct Work;
   Work* NewBlock(int kind, int firstIndex);
+  std::size_t IndexOf(const Work* w) const;
   Work* OperandBlock(int skip) const;
   Work* BlockAtIndex(int index) const;
   bool Qualifies(const Work* w) const;

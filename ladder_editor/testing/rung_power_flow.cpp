@@ -12,21 +12,13 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
+#include "ladder_editor/testing/rung_flow_parts.h"
 
 namespace kv::testing {
 
-namespace {
+namespace flow {
 
-constexpr int kColumns = 40;
-
-// A series-parallel expression of contacts; NOT is a piece of a series.
-struct Expr {
-  enum Kind { kContact, kSeries, kParallel, kNot } kind = kContact;
-  bool negated = false;
-  QString device;
-  std::vector<Expr> parts;
-  int extra = 0;  // a parallel group drawn this much wider than its widest branch
-};
+bool IsLeaf(const Expr& e) { return e.kind == Expr::kContact || e.kind == Expr::kCompare; }
 
 Expr NotPiece() {
   Expr e;
@@ -34,19 +26,17 @@ Expr NotPiece() {
   return e;
 }
 
-Expr RandomExpr(const Pick& pick, int depth, int maxDepth, int& budget) {
-  Expr e;
+Expr RandomExpr(const Pick& pick, int depth, int maxDepth, int& budget, const ExprLeaf& leaf) {
   if (depth >= maxDepth || budget <= 1 || pick(3) == 0) {
     --budget;
-    e.negated = pick(3) == 0;
-    e.device = RungInputDevices()[pick(static_cast<int>(RungInputDevices().size()))];
-    return e;
+    return leaf();
   }
+  Expr e;
   e.kind = pick(2) == 0 ? Expr::kSeries : Expr::kParallel;
   if (e.kind == Expr::kParallel && pick(4) == 0) e.extra = 1;
   const int n = 2 + pick(2);
   for (int i = 0; i < n && budget > 0; ++i) {
-    Expr part = RandomExpr(pick, depth + (e.kind == Expr::kParallel ? 1 : 0), maxDepth, budget);
+    Expr part = RandomExpr(pick, depth + (e.kind == Expr::kParallel ? 1 : 0), maxDepth, budget, leaf);
     // Series in series and parallel in parallel are one level.
     if (part.kind == e.kind) {
       for (Expr& p : part.parts) e.parts.push_back(std::move(p));
@@ -58,7 +48,6 @@ Expr RandomExpr(const Pick& pick, int depth, int maxDepth, int& budget) {
   return e;
 }
 
-// A series of the expression followed by a NOT.
 Expr ThenNot(Expr e) {
   if (e.kind != Expr::kSeries) {
     Expr s;
@@ -70,8 +59,6 @@ Expr ThenNot(Expr e) {
   return e;
 }
 
-// NOTs after pieces of the series (never before the first piece of one),
-// and after whole branches.
 void AddNots(Expr& e, const Pick& pick) {
   for (Expr& p : e.parts) AddNots(p, pick);
   if (e.kind == Expr::kSeries) {
@@ -85,6 +72,124 @@ void AddNots(Expr& e, const Pick& pick) {
     for (Expr& b : e.parts)
       if (b.kind != Expr::kSeries && pick(6) == 0) b = ThenNot(std::move(b));
   }
+}
+
+Size Measure(const Expr& e) {
+  if (e.kind == Expr::kCompare) return {3, 1};
+  if (e.kind == Expr::kContact || e.kind == Expr::kNot) return {1, 1};
+  Size s;
+  for (const Expr& p : e.parts) {
+    const Size ps = Measure(p);
+    if (e.kind == Expr::kSeries) {
+      s.w += ps.w;
+      s.h = std::max(s.h, ps.h);
+    } else {
+      s.w = std::max(s.w, ps.w);
+      s.h += ps.h;
+    }
+  }
+  if (e.kind == Expr::kParallel) s.w += e.extra;
+  return s;
+}
+
+int CountContacts(const Expr& e) {
+  if (IsLeaf(e)) return 1;
+  int n = 0;
+  for (const Expr& p : e.parts) n += CountContacts(p);
+  return n;
+}
+
+QString ContactText(const char* op, const Expr& e) {
+  if (e.kind == Expr::kCompare) return (e.wide ? QStringLiteral("D") : QString()) + QString::fromLatin1(op) + e.device;
+  return QString::fromLatin1(op) + (e.negated ? QStringLiteral("N") : e.edge) + QLatin1Char(' ') + e.device;
+}
+
+namespace {
+
+bool HasNot(const std::vector<Expr>& parts, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i <= to && i < parts.size(); ++i)
+    if (parts[i].kind == Expr::kNot) return true;
+  return false;
+}
+
+}  // namespace
+
+void EmitSeriesPiece(const Expr& p, const Pick& pick, QStringList& out) {
+  if (p.kind == Expr::kNot) {
+    out << QStringLiteral("NOT");
+  } else if (IsLeaf(p) && pick(4) != 0) {
+    out << ContactText("AND", p);
+  } else {
+    EmitBlock(p, pick, out);
+    out << QStringLiteral("ANDL");
+  }
+}
+
+void EmitBlock(const Expr& e, const Pick& pick, QStringList& out) {
+  if (IsLeaf(e)) {
+    out << ContactText("LOAD", e);
+    return;
+  }
+  EmitBlock(e.parts.front(), pick, out);
+  const bool series = e.kind == Expr::kSeries;
+  for (std::size_t i = 1; i < e.parts.size();) {
+    // Now and then the following pieces are loaded first and joined at the
+    // end; a NOT among them would invert only its own block.
+    const std::size_t last = std::min(e.parts.size() - 1, i + 1 + static_cast<std::size_t>(pick(2)));
+    if (last > i && pick(5) == 0 && !(series && HasNot(e.parts, i, last))) {
+      for (std::size_t k = i; k <= last; ++k) EmitBlock(e.parts[k], pick, out);
+      for (std::size_t k = i; k <= last; ++k) out << (series ? QStringLiteral("ANDL") : QStringLiteral("ORL"));
+      i = last + 1;
+      continue;
+    }
+    const Expr& p = e.parts[i];
+    if (series) {
+      EmitSeriesPiece(p, pick, out);
+    } else if (IsLeaf(p) && pick(4) != 0) {
+      out << ContactText("OR", p);
+    } else {
+      EmitBlock(p, pick, out);
+      out << QStringLiteral("ORL");
+    }
+    ++i;
+  }
+}
+
+void EmitTail(const Expr& own, const Pick& pick, QStringList& out) {
+  if (own.kind == Expr::kSeries) {
+    for (const Expr& p : own.parts) EmitSeriesPiece(p, pick, out);
+  } else {
+    EmitSeriesPiece(own, pick, out);
+  }
+}
+
+}  // namespace flow
+
+namespace {
+
+using flow::AddNots;
+using flow::CountContacts;
+using flow::EmitBlock;
+using flow::EmitSeriesPiece;
+using flow::EmitTail;
+using flow::Expr;
+using flow::Measure;
+using flow::NotPiece;
+using flow::Size;
+using flow::ThenNot;
+
+constexpr int kColumns = 40;
+
+// A contact of the rungs of the first generators.
+Expr RandomContact(const Pick& pick) {
+  Expr e;
+  e.negated = pick(3) == 0;
+  e.device = RungInputDevices()[pick(static_cast<int>(RungInputDevices().size()))];
+  return e;
+}
+
+Expr RandomExpr(const Pick& pick, int depth, int maxDepth, int& budget) {
+  return flow::RandomExpr(pick, depth, maxDepth, budget, [&pick] { return RandomContact(pick); });
 }
 
 struct SheetToken {
@@ -126,28 +231,6 @@ struct Sheet {
     return true;
   }
 };
-
-struct Size {
-  int w = 0;
-  int h = 0;
-};
-
-Size Measure(const Expr& e) {
-  if (e.kind == Expr::kContact || e.kind == Expr::kNot) return {1, 1};
-  Size s;
-  for (const Expr& p : e.parts) {
-    const Size ps = Measure(p);
-    if (e.kind == Expr::kSeries) {
-      s.w += ps.w;
-      s.h = std::max(s.h, ps.h);
-    } else {
-      s.w = std::max(s.w, ps.w);
-      s.h += ps.h;
-    }
-  }
-  if (e.kind == Expr::kParallel) s.w += e.extra;
-  return s;
-}
 
 // A number in [lo, hi], often one of the ends.
 int Between(const Pick& pick, int lo, int hi, int usual) {
@@ -285,70 +368,6 @@ Expr NarrowExpr(const Pick& pick, int depth, int budget, int maxWidth, bool nots
 
 // ---- the list forms ----
 
-QString Contact(const char* op, const Expr& e) {
-  return QString::fromLatin1(op) + (e.negated ? QStringLiteral("N ") : QStringLiteral(" ")) + e.device;
-}
-
-bool HasNot(const std::vector<Expr>& parts, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i <= to && i < parts.size(); ++i)
-    if (parts[i].kind == Expr::kNot) return true;
-  return false;
-}
-
-void EmitBlock(const Expr& e, const Pick& pick, QStringList& out);
-
-// A piece of a series behind what the block holds so far.
-void EmitSeriesPiece(const Expr& p, const Pick& pick, QStringList& out) {
-  if (p.kind == Expr::kNot) {
-    out << QStringLiteral("NOT");
-  } else if (p.kind == Expr::kContact && pick(4) != 0) {
-    out << Contact("AND", p);
-  } else {
-    EmitBlock(p, pick, out);
-    out << QStringLiteral("ANDL");
-  }
-}
-
-// The expression as one block of its own: it starts with a LOAD.
-void EmitBlock(const Expr& e, const Pick& pick, QStringList& out) {
-  if (e.kind == Expr::kContact) {
-    out << Contact("LOAD", e);
-    return;
-  }
-  EmitBlock(e.parts.front(), pick, out);
-  const bool series = e.kind == Expr::kSeries;
-  for (std::size_t i = 1; i < e.parts.size();) {
-    // Now and then the following pieces are loaded first and joined at the
-    // end; a NOT among them would invert only its own block.
-    const std::size_t last = std::min(e.parts.size() - 1, i + 1 + static_cast<std::size_t>(pick(2)));
-    if (last > i && pick(5) == 0 && !(series && HasNot(e.parts, i, last))) {
-      for (std::size_t k = i; k <= last; ++k) EmitBlock(e.parts[k], pick, out);
-      for (std::size_t k = i; k <= last; ++k) out << (series ? QStringLiteral("ANDL") : QStringLiteral("ORL"));
-      i = last + 1;
-      continue;
-    }
-    const Expr& p = e.parts[i];
-    if (series) {
-      EmitSeriesPiece(p, pick, out);
-    } else if (p.kind == Expr::kContact && pick(4) != 0) {
-      out << Contact("OR", p);
-    } else {
-      EmitBlock(p, pick, out);
-      out << QStringLiteral("ORL");
-    }
-    ++i;
-  }
-}
-
-// The pieces of a coil's own branch, behind what the rung holds so far.
-void EmitTail(const Expr& own, const Pick& pick, QStringList& out) {
-  if (own.kind == Expr::kSeries) {
-    for (const Expr& p : own.parts) EmitSeriesPiece(p, pick, out);
-  } else {
-    EmitSeriesPiece(own, pick, out);
-  }
-}
-
 // A coil's own branch, perhaps beginning with a NOT (the rung's series
 // goes on through it).
 Expr OwnBranch(const Pick& pick, bool nots) {
@@ -367,18 +386,6 @@ Expr OwnBranch(const Pick& pick, bool nots) {
 
 QString CoilDevice(int k) { return QStringLiteral("Y%1").arg(k, 4, 10, QLatin1Char('0')); }
 
-// Union-find over nodes.
-struct FlowNodes {
-  explicit FlowNodes(int n) : up(static_cast<std::size_t>(n)) { std::iota(up.begin(), up.end(), 0); }
-  int Find(int a) {
-    while (up[static_cast<std::size_t>(a)] != a)
-      a = up[static_cast<std::size_t>(a)] = up[static_cast<std::size_t>(up[static_cast<std::size_t>(a)])];
-    return a;
-  }
-  void Join(int a, int b) { up[static_cast<std::size_t>(Find(a))] = Find(b); }
-  std::vector<int> up;
-};
-
 bool IsLinkCell(int code) { return code == kLadderVHLine || code == kLadderHLine || code == kLadderVLine; }
 
 }  // namespace
@@ -390,11 +397,30 @@ const QStringList& RungInputDevices() {
   return devices;
 }
 
-RandomRung MakeRandomRung(const Pick& pick, int depth) {
+RandomRung MakeRandomRung(const Pick& pick, int depth, int contacts, int conditionWidth) {
   Sheet sheet;
   const bool nots = pick(2) == 0;
-  // The condition, kept narrow enough for the coils' branches.
-  const Expr condition = NarrowExpr(pick, depth, 12, 20, nots, RungInputDevices().front());
+  // The condition, kept narrow enough for the coils' branches; a long one
+  // is a series of such pieces.
+  Expr condition = NarrowExpr(pick, depth, std::min(contacts, 12), conditionWidth, nots, RungInputDevices().front());
+  for (int read = CountContacts(condition); contacts > 12 && read < contacts;) {
+    const int left = conditionWidth - Measure(condition).w;
+    if (left < 1) break;
+    Expr piece = NarrowExpr(pick, depth, std::min(contacts - read, 12), left, nots, RungInputDevices().front());
+    if (Measure(piece).w > left) break;
+    read += CountContacts(piece);
+    if (condition.kind != Expr::kSeries) {
+      Expr s;
+      s.kind = Expr::kSeries;
+      s.parts.push_back(std::move(condition));
+      condition = std::move(s);
+    }
+    if (piece.kind == Expr::kSeries) {
+      for (Expr& p : piece.parts) condition.parts.push_back(std::move(p));
+    } else {
+      condition.parts.push_back(std::move(piece));
+    }
+  }
   const Size cs = Layout(sheet, condition, 0, 0, pick);
 
   RandomRung rung;
@@ -404,7 +430,7 @@ RandomRung MakeRandomRung(const Pick& pick, int depth) {
   for (int k = 0; k < coils; ++k) {
     int width = 0;
     int height = 1;
-    if (pick(2) == 0) {
+    if (pick(2) == 0 && cs.w + 8 < kColumns - 1) {
       const Size os = Layout(sheet, OwnBranch(pick, nots), row, cs.w, pick);
       width = os.w;
       height = os.h;
@@ -441,7 +467,7 @@ void EmitContinuation(const Pick& pick, bool nots, QStringList& out) {
     Expr c;
     c.negated = pick(3) == 0;
     c.device = RungInputDevices()[pick(static_cast<int>(RungInputDevices().size()))];
-    out << Contact("AND", c);
+    out << flow::ContactText("AND", c);
     if (nots && pick(3) == 0) out << QStringLiteral("NOT");
   }
 }
@@ -487,29 +513,11 @@ QString CellDevice(CDiagramEntity* cell) {
 
 // ---- the drawing read as a circuit ----
 
-struct DrawnCircuit::Impl {
-  QStringList devices;  // the input devices, bit i of a mask for device i
-  struct Edge {
-    int from = -1;
-    int to = -1;
-    int input = -1;  // a contact: its device's place among the input devices; -1 for a NOT
-    bool negated = false;
-    int start = -1;  // a NOT: the node its branch begins at
-    bool IsNot() const { return input < 0; }
-  };
-  QString error;
-  int rail = 0;
-  std::vector<Edge> edges;
-  std::vector<std::vector<int>> into;  // edges into each node
-  std::vector<std::vector<int>> out;   // edges out of each node
-  std::vector<int> order;              // the nodes, every edge leading forward
-  std::vector<int> rank;               // each node's place in the order
+struct DrawnCircuit::Impl : flow::FlowGraph {
+  QStringList devices;  // the input devices, bit i of a mask for device i (an edge's input)
   std::vector<std::pair<QString, int>> coils;
 
   void Read(const CVRKLadderCmtManager& grid, int first, int last);
-  void Order(int nodes);
-  void FindBranchStarts(int nodes);
-  std::vector<int> Reach(int from, int avoid) const;
   // The power at every node with only `source` fed, for the inputs of the
   // mask; memo keeps each source's once made.
   const std::vector<char>& PowerFrom(int source, std::uint32_t in, std::vector<std::vector<char>>& memo) const;
@@ -521,7 +529,7 @@ void DrawnCircuit::Impl::Read(const CVRKLadderCmtManager& grid, int first, int l
   // rail, one node for every line.
   const auto node = [&](int l, int c) { return c < 0 ? 0 : 1 + (l - first) * kColumns + c; };
   const int all = 1 + lines * kColumns;
-  FlowNodes wires(all);
+  flow::WiredNodes wires(all);
   struct Piece {
     int a;
     int b;
@@ -548,18 +556,11 @@ void DrawnCircuit::Impl::Read(const CVRKLadderCmtManager& grid, int first, int l
     }
   }
   // The nodes that wires join are one.
-  std::vector<int> id(static_cast<std::size_t>(all), -1);
-  int nodes = 0;
-  const auto merged = [&](int n) {
-    int& i = id[static_cast<std::size_t>(wires.Find(n))];
-    if (i < 0) i = nodes++;
-    return i;
-  };
-  rail = merged(0);
+  rail = wires.Number(0);
   for (const Piece& p : pieces) {
     Edge e;
-    e.from = merged(p.a);
-    e.to = merged(p.b);
+    e.from = wires.Number(p.a);
+    e.to = wires.Number(p.b);
     if (p.cell->GetLadderCode() != kLadderReverse) {
       const QString device = CellDevice(p.cell);
       e.input = static_cast<int>(devices.indexOf(device));
@@ -576,12 +577,12 @@ void DrawnCircuit::Impl::Read(const CVRKLadderCmtManager& grid, int first, int l
     }
     edges.push_back(e);
   }
-  for (const auto& [cell, at] : outputs) coils.emplace_back(CellDevice(cell), merged(at));
-  Order(nodes);
-  if (error.isEmpty()) FindBranchStarts(nodes);
+  for (const auto& [cell, at] : outputs) coils.emplace_back(CellDevice(cell), wires.Number(at));
+  Order(wires.count);
+  if (error.isEmpty()) FindBranchStarts(wires.count);
 }
 
-void DrawnCircuit::Impl::Order(int nodes) {
+void flow::FlowGraph::Order(int nodes) {
   into.assign(static_cast<std::size_t>(nodes), {});
   out.assign(static_cast<std::size_t>(nodes), {});
   std::vector<int> pending(static_cast<std::size_t>(nodes), 0);
@@ -611,7 +612,7 @@ void DrawnCircuit::Impl::Order(int nodes) {
 }
 
 // The nodes reached from `from` along the contacts, never entering `avoid`.
-std::vector<int> DrawnCircuit::Impl::Reach(int from, int avoid) const {
+std::vector<int> flow::FlowGraph::Reach(int from, int avoid) const {
   std::vector<int> seen(out.size(), 0);
   std::deque<int> open = {from};
   seen[static_cast<std::size_t>(from)] = 1;
@@ -632,7 +633,7 @@ std::vector<int> DrawnCircuit::Impl::Reach(int from, int avoid) const {
 // the rail to the NOT passes (a dominator) and from which another way,
 // around the NOT, leads on to where the NOT leads: the opening of the
 // innermost group around it. Without one, at the rail.
-void DrawnCircuit::Impl::FindBranchStarts(int nodes) {
+void flow::FlowGraph::FindBranchStarts(int nodes) {
   bool any = false;
   for (const Edge& e : edges) any = any || e.IsNot();
   if (!any) return;

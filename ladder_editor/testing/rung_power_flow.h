@@ -39,7 +39,10 @@ struct RandomRung {
 // shorter branch of a group may be drawn wired up to its neighbour's wire
 // at any column of it, so branches of one group open and close at
 // different columns. The drawing is a plain series-parallel network.
-RandomRung MakeRandomRung(const Pick& pick, int depth = 4);
+// The condition reads about `contacts` contacts in at most `width` columns
+// (long rungs: up to 36 contacts in 32 columns, the coils' branches in the
+// columns left over).
+RandomRung MakeRandomRung(const Pick& pick, int depth = 4, int contacts = 12, int width = 20);
 
 // Puts a horizontal link (perhaps with a vertical link) into an empty cell
 // of the rung's area: the result may short a device or leave a stub.
@@ -114,5 +117,72 @@ QString ListDifference(const CVRKLadderCmtManager& grid, int first, int last, co
 // Empty when the two lists, run for every combination of the input
 // devices, write the same outputs; else the first difference.
 QString ListsDiffer(const QStringList& a, const QStringList& b, const QStringList& devices = RungInputDevices());
+
+// ---- The whole instruction grammar ----
+//
+// Contacts of every kind (open, closed, rising and falling edge),
+// comparison contacts (LOAD>=, AND=, OR<>, and their double-word forms)
+// in LOAD, AND and OR position, NOT, ANDL and ORL, branches behind
+// MPUSH, MLOAD and MPOP (nested), outputs of one cell (OUT, OUTP, OUTF,
+// SET, RST), boxes of the catalogue (MOV, TON, ADD, INC, ...) and the
+// counters of several inputs (CTU, CTD, CTR: count and reset; CTUD: up,
+// down and reset).
+
+// What a random list of the grammar may hold and how large it grows.
+struct GrammarShape {
+  int contacts = 10;  // about how many contacts the rung reads (30 and more for long rungs)
+  int columns = 40;   // the width of the grid the rung is drawn into
+  bool comparisons = true;
+  bool boxes = true;     // boxes of the catalogue as outputs
+  bool counters = true;  // boxes of several inputs
+  bool stacks = true;    // branches behind MPUSH, MLOAD and MPOP, nested
+  bool pulses = true;    // rising and falling edge contacts, pulse coils
+  bool nots = true;
+};
+
+// A random well-formed list of one rung over the whole grammar, each
+// instruction in the form the converter writes it (devices of four
+// digits, constants in hexadecimal: "LOAD>= D0000 H0005", "TON T0001
+// H0064"), that fits a grid of the shape's columns: the conditions are
+// series-parallel networks written with LOAD, AND, OR, NOT, ANDL and ORL,
+// at once or gathered; the outputs follow one another, are stacked, are
+// continued after one another or hang from branches behind MPUSH, MLOAD
+// and MPOP whose own conditions may hold joined groups and further
+// branches; a counter takes its inputs as blocks of their own.
+QStringList MakeRandomGrammarList(const Pick& pick, const GrammarShape& shape = {});
+
+// One instruction of a list changed so that the list computes something
+// else (GrammarListsDiffer) or no longer runs: another contact device, a
+// contact negated, AND and OR turned, a join turned, a stack instruction
+// turned into another or into NOP or moved to another row, NOT turned
+// into NOP, an output given another device.
+struct ListChange {
+  QStringList list;  // the changed list; empty when no change was found
+  int row = -1;      // the changed row in the changed list
+  int from = -1;     // a moved row's row before (-1: changed in place)
+  QString what;
+};
+ListChange ChangeRandomInstruction(const QStringList& list, const Pick& pick);
+
+// What an instruction of the grammar reads or writes, as a judge compares
+// it: a contact its device ("X0001"; "P X0001" and "F X0001" for the edge
+// contacts), a comparison contact its comparison with its operands
+// ("D>= D0 #5"), an output its instruction with its operands ("MOV D0
+// D1"): devices without leading zeros, constants by their value. Empty
+// for an instruction that neither reads nor writes (NOT, ANDL, MPUSH,
+// ...).
+QString GrammarKey(const QString& instruction);
+
+// Empty when the two lists (of the grammar, several rungs in a row
+// allowed) give every output instruction the same inputs for every
+// combination of what their contacts read (the first 2^14 combinations
+// in full; more contacts are sampled); else the first difference.
+QString GrammarListsDiffer(const QStringList& a, const QStringList& b);
+
+// Empty when the rung drawn at lines first..last computes, at every
+// output, what the list computes there (contacts, comparison contacts,
+// NOT, links, coils, boxes and counters read from the cells); else the
+// first difference or what the drawing holds that the judge cannot read.
+QString GrammarDrawingDiffers(const CVRKLadderCmtManager& grid, int first, int last, const QStringList& list);
 
 }  // namespace kv::testing

@@ -12,6 +12,7 @@
 
 #include "foundation/app_command/VRKAppCommand.h"
 #include "foundation/device_map/ObArray.h"
+#include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKLadderNmemonicCvtTool.h"
@@ -120,6 +121,45 @@ class WholeListDrawing {
   CVRKLadderCmtNMManager m_list;
   bool m_ok = false;
 };
+
+// One stored instruction turned into another, as a file holding the
+// changed list gives it: its id, name, steps and text as the catalogue reads
+// `text`, its first operand the catalogue's (copied into `spare`, which the
+// caller keeps as long as the instruction), its download code made again,
+// and no place for an instruction without operands (NOP and the stack
+// instructions have no cells). False when the catalogue does not read it.
+inline bool TurnInstruction(CVRKRealNmemonicData& data, CVRKAppCommand& catalogue, const QString& text,
+                            CVRKUsedDeviceEntity& spare) {
+  if (catalogue.AppCommandAnal(text) != 1) return false;
+  data.SetCommandID(catalogue.GetCommandID());
+  data.SetCommandName(catalogue.GetCommandName());
+  data.SetNMemonicName(text);
+  data.SetStepCount(catalogue.GetStepCount());
+  if (catalogue.GetOperandCount() > 0 && data.GetUsedDeviceEntityCount() > 0) {
+    spare = *catalogue.GetUsedDeviceEntity(0);
+    data.SetUsedDeviceEntity(0, &spare);
+  }
+  data.MakeDownloadCode();
+  if (catalogue.GetOperandCount() == 0) {
+    data.SetLineNo(-1);
+    data.SetColNo(-1);
+  }
+  return true;
+}
+
+// The instruction at row `at` of the block moved to row `to`, its place
+// cleared, as a file holding the moved list gives it; the list renumbered.
+inline void MoveInstruction(CVRKLadderCmtNMManager& nm, CVRKBlockNmemonicData& block, int at, int to) {
+  CObjArray* records = block.GetRealNmemonicDataList();
+  CObject* moved = records->GetAt(at);
+  records->RemoveAt(at);
+  records->InsertAt(to, moved);
+  auto* data = static_cast<CVRKRealNmemonicData*>(moved);
+  data->SetLineNo(-1);
+  data->SetColNo(-1);
+  block.Rebuild();
+  nm.RebuildDataList();
+}
 
 // The rung's lines, one text each, for a failure message.
 inline QString DrawnLines(const CVRKLadderCmtManager& grid, int first, int last) {

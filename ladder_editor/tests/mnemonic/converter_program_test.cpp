@@ -297,7 +297,7 @@ TEST(ConverterProgram, AWholeRandomProgramConvertsAsItAlwaysHas) {
   EXPECT_GT(listing.filter(QStringLiteral("MPUSH")).size(), 50);
   EXPECT_GT(listing.filter(QStringLiteral("MOV D0000 D0001")).size(), 50);
   EXPECT_EQ(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().toStdString(),
-            "848df86125db60eb8c164316bffb70cf7c03ee3b24dd2db030a38a18f27b0fa5");
+            "583d69186fff47036e51c46c05105d7fdde2b692ed93ab1939521f2b6812bded");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ struct Program {
 // Programs read back as the controller gives them agree with their ladder,
 // whatever shape the rungs take: the converter's stack form of stacked
 // outputs, block instructions, boxes of several lines and columns, NOT,
-// labels and NOP rows.
+// labels and NOP rows, and lists drawn in error.
 TEST(ProgramAgreement, ProgramsReadBackAgree) {
   const std::vector<std::vector<const char*>> programs = {
       {"LOAD X0", "AND X1", "OUT Y0", "END"},
@@ -138,6 +138,9 @@ TEST(ProgramAgreement, ProgramsReadBackAgree) {
       {"LOAD= D0 D1", "OUT Y1", "LOAD X4", "MOV D0 D1", "END"},
       {"LOAD X2", "LOAD X3", "CTU C0 10", "LOAD X3", "TON T0 100", "END"},
       {"NOP", "LOAD X0", "OUT Y0", "NOP", "END"},
+      // A counter whose count input takes two lines is drawn in error.
+      {"LOAD X0", "OR X1", "LOAD X2", "CTU C0 10", "END"},
+      {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP", "OUT Y1", "MPOP", "OUT Y2", "END"},
   };
   for (const auto& lines : programs) {
     QStringList joined;
@@ -191,6 +194,18 @@ TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
   }
 }
 
+// A ladder the test draws and its list, over the small operand controller.
+struct DrawnProgram {
+  DrawnProgram() {
+    m.SetVRKLadderCmtManager(grid.get());
+    m.SetAppCommand(&t.cmd);
+    m.SetDeviceContainer(&t.c.map);
+  }
+  Catalogue t;
+  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
+  CVRKLadderCmtNMManager m;
+};
+
 // Rungs drawn in the ladder (random series-parallel rungs with NOT before
 // and inside groups, up to three coils) whose list holds every AND and OR of
 // a contact as a LOAD of it joined by ANDL or ORL, a form the converter does
@@ -198,12 +213,10 @@ TEST(ProgramAgreement, ListsOfOtherFormsThanTheConvertersAgree) {
 // whose converter wrote another form does. One join turned the other way
 // parts them, unless the list still computes the same.
 TEST(ProgramAgreement, DrawnRungsHeldInAnotherFormAgree) {
-  Catalogue t;
-  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
-  CVRKLadderCmtNMManager m;
-  m.SetVRKLadderCmtManager(grid.get());
-  m.SetAppCommand(&t.cmd);
-  m.SetDeviceContainer(&t.c.map);
+  DrawnProgram drawn;
+  Catalogue& t = drawn.t;
+  const std::unique_ptr<CVRKLadderCmtManager>& grid = drawn.grid;
+  CVRKLadderCmtNMManager& m = drawn.m;
   int reformed = 0;
   int turned = 0;
   for (unsigned seed = 0; seed < 60; ++seed) {
@@ -414,16 +427,153 @@ TEST(ProgramAgreement, AnInstructionPlacedOnCellsOfOtherOperandsPartsThem) {
   EXPECT_EQ(agreement.line, 1);
 }
 
-// A changed ladder (a device, a link, a coil moved off the line's end, a
-// cell on an empty line) or a changed list (an operand, an instruction, a
-// rung comment) parts them, at the first line where they part.
-TEST(ProgramAgreement, AChangeOnEitherSidePartsThem) {
+// An instruction of the first rung turned into another as a file holds it
+// (its operand the catalogue's, kept by the program), or moved to another
+// row of its block with its place cleared.
+void Turn(Program& p, int row, const QString& into) {
+  CVRKRealNmemonicData* data = p.Row(row);
+  ASSERT_NE(data, nullptr) << row;
+  ASSERT_TRUE(kv::testing::TurnInstruction(*data, p.t.cmd, into, p.spare)) << into.toStdString();
+}
+
+void Move(Program& p, int row, int to) {
+  kv::testing::MoveInstruction(p.m, *p.m.GetBlockNmemonicDataFromIndex(0), row, to);
+}
+
+// A change of the program and the first line where ladder and list part.
+struct ChangeCase {
+  const char* name;
+  void (*change)(Program&);
+  int line;
+};
+
+// The stack instructions are part of the program the list writes: an MPOP
+// turned into an MPUSH or a NOP, an MLOAD into an MPUSH or an MPOP, MPUSH
+// and MPOP both into NOP, an MPUSH or an MPOP moved to another row, each
+// parts ladder and list, though every instruction keeps its operands.
+TEST(ProgramAgreement, ChangedOrMovedStackInstructionsPartThem) {
+  // Rows: 0 LOAD X0, 1 MPUSH, 2 AND X1, 3 OUT Y0, 4 MLOAD, 5 AND X2, 6 OUT Y1,
+  // 7 MPOP, 8 AND X3, 9 OUT Y2.
+  const std::vector<const char*> rung = {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MLOAD",
+                                         "AND X2",  "OUT Y1", "MPOP", "AND X3", "OUT Y2"};
   using Change = void (*)(Program&);
   const struct {
     const char* name;
     Change change;
-    int line;
   } cases[] = {
+      {"MPOP turned into MPUSH", [](Program& p) { Turn(p, 7, L("MPUSH")); }},
+      {"MPOP turned into NOP", [](Program& p) { Turn(p, 7, L("NOP")); }},
+      {"MLOAD turned into MPUSH", [](Program& p) { Turn(p, 4, L("MPUSH")); }},
+      {"MLOAD turned into MPOP", [](Program& p) { Turn(p, 4, L("MPOP")); }},
+      {"MPUSH and MPOP turned into NOP",
+       [](Program& p) {
+         Turn(p, 1, L("NOP"));
+         Turn(p, 7, L("NOP"));
+       }},
+      {"MPUSH moved behind AND X1", [](Program& p) { Move(p, 1, 2); }},
+      {"MPOP moved behind AND X3", [](Program& p) { Move(p, 7, 8); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> lines = rung;
+    lines.push_back("END");
+    Program p(lines);
+    ASSERT_EQ(p.m.GetBlockNmemonicDataFromIndex(0)->IsRungOK(), 1);
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    c.change(p);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, 0);
+  }
+}
+
+// A rung the list holds as not convertible (a valid list the ladder draws
+// in error: MPUSH right behind MPUSH; an unfinished rung drawn in the
+// ladder) agrees with its ladder as read or converted, and is still held to
+// its instructions: a contact negated, a coil turned into SET, a stack
+// instruction turned into NOP parts them.
+TEST(ProgramAgreement, RungsHeldNotConvertibleAreStillHeldToTheirInstructions) {
+  const std::vector<const char*> pushed = {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP",
+                                           "OUT Y1",  "MPOP",  "OUT Y2", "END"};
+  const ChangeCase cases[] = {
+      {"LOAD turned into LOADN", [](Program& p) { Turn(p, 0, L("LOADN X1")); }, 0},
+      // The first rung, a contact alone, still is what the list holds; the
+      // MPUSH drawn in error on the next line is not.
+      {"the first MPUSH turned into NOP", [](Program& p) { Turn(p, 1, L("NOP")); }, 1},
+      {"the second MPUSH turned into NOP", [](Program& p) { Turn(p, 2, L("NOP")); }, 1},
+      {"OUT turned into SET", [](Program& p) { Turn(p, 5, L("SET Y1")); }, 4},
+      {"an MPOP turned into MLOAD", [](Program& p) { Turn(p, 4, L("MLOAD")); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p(pushed);
+    bool held = false;
+    for (int b = 0; b < p.m.GetBlockCount(); ++b) held = held || p.m.GetBlockNmemonicDataFromIndex(b)->IsRungOK() == 0;
+    ASSERT_TRUE(held) << "read in as not convertible";
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    c.change(p);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.m);
+    EXPECT_FALSE(agreement.agrees);
+    EXPECT_EQ(agreement.line, c.line);
+  }
+
+  // An unfinished rung drawn in the ladder: the converter's list, held as
+  // not convertible.
+  DrawnProgram drawn;
+  Catalogue& t = drawn.t;
+  const std::unique_ptr<CVRKLadderCmtManager>& grid = drawn.grid;
+  CVRKLadderCmtNMManager& m = drawn.m;
+  ASSERT_TRUE(kv::testing::DrawLadder(*grid, 0, {"C:X0001 C:X0002 - - ~ O:Y0000", "|^ C:X0003 . -^"}).ok);
+  ASSERT_TRUE(kv::testing::BindNamedCells(*grid, 0, 1, t.c.map));
+  m.AllRefreshRealNmemonic();
+  m.RebuildDataList();
+  ASSERT_EQ(m.GetBlockCount(), 1);
+  CVRKBlockNmemonicData* block = m.GetBlockNmemonicDataFromIndex(0);
+  ASSERT_EQ(block->IsRungOK(), 0);
+  ASSERT_TRUE(kv::CheckProgramAgreement(m).agrees);
+  CVRKRealNmemonicData* first = block->GetAtData(0);
+  ASSERT_EQ(first->GetCommandID(), 0x10);
+  first->SetCommandID(0x11);
+  first->MakeDownloadCode();
+  EXPECT_FALSE(kv::CheckProgramAgreement(m).agrees);
+}
+
+// Random lists of the whole instruction grammar read in agree with their
+// ladder; one instruction changed so that the list computes something else
+// (or no longer runs) parts them, whichever it is.
+TEST(ProgramAgreement, RandomChangesOfListsOfTheWholeGrammarPartThem) {
+  int changed = 0;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    const kv::testing::Pick pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; };
+    kv::testing::GrammarShape shape;
+    shape.counters = false;
+    shape.contacts = 3 + static_cast<int>(seed % 14);
+    QStringList list = kv::testing::MakeRandomGrammarList(pick, shape);
+    const kv::testing::ListChange change = kv::testing::ChangeRandomInstruction(list, pick);
+    if (change.list.isEmpty()) continue;
+    SCOPED_TRACE((list.join(QLatin1Char(',')) + QStringLiteral(" with ") + change.what).toStdString());
+    list << QStringLiteral("END");
+    Program p(ListTexts{list});
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+    // The change made in the list as a file would hold it.
+    if (change.from >= 0) {
+      Move(p, change.from, change.row);
+    } else {
+      Turn(p, change.row, change.list[change.row]);
+    }
+    ++changed;
+    EXPECT_FALSE(kv::CheckProgramAgreement(p.m).agrees) << change.list.join(QLatin1Char(',')).toStdString();
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(changed, 40);
+}
+
+// A changed ladder (a device, a link, a coil moved off the line's end, a
+// cell on an empty line) or a changed list (an operand, an instruction, a
+// rung comment) parts them, at the first line where they part.
+TEST(ProgramAgreement, AChangeOnEitherSidePartsThem) {
+  const ChangeCase cases[] = {
       {"a contact's device", [](Program& p) { p.At(1, 0)->GetUsedDeviceEntity()->SetDeviceEntity(nullptr); }, 1},
       {"a link gone from a series line",
        [](Program& p) {

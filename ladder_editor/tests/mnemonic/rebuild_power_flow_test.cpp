@@ -21,28 +21,11 @@
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "ladder_editor/testing/rung_read_back.h"
+#include "ladder_editor/tests/mnemonic/read_back_fixture.h"
 
 namespace {
 
-// A fresh project's list and ladder, ready to read a program back.
-struct ReadBack {
-  ReadBack() {
-    nm.SetVRKLadderCmtManager(grid.get());
-    nm.SetAppCommand(&cat.cmd);
-    nm.SetDeviceContainer(&cat.c.map);
-  }
-  QString Upload(const QStringList& list) { return kv::testing::UploadList(nm, cat.cmd, list); }
-  QString Fault(const QStringList& list) { return kv::testing::ReadBackFault(nm, *grid, list); }
-  QString Drawing() const {
-    const CVRKBlockNmemonicData* rung = const_cast<CVRKLadderCmtNMManager&>(nm).GetBlockNmemonicDataFromIndex(0);
-    if (rung == nullptr) return QStringLiteral("(no rung)");
-    return kv::testing::DrawnLines(*grid, rung->GetBlockStartLineNo(), rung->GetBlockEndLineNo());
-  }
-
-  appcmd_test::Catalogue cat;
-  std::unique_ptr<CVRKLadderCmtManager> grid = kv::testing::MakeProgramGrid();
-  CVRKLadderCmtNMManager nm;
-};
+using rebuild_test::ReadBack;
 
 QStringList List(const char* s) { return QString::fromLatin1(s).split(QLatin1Char(',')); }
 

@@ -23,7 +23,9 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
+#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
@@ -134,6 +136,22 @@ QStringList Drawn(CVRKDocEntity* project) {
   return GridLines(*project->GetProgramContainer()->GetLadderCmtManager());
 }
 
+// Empty when every rung of the project's list is a good one, drawn without
+// an error (no red bar, nothing for the program check to refuse); else the
+// first rung in error, with its instructions.
+QString RungInError(CVRKDocEntity* project) {
+  CVRKLadderCmtNMManager& list = *project->GetProgramContainer()->GetLadderCmtNMManager();
+  for (int b = 0; b < list.GetBlockCount(); ++b) {
+    const CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(b);
+    if (block == nullptr || block->GetBlockKind() != CVRKBlockNmemonicData::kKindRung) continue;
+    if (block->GetBlockError() == 0 && block->IsRungOK() != 0) continue;
+    QStringList rows;
+    for (int k = 0; k < block->GetDataCount(); ++k) rows << block->GetAtData(k)->GetNMemonicName();
+    return QStringLiteral("line %1: %2").arg(block->GetBlockStartLineNo()).arg(rows.join(QStringLiteral(", ")));
+  }
+  return {};
+}
+
 class ListRoundTrip : public ::testing::Test {
  protected:
   ListRoundTrip() { kv::testing::SwitchOnTheControllerInsideTheProgram(); }
@@ -213,6 +231,23 @@ class ListRoundTrip : public ::testing::Test {
         << output();
   }
 
+  // Reads the program from the controller into the open project (Upload,
+  // answering that it goes into the open project).
+  void Upload() {
+    const int typed = Active()->GetProjectID();
+    boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
+    ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << "Upload offered";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const CVRKDocEntity* active = Active();
+          return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
+                 program.ProgramWindow() != nullptr;
+        },
+        30000))
+        << "the program read into the open project";
+    boxes->shown.clear();
+  }
+
   void Disconnect() {
     ASSERT_TRUE(kv::testing::ClickOnMainWindow(program));
     program.UpdateCommandStates();
@@ -225,9 +260,10 @@ class ListRoundTrip : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-// The two cases are suites of their own, so that they run side by side.
+// The cases are suites of their own, so that they run side by side.
 class TypedListRoundTrip : public ListRoundTrip {};
 class ReadListRoundTrip : public ListRoundTrip {};
+class GrammarListRoundTrip : public ListRoundTrip {};
 
 // Each form typed into a new program, and lists that are no whole program:
 // after every row the ladder is what the whole list draws (no lines left
@@ -287,18 +323,7 @@ TEST_F(ReadListRoundTrip, ListsReadFromTheControllerOpenAsSaved) {
   ASSERT_NO_FATAL_FAILURE(Download("typed"));
 
   // Upload, into the open project.
-  const int typed = Active()->GetProjectID();
-  boxes.answer(kv::Answer::Yes);  // "[Yes] Open Current Project."
-  ASSERT_TRUE(kv::testing::Trigger(program, kv::transfer_command::kUpload)) << "Upload offered";
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const CVRKDocEntity* active = Active();
-        return !boxes.shown().empty() && active != nullptr && active->GetProjectID() == typed &&
-               program.ProgramWindow() != nullptr;
-      },
-      30000))
-      << "the program read into the open project";
-  boxes->shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Upload());
   EXPECT_EQ(TextOf(kv::testing::InstructionListOf(Active())), TextOf(written)) << "uploaded";
   EXPECT_EQ(TextOf(Drawn(Active())), TextOf(RebuiltLines(Active()))) << "uploaded";
   ASSERT_NO_FATAL_FAILURE(Disconnect());
@@ -317,4 +342,43 @@ TEST_F(ReadListRoundTrip, ListsReadFromTheControllerOpenAsSaved) {
   EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
 }
 
+// Rungs once drawn as broken rungs or judged wrong, typed into one
+// program: a comparison contact in parallel under a one-cell contact; boxes
+// after a join inside a branch; a counter whose reset input is joined; a
+// long list of joined blocks with comparison contacts. Each is drawn as a
+// good rung (no red bar), the program check before the download passes,
+// and the program read back by Upload is drawn as good rungs again and
+// saves and opens as it was (Open from PLC reads programs as Upload does:
+// ReadListRoundTrip).
+TEST_F(GrammarListRoundTrip, RungsOnceDrawnOrJudgedWrongAreGoodWhenTypedReadAndOpened) {
+  const std::vector<QStringList> rungs = {
+      {"LOAD X0", "OR>= D0 5", "OUT Y0"},
+      {"LOAD X0", "MPUSH", "LOAD X1", "OR X2", "ANDL", "MOV D0 D1", "MPOP", "OUT Y1"},
+      {"LOAD X0", "MPUSH", "LOAD X1", "OR X2", "ANDL", "TON T0 100", "MPOP", "MOV D4 D5"},
+      {"LOAD X5", "LOAD X6", "LOAD X2", "ORL", "AND X3", "CTU C1 1"},
+      {"LOAD X0", "LOAD X4", "LOAD X2", "LOADN X1", "ANDL", "ANDL", "LOAD X5", "ORL", "LOADN X4", "LOAD X2", "ANDL",
+       "ANDL", "ANDL", "MPUSH", "OUT Y3", "MPOP", "LOAD X6", "LOAD= D0 D2", "ORL", "LOADN X1", "AND= D0 D2", "ORL",
+       "ANDL", "MPUSH", "OUT Y4", "MPOP", "OUT Y5"},
+  };
+  ASSERT_TRUE(program.NewProject());
+  for (const QStringList& rung : rungs) {
+    SCOPED_TRACE(rung.join(QStringLiteral(", ")).toStdString());
+    ASSERT_TRUE(TypeRows(rung));
+    ASSERT_EQ(RungInError(Active()).toStdString(), "") << "typed";
+    ASSERT_EQ(TextOf(Drawn(Active())), TextOf(RebuiltLines(Active()))) << "typed";
+  }
+  const QStringList written = program.InstructionList();
+  ASSERT_NO_FATAL_FAILURE(Download("typed"));
+
+  // Upload, into the open project.
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  EXPECT_EQ(TextOf(kv::testing::InstructionListOf(Active())), TextOf(written)) << "uploaded";
+  EXPECT_EQ(RungInError(Active()).toStdString(), "") << "uploaded";
+  ASSERT_NO_FATAL_FAILURE(Disconnect());
+  ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(dir.filePath(QStringLiteral("grammar.kvp")), 1, "uploaded"));
+  EXPECT_EQ(RungInError(Active()).toStdString(), "") << "opened from its file";
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text.toStdString();
+}
+
 }  // namespace
+

@@ -7,7 +7,8 @@
 // it as a disk or a copy would:
 // - ladder records changed (the coil moved into the middle of its line, the
 //   compare contact's devices gone): the ladder disagrees with the list;
-// - the instruction list changed (another program's list): the same;
+// - the instruction list changed (another program's list, a stack
+//   instruction turned, an output turned in a rung drawn in error): the same;
 // - nothing changed: both agree.
 // A disagreeing file opens with the message that says so, the ladder made
 // again from the file's list (what the controller would be given), the
@@ -24,12 +25,15 @@
 #include <random>
 #include <string>
 
+#include "foundation/app_command/VRKAppCommand.h"
+#include "foundation/device_map/VRKDeviceContainer.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/testing/rung_read_back.h"
 #include "main/project/VRKDocEntity.h"
 #include "main/project/VRKDocManager.h"
 #include "main/project/VRKKelvarionMessages.h"
@@ -303,3 +307,63 @@ TEST_F(ProjectFileOpen, AFileWhoseStoredDownloadTextSendsAnotherProgramSaysSo) {
   EXPECT_EQ(Active()->IsModified(), 0);
   EXPECT_EQ(kv::testing::JoinLines(Showing().list), kv::testing::JoinLines(other.list));
 }
+
+// A file whose list has one instruction turned into another, the ladder
+// left as it was: an MLOAD turned into an MPUSH, and in a rung the ladder
+// draws in error (MPUSH right behind MPUSH) an OUT turned into SET. Either
+// list writes another program than the ladder shows: the file opens with
+// the message that says so.
+TEST_F(ProjectFileOpen, AFileWhoseListHoldsAnotherStackOrErrorRungSaysSo) {
+  const struct {
+    const char* name;
+    QStringList rows;
+    int row;
+    const char* into;
+  } cases[] = {
+      {"MLOAD turned into MPUSH",
+       {"LOAD X0", "MPUSH", "AND X1", "OUT Y0", "MLOAD", "AND X2", "OUT Y1", "MPOP", "AND X3", "OUT Y2"},
+       4,
+       "MPUSH"},
+      {"OUT turned into SET in a rung drawn in error",
+       {"LOAD X1", "MPUSH", "MPUSH", "OUT Y0", "MPOP", "OUT Y1", "MPOP", "OUT Y2"},
+       5,
+       "SET Y1"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("stack%1.kvp").arg(++n));
+    SaveProgram(c.rows, path);
+    CVRKDeviceContainer* devices = Active()->GetDeviceContainer();
+    CVRKAppCommand* catalogue = Active()->GetAppCommand();
+
+    // The list section read, the row turned, the section written again.
+    const QByteArray good = ReadFileBytes(path);
+    pf::ParsedFile parsed;
+    ASSERT_EQ(pf::ParseFile(good, parsed), 0);
+    pf::Sections sections = parsed.sections;
+    CVRKLadderCmtNMManager list;
+    ASSERT_GT(list.ParsingBin(sections[pf::kImage], devices), 0);
+    CVRKRealNmemonicData* turned = nullptr;
+    for (int b = 0, row = 0; b < list.GetBlockCount() && turned == nullptr; ++b) {
+      CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(b);
+      for (int k = 0; block != nullptr && block->IsRungCommentBlock() == 0 && k < block->GetDataCount(); ++k, ++row)
+        if (row == c.row) turned = block->GetAtData(k);
+    }
+    ASSERT_NE(turned, nullptr);
+    CVRKUsedDeviceEntity spare;
+    ASSERT_TRUE(kv::testing::TurnInstruction(*turned, *catalogue, QLatin1String(c.into), spare));
+    QByteArray image;
+    list.MakeBin(image);
+    sections[pf::kImage] = image;
+    const QString file = dir.filePath(QStringLiteral("turned%1.kvp").arg(n));
+    ASSERT_TRUE(WriteFileBytes(file, pf::BuildFile(pf::kVersionSave, parsed.projectId, parsed.projectPart, sections)));
+
+    kv::testing::ScopedMessageBoxes boxes;
+    ASSERT_TRUE(Open(file));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, CatalogueText(VRKKelvarionMessages::kProjectFilePartsDisagree));
+    EXPECT_EQ(Active()->ProgramPartsDisagreed(), 1);
+  }
+}
+
