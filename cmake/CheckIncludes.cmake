@@ -15,6 +15,9 @@
 #              way only (KV_FOLDER_RULES below);
 #  4. fixtures: a library of the product includes no header of a tests/ or
 #              testing/ folder (those are for tests, fuzz/ and bench/).
+# A library of test fixtures (one built in a testing/ folder) keeps rule 1
+# for the files it names: a widget-free fixture library that does not link
+# the ladder editor includes none of its headers, whatever folder it shares.
 # Any other header in a folder no library owns (include/, dialogs/) is free
 # to all.
 #
@@ -63,7 +66,8 @@ endfunction()
 # Checks the data: KV_IR_ROOT, KV_IR_LIBRARIES, and per library
 # KV_IR_FILES_<lib>, KV_IR_LINKS_<lib>, KV_IR_OWN_<lib> (its folders and
 # test folders), KV_IR_PUBLIC_<lib>; KV_IR_OWNERS_<folder key>;
-# KV_IR_OTHERS (every other source of the tree: tests, fuzz, bench).
+# KV_IR_OTHERS (every other source of the tree: tests, fuzz, bench); per
+# fixture library of KV_IR_FIXTURES, KV_IR_FILES_<lib> and KV_IR_LINKS_<lib>.
 function(kv_ir_check_data)
   set(errors "")
   set(root ${KV_IR_ROOT})
@@ -73,6 +77,11 @@ function(kv_ir_check_data)
   foreach(lib IN LISTS KV_IR_LIBRARIES)
     foreach(file IN LISTS KV_IR_FILES_${lib})
       list(APPEND entries "${lib}|-|${file}")
+    endforeach()
+  endforeach()
+  foreach(fixture IN LISTS KV_IR_FIXTURES)
+    foreach(file IN LISTS KV_IR_FILES_${fixture})
+      list(APPEND entries "${fixture}|-|${file}")
     endforeach()
   endforeach()
   foreach(file IN LISTS KV_IR_OTHERS)
@@ -117,7 +126,7 @@ function(kv_ir_check_data)
       endif()
       get_filename_component(dir "${included}" DIRECTORY)
       # 4. fixtures
-      if(NOT lib STREQUAL "-" AND dir MATCHES "(^|/)(tests|testing)(/|$)")
+      if(NOT lib STREQUAL "-" AND NOT lib IN_LIST KV_IR_FIXTURES AND dir MATCHES "(^|/)(tests|testing)(/|$)")
         string(APPEND errors "  ${shown}: ${lib} includes ${included}, a header of a test folder\n")
         continue()
       endif()
@@ -212,9 +221,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Every library of the product defined under <dir>: test fixtures and
-# stand-ins are left out (their folders are free to all).
-function(kv_ir_collect_libraries dir out)
+# stand-ins are left out (their folders are free to all); the libraries of
+# fixtures built in a testing/ folder go to <fixtures_out>.
+function(kv_ir_collect_libraries dir out fixtures_out)
   set(found "")
+  set(fixtures "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -229,14 +240,18 @@ function(kv_ir_collect_libraries dir out)
     get_filename_component(first ${first} ABSOLUTE BASE_DIR ${source_dir})
     if(NOT first MATCHES "/(testing|tests|fuzz|bench)/")
       list(APPEND found ${target})
+    elseif(first MATCHES "/testing/[^/]+$")
+      list(APPEND fixtures ${target})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    kv_ir_collect_libraries(${subdir} sub)
+    kv_ir_collect_libraries(${subdir} sub sub_fixtures)
     list(APPEND found ${sub})
+    list(APPEND fixtures ${sub_fixtures})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
+  set(${fixtures_out} ${fixtures} PARENT_SCOPE)
 endfunction()
 
 # The targets of ours named in a link list (generator expressions other than
@@ -285,9 +300,26 @@ function(kv_ir_link_closure lib out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The sources (.cpp and .h) <target> names under <root>, as full paths.
+function(kv_ir_target_sources target root out)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    if(path MATCHES "^${root}/" AND path MATCHES "\\.(cpp|h)$")
+      list(APPEND files ${path})
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
 function(kv_check_includes)
   set(root ${PROJECT_SOURCE_DIR})
-  kv_ir_collect_libraries(${root} libraries)
+  kv_ir_collect_libraries(${root} libraries fixtures)
   set(data "# Written by kv_check_includes(); read by cmake/CheckIncludes.cmake.\n")
   string(APPEND data "set(KV_IR_ROOT [==[${root}]==])\n")
   string(APPEND data "set(KV_IR_LIBRARIES ${libraries})\n")
@@ -300,21 +332,13 @@ function(kv_check_includes)
       set(dirs "")
     endif()
     get_target_property(source_dir ${lib} SOURCE_DIR)
-    get_target_property(sources ${lib} SOURCES)
-    set(files "")
-    foreach(source IN LISTS sources)
-      if(source MATCHES "^\\$<")
-        continue()
-      endif()
-      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-      if(path MATCHES "^${root}/" AND path MATCHES "\\.(cpp|h)$")
-        list(APPEND files ${path})
-        # The folders its sources lie in are the library's own too (but
-        # include/, shared by all).
-        get_filename_component(dir ${path} DIRECTORY)
-        if(NOT dir STREQUAL "${root}/include")
-          list(APPEND dirs ${dir})
-        endif()
+    kv_ir_target_sources(${lib} ${root} files)
+    foreach(path IN LISTS files)
+      # The folders its sources lie in are the library's own too (but
+      # include/, shared by all).
+      get_filename_component(dir ${path} DIRECTORY)
+      if(NOT dir STREQUAL "${root}/include")
+        list(APPEND dirs ${dir})
       endif()
     endforeach()
     list(REMOVE_DUPLICATES dirs)
@@ -346,6 +370,15 @@ function(kv_check_includes)
   list(REMOVE_DUPLICATES keys)
   foreach(key IN LISTS keys)
     string(APPEND data "set(KV_IR_OWNERS_${key} ${KV_IR_OWNERS_${key}})\n")
+  endforeach()
+  # The files each fixture library names, and what it links.
+  string(APPEND data "set(KV_IR_FIXTURES ${fixtures})\n")
+  foreach(fixture IN LISTS fixtures)
+    kv_ir_target_sources(${fixture} ${root} files)
+    kv_ir_link_closure(${fixture} links)
+    list(APPEND library_files ${files})
+    string(APPEND data "set(KV_IR_FILES_${fixture} [==[${files}]==])\n")
+    string(APPEND data "set(KV_IR_LINKS_${fixture} ${links})\n")
   endforeach()
   # Every other source of the tree (tests, fixtures, fuzz targets,
   # benchmarks), build folders left out.

@@ -32,6 +32,7 @@
 #include "file_manager/testing/scoped_controller_data.h"
 #include "foundation/messages/testing/scoped_message_catalogue.h"
 #include "platform/gui/code_page_limit.h"
+#include "platform/testing/dialog_control.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -67,9 +68,7 @@ class NextModal {
 
 template <typename T>
 T* control(QDialog* dialog, const char* id) {
-  T* found = dialog->findChild<T*>(QLatin1String(id));
-  if (found == nullptr) ADD_FAILURE() << "no control " << id;
-  return found;
+  return kv::testing::DialogControl<T>(dialog, id);
 }
 
 QStringList items(const QComboBox* box) {

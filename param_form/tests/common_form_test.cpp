@@ -25,6 +25,7 @@
 #include "param_form/forms/TimertGridGtrl.h"
 #include "param_form/forms/VRKFVParamBase.h"
 #include "param_form/testing/common_form_fixture.h"
+#include "platform/testing/dialog_control.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -79,9 +80,7 @@ class CommonFormTest : public ::testing::Test {
 
   template <typename T>
   T* Control(int id) const {
-    T* control = form->findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
+    return kv::testing::DialogControl<T>(form.get(), id);
   }
 
   Record Latch(int code) const {

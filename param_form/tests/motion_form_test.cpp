@@ -31,6 +31,7 @@
 #include "param_form/model/VRKMotionPatternItem.h"
 #include "param_form/testing/device_chooser_fake.h"
 #include "param_form/testing/motion_form_fixture.h"
+#include "platform/testing/dialog_control.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -98,9 +99,7 @@ class MotionFormTest : public ::testing::Test {
 
   template <typename T>
   T* Control(int id) const {
-    T* control = form->findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
+    return kv::testing::DialogControl<T>(form.get(), id);
   }
 
   // The lParam of every UM_PROGRAM_CHANGED since the last call.

@@ -23,6 +23,7 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/shared_data/VRKBreakPointInfo.h"
 #include "param_form/testing/shipped_device_map.h"
+#include "platform/testing/dialog_control.h"
 
 namespace debug_test {
 
@@ -35,9 +36,7 @@ inline constexpr int kWaitMs = 30000;
 
 template <typename T>
 T* control(QWidget* dialog, const char* id) {
-  T* found = dialog->findChild<T*>(QLatin1String(id));
-  if (found == nullptr) ADD_FAILURE() << "no control " << id << " in " << dialog->objectName().toStdString();
-  return found;
+  return kv::testing::DialogControl<T>(dialog, id);
 }
 
 inline void click(QWidget* dialog, const char* id) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/settings.h"
+#include "platform/testing/dialog_control.h"
 
 namespace user_dialog_test {
 
@@ -44,9 +45,7 @@ class SetupTest : public ::testing::Test {
 // The dialog's control with the given id (a failure when there is none).
 template <typename T>
 T* child(QWidget* parent, const char* id) {
-  T* w = parent->findChild<T*>(QString::fromLatin1(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
+  return kv::testing::DialogControl<T>(parent, id);
 }
 
 }  // namespace user_dialog_test

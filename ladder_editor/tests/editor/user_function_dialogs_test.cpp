@@ -32,6 +32,7 @@
 #include "ladder_editor/model/VRKUserFuncManager.h"
 #include "ladder_editor/testing/fake_diagram_entity_container.h"
 #include "ladder_editor/tests/editor/cell_props_fixture.h"
+#include "platform/testing/dialog_control.h"
 
 namespace Msg = VRKTovicLadderEditorMessages;
 using kv::userfunc::FunctionList;
@@ -49,9 +50,7 @@ QString Message(int id) {
 
 template <typename T>
 T* Child(QWidget& dialog, const char* id) {
-  T* widget = dialog.findChild<T*>(QString::fromLatin1(id));
-  EXPECT_NE(widget, nullptr) << id;
-  return widget;
+  return kv::testing::DialogControl<T>(&dialog, id);
 }
 
 // Points the library files at a temporary folder for the test's lifetime.

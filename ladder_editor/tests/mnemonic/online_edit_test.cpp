@@ -30,6 +30,7 @@
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/testing/analysed_instruction.h"
 #include "platform/message_traits.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_clock.h"
@@ -78,23 +79,7 @@ struct Online {
   CVRKLadderCmtNMManager& nm() { return *box.GetLadderCmtNMManager(); }
 
   Instr* I(const char* text) {
-    EXPECT_EQ(cat.cmd.AppCommandAnal(L(text)), 1) << text << ": " << cat.cmd.GetLastError().toStdString();
-    auto* data = new Instr;
-    data->SetCommandID(cat.cmd.GetCommandID());
-    data->SetCommandName(cat.cmd.GetCommandName());
-    data->SetOperandCount(cat.cmd.GetOperandCount());
-    data->SetStepCount(cat.cmd.GetStepCount());
-    data->SetNmemonicCode(cat.cmd.GetNmemonicCode());
-    data->SetNMemonicName(L(text));
-    data->SetDownloadCode(cat.cmd.GetDownloadCode());
-    for (int k = 0; k < cat.cmd.GetOperandCount(); ++k) {
-      CVRKUsedDeviceEntity* source = cat.cmd.GetUsedDeviceEntity(k);
-      if (source == nullptr) continue;
-      operands.push_back(source->Clone());
-      data->SetUsedDeviceEntity(k, operands.back().get());
-      data->SetOpName(k, operands.back()->GetTextDevice());
-    }
-    return data;
+    return kv::testing::AnalysedInstruction(cat.cmd, L(text), operands);
   }
   static Instr* Nop(int steps) {
     auto* data = new Instr;

@@ -19,14 +19,13 @@
 #include "main/views/spread_grid.h"
 #include "main/views/system_monitor_host.h"
 #include "main/views/tests/monitor_fixture.h"
+#include "platform/testing/dialog_control.h"
 
 namespace {
 
 template <typename T>
 T* Control(QWidget* dialog, const char* id) {
-  T* found = dialog->findChild<T*>(QLatin1String(id));
-  if (found == nullptr) ADD_FAILURE() << "no control " << id;
-  return found;
+  return kv::testing::DialogControl<T>(dialog, id);
 }
 
 bool Enabled(QWidget* dialog, const char* id) {
