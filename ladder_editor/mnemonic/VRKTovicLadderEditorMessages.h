@@ -14,7 +14,8 @@ inline constexpr int kSelectionIntoEnd = 7201;  // a band from ordinary lines re
 inline constexpr int kDeleteUserFunctions = 7300;  // Yes/No/Cancel: delete the user-defined function blocks too?
 inline constexpr int kRangeCutsBox = 7303;         // the line range cuts an instruction box of several lines
 inline constexpr int kLineInsideBox = 7304;        // lines cannot go inside an instruction box of several lines
-inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox};
+inline constexpr int kNoRoomForLine = 7306;        // the program reaches the grid's last line: no line can go in
+inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox, kNoRoomForLine};
 
 // Moving, copying and pasting in the ladder editor.
 inline constexpr int kCopyCutsBox = 7305;  // the line range to copy cuts an instruction box of several lines
