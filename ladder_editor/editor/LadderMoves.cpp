@@ -562,13 +562,14 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
   // selected with them. Cells in insert mode fill their slots in place when
   // those are free (a cut leaves them so), so the cells and links around
   // them stay where they stand; otherwise they push the line's cells right.
-  // A line comment needs an output on its line.
+  // A line comment needs an output on its line. Nothing goes below END: a
+  // block pasted there would not run.
   std::optional<InsertModeForPaste> pasteMode;
   if (mode == kPaste) {
     if (LineForm()) {
       pasteMode.emplace(m_state, 1);
     } else {
-      if (!PastedLineCommentsFindOutputs()) {
+      if (!PastedLineCommentsFindOutputs() || PastedBelowEnd()) {
         Refuse(true);
         return;
       }
