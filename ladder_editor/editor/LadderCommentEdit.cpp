@@ -128,6 +128,12 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
   return Outcome::kStored;
 }
 
+void LadderCommentEdit::Cancel() {
+  if (m_nActive == 0) return;
+  m_nActive = 0;
+  if (m_pContainer != nullptr) m_pContainer->CancelUndoLadderData();
+}
+
 void LadderCommentEdit::Deleting(int byEnter) {
   CVRKLadderEntityContainer* c = m_pContainer;
   c->CancelUndoLadderData();

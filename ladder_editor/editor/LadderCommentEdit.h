@@ -71,6 +71,10 @@ class LadderCommentEdit {
   // dropped when not, and the other views are told of the line.
   Outcome Commit(const QString& typed, int byEnter);
 
+  // Leaves the comment as it stands (Escape): nothing is written and the
+  // editor's pending undo record is dropped.
+  void Cancel();
+
   // Why the last commit was refused.
   const QString& Refusal() const { return m_strRefusal; }
 
