@@ -415,6 +415,8 @@ int CVRKNmemonicEditor::BuildNmemonicCommand(int /*row*/, CObArray* blocks, int 
                                              int blockCount, int startLine, int& endLine) {
   std::vector<NmeFeed> feed;
   for (int i = 0; blocks != nullptr && i < blocks->GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(blocks, i), false, false);
+  // The ladder's selection may name cells of the lines built again.
+  ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
                                          startLine, endLine, true);
   endLine = startLine + built.newLineCount;
@@ -634,8 +636,7 @@ void CVRKNmemonicEditor::RedrawLadderMessage(int fromLine, int toLine) {
   if (fromLine == 0 && toLine == -1) toLine = m_pGrid != nullptr ? m_pGrid->GetSize() - 1 : -1;
   info.m_lines = {fromLine, toLine, -1, -1};
   kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
-  QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-  kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
+  ClearLadderSelectionOfFrame(m_pParentView);
 }
 
 // ---- Online follow-up ----

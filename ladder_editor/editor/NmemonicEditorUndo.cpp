@@ -76,13 +76,15 @@ void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int 
   }
 }
 
+void CVRKNmemonicEditor::ClearLadderSelectionOfFrame(QWidget* view) {
+  for (QWidget* w = view != nullptr ? view->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(w);
+}
+
 int CVRKNmemonicEditor::UndoOne() {
   std::unique_ptr<CVRKUndoData> record = m_pContainer->PopUndo();
   if (record == nullptr) return 0;
-  if (m_pParentView != nullptr) {
-    QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
-  }
+  ClearLadderSelectionOfFrame(m_pParentView);
   if (record->m_nLadder != 0) return UndoLadder(record.get());
 
   m_arrRebuiltBlocks.clear();
