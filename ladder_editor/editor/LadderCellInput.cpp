@@ -390,9 +390,11 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
       if (function->GetCellSize() > Width() && m_host != nullptr) m_host->SetWorkAreaWidth(function->GetCellSize() + 1);
     }
   }
+  // The rung is converted before the record is committed: the record names
+  // the blocks its undo takes out, the new rung's among them.
+  Reconvert(line);
   m_container->ReleaseUndoLadderData();
   m_nMadeLines = 0;
-  Reconvert(line);
   CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
   RerenderConstants();
   if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 0);
