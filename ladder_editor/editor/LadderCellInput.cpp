@@ -234,7 +234,9 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   CDiagramEntity* prototype = Prototype();
   const bool armed = prototype != nullptr;
 
-  if (line >= grid->GetMaxLineCount()) {
+  // Nothing goes below END: it would never run.
+  const int end = grid->GetEndLadderLineNo();
+  if (line >= grid->GetMaxLineCount() || (end >= 0 && line > end)) {
     if (armed) Message(msg::kLineBeyondProgram);
     return 0;
   }

@@ -83,7 +83,7 @@ inline constexpr std::array kUserFunctionDialogs{kPointerInFunction, kLibraryExi
 
 // Cell input and modification in the ladder editor.
 inline constexpr int kRungCommentNotHere = 7200;        // no rung comment may be entered above this line
-inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid
+inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid or below END
 inline constexpr int kInstructionInCommentArea = 7251;  // a tool armed in the comment area
 inline constexpr int kOutsideLadder = 7252;             // the cursor column lies beyond the comment area
 inline constexpr int kNoInstructionArmed = 7253;        // Enter or a click without a tool
