@@ -723,6 +723,11 @@ int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const Q
   }
   if (point.x() < m_geo->marginLeft) {
     if (m_popup == nullptr) return 0;
+    // A rung comment below END would comment nothing that runs.
+    if (const int end = grid->GetEndLadderLineNo(); end >= 0 && line > end) {
+      Message(msg::kLineBeyondProgram);
+      return 0;
+    }
     if (m_container->IsAddRungOK(line) == 1) {
       if (m_host != nullptr) m_host->ClearPendingFlags();
       const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);

@@ -66,6 +66,19 @@ std::unique_ptr<CDiagramEntity> NmeBasicTemplate(int id) {
   }
 }
 
+// The rung holding END; null when the list has none.
+CVRKBlockNmemonicData* NmeEndRung(CVRKLadderCmtNMManager& list) {
+  constexpr int kEndId = 0xFFFF;
+  for (int i = 0; i < list.GetBlockCount(); ++i) {
+    CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(i);
+    for (int k = 0; block != nullptr && block->IsRungCommentBlock() == 0 && k < block->GetDataCount(); ++k) {
+      if (const CVRKRealNmemonicData* data = block->GetAtData(k); data != nullptr && data->GetCommandID() == kEndId)
+        return block;
+    }
+  }
+  return nullptr;
+}
+
 // The refusal text for the device, empty when it may be entered.
 QString NmeDeviceRefusal(const CVRKDeviceEntity* device) {
   if (device == nullptr) return QString();
@@ -496,6 +509,12 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
   int step = 0;
   bool isNew = true;
   CVRKBlockNmemonicData* holder = m_pNMManager->GetRungByiItem(row);
+  // A comment on END's row or after it goes in front of END: below END it
+  // would comment nothing that runs.
+  if (CVRKBlockNmemonicData* end = NmeEndRung(*m_pNMManager);
+      end != nullptr &&
+      (holder == nullptr || m_pNMManager->GetIndexNoByBlockData(holder) >= m_pNMManager->GetIndexNoByBlockData(end)))
+    holder = end;
   if (holder == nullptr) {
     int index = -1;
     const CVRKBlockNmemonicData* last = m_pNMManager->GetLastRungNotNOP(0, index);
