@@ -112,6 +112,12 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
     Deleting(byEnter);
     return Outcome::kDeleted;
   }
+  if (text == m_strOpening) {
+    // Nothing changed: nothing is written (a popup the focus leaves after
+    // a save would otherwise mark the saved program modified).
+    m_pContainer->CancelUndoLadderData();
+    return Outcome::kStored;
+  }
   if (m_nKind == kLineComment)
     StoreLineComment(text, byEnter);
   else
