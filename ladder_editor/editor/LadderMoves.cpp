@@ -562,14 +562,13 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
   // selected with them. Cells in insert mode fill their slots in place when
   // those are free (a cut leaves them so), so the cells and links around
   // them stay where they stand; otherwise they push the line's cells right.
-  // A line comment needs an output on its line. Nothing goes below END: a
-  // block pasted there would not run.
+  // A line comment needs an output on its line.
   std::optional<InsertModeForPaste> pasteMode;
   if (mode == kPaste) {
     if (LineForm()) {
       pasteMode.emplace(m_state, 1);
     } else {
-      if (!PastedLineCommentsFindOutputs() || PastedBelowEnd()) {
+      if (!PastedLineCommentsFindOutputs()) {
         Refuse(true);
         return;
       }
@@ -600,6 +599,12 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
     return;
   }
   const int movesEnd = mode == kMove ? IsMovingEndLadder(sel) : 0;
+  // Nothing goes below END, where it would never run.
+  if (movesEnd == 0 && TargetsBelowEnd(line)) {
+    m_lineMoved = 0;
+    Refuse(true);
+    return;
+  }
   if (lineForm) {
     m_moveFirstLine = ModelLineOfView(m_sel->m_selLineFrom);
     m_moveLastLine = ModelLineOfView(m_sel->m_selLineTo);

@@ -77,10 +77,12 @@ bool LadderMoves::PastedSlotsFree() const {
   return any;
 }
 
-bool LadderMoves::PastedBelowEnd() const {
+bool LadderMoves::TargetsBelowEnd(int line) const {
   CVRKLadderCmtManager* grid = m_container->GetDataCmt();
   const int end = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
   if (end < 0) return false;
+  // Whole lines go in before the target line.
+  if (LineForm()) return ModelLineOfView(line) > end;
   const CVRKSelectObjArray& sel = m_container->GetSelectArray();
   for (int i = 0; i < sel.GetSize(); ++i) {
     const CVRKSelectObj* r = sel.GetRecord(i);

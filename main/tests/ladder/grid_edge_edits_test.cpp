@@ -47,9 +47,25 @@ QStringList Computed(const CVRKDocEntity* project) { return kv::testing::Instruc
 
 class GridEdge : public ::testing::Test {
  protected:
+  // One main window for the suite (its start-up is a good part of a case's
+  // time); each case has a project of its own and closes it.
+  static void SetUpTestSuite() { driver = new ProgramDriver; }
+  static void TearDownTestSuite() {
+    delete driver;
+    driver = nullptr;
+  }
   void SetUp() override {
+    if (program.Frame().GetInsertMode() != 1) program.Frame().ToggleInsertMode();
     ASSERT_TRUE(program.NewProject());
     program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
+  }
+  void TearDown() override {
+    while (program.Frame().GetDocManager().GetCount() > 0) {
+      if (CVRKDocEntity* project = Project()) project->SetModified(0);
+      kv::testing::ClickOnMainWindow(program);
+      if (!kv::testing::Trigger(program, CVRKProjectCommands::kCloseProject)) break;
+      WaitFor([&] { return program.Frame().GetDocManager().GetCount() == 0; });
+    }
   }
 
   CVRKDocEntity* Project() const { return kv::testing::ActiveProject(program.Frame()); }
@@ -118,11 +134,14 @@ class GridEdge : public ::testing::Test {
     ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
   }
 
-  ProgramDriver program;
+  static ProgramDriver* driver;
+  ProgramDriver& program = *driver;
   kv::testing::ScopedMessageBoxes boxes;
   QTemporaryDir dir;
   int saves = 0;
 };
+
+ProgramDriver* GridEdge::driver = nullptr;
 
 // ---------------------------------------------------------------------------
 // Insert Line over a selection of every line, and its undo.
@@ -155,6 +174,7 @@ TEST_F(GridEdge, InsertLineOverEveryLineKeepsTheProgramInTheGridAndUndoes) {
 // A user doubles a program: Ctrl+A, Ctrl+C, Ctrl+L, a click on line 0,
 // Ctrl+V. The lines the copy needs are not there any more: the paste is
 // refused and changes nothing; undo then takes the inserted lines out.
+// (Whole lines go in before the target line in either insert mode.)
 TEST_F(GridEdge, AProgramCopiedIntoLinesInsertedOverEveryLineStaysInTheGrid) {
   ASSERT_TRUE(kv::testing::TypeIntoList(program, {"LOAD X0", "OUT Y0", "LOAD X1", "OUT Y1"}));
   const QStringList start = Computed(Project());
@@ -315,6 +335,32 @@ TEST_F(GridEdge, EscapeClosesTheCommentPopupsWithoutAChange) {
   program.Key(Qt::CTRL | Qt::Key_Z);
   EXPECT_EQ(JoinLines(Computed(Project())), JoinLines({"; kept", "LOAD X00000", "OUT Y00000", "LOAD X00001", "OUT Y00001", "END"}))
       << "the last undo takes the line comment typed before back, not an Escape";
+}
+
+// A comment popup the user leaves by saving (the Save As dialog takes the
+// focus) commits as the focus goes; a text left as it was writes nothing,
+// and the saved project stays unmodified.
+TEST_F(GridEdge, ACommentPopupLeftUnchangedBySavingChangesNothing) {
+  ASSERT_TRUE(kv::testing::TypeIntoList(program, {"LOAD X0", "OUT Y0"}));
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  program.Key(Qt::CTRL | Qt::Key_E);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoPopup(QStringLiteral("kept")));
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  program.Key(Qt::CTRL | Qt::Key_E);
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr; }));
+  const QString path = dir.filePath(QStringLiteral("left.kvp"));
+  {
+    DialogDriver dialogs(5000);
+    dialogs.Queue(kv::testing::ChooseFile(path));
+    ASSERT_TRUE(kv::testing::Trigger(program, CVRKProjectCommands::kSaveProjectAs));
+    ASSERT_TRUE(dialogs.WaitUntilAnswered());
+  }
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+  // The popup's commit, posted when its edit lost the focus, has run.
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) == nullptr; }));
+  QApplication::processEvents();
+  EXPECT_EQ(Project()->IsModified(), 0);
+  EXPECT_EQ(JoinLines(Computed(Project())), JoinLines({"; kept", "LOAD X00000", "OUT Y00000", "END"}));
 }
 
 // ---------------------------------------------------------------------------
