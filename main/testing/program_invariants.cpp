@@ -122,6 +122,15 @@ QString ComputesFault(CVRKLadderCmtManager& grid, CVRKLadderCmtNMManager& list) 
     if (!RunnableList(texts)) continue;
     const int first = block->GetBlockStartLineNo();
     const int last = block->GetBlockEndLineNo();
+    const int rungFirst = grid.GetStartBlockLineNo(first);
+    const int rungLast = grid.GetEndBlockLineNo(last);
+    if (rungFirst != first || rungLast != last) {
+      return QStringLiteral("the list's rung at lines %1-%2 is the ladder's rung at lines %3-%4")
+          .arg(first)
+          .arg(last)
+          .arg(rungFirst)
+          .arg(rungLast);
+    }
     if (!DrawnCircuit(grid, first, last, JudgedInputDevices()).Error().isEmpty()) continue;
     const QString difference = ListDifference(grid, first, last, texts, JudgedInputDevices());
     if (!difference.isEmpty()) return QStringLiteral("the rung at lines %1-%2: %3").arg(first).arg(last).arg(difference);
@@ -132,8 +141,11 @@ QString ComputesFault(CVRKLadderCmtManager& grid, CVRKLadderCmtNMManager& list) 
 }  // namespace
 
 const QStringList& JudgedInputDevices() {
+  // The devices of the random rungs (rung_power_flow.h) as the project
+  // writes them.
   static const QStringList devices = {QStringLiteral("X00000"), QStringLiteral("X00001"), QStringLiteral("X00002"),
-                                      QStringLiteral("X00003"), QStringLiteral("X00004"), QStringLiteral("M00000")};
+                                      QStringLiteral("X00003"), QStringLiteral("X00004"), QStringLiteral("X00005"),
+                                      QStringLiteral("X00007"), QStringLiteral("M00000")};
   return devices;
 }
 
