@@ -89,11 +89,14 @@ std::vector<EditStep> ParseSteps(const QString& text);
 
 // What the random steps leave out.
 struct EditLimits {
-  // Rungs the converter, the list-to-ladder rebuilder or the open-time
-  // check do not yet handle (known faults worked on apart): comparison
-  // contacts, counters, and stack instructions (MPUSH, MLOAD, MPOP) typed
-  // into the list as single rows, which leave a rung's stack damaged or a
-  // branch leading nowhere. False leaves them in.
+  // EXCLUSION, to go once the converter's soundness faults are mended:
+  // shapes the converter, the list-to-ladder rebuilder or the open-time
+  // check do not yet handle (known faults worked on apart). Left out while
+  // true: comparison contacts (LOAD>=, OR>=) as list rows and as boxes,
+  // the counter box (CTU), and the stack instructions (MPUSH, MLOAD, MPOP)
+  // typed into the list as single rows, which leave a rung's stack damaged
+  // or a branch leading nowhere. Whole random rungs (list-rung) keep their
+  // stack instructions. False leaves everything in.
   bool excludeKnownConverterFaults = true;
 };
 

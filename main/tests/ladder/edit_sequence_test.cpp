@@ -89,6 +89,9 @@ TEST_F(EditSequenceTest, RandomSeeds) {
   const kv::testing::EditLimits limits;
   const int steps = qEnvironmentVariableIsSet("KV_EDIT_STEP_COUNT") ? qEnvironmentVariableIntValue("KV_EDIT_STEP_COUNT") : 30;
   std::vector<std::uint64_t> seeds = {1, 2, 3, 4};
+  // The shuffled pass asks whether the cases hold in any order, not what
+  // the seeds find: the order of the cases is its test, one seed enough.
+  if (GTEST_FLAG_GET(shuffle)) seeds.resize(1);
   if (qEnvironmentVariableIsSet("KV_EDIT_SEED")) {
     // One seed again, its steps echoed as they run.
     seeds = {qEnvironmentVariable("KV_EDIT_SEED").toULongLong()};
