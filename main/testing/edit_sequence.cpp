@@ -896,7 +896,8 @@ QString EditSequence::Run(const std::vector<EditStep>& steps) {
 
 std::vector<EditStep> EditSequence::Shrink(std::vector<EditStep> steps) {
   if (Run(steps).isEmpty()) return steps;
-  // Steps after the failing one play no part.
+  // Runs of steps left out while the run still fails: halves first, then
+  // quarters, down to single steps.
   for (std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);; chunk /= 2) {
     for (std::size_t at = 0; at < steps.size();) {
       std::vector<EditStep> fewer = steps;
