@@ -17,6 +17,7 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/model/VRKUndoData.h"
 #include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/message_traits.h"
 
@@ -321,6 +322,9 @@ void CDiagramEditor::InputLadderAboveEnd(int row, int col) {
     // taken back together with the inserted line.
     if (placed->m_nType == CVRKUndoData::kEdit) {
       undo->PopUndo();
+      // The rung placed on the new line has a block of its own now, which
+      // goes with the line.
+      if (auto* line = dynamic_cast<CVRKUndoDataLineInsert*>(top())) line->m_nInserted = 1;
     } else {
       placed->m_nWithPrevious = 1;
     }

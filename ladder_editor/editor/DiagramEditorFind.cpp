@@ -214,10 +214,7 @@ long CDiagramEditor::ReplaceBoxAtHit(const QString& newText, const QString& show
   if (dialog == nullptr || newText.isEmpty()) return 0;
   kv::LadderReplace replace(m_pContainer);
   replace.beforeCellsChange = [this] {
-    QWidget* view = m_pNmemonicEditor != nullptr ? m_pNmemonicEditor->GetParentView() : nullptr;
-    if (view == nullptr) return;
-    QWidget* frame = view->parentWidget() != nullptr ? view->parentWidget() : view;
-    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
+    if (m_pNmemonicEditor != nullptr) CVRKNmemonicEditor::ClearLadderSelectionOfFrame(m_pNmemonicEditor->GetParentView());
   };
   QString refused;
   if (replace.ReplaceBox(dialog->m_nLineNo, dialog->m_nColNo, newText, ReplaceRun(), refused) == 0) {

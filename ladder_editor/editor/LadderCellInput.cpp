@@ -234,7 +234,9 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   CDiagramEntity* prototype = Prototype();
   const bool armed = prototype != nullptr;
 
-  if (line >= grid->GetMaxLineCount()) {
+  // Nothing goes below END: it would never run.
+  const int end = grid->GetEndLadderLineNo();
+  if (line >= grid->GetMaxLineCount() || (end >= 0 && line > end)) {
     if (armed) Message(msg::kLineBeyondProgram);
     return 0;
   }
@@ -390,9 +392,11 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
       if (function->GetCellSize() > Width() && m_host != nullptr) m_host->SetWorkAreaWidth(function->GetCellSize() + 1);
     }
   }
+  // The rung is converted before the record is committed: the record names
+  // the blocks its undo takes out, the new rung's among them.
+  Reconvert(line);
   m_container->ReleaseUndoLadderData();
   m_nMadeLines = 0;
-  Reconvert(line);
   CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
   RerenderConstants();
   if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 0);
@@ -719,6 +723,11 @@ int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const Q
   }
   if (point.x() < m_geo->marginLeft) {
     if (m_popup == nullptr) return 0;
+    // A rung comment below END would comment nothing that runs.
+    if (const int end = grid->GetEndLadderLineNo(); end >= 0 && line > end) {
+      Message(msg::kLineBeyondProgram);
+      return 0;
+    }
     if (m_container->IsAddRungOK(line) == 1) {
       if (m_host != nullptr) m_host->ClearPendingFlags();
       const CVRKLadderCmtLine* lineObj = grid->GetCmtLine(line);

@@ -112,6 +112,12 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
     Deleting(byEnter);
     return Outcome::kDeleted;
   }
+  if (text == m_strOpening) {
+    // Nothing changed: nothing is written (a popup the focus leaves after
+    // a save would otherwise mark the saved program modified).
+    m_pContainer->CancelUndoLadderData();
+    return Outcome::kStored;
+  }
   if (m_nKind == kLineComment)
     StoreLineComment(text, byEnter);
   else
@@ -126,6 +132,12 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
   if (m_nKind == kLineComment) m_pContainer->DisplayRealNmemonicWindow();
   TellViews();
   return Outcome::kStored;
+}
+
+void LadderCommentEdit::Cancel() {
+  if (m_nActive == 0) return;
+  m_nActive = 0;
+  if (m_pContainer != nullptr) m_pContainer->CancelUndoLadderData();
 }
 
 void LadderCommentEdit::Deleting(int byEnter) {

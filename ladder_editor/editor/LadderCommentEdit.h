@@ -65,11 +65,16 @@ class LadderCommentEdit {
   // a controller in online-edit mode; 0: the focus left the popup). A line
   // comment keeps its first 24 units (never half a surrogate pair). A text
   // the project file's field cannot keep whole (too many bytes, a character
-  // the code page lacks) is refused: nothing changes. An empty
+  // the code page lacks) is refused: nothing changes. The text as it stood
+  // writes nothing and drops the editor's pending undo record. An empty
   // text removes an existing comment under a delete undo record; otherwise
-  // the editor's pending undo record is committed when the text changed and
-  // dropped when not, and the other views are told of the line.
+  // the editor's pending undo record is committed and the other views are
+  // told of the line.
   Outcome Commit(const QString& typed, int byEnter);
+
+  // Leaves the comment as it stands (Escape): nothing is written and the
+  // editor's pending undo record is dropped.
+  void Cancel();
 
   // Why the last commit was refused.
   const QString& Refusal() const { return m_strRefusal; }

@@ -363,10 +363,30 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
     at = firstLine;
     count = lastRow - firstRow + 1;
   }
-  m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, count);
+  // Each new line takes the place of an empty line at the bottom of the
+  // grid: no more go in than the grid holds below its last used line, so
+  // that no line of the program and not END is pushed out of it.
+  const CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  const auto empty = [grid](int l) {
+    const CVRKLadderCmtLine* gridLine = grid->GetCmtLine(l);
+    int comment = 0;
+    return gridLine != nullptr && gridLine->IsNull(comment) == 1 && comment == 0;
+  };
+  int room = 0;
+  for (int l = grid != nullptr ? grid->GetSize() - 1 : -1; l >= at && empty(l); --l) ++room;
+  count = std::min(count, room);
+  if (count == 0) {
+    if (m_host != nullptr) m_host->ShowMessage(VRKTovicLadderEditorMessages::kNoRoomForLine);
+    return 0;
+  }
+  // The record removes the lines that went in; no instruction block came
+  // with them.
+  m_container->CreateUndo(CVRKUndoData::kLineInsert, 1, 0, 0);
   m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
                                 cursor.hScroll);
-  m_container->PushUndoLadderData(at, 0, std::max(lastLine - firstLine + 1, 1));
+  m_container->PushUndoLadderData(at, 0, count);
+  // The selection names the lines it holds; they move or go.
+  ClearSelection();
   int inserted = 0;
   for (int i = 0; i < count; ++i) {
     if (m_container->AddLine(at) != 1) break;
@@ -376,11 +396,10 @@ int LadderLineEdit::InsertLines(const LadderLineEditCursor& cursor) {
     m_container->CancelUndoLadderData();
     return 0;
   }
-  if (CVRKUndoDataLineInsert* record = dynamic_cast<CVRKUndoDataLineInsert*>(m_container->GetUndoManager()->GetPending()))
-    record->m_nInserted = inserted;
+  if (auto* record = dynamic_cast<CVRKUndoDataLineInsert*>(m_container->GetUndoManager()->GetPending()))
+    record->m_nReqLineCount = inserted;
   m_container->ReleaseUndoLadderData();
   m_container->SetModified(1);
-  ClearSelection();
   ShiftRows(at, inserted);
   if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
   return 1;

@@ -599,6 +599,12 @@ void LadderMoves::MovedCore(int line, int col, int mode) {
     return;
   }
   const int movesEnd = mode == kMove ? IsMovingEndLadder(sel) : 0;
+  // Nothing goes below END, where it would never run.
+  if (movesEnd == 0 && TargetsBelowEnd(line)) {
+    m_lineMoved = 0;
+    Refuse(true);
+    return;
+  }
   if (lineForm) {
     m_moveFirstLine = ModelLineOfView(m_sel->m_selLineFrom);
     m_moveLastLine = ModelLineOfView(m_sel->m_selLineTo);

@@ -157,6 +157,9 @@ class LadderMoves {
   // Every pasted line comment finds an output on its target line (one of
   // the block's or one standing there).
   bool PastedLineCommentsFindOutputs() const;
+  // Something moved, copied or pasted to view line `line` would land below
+  // the END line, where no instruction runs.
+  bool TargetsBelowEnd(int line) const;
   bool LineForm() const;
   int ViewIndex() const;
   int Width() const;

@@ -77,6 +77,28 @@ bool LadderMoves::PastedSlotsFree() const {
   return any;
 }
 
+bool LadderMoves::TargetsBelowEnd(int line) const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const int end = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
+  if (end < 0) return false;
+  // Whole lines go in before the target line.
+  if (LineForm()) return ModelLineOfView(line) > end;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    int viewLine = -1;
+    if (IsCellRecord(r)) {
+      viewLine = r->m_entity->GetWALineNo();
+    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
+      viewLine = r->m_entity->GetWALineCommentLineNo();
+    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr) {
+      viewLine = r->m_cmtLine->GetWAPasteRungLineNo();
+    }
+    if (viewLine >= 0 && ModelLineOfView(viewLine) > end) return true;
+  }
+  return false;
+}
+
 bool LadderMoves::PastedLineCommentsFindOutputs() const {
   CVRKLadderCmtManager* grid = m_container->GetDataCmt();
   if (grid == nullptr) return false;

@@ -68,6 +68,8 @@ void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int 
     if (block == nullptr || (block->IsRungCommentBlock() != 0 && block->IsDeleteItem() != 0)) continue;
     NmeFeedBlock(feed, block, false, true);
   }
+  // The ladder's selection may name cells of the lines built again.
+  ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
                                          startLine, endLine, startLine >= 0);
   m_arrRebuiltBlocks = built.rungs;
@@ -268,6 +270,7 @@ void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
   for (int i = 0; i < before.GetSize(); ++i) NmeFeedBlock(feed, before.GetBlock(i), false, false);
   for (int i = 0; i < pasted->GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(pasted, i), false, false);
   for (int i = 0; i < after.GetSize(); ++i) NmeFeedBlock(feed, after.GetBlock(i), false, false);
+  ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built =
       NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, first, end, count, startLine, endLine, true);
   m_arrRebuiltBlocks = built.rungs;
@@ -303,6 +306,7 @@ void CVRKNmemonicEditor::OnViewProgRebuild() {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return;
   const int count = m_pNMManager->GetBlockCount();
   if (count < 1) return;
+  ClearLadderSelectionOfFrame(m_pParentView);
   CTempRungManager builder(0);
   builder.SetDiagramEntityContainer(m_pContainer);
   builder.SetLadderCmtManager(m_pGrid);

@@ -66,6 +66,19 @@ std::unique_ptr<CDiagramEntity> NmeBasicTemplate(int id) {
   }
 }
 
+// The rung holding END; null when the list has none.
+CVRKBlockNmemonicData* NmeEndRung(CVRKLadderCmtNMManager& list) {
+  constexpr int kEndId = 0xFFFF;
+  for (int i = 0; i < list.GetBlockCount(); ++i) {
+    CVRKBlockNmemonicData* block = list.GetBlockNmemonicDataFromIndex(i);
+    for (int k = 0; block != nullptr && block->IsRungCommentBlock() == 0 && k < block->GetDataCount(); ++k) {
+      if (const CVRKRealNmemonicData* data = block->GetAtData(k); data != nullptr && data->GetCommandID() == kEndId)
+        return block;
+    }
+  }
+  return nullptr;
+}
+
 // The refusal text for the device, empty when it may be entered.
 QString NmeDeviceRefusal(const CVRKDeviceEntity* device) {
   if (device == nullptr) return QString();
@@ -415,6 +428,8 @@ int CVRKNmemonicEditor::BuildNmemonicCommand(int /*row*/, CObArray* blocks, int 
                                              int blockCount, int startLine, int& endLine) {
   std::vector<NmeFeed> feed;
   for (int i = 0; blocks != nullptr && i < blocks->GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(blocks, i), false, false);
+  // The ladder's selection may name cells of the lines built again.
+  ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
                                          startLine, endLine, true);
   endLine = startLine + built.newLineCount;
@@ -494,6 +509,12 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
   int step = 0;
   bool isNew = true;
   CVRKBlockNmemonicData* holder = m_pNMManager->GetRungByiItem(row);
+  // A comment on END's row or after it goes in front of END: below END it
+  // would comment nothing that runs.
+  if (CVRKBlockNmemonicData* end = NmeEndRung(*m_pNMManager);
+      end != nullptr &&
+      (holder == nullptr || m_pNMManager->GetIndexNoByBlockData(holder) >= m_pNMManager->GetIndexNoByBlockData(end)))
+    holder = end;
   if (holder == nullptr) {
     int index = -1;
     const CVRKBlockNmemonicData* last = m_pNMManager->GetLastRungNotNOP(0, index);
@@ -634,8 +655,7 @@ void CVRKNmemonicEditor::RedrawLadderMessage(int fromLine, int toLine) {
   if (fromLine == 0 && toLine == -1) toLine = m_pGrid != nullptr ? m_pGrid->GetSize() - 1 : -1;
   info.m_lines = {fromLine, toLine, -1, -1};
   kv::sendToMain<kv::wm::UM_SYNC_DOCUMENT_VIEWS>(static_cast<QWidget*>(m_pLadderEditor), &info);
-  QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-  kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
+  ClearLadderSelectionOfFrame(m_pParentView);
 }
 
 // ---- Online follow-up ----

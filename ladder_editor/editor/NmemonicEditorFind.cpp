@@ -411,10 +411,7 @@ int CVRKNmemonicEditor::ReplaceInstruction(int row, const QString& text, CVRKDev
     return 0;
   }
 
-  if (m_pParentView != nullptr) {
-    QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
-  }
+  ClearLadderSelectionOfFrame(m_pParentView);
   auto* dialog = dynamic_cast<CVRKReplaceDialog*>(m_pReplaceDialog.get());
   const int replaceAll = dialog != nullptr ? dialog->m_nReplaceAll : 0;
   const int startLine = block->GetBlockStartLineNo();

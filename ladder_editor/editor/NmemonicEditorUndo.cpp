@@ -76,13 +76,15 @@ void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int 
   }
 }
 
+void CVRKNmemonicEditor::ClearLadderSelectionOfFrame(QWidget* view) {
+  for (QWidget* w = view != nullptr ? view->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(w);
+}
+
 int CVRKNmemonicEditor::UndoOne() {
   std::unique_ptr<CVRKUndoData> record = m_pContainer->PopUndo();
   if (record == nullptr) return 0;
-  if (m_pParentView != nullptr) {
-    QWidget* frame = m_pParentView->parentWidget() != nullptr ? m_pParentView->parentWidget() : m_pParentView;
-    kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(frame);
-  }
+  ClearLadderSelectionOfFrame(m_pParentView);
   if (record->m_nLadder != 0) return UndoLadder(record.get());
 
   m_arrRebuiltBlocks.clear();
@@ -92,8 +94,17 @@ int CVRKNmemonicEditor::UndoOne() {
   const int type = record->m_nType;
   if (saved != nullptr && (type == 1 || type == 2 || type == 3 || type == 7 || type == 9 || type == 11)) {
     const int count = type == 11 ? 1 : std::max(saved->m_nReleaseA, 0);
+    const int restored = saved->m_arrSavedBlocks.GetSize();
+    const int linesBefore = saved->m_arrSavedLines.GetSize();
+    const int linesAfter = std::max(saved->m_nReleaseB, 0);
     m_pNMManager->GetUndoStepNo(saved->m_nFirstBlockIndex, count, fromStep, toStep);
-    RestoreSaved(saved, saved->m_nFirstBlockIndex, count, type == 11 ? -1 : std::max(saved->m_nReleaseB, 0));
+    RestoreSaved(saved, saved->m_nFirstBlockIndex, count, type == 11 ? -1 : linesAfter);
+    // The edit moved the blocks after its range by the lines it added or
+    // took; they move back (a rung comment's block has no cells to read
+    // its line from again).
+    if ((type == CVRKUndoData::kEdit || type == CVRKUndoData::kDelete) && saved->m_nFirstSavedLine >= 0 &&
+        linesBefore != linesAfter)
+      m_pNMManager->ChangeCalcLineNo(std::max(saved->m_nFirstBlockIndex, 0) + restored, linesBefore - linesAfter);
     if (saved->m_nListCursor >= 0) SetCursorAndBlock(saved->m_nListCursor, 1);
   }
   RefreshLadderLineColNo(0);

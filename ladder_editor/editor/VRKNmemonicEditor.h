@@ -139,6 +139,11 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   int CreateEditor();
   void SetParentView(QWidget* view) { m_pParentView = view; }
   QWidget* GetParentView() const { return m_pParentView; }
+  // UM_CLEAR_LADDER_SELECTION to the frame holding the view: every ladder
+  // view of the frame drops its selection, whose records may name cells an
+  // edit of the list or an undo deletes. The view's own parents on the way
+  // (the pages of its tab widget) let the message pass.
+  static void ClearLadderSelectionOfFrame(QWidget* view);
   void SetDeviceContainer(CVRKDeviceContainer* devices) { m_pDeviceMap = devices; }
   void SetAppCommand(CVRKAppCommand* catalogue) { m_pAppCommand = catalogue; }
   void SetClipboardPtr(CObArray* clipboard) { m_pClipboard = clipboard; }

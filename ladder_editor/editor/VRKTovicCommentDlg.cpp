@@ -142,11 +142,11 @@ void CVRKTovicCommentEdit::InsertLimited(const QString& text) {
 }
 
 bool CVRKTovicCommentEdit::event(QEvent* e) {
-  // Delete and Backspace edit the text; no shortcut of the editor or the
-  // main program may take them.
+  // Delete and Backspace edit the text and Escape closes the popup; no
+  // shortcut of the editor or the main program may take them.
   if (e->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape) {
       e->accept();
       return true;
     }
@@ -162,6 +162,11 @@ void CVRKTovicCommentEdit::keyPressEvent(QKeyEvent* e) {
     } else if (auto* popup = dynamic_cast<CVRKTovicCommentDlg*>(parentWidget())) {
       popup->Commit(1);
     }
+    e->accept();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    if (auto* popup = dynamic_cast<CVRKTovicCommentDlg*>(parentWidget())) popup->Cancel();
     e->accept();
     return;
   }
@@ -310,6 +315,13 @@ void CVRKTovicCommentDlg::Commit(int byEnter) {
       RepaintOwner();
       return;
   }
+}
+
+void CVRKTovicCommentDlg::Cancel() {
+  m_edit.Cancel();
+  m_pEdit->SetText(QString());
+  Hide();
+  RepaintOwner();
 }
 
 bool CVRKTovicCommentDlg::event(QEvent* e) {

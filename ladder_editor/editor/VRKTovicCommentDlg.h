@@ -4,7 +4,8 @@
 // line comment of an output. Each editor owns one, made hidden when the
 // editor is created; cell input sets it up and shows it over the comment.
 // Enter (without Ctrl) commits and, in online-edit mode, sends the change to
-// the controller; moving the focus away commits without sending. What the
+// the controller; moving the focus away commits without sending; Escape
+// closes it and changes nothing. What the
 // commit does to the program is kv::LadderCommentEdit's.
 //
 // GUI thread only.
@@ -30,8 +31,8 @@ class QResizeEvent;
 // counts two of each, as CR LF). What is not taken is said by the edit
 // (kv::ShowRefusal); a character the code page lacks is refused with the
 // whole text when the popup commits, which leaves the text to be mended. Enter
-// without Ctrl commits the popup, Ctrl+Enter breaks the line, and losing the
-// focus asks the popup to commit.
+// without Ctrl commits the popup, Ctrl+Enter breaks the line, Escape closes
+// it without a change, and losing the focus asks the popup to commit.
 class CVRKTovicCommentEdit : public QPlainTextEdit {
  public:
   explicit CVRKTovicCommentEdit(QWidget* parent = nullptr);
@@ -105,6 +106,8 @@ class CVRKTovicCommentDlg : public QFrame, public kv::CommentPopup {
   void StartTimer(int milliseconds) override;
   QWidget* Window() const override { return const_cast<CVRKTovicCommentDlg*>(this); }
   void Commit(int byEnter) override;
+  // Closes without writing (Escape): the comment stays as it was.
+  void Cancel();
 
   // Loads the bound comment into the edit.
   void LoadText();

@@ -209,14 +209,24 @@ void CVRKBlockNmemonicData::RebuildForLadder() {
         data->SetLadderLineNo(line);
         data->SetColNo(cell->GetColNo());
       }
+      // The rung reaches from its highest cell to its lowest: an output
+      // may stand above the first contact (a rung whose first line begins
+      // with links).
       if (!anyCell) {
         m_nStartLineNo = line - LineShift();
         m_nEndLineNo = line - LineShift();
         anyCell = true;
       } else {
+        m_nStartLineNo = std::min(m_nStartLineNo, line - LineShift());
         m_nEndLineNo = std::max(m_nEndLineNo, line - LineShift());
       }
     }
+  }
+  // Each instruction's place within the rung follows its cells.
+  for (int i = 0; anyCell && i < m_arrData.GetSize(); ++i) {
+    CVRKRealNmemonicData* data = GetAtData(i);
+    const CDiagramEntity* first = data != nullptr && data->GetSizeOfDiagramEntity() > 0 ? data->GetAtDiagramEntity(0) : nullptr;
+    if (first != nullptr) data->SetOffsetLineNo(first->GetLineNo() - GetBlockStartLineNo());
   }
   if (anyCell) LayoutChanged();
   if (IsRungCommentBlock() != 0) m_niItemCount = 1;

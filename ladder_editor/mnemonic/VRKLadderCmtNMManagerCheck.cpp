@@ -36,6 +36,7 @@ using Instr = CVRKRealNmemonicData;
 
 constexpr int kLadderLink = 32;
 constexpr int kMaxRungCommentRun = 16;
+constexpr int kEndInstructionId = 0xFFFF;
 constexpr int kMaxLabels = CVRKLadderLabelManager::kMaxLabels;
 
 enum : int {
@@ -431,10 +432,24 @@ int CVRKLadderCmtNMManager::DownloadProgramCheck(int /*unused*/) {
   int lastPlainEndLine = -1;
   bool plainSeen = false;
   int commentRun = 0;
+  bool endSeen = false;
+  bool afterEndReported = false;
   for (int i = 0; i < m_list.GetSize(); ++i) {
     Block* block = m_list.GetBlockNmemonicDataFromIndex(i);
     if (block == nullptr) continue;
     const int kind = block->GetBlockKind();
+    // An instruction after END never runs (a file of an earlier build may
+    // hold one): the first is named.
+    for (int k = 0; kind != Block::kKindRungComment && kind != Block::kKindPlain && k < block->GetDataCount(); ++k) {
+      const Instr* data = block->GetAtData(k);
+      if (data == nullptr || data->GetCommandID() == 0) continue;
+      if (endSeen && !afterEndReported) {
+        check.Error(QString::asprintf("(Error):An instruction has been found after END in %d step. It is never run.",
+                                      data->GetRealStepNo()));
+        afterEndReported = true;
+      }
+      if (data->GetCommandID() == kEndInstructionId) endSeen = true;
+    }
     if (kind == Block::kKindPlain) {
       lastPlainEndLine = block->GetBlockEndLineNo();
       plainSeen = true;

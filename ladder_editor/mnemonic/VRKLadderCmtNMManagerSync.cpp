@@ -226,7 +226,19 @@ int CVRKLadderCmtNMManager::AddRungComment(int line, const QString& text, int mo
       if (block != nullptr && block->IsRungCommentBlock() != 0) block->SetRungComment(text);
       return 0;
     }
-    case 2: return m_list.InsertRungCommentBlock(text, line, 1);
+    case 2: {
+      const int result = m_list.InsertRungCommentBlock(text, line, 1);
+      // The rungs below the comment moved down one line: so do the places
+      // their instructions name (a save writes them, an open binds them).
+      for (int i = 0; result == 1 && i < m_list.GetSize(); ++i) {
+        const CVRKBlockNmemonicData* block = m_list.GetBlockNmemonicDataFromIndex(i);
+        for (int k = 0; block != nullptr && k < block->GetDataCount(); ++k) {
+          CVRKRealNmemonicData* data = block->GetAtData(k);
+          if (data != nullptr && data->GetLineNo() >= line) data->SetLineNo(data->GetLineNo() + 1);
+        }
+      }
+      return result;
+    }
     default: return 0;
   }
 }

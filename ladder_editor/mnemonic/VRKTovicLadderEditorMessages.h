@@ -14,7 +14,8 @@ inline constexpr int kSelectionIntoEnd = 7201;  // a band from ordinary lines re
 inline constexpr int kDeleteUserFunctions = 7300;  // Yes/No/Cancel: delete the user-defined function blocks too?
 inline constexpr int kRangeCutsBox = 7303;         // the line range cuts an instruction box of several lines
 inline constexpr int kLineInsideBox = 7304;        // lines cannot go inside an instruction box of several lines
-inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox};
+inline constexpr int kNoRoomForLine = 7306;        // the program reaches the grid's last line: no line can go in
+inline constexpr std::array kLineEdit{kDeleteUserFunctions, kRangeCutsBox, kLineInsideBox, kNoRoomForLine};
 
 // Moving, copying and pasting in the ladder editor.
 inline constexpr int kCopyCutsBox = 7305;  // the line range to copy cuts an instruction box of several lines
@@ -82,7 +83,7 @@ inline constexpr std::array kUserFunctionDialogs{kPointerInFunction, kLibraryExi
 
 // Cell input and modification in the ladder editor.
 inline constexpr int kRungCommentNotHere = 7200;        // no rung comment may be entered above this line
-inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid
+inline constexpr int kLineBeyondProgram = 7250;         // the cursor line lies beyond the grid or below END
 inline constexpr int kInstructionInCommentArea = 7251;  // a tool armed in the comment area
 inline constexpr int kOutsideLadder = 7252;             // the cursor column lies beyond the comment area
 inline constexpr int kNoInstructionArmed = 7253;        // Enter or a click without a tool

@@ -541,6 +541,13 @@ int CVRKLadderCmtManager::InsertLineBlock(CVRKLadderCmtViewManager& views, int, 
   }
 
   if (rowCount + target >= m_nMaxLine || minNew < 0) return 0;
+  // The new lines take the places of empty lines at the bottom of the grid:
+  // a block the grid has no room for would push the program's last lines,
+  // END among them, out of it.
+  const int newLines = maxNew - minNew + 1;
+  int room = 0;
+  for (int l = GetSize() - 1; l >= target && IsEmptyLadderLine(l) == 1; --l) ++room;
+  if (room < newLines) return 0;
   // Every new line asks from the line it goes in before upwards, past the
   // new lines above it (which open and close no region): all of them get
   // what the first one gets.
@@ -593,6 +600,10 @@ int CVRKLadderCmtManager::InsertLineBlock(CVRKLadderCmtViewManager& views, int, 
     }
     if (m_pNMManager != nullptr) m_pNMManager->BX_UpdateLineNo(i, 1, 1);
     m_lines->InsertAt(i, static_cast<CObject*>(line.release()));
+  }
+  for (int k = 0; k < newLines && IsEmptyLadderLine(GetSize() - 1) == 1; ++k) {
+    delete GetCmtLine(GetSize() - 1);
+    m_lines->RemoveAt(GetSize() - 1);
   }
   return 1;
 }

@@ -369,6 +369,16 @@ int CVRKLadderEntityContainer::AddRungComment(int line, const QString& text, int
   const int result = m_pGrid->AddRungComment(line, text, mode);
   if (result != 1) return result;
   const int listed = m_pNMManager ? m_pNMManager->AddRungComment(line, text, mode) : result;
+  if (mode == 2) {
+    // The comment's line went in above the rung: the cells below it name
+    // their new lines.
+    for (int l = line + 1; l < m_pGrid->GetSize(); ++l) {
+      const CVRKLadderCmtLine* moved = m_pGrid->GetCmtLine(l);
+      for (int c = 0; moved != nullptr && c < moved->GetSize(); ++c) {
+        if (CDiagramEntity* cell = moved->GetCell(c)) cell->SetLineNo(l);
+      }
+    }
+  }
   Changed();
   return listed;
 }

@@ -187,7 +187,9 @@ TEST(InsertLine, OneRowInsertsOneEmptyLineAtTheCursorLine) {
   const auto* record = dynamic_cast<const CVRKUndoDataLineInsert*>(LastUndo(p));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->m_nType, 4);
-  EXPECT_EQ(record->m_nInserted, 1);
+  // One line to take out again, and no instruction block with it.
+  EXPECT_EQ(record->m_nReqLineCount, 1);
+  EXPECT_EQ(record->m_nInserted, 0);
   EXPECT_TRUE(p.host.messages.empty());
   ExpectConsistent(p);
 }
@@ -199,7 +201,8 @@ TEST(InsertLine, ThreeSelectedRowsInsertThreeLinesAtTheFirstRow) {
   EXPECT_EQ(BlockLines(p), (std::vector<std::pair<int, int>>{{0, 0}, {5, 6}, {8, 8}, {10, 10}}));
   const auto* record = dynamic_cast<const CVRKUndoDataLineInsert*>(LastUndo(p));
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->m_nInserted, 3);
+  EXPECT_EQ(record->m_nReqLineCount, 3);
+  EXPECT_EQ(record->m_nInserted, 0);
   ExpectConsistent(p);
 }
 
@@ -611,7 +614,7 @@ void ReplayLadderUndo(Program& p) {
   ASSERT_NE(record, nullptr);
   CVRKLadderCmtManager* grid = p.grid();
   if (const auto* insert = dynamic_cast<const CVRKUndoDataLineInsert*>(record.get())) {
-    for (int i = 0; i < insert->m_nInserted; ++i) grid->DelLine(insert->m_nReqFirstLine, 1);
+    for (int i = 0; i < insert->m_nReqLineCount; ++i) grid->DelLine(insert->m_nReqFirstLine, 1);
   } else {
     auto* saved = dynamic_cast<CVRKUndoDataSaved*>(record.get());
     ASSERT_NE(saved, nullptr);

@@ -364,7 +364,9 @@ TEST_F(Moves, CopyingLinesMakesNewLines) {
   const int before = grid().GetSize();
   list->calls.clear();
   EXPECT_EQ(Drop(0, 0, 10), 1);
-  EXPECT_EQ(grid().GetSize(), before + 2);
+  // The new lines take the places of empty lines at the bottom: the grid
+  // keeps its line count.
+  EXPECT_EQ(grid().GetSize(), before);
   for (int l : {10, 11}) {
     CDiagramEntity* copy = box.GetAtCmt(l, 2);
     ASSERT_NE(copy, nullptr) << l;
@@ -374,6 +376,27 @@ TEST_F(Moves, CopyingLinesMakesNewLines) {
   }
   EXPECT_EQ(list->calls, (std::vector<QString>{QStringLiteral("BX_UpdateLineNo(10,1,1)"),
                                                QStringLiteral("BX_UpdateLineNo(11,1,1)")}));
+}
+
+// Copied lines need as many empty lines at the bottom of the grid: with a
+// cell on its last line they would push it out, and the copy is refused.
+TEST_F(Moves, CopyingLinesIntoAFullGridIsRefused) {
+  CDiagramEntity* last = Contact();
+  grid_test::Put(grid(), grid().GetSize() - 1, 0, last);
+  for (int l = 3; l <= 4; ++l) {
+    CDiagramEntity* c = Contact();
+    grid_test::Put(grid(), l, 2, c);
+    c->SetEditInfo(1);
+    Drag(c, 10, 2);
+    c->SetLineNo(10 + l - 3);
+  }
+  const int before = grid().GetSize();
+  list->calls.clear();
+  EXPECT_EQ(Drop(0, 0, 10), 0);
+  EXPECT_EQ(grid().GetSize(), before);
+  EXPECT_EQ(box.GetAtCmt(before - 1, 0), last);
+  EXPECT_EQ(box.GetAtCmt(10, 2), nullptr);
+  EXPECT_TRUE(list->calls.empty());
 }
 
 TEST_F(Moves, TheEndLineBlockMoveRefusesOnTheFullGrid) {

@@ -1,0 +1,110 @@
+// One program through many edits: random sequences of the edits an
+// engineer makes in the program window (edit_sequence.h), the program's
+// invariants checked after every step, and the sequences that once broke
+// them as fixed rows. A failure prints the seed and the shortest list of
+// steps that still fails, which KV_EDIT_STEPS replays:
+//   KV_EDIT_STEPS='cell 0 0 F3 X1; undo 1 0' kelvarion_edit_tests --gtest_filter='EditSequence.*'
+// KV_EDIT_SEEDS=<n> runs n fresh seeds more (KV_EDIT_STEP_COUNT steps each,
+// 30 by default), for long runs on a developer's machine; KV_EDIT_SEED=<s>
+// runs seed s alone, its steps echoed as they run.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/testing/edit_sequence.h"
+#include "main/testing/program_driver.h"
+
+namespace {
+
+using kv::testing::EditSequence;
+using kv::testing::EditStep;
+
+class EditSequenceTest : public ::testing::Test {
+ protected:
+  // Runs the steps; on a failure, the shortest list of steps that fails.
+  void Expect(const std::vector<EditStep>& steps, const std::string& what) {
+    const QString fault = sequence.Run(steps);
+    if (fault.isEmpty()) return;
+    const std::vector<EditStep> shortest = sequence.Shrink(steps);
+    const QString again = sequence.Run(shortest);
+    ADD_FAILURE() << what << ": " << fault.toStdString() << "\n  shortest steps (" << shortest.size()
+                  << "): " << kv::testing::StepsText(shortest).toStdString() << "\n  which fail with: "
+                  << (again.isEmpty() ? std::string("(nothing: they failed only once)") : again.toStdString());
+  }
+
+  kv::testing::ProgramDriver program;
+  EditSequence sequence{program};
+};
+
+// The sequences that broke a rule once, each the shortest that did.
+TEST_F(EditSequenceTest, FixedRows) {
+  const char* const rows[] = {
+      // Insert Line over every line, then undo twice: a crash.
+      "list-type 0 LOAD X0,OUT Y0; select-all; insert-line here; undo 2 0",
+      // A rung comment typed on a row past the list stood below END.
+      "list-rung-comment 8 alarm",
+      // A line drawn, a rung comment typed on an empty line below END.
+      "cell 6 3 F5",
+      "rung-comment 4 0 tank low",
+      // Undo deleted the cells a band selection named; the next click
+      // cleared the selection through them.
+      "list-type 1 LOAD X0001,OR X0002,ORN X0003,LOAD X0003,ORL,ANDN X0002,LOAD X0004,OR X0004,OR X0005,ORN X0003,"
+      "LOAD X0000,ORL,ANDL,LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; drag 2 5 0 3; undo-all; insert-line 6",
+      // Rows deleted in the list rebuilt the lines of cells a band
+      // selection of the ladder named.
+      "list-type 0 LOAD X1,OR X2,OUT Y1; select 0 0 1 4; list-delete 0 1",
+      // The undo of a row typed above a rung comment left the comment's
+      // block a line too low.
+      "list-rung-comment 8 start; list-type 4 LOAD X0007; list-type 1 TON T0 10; list-type 2 ORL; undo 1 1",
+      // A contact deleted from the line of the rung's output: the list's
+      // rung began at the line of its first contact, below the output.
+      "list-type 4 LOAD X0002,LOAD X0000,ORN X0001,ORL,OUT Y0000; delete",
+      // A quick key on a rung-comment line opens its comment.
+      "list-rung-comment 9 tank low; cell e-1 5 SF1 X2; save",
+      // A contact placed on an empty line: the undo record, committed before
+      // the rung was converted, left the new rung's block in the list when
+      // its cells went.
+      "list-type 0 LOAD X1; delete; cell e-1 0 F3 X1; undo 1 0",
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    Expect(kv::testing::ParseSteps(QString::fromLatin1(row)), row);
+  }
+}
+
+// Fixed seeds, each a sequence of random steps.
+TEST_F(EditSequenceTest, RandomSeeds) {
+  const QString replay = qEnvironmentVariable("KV_EDIT_STEPS");
+  if (!replay.isEmpty()) {
+    sequence.SetEcho(true);
+    Expect(kv::testing::ParseSteps(replay), "KV_EDIT_STEPS");
+    return;
+  }
+  const kv::testing::EditLimits limits;
+  const int steps = qEnvironmentVariableIsSet("KV_EDIT_STEP_COUNT") ? qEnvironmentVariableIntValue("KV_EDIT_STEP_COUNT") : 30;
+  std::vector<std::uint64_t> seeds = {1, 2, 3, 4};
+  // The shuffled pass asks whether the cases hold in any order, not what
+  // the seeds find: the order of the cases is its test, one seed enough.
+  if (GTEST_FLAG_GET(shuffle)) seeds.resize(1);
+  if (qEnvironmentVariableIsSet("KV_EDIT_SEED")) {
+    // One seed again, its steps echoed as they run.
+    seeds = {qEnvironmentVariable("KV_EDIT_SEED").toULongLong()};
+    sequence.SetEcho(true);
+  }
+  const int more = qEnvironmentVariableIntValue("KV_EDIT_SEEDS");
+  std::random_device fresh;
+  for (int i = 0; i < more; ++i) seeds.push_back((std::uint64_t{fresh()} << 32) | fresh());
+  for (const std::uint64_t seed : seeds) {
+    const std::vector<EditStep> list = kv::testing::RandomEditSteps(seed, steps, limits);
+    if (more > 0) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
+    Expect(list, "seed " + std::to_string(seed));
+  }
+}
+
+}  // namespace
