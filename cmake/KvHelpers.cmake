@@ -16,6 +16,16 @@ elseif(KV_SANITIZE)
   add_link_options(${KV_SANITIZER_FLAGS})
 endif()
 
+# Libraries the sanitizer build compiles with -O1 (instrumented as fully as
+# the rest; kv_target_defaults adds the flag). The ladder core's passes over
+# the whole grid of lines (the view rows of every line, made again for each
+# view after every edit in a program window) run in nearly every test of the
+# assembled program; with the core at -O1 those tests take about half the
+# time they take with it at -O0, for a longer compile of the core.
+# Empty it (-DKV_SANITIZE_OPTIMIZED=) for a session in the debugger.
+set(KV_SANITIZE_OPTIMIZED "VRKTovicLadderCore" CACHE STRING
+    "Libraries the sanitizer build compiles with -O1")
+
 # Debug information costs about 40 % of a sanitizer build's compile time;
 # ./test.sh builds without it (KV_DEBUG_INFO=ON there brings it back for a
 # session in the debugger). Sanitizer reports still name the functions.
@@ -61,6 +71,9 @@ endfunction()
 function(kv_target_defaults target)
   kv_unity(${target})
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+  if(KV_SANITIZE AND target IN_LIST KV_SANITIZE_OPTIMIZED)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
   target_include_directories(${target} PUBLIC
     ${PROJECT_SOURCE_DIR}
