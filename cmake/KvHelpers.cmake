@@ -16,6 +16,16 @@ elseif(KV_SANITIZE)
   add_link_options(${KV_SANITIZER_FLAGS})
 endif()
 
+# Libraries the sanitizer build compiles with -O1 (instrumented as fully as
+# the rest; kv_target_defaults adds the flag). The ladder core's passes over
+# the whole grid of lines (the view rows of every line, made again for each
+# view after every edit in a program window) run in nearly every test of the
+# assembled program; with the core at -O1 those tests take about half the
+# time they take with it at -O0, for a longer compile of the core.
+# Empty it (-DKV_SANITIZE_OPTIMIZED=) for a session in the debugger.
+set(KV_SANITIZE_OPTIMIZED "VRKTovicLadderCore" CACHE STRING
+    "Libraries the sanitizer build compiles with -O1")
+
 # Debug information costs about 40 % of a sanitizer build's compile time;
 # ./test.sh builds without it (KV_DEBUG_INFO=ON there brings it back for a
 # session in the debugger). Sanitizer reports still name the functions.
@@ -61,6 +71,9 @@ endfunction()
 function(kv_target_defaults target)
   kv_unity(${target})
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+  if(KV_SANITIZE AND target IN_LIST KV_SANITIZE_OPTIMIZED)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
   target_include_directories(${target} PUBLIC
     ${PROJECT_SOURCE_DIR}
@@ -224,10 +237,15 @@ function(kv_fuzz_target)
     add_dependencies(${ARG_NAME}_fuzz kvdata)
     set_property(GLOBAL APPEND PROPERTY KV_FUZZ_TARGETS ${ARG_NAME})
   elseif(KV_BUILD_TESTS)
-    add_executable(${ARG_NAME}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay main is compiled once, for every target (kvfuzzreplaymain).
+    if(NOT TARGET kvfuzzreplaymain)
+      add_library(kvfuzzreplaymain STATIC ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+      kv_target_defaults(kvfuzzreplaymain)
+    endif()
+    add_executable(${ARG_NAME}_replay ${ARG_SOURCES})
     kv_target_defaults(${ARG_NAME}_replay)
     set_target_properties(${ARG_NAME}_replay PROPERTIES UNITY_BUILD OFF)
-    target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LINKS})
+    target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LINKS} kvfuzzreplaymain)
     add_dependencies(${ARG_NAME}_replay kvdata)
     add_test(NAME fuzz.${ARG_NAME} COMMAND ${ARG_NAME}_replay ${seeds} ${crashes} WORKING_DIRECTORY ${KV_BIN_DIR})
     set_tests_properties(fuzz.${ARG_NAME} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")

@@ -197,6 +197,10 @@ CVRKDocEntity* ActiveProject(const CMainFrame& frame) { return frame.GetActiveDo
 // The connection
 
 bool ConnectByKey(ProgramDriver& program, int timeoutMs) {
+  // The confirmation chain goes at once instead of after the 3 s the frame
+  // gives a user to read the program check: the tests connect often, and
+  // the wait itself is the connection's tests' (ConnectionRules).
+  program.Frame().GetConnection().SetConnectDelay(0);
   program.UpdateCommandStates();
   program.Key(Qt::Key_F11);
   return WaitFor([&] { return program.Frame().GetConnection().IsConfirmed() == 1; }, timeoutMs);

@@ -93,7 +93,8 @@ QStringList OutputContaining(const CMainFrame& frame, const QString& part);
 CVRKDocEntity* ActiveProject(const CMainFrame& frame);
 
 // ---- The connection ----
-// Connects by the key (F11) and waits until the controller is confirmed.
+// Connects by the key (F11) and waits until the controller is confirmed;
+// the confirmation chain goes without the frame's wait of 3 s.
 bool ConnectByKey(ProgramDriver& program, int timeoutMs = 30000);
 // Runs a frame command through its action (as its menu item does).
 bool Trigger(ProgramDriver& program, int commandId);

@@ -106,6 +106,9 @@ bool ProgramDriver::NewProject(int seriesCode, int typeCode) {
   projectId_ = frame_->GetActiveProjectID();
   frame_->UpdateCommandStates();
   if (ProgramWindow() == nullptr || LadderEditor() == nullptr) return false;
+  // The window's activation, which its timer runs a second after it opened,
+  // runs now: a key typed later cannot lose the focus to it.
+  ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
   return FocusLadder();
 }
 

@@ -25,6 +25,7 @@
 // - NewProject makes a project of a controller type from the shipped
 //   controller descriptions (what "New Project" does after its dialog) and
 //   opens its program window with the "Ladder" and "Mnemonic" tabs; the
+//   window's activation (its timer's, a second later) runs at once, and the
 //   ladder editor of the pane the program window starts on gets the focus,
 //   as a click into it would give it (the cursor stays where it is).
 // - Key and Type send QTest key clicks to the widget with the keyboard

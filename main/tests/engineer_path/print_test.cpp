@@ -13,7 +13,6 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
-#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -31,7 +30,6 @@ constexpr int kPrintDirectCommand = 57608;
 TEST(EngineerPathPrint, ARungCommentOfTwoLinesGetsTheRowsItsLinesNeedOnPaper) {
   ProgramDriver program;
   ASSERT_TRUE(program.NewProject());
-  program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
   DialogDriver dialogs;
   struct Rung {
     const char* contact;

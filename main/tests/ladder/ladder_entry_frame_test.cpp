@@ -29,7 +29,6 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
-#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -90,13 +89,9 @@ QStringList GridOf(const CVRKDocEntity* project) {
 
 class LabelEntry : public ::testing::Test {
  public:
-  // A new project; its program window's first activation (a timer after
-  // it opened) is over before the test moves between its views.
-  bool NewProject() {
-    if (!program.NewProject() || program.ProgramWindow() == nullptr) return false;
-    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
-    return true;
-  }
+  // A new project with its program window (whose first activation the
+  // driver runs at once).
+  bool NewProject() { return program.NewProject() && program.ProgramWindow() != nullptr; }
 
   // F10 in the ladder at the cursor, the instruction typed into its dialog.
   void ByInstructionDialog(const QString& instruction) {

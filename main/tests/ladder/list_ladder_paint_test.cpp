@@ -22,7 +22,6 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
-#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -146,7 +145,6 @@ class ListLadderPaint : public ::testing::Test {
   // typed in insert mode (END stays last).
   void NewProgramOnList(const QStringList& rungs) {
     ASSERT_TRUE(program.NewProject());
-    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
     ASSERT_TRUE(program.FocusList());
     program.UpdateCommandStates();
     SetInsertMode(1);

@@ -22,7 +22,6 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
-#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -56,7 +55,6 @@ class BlockCutPaste : public ::testing::Test {
   // output (a rung error), 4 END.
   void SetUp() override {
     ASSERT_TRUE(program.NewProject());
-    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
     ASSERT_TRUE(kv::testing::TypeIntoList(program, {"LOAD X20", "OR X22", "OUT Y1", "LOAD X21"}));
     ASSERT_TRUE(program.ClickLadderCell(0, 0));
     program.Key(Qt::CTRL | Qt::Key_E);

@@ -153,7 +153,6 @@ TEST_F(RefusedCommand, LeavesTheProgramAndTheModifiedFlagAsTheyWere) {
       SCOPED_TRACE(std::string(r.what) + (variableWindow ? ", the Variable/Comment window open" : ""));
       ASSERT_TRUE(program.NewProject());
       CChildFrame* programWindow = program.ProgramWindow();
-      programWindow->OnTimer(CChildFrame::kActivateTimer);
       ASSERT_TRUE(TypeRows(r.rows));
       ASSERT_TRUE(SaveAs());
       if (variableWindow) {

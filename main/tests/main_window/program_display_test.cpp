@@ -102,7 +102,6 @@ class ZoomShown : public ::testing::Test {
 
 TEST_F(ZoomShown, EveryWayOfZoomingShowsTheZoomItSet) {
   ASSERT_TRUE(program.NewProject());
-  program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
   ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
   ExpectShown(1.0);
 
@@ -215,7 +214,6 @@ class LongRungComment : public ::testing::Test {
   // Five rungs, each with a rung comment typed in the ladder (Ctrl+E).
   void SetUp() override {
     ASSERT_TRUE(program.NewProject());
-    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
     QStringList rows;
     for (int k = 0; k < 5; ++k) rows << QStringLiteral("LOAD X%1").arg(k) << QStringLiteral("OUT Y%1").arg(k);
     ASSERT_TRUE(kv::testing::TypeIntoList(program, rows));

@@ -42,7 +42,6 @@
 #include "main/shell/MainFrm.h"
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
-#include "main/views/program_document.h"
 #include "platform/testing/test_support.h"
 
 namespace pf = kv::projfile;
@@ -79,7 +78,6 @@ class ProjectFileOpen : public ::testing::Test {
   ProgramShown SaveProgram(const QStringList& rows, const QString& path) {
     if (Active() != nullptr) Active()->SetModified(0);
     EXPECT_TRUE(program.NewProject());
-    program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
     EXPECT_TRUE(program.FocusList());
     program.UpdateCommandStates();
     for (const QString& row : rows) {

@@ -45,7 +45,6 @@
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/views/ladder_view_commands.h"
-#include "main/views/program_document.h"
 #include "platform/codepage.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/testing/test_support.h"
@@ -345,9 +344,6 @@ TEST_F(TextEntryLimits, EveryTextFieldTakesWhatTheFileKeepsAndRefusesTheRestWher
   // A screen tall enough to show every line of the program at once.
   program.Frame().resize(1400, 2000);
   ASSERT_TRUE(program.NewProject());
-  // The new program window makes its ladder the active view a moment after
-  // it opens; that happens now, not between two typed rows.
-  program.ProgramWindow()->OnTimer(CChildFrame::kActivateTimer);
   if (QMdiSubWindow* child = program.Frame().logoWindow()->activeSubWindow()) child->showMaximized();
   const std::vector<EntryCase> cases = Cases();
   // A rung for each case that needs one, then the project saved: it is
