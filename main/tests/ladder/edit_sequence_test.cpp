@@ -86,7 +86,6 @@ TEST_F(EditSequenceTest, RandomSeeds) {
     Expect(kv::testing::ParseSteps(replay), "KV_EDIT_STEPS");
     return;
   }
-  const kv::testing::EditLimits limits;
   const int steps = qEnvironmentVariableIsSet("KV_EDIT_STEP_COUNT") ? qEnvironmentVariableIntValue("KV_EDIT_STEP_COUNT") : 30;
   std::vector<std::uint64_t> seeds = {1, 2, 3, 4};
   // The shuffled pass asks whether the cases hold in any order, not what
@@ -101,7 +100,7 @@ TEST_F(EditSequenceTest, RandomSeeds) {
   std::random_device fresh;
   for (int i = 0; i < more; ++i) seeds.push_back((std::uint64_t{fresh()} << 32) | fresh());
   for (const std::uint64_t seed : seeds) {
-    const std::vector<EditStep> list = kv::testing::RandomEditSteps(seed, steps, limits);
+    const std::vector<EditStep> list = kv::testing::RandomEditSteps(seed, steps);
     if (more > 0) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
     Expect(list, "seed " + std::to_string(seed));
   }
