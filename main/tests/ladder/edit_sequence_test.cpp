@@ -71,6 +71,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       // the rung was converted, left the new rung's block in the list when
       // its cells went.
       "list-type 0 LOAD X1; delete; cell e-1 0 F3 X1; undo 1 0",
+      // A rung comment stored by its popup above a box with no input; a
+      // link drawn in the rung then dropped the rung from the list.
+      "cell 0 1 F10 TON T0 10; rung-comment 0 0 alarm; cell 1 3 F6",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
