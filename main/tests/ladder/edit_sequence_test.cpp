@@ -74,6 +74,10 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A rung comment stored by its popup above a box with no input; a
       // link drawn in the rung then dropped the rung from the list.
       "cell 0 1 F10 TON T0 10; rung-comment 0 0 alarm; cell 1 3 F6",
+      // A NOP row in front of a rung typed in the list, then a ladder edit
+      // of the rung: its undo restored the NOP beside itself, and the undo
+      // of the typing then freed the rung's cells under its instructions.
+      "list-nop 0; list-type 7 LOAD X2; drag 1 2 0 0; cell e-1 4 SF3 M0; undo 2 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
