@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EditFuzzState& s = State();
   if (!s.sequence) return 0;
   const std::vector<kv::testing::EditStep> steps =
-      kv::testing::EditStepsFromBytes(data, size, kv::testing::EditLimits{}, 30);
+      kv::testing::EditStepsFromBytes(data, size, 30);
   if (steps.empty()) return 0;
   const QString fault = s.sequence->Run(steps);
   if (fault.isEmpty()) return 0;

@@ -41,6 +41,9 @@ int CVRKLadderCmtManager::GetStartBlockLineNo(int line) const {
 
 int CVRKLadderCmtManager::GetEndBlockLineNo(int line) const {
   if (line > GetSize() || line < 0) return -1;
+  // A rung-comment line is a block of its own: a link on the line below it
+  // does not join the rung there to it.
+  if (const CVRKLadderCmtLine* l = GetCmtLine(line); l != nullptr && l->GetLineKind() == 1) return line;
   int n = line + 1;
   while (IsLadderLine(GetCmtLine(n)) && IsORLadder(GetCmtLine(n), n, 0) == 1) ++n;
   return n - 1;

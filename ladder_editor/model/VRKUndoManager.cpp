@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderInstructionList.h"
@@ -180,15 +183,31 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
   if (list != nullptr && first >= 0 && first <= last) {
     CObArray blocks;
     record->m_nFirstBlockIndex = list->GetBlockArrayFromPrevBlock(blocks, first, last);
-    for (CObject* object : blocks) {
+    struct Copy {
+      std::unique_ptr<CObject> block;
       int start = -1;
       int end = -1;
-      std::unique_ptr<CObject> copy = list->CopyBlockForUndo(object, start, end);
-      if (!copy) continue;
-      record->m_arrSavedBlocks.Add(copy.release());
-      if (start < 0 || end < 0) continue;
-      coveredFirst = std::min(coveredFirst, start);
-      coveredLast = std::max(coveredLast, end);
+      bool HasLines() const { return start >= 0 && end >= 0; }
+    };
+    std::vector<Copy> copies;
+    for (CObject* object : blocks) {
+      Copy copy;
+      copy.block = list->CopyBlockForUndo(object, copy.start, copy.end);
+      if (copy.block) copies.push_back(std::move(copy));
+    }
+    // Blocks without lines in front (NOPs at the list's start) are not
+    // saved: the blocks the edit leaves are found again by their lines,
+    // so such a block would be restored beside itself.
+    std::size_t from = 0;
+    while (from < copies.size() && !copies[from].HasLines()) ++from;
+    if (from == copies.size()) from = 0;
+    record->m_nFirstBlockIndex += static_cast<int>(from);
+    for (std::size_t i = from; i < copies.size(); ++i) {
+      Copy& copy = copies[i];
+      record->m_arrSavedBlocks.Add(copy.block.release());
+      if (!copy.HasLines()) continue;
+      coveredFirst = std::min(coveredFirst, copy.start);
+      coveredLast = std::max(coveredLast, copy.end);
     }
     record->m_nBlockCount = record->m_arrSavedBlocks.GetSize();
   }

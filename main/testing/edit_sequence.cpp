@@ -141,14 +141,14 @@ int PickLine(const Pick& pick) {
 // A view column: the work area, its last column and the comment area.
 int PickColumn(const Pick& pick) { return pick(11); }
 
-QString PickBox(const Pick& pick, const EditLimits& limits) {
-  QStringList boxes = {QStringLiteral("MOV K1 D0"), QStringLiteral("INC D1"), QStringLiteral("TON T0 10"),
-                       QStringLiteral("MOV D0 D2")};
-  if (!limits.excludeKnownConverterFaults) boxes << QStringLiteral("CTU C0 5") << QStringLiteral("LOAD>= D0 5");
+QString PickBox(const Pick& pick) {
+  static const QStringList boxes = {QStringLiteral("MOV K1 D0"), QStringLiteral("INC D1"),
+                                    QStringLiteral("TON T0 10"),  QStringLiteral("MOV D0 D2"),
+                                    QStringLiteral("CTU C0 5"),   QStringLiteral("LOAD>= D0 5")};
   return PickOf(pick, boxes);
 }
 
-QString PickListRow(const Pick& pick, const EditLimits& limits) {
+QString PickListRow(const Pick& pick) {
   switch (pick(10)) {
     case 0:
     case 1: return QStringLiteral("LOAD ") + PickOf(pick, ContactDevices());
@@ -157,14 +157,13 @@ QString PickListRow(const Pick& pick, const EditLimits& limits) {
     case 4:
     case 5: return QStringLiteral("OUT ") + PickOf(pick, CoilDevices());
     case 6: {
-      QStringList joins = {QStringLiteral("ANDL"), QStringLiteral("ORL"), QStringLiteral("NOT")};
-      if (!limits.excludeKnownConverterFaults)
-        joins << QStringLiteral("MPUSH") << QStringLiteral("MLOAD") << QStringLiteral("MPOP");
+      static const QStringList joins = {QStringLiteral("ANDL"),  QStringLiteral("ORL"),   QStringLiteral("NOT"),
+                                        QStringLiteral("MPUSH"), QStringLiteral("MLOAD"), QStringLiteral("MPOP")};
       return PickOf(pick, joins);
     }
-    case 7: return PickBox(pick, limits);
+    case 7: return PickBox(pick);
     case 8:
-      if (!limits.excludeKnownConverterFaults && pick(2) == 0) return QStringLiteral("OR>= D0 5");
+      if (pick(2) == 0) return QStringLiteral("OR>= D0 5");
       return QStringLiteral("LOADN ") + PickOf(pick, ContactDevices());
     default: return pick(4) == 0 ? QStringLiteral("END") : QStringLiteral("LOAD");
   }
@@ -182,7 +181,7 @@ QString PickComment(const Pick& pick) {
   return PickOf(pick, words);
 }
 
-EditStep DrawStep(const Pick& pick, const EditLimits& limits) {
+EditStep DrawStep(const Pick& pick) {
   EditStep s;
   const int roll = pick(100);
   if (roll < 22) {
@@ -194,7 +193,7 @@ EditStep DrawStep(const Pick& pick, const EditLimits& limits) {
     if (key.field == nullptr) return s;
     const QString name = QLatin1String(key.name);
     if (name == QLatin1String("F10")) {
-      s.text = PickBox(pick, limits);
+      s.text = PickBox(pick);
     } else if (name == QLatin1String("F9") || name == QLatin1String("SF3") || name == QLatin1String("SF4")) {
       s.text = PickOf(pick, CoilDevices());
     } else {
@@ -263,7 +262,7 @@ EditStep DrawStep(const Pick& pick, const EditLimits& limits) {
     } else {
       QStringList rows;
       const int n = 1 + pick(3);
-      for (int i = 0; i < n; ++i) rows << PickListRow(pick, limits);
+      for (int i = 0; i < n; ++i) rows << PickListRow(pick);
       s.text = rows.join(QLatin1Char(','));
     }
     return s;
@@ -416,18 +415,17 @@ std::vector<EditStep> ParseSteps(const QString& text) {
   return steps;
 }
 
-std::vector<EditStep> RandomEditSteps(std::uint64_t seed, int count, const EditLimits& limits) {
+std::vector<EditStep> RandomEditSteps(std::uint64_t seed, int count) {
   std::mt19937_64 random(seed);
   const Pick pick = [&random](int n) {
     return n <= 1 ? 0 : static_cast<int>(random() % static_cast<std::uint64_t>(n));
   };
   std::vector<EditStep> steps;
-  for (int i = 0; i < count; ++i) steps.push_back(DrawStep(pick, limits));
+  for (int i = 0; i < count; ++i) steps.push_back(DrawStep(pick));
   return steps;
 }
 
-std::vector<EditStep> EditStepsFromBytes(const std::uint8_t* data, std::size_t size, const EditLimits& limits,
-                                         int maxSteps) {
+std::vector<EditStep> EditStepsFromBytes(const std::uint8_t* data, std::size_t size, int maxSteps) {
   std::size_t at = 0;
   bool exhausted = false;
   const Pick pick = [&](int n) {
@@ -440,7 +438,7 @@ std::vector<EditStep> EditStepsFromBytes(const std::uint8_t* data, std::size_t s
   };
   std::vector<EditStep> steps;
   while (static_cast<int>(steps.size()) < maxSteps && at < size) {
-    EditStep step = DrawStep(pick, limits);
+    EditStep step = DrawStep(pick);
     if (exhausted) break;
     steps.push_back(step);
   }

@@ -87,25 +87,11 @@ std::optional<EditStep> ParseStep(const QString& text);
 QString StepsText(const std::vector<EditStep>& steps);
 std::vector<EditStep> ParseSteps(const QString& text);
 
-// What the random steps leave out.
-struct EditLimits {
-  // EXCLUSION, to go once the converter's soundness faults are mended:
-  // shapes the converter, the list-to-ladder rebuilder or the open-time
-  // check do not yet handle (known faults worked on apart). Left out while
-  // true: comparison contacts (LOAD>=, OR>=) as list rows and as boxes,
-  // the counter box (CTU), and the stack instructions (MPUSH, MLOAD, MPOP)
-  // typed into the list as single rows, which leave a rung's stack damaged
-  // or a branch leading nowhere. Whole random rungs (list-rung) keep their
-  // stack instructions. False leaves everything in.
-  bool excludeKnownConverterFaults = true;
-};
-
 // `count` steps drawn from the seed.
-std::vector<EditStep> RandomEditSteps(std::uint64_t seed, int count, const EditLimits& limits);
+std::vector<EditStep> RandomEditSteps(std::uint64_t seed, int count);
 // Steps read from bytes (a fuzzer's input): each byte choice as the random
 // steps make it; the steps end where the bytes do (at most `maxSteps`).
-std::vector<EditStep> EditStepsFromBytes(const std::uint8_t* data, std::size_t size, const EditLimits& limits,
-                                         int maxSteps = 40);
+std::vector<EditStep> EditStepsFromBytes(const std::uint8_t* data, std::size_t size, int maxSteps = 40);
 
 class EditSequence {
  public:

@@ -71,6 +71,13 @@ TEST_F(EditSequenceTest, FixedRows) {
       // the rung was converted, left the new rung's block in the list when
       // its cells went.
       "list-type 0 LOAD X1; delete; cell e-1 0 F3 X1; undo 1 0",
+      // A rung comment stored by its popup above a box with no input; a
+      // link drawn in the rung then dropped the rung from the list.
+      "cell 0 1 F10 TON T0 10; rung-comment 0 0 alarm; cell 1 3 F6",
+      // A NOP row in front of a rung typed in the list, then a ladder edit
+      // of the rung: its undo restored the NOP beside itself, and the undo
+      // of the typing then freed the rung's cells under its instructions.
+      "list-nop 0; list-type 7 LOAD X2; drag 1 2 0 0; cell e-1 4 SF3 M0; undo 2 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
@@ -86,7 +93,6 @@ TEST_F(EditSequenceTest, RandomSeeds) {
     Expect(kv::testing::ParseSteps(replay), "KV_EDIT_STEPS");
     return;
   }
-  const kv::testing::EditLimits limits;
   const int steps = qEnvironmentVariableIsSet("KV_EDIT_STEP_COUNT") ? qEnvironmentVariableIntValue("KV_EDIT_STEP_COUNT") : 30;
   std::vector<std::uint64_t> seeds = {1, 2, 3, 4};
   // The shuffled pass asks whether the cases hold in any order, not what
@@ -101,7 +107,7 @@ TEST_F(EditSequenceTest, RandomSeeds) {
   std::random_device fresh;
   for (int i = 0; i < more; ++i) seeds.push_back((std::uint64_t{fresh()} << 32) | fresh());
   for (const std::uint64_t seed : seeds) {
-    const std::vector<EditStep> list = kv::testing::RandomEditSteps(seed, steps, limits);
+    const std::vector<EditStep> list = kv::testing::RandomEditSteps(seed, steps);
     if (more > 0) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
     Expect(list, "seed " + std::to_string(seed));
   }
