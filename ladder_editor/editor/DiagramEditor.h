@@ -514,7 +514,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   QSize m_cmtSize{40, 8000};
   std::vector<unsigned int> m_devicesOnScreen;
 
-  // ---- Cursor put back by an undo (DiagramEditorUndoCursor.cpp) ----
+  // ---- Cursor put back by an undo (DiagramEditorUndo.cpp) ----
  public:
   // The position an undo record keeps: the cursor column and view line,
   // both relative to the scroll origin, then the vertical and horizontal
@@ -889,8 +889,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // of the view rows).
   mutable kv::RungCommentLayouts m_commentLayouts;
 
-  // ---- Find, replace, find step, undo, user functions and T/C set values
-  //      (DiagramEditorFind.cpp, LadderFind) ----
+  // ---- Find, replace and find step (DiagramEditorFind.cpp, LadderFind);
+  //      user functions (DiagramEditorUserFunction.cpp) ----
   // The editor owns at most one find and one replace dialog; opening one
   // closes the other. They ask by UM_FIND_TEXT ... UM_REPLACE_CONSTANT and
   // this window answers 1 (found, replaced) or 0.
