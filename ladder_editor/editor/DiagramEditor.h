@@ -26,6 +26,7 @@
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderLineEdit.h"
 #include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPaste.h"
 #include "ladder_editor/editor/LadderPrint.h"
 
 #include <array>
@@ -728,12 +729,15 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
-  // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves) ----
+  // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves,
+  //      LadderPaste) ----
  public:
   // The moves bound to this window's container, view lines, geometry,
   // selection and cell input (bound as the cell input is); they work on the
   // window's edit state.
   kv::LadderMoves& Moves();
+  // Copy, cut and paste over the window's moves.
+  kv::LadderPaste& Paste();
   virtual void CutLadder();
   virtual void CopyLadder();
   virtual void PasteLadder();
@@ -763,6 +767,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void BindMoves();
   std::unique_ptr<kv::LadderMovesHost> m_movesHost;
   kv::LadderMoves m_moves{m_editState};
+  kv::LadderPaste m_paste{m_moves};
   // ---- end of moving, copying and pasting ----
 
   // ---- Online display and debug keys (DiagramEditorOnline.cpp) ----
