@@ -71,7 +71,7 @@ enum LadderEditorCommand : int {
   kIdEditSelectAll = 57642,
 };
 
-class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarget {
+class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarget, public kv::CommentPopupHost {
  public:
   // Timer 13: one repaint of the whole window this long after a request.
   static constexpr int kRepaintDelayMs = 100;
@@ -104,6 +104,10 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SetParentView(QObject* view) { m_pParentView = view; }
   QObject* GetParentView() const { return m_pParentView; }
   kv::CommentPopup* GetCommentPopup() const { return m_popup.get(); }
+  // ---- kv::CommentPopupHost: the popup's owner is this window, and it is
+  //      shown over the viewport ----
+  QWidget* CommentPopupOwner() override { return this; }
+  QWidget* CommentPopupSurface() override { return viewport(); }
 
   // Invalidates the view: the whole window is painted when the event loop
   // next runs. Every change of what the window shows ends here, also one
