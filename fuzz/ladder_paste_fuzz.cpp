@@ -33,6 +33,7 @@
 #include "ladder_editor/editor/LadderCellInput.h"
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPaste.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
@@ -154,6 +155,7 @@ struct PasteBench {
   kv::LadderCellInput in{state};
   PasteMovesHost host;
   kv::LadderMoves moves{state};
+  kv::LadderPaste paste{moves};
 };
 
 }  // namespace
@@ -170,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.sel.m_curLine = b.Row(3);
   b.sel.m_curCol = 3;
   b.sel.SelectObjArray(1);
-  b.moves.CopyLadder();
+  b.paste.CopyLadder();
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   if (copied == nullptr || copied->formats().isEmpty()) PasteBench::Fail("the copy put nothing on the clipboard");
   const QString format = copied->formats().value(0);
@@ -187,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QGuiApplication::clipboard()->setMimeData(mime);
   b.sel.m_anchorLine = b.sel.m_curLine = data[1] % 12;
   b.sel.m_anchorCol = b.sel.m_curCol = data[2] % 10;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   for (int l = 0; l < 20; ++l) {
     const CVRKLadderCmtLine* line = b.box.GetDataCmt()->GetCmtLine(l);
     if (line == nullptr || line->GetSize() != 40) PasteBench::Fail("a line lost its 40 slots");

@@ -26,6 +26,7 @@
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderLineEdit.h"
 #include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPaste.h"
 #include "ladder_editor/editor/LadderPrint.h"
 
 #include <array>
@@ -70,7 +71,7 @@ enum LadderEditorCommand : int {
   kIdEditSelectAll = 57642,
 };
 
-class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarget {
+class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarget, public kv::CommentPopupHost {
  public:
   // Timer 13: one repaint of the whole window this long after a request.
   static constexpr int kRepaintDelayMs = 100;
@@ -103,6 +104,10 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void SetParentView(QObject* view) { m_pParentView = view; }
   QObject* GetParentView() const { return m_pParentView; }
   kv::CommentPopup* GetCommentPopup() const { return m_popup.get(); }
+  // ---- kv::CommentPopupHost: the popup's owner is this window, and it is
+  //      shown over the viewport ----
+  QWidget* CommentPopupOwner() override { return this; }
+  QWidget* CommentPopupSurface() override { return viewport(); }
 
   // Invalidates the view: the whole window is painted when the event loop
   // next runs. Every change of what the window shows ends here, also one
@@ -514,7 +519,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   QSize m_cmtSize{40, 8000};
   std::vector<unsigned int> m_devicesOnScreen;
 
-  // ---- Cursor put back by an undo (DiagramEditorUndoCursor.cpp) ----
+  // ---- Cursor put back by an undo (DiagramEditorUndo.cpp) ----
  public:
   // The position an undo record keeps: the cursor column and view line,
   // both relative to the scroll origin, then the vertical and horizontal
@@ -728,12 +733,15 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   kv::LadderLineEdit m_lineEdit;
   std::unique_ptr<kv::LadderLineEditHost> m_lineEditHost;
 
-  // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves) ----
+  // ---- Moving, copying and pasting (DiagramEditorMoves.cpp, LadderMoves,
+  //      LadderPaste) ----
  public:
   // The moves bound to this window's container, view lines, geometry,
   // selection and cell input (bound as the cell input is); they work on the
   // window's edit state.
   kv::LadderMoves& Moves();
+  // Copy, cut and paste over the window's moves.
+  kv::LadderPaste& Paste();
   virtual void CutLadder();
   virtual void CopyLadder();
   virtual void PasteLadder();
@@ -763,6 +771,7 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   void BindMoves();
   std::unique_ptr<kv::LadderMovesHost> m_movesHost;
   kv::LadderMoves m_moves{m_editState};
+  kv::LadderPaste m_paste{m_moves};
   // ---- end of moving, copying and pasting ----
 
   // ---- Online display and debug keys (DiagramEditorOnline.cpp) ----
@@ -889,8 +898,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // of the view rows).
   mutable kv::RungCommentLayouts m_commentLayouts;
 
-  // ---- Find, replace, find step, undo, user functions and T/C set values
-  //      (DiagramEditorFind.cpp, LadderFind) ----
+  // ---- Find, replace and find step (DiagramEditorFind.cpp, LadderFind);
+  //      user functions (DiagramEditorUserFunction.cpp) ----
   // The editor owns at most one find and one replace dialog; opening one
   // closes the other. They ask by UM_FIND_TEXT ... UM_REPLACE_CONSTANT and
   // this window answers 1 (found, replaced) or 0.

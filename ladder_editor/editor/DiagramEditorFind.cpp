@@ -1,20 +1,16 @@
-// The ladder editor's find, replace and find-step commands, its undo, the
-// registration of a user-defined function and the timer/counter set-value
-// command. The searches and replacements are kv::LadderFind's and
-// kv::LadderReplace's; this file keeps the dialogs and moves the cursor.
+// The ladder editor's find, replace and find-step commands. The searches and
+// replacements are kv::LadderFind's and kv::LadderReplace's; this file keeps
+// the dialogs and moves the cursor.
 
 #include <QWidget>
 
-#include "foundation/device_map/ObArray.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderFind.h"
 #include "ladder_editor/editor/VRKFindDialogs.h"
-#include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
-#include "ladder_editor/editor/VRKTCChangeDialog.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
@@ -298,44 +294,4 @@ void CDiagramEditor::OnEditFindStep() {
       DefShowMessage(this, lfmsg::kStepNotFound);
   }
   viewport()->update();
-}
-
-// ---- Undo ----
-
-void CDiagramEditor::OnEditUndo() {
-  if (m_pNmemonicEditor != nullptr) m_pNmemonicEditor->OnEditUndo();
-}
-
-// ---- User-defined functions ----
-
-int CDiagramEditor::GetUserFunctionObjectList(CObArray* cells) {
-  if (cells == nullptr || m_pContainer == nullptr) return 0;
-  return kv::LadderFind(m_pContainer).UserFunctionCells(*cells, m_sel.m_lineSelection == 1);
-}
-
-int CDiagramEditor::RunUserFunctionDialog(CObArray* cells) {
-  CVRKLadderAddUserFunctionDialog dialog(this);
-  CObArray result;
-  dialog.SetUp(m_pContainer != nullptr ? m_pContainer->GetDeviceContainer() : nullptr, &result, cells);
-  return dialog.DoModal();
-}
-
-void CDiagramEditor::AddUserLibraryFunction() {
-  CObArray cells;
-  if (GetUserFunctionObjectList(&cells) == 0) {
-    DefShowMessage(this, lfmsg::kNothingToRegister);
-    return;
-  }
-  if (RunUserFunctionDialog(&cells) != CVRKLadderAddUserFunctionDialog::kIdOk)
-    DefShowMessage(this, lfmsg::kRegistrationNotCompleted);
-  // The cells are the program's: the array only names them.
-  cells.RemoveAll();
-}
-
-// ---- Timer/counter set values ----
-
-void CDiagramEditor::OnEditTcChange() {
-  CVRKTCChangeDialog dialog(nullptr);
-  dialog.m_pDeviceMap = m_pContainer != nullptr ? m_pContainer->GetDeviceContainer() : nullptr;
-  dialog.DoModal();
 }

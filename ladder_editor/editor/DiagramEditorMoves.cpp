@@ -1,5 +1,6 @@
 // The ladder editor window's moves, copies and pastes: the window side of
-// kv::LadderMoves (its host) and the forwarding members.
+// kv::LadderMoves (its host) and the forwarding members to it and to
+// kv::LadderPaste.
 
 #include <algorithm>
 #include <memory>
@@ -58,6 +59,11 @@ kv::LadderMoves& CDiagramEditor::Moves() {
   return m_moves;
 }
 
+kv::LadderPaste& CDiagramEditor::Paste() {
+  SyncClientSize();
+  return m_paste;
+}
+
 void CDiagramEditor::ShowMovesMessage(int id) {
   const CVRKMessageStr messages;
   messages.VRKMessageBox(id, VRKMessageMessages::kCaption, this);
@@ -106,31 +112,31 @@ void CDiagramEditor::SetRectMovedCellSelectedObjList(int& minCol, int& minLine, 
 }
 
 int CDiagramEditor::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line) {
-  return Moves().SetPasteCellSelect(array, col, line);
+  return Paste().SetPasteCellSelect(array, col, line);
 }
 
 void CDiagramEditor::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line,
                                                   int col, int& dLine, int& dCol, int& dViewLine, int& dViewCol) {
-  Moves().GetFirstLadderObjectOffsetEx(array, withRungComments, line, col, dLine, dCol, dViewLine, dViewCol);
+  Paste().GetFirstLadderObjectOffsetEx(array, withRungComments, line, col, dLine, dCol, dViewLine, dViewCol);
 }
 
 void CDiagramEditor::GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine,
                                                 int& dCol, int& dViewLine, int& dViewCol) {
-  Moves().GetFirstLadderObjectOffset(array, line, col, dLine, dCol, dViewLine, dViewCol);
+  Paste().GetFirstLadderObjectOffset(array, line, col, dLine, dCol, dViewLine, dViewCol);
 }
 
-void CDiagramEditor::OnPasteProcess(QPoint* /*point*/, int col, int line) { Moves().OnPasteProcess(col, line); }
+void CDiagramEditor::OnPasteProcess(QPoint* /*point*/, int col, int line) { Paste().OnPasteProcess(col, line); }
 
 void CDiagramEditor::CopyLadder() {
   if (m_pContainer == nullptr) return;
-  Moves().CopyLadder();
+  Paste().CopyLadder();
   CloseSelectionPoint();
   Redraw();
 }
 
 void CDiagramEditor::CutLadder() {
   if (m_pContainer == nullptr) return;
-  Moves().CutLadder();
+  Paste().CutLadder();
   m_editState.leftButton = 0;
   CloseSelectionPoint();
   SetupScrollbars();
@@ -140,7 +146,7 @@ void CDiagramEditor::CutLadder() {
 void CDiagramEditor::PasteLadder() {
   if (m_pContainer == nullptr) return;
   const QPoint mouse = viewport()->mapFromGlobal(kv::cursorPos());
-  Moves().PasteLadder(QPoint(std::max(mouse.x(), 0), std::max(mouse.y(), 0)));
+  Paste().PasteLadder(QPoint(std::max(mouse.x(), 0), std::max(mouse.y(), 0)));
   m_editState.leftButton = 0;
   m_cursorCell = QPoint(m_sel.m_curCol - m_geo.hScroll, m_sel.m_curLine - m_geo.vScroll);
   CloseSelectionPoint();

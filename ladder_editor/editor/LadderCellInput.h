@@ -27,7 +27,6 @@
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/model/PlacementRules.h"
 
-class CDiagramEditor;
 class CDiagramEntity;
 class CObArray;
 class CVRKCurrentWorkArea;
@@ -40,6 +39,7 @@ class QWidget;
 namespace kv {
 
 class CommentPopup;
+class CommentPopupHost;
 class LadderSelection;
 class LadderViewGeometry;
 
@@ -108,7 +108,7 @@ class LadderCellInput {
   // changes (SetDocument).
   void Bind(CVRKLadderEntityContainer* container, CVRKLadderCmtViewManager* views,
             const LadderViewGeometry* geometry, const LadderSelection* selection, LadderCellInputHost* host,
-            std::unique_ptr<CDiagramEntity>* armed, CommentPopup* popup, CDiagramEditor* editor) {
+            std::unique_ptr<CDiagramEntity>* armed, CommentPopup* popup, CommentPopupHost* editor) {
     m_container = container;
     m_views = views;
     m_geo = geometry;
@@ -247,7 +247,7 @@ class LadderCellInput {
   LadderCellInputHost* m_host = nullptr;
   std::unique_ptr<CDiagramEntity>* m_armed = nullptr;
   CommentPopup* m_popup = nullptr;
-  CDiagramEditor* m_editor = nullptr;
+  CommentPopupHost* m_editor = nullptr;
 };
 
 }  // namespace kv

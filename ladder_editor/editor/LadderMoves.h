@@ -1,9 +1,9 @@
 #pragma once
-// Moving, copying and pasting selected parts of the ladder: the target
-// positions of a drag, the drop in insert or overwrite mode (cells pushed
-// right or replaced, whole lines moved or copied, line and rung comments,
-// the END line), the Ctrl copy by cloning, and the clipboard operations
-// Copy, Cut and Paste, whose placement is the drop in paste mode.
+// Moving and copying selected parts of the ladder: the target positions of
+// a drag, the drop in insert or overwrite mode (cells pushed right or
+// replaced, whole lines moved or copied, line and rung comments, the END
+// line), the Ctrl copy by cloning, and the drop in paste mode that places
+// what kv::LadderPaste (LadderPaste.h) took from the clipboard.
 //
 // A plain object over the program container, the window's view-line
 // manager, its geometry, its selection, its edit state (the insert mode,
@@ -19,7 +19,6 @@
 // Positions: view lines and view columns are absolute; lines and columns
 // are the grid's. GUI thread only.
 
-#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -34,7 +33,6 @@ class CVRKLadderCmtManager;
 class CVRKLadderCmtViewManager;
 class CVRKLadderEntityContainer;
 class CVRKSelectObjArray;
-class CVRKSelectObjArrayEx;
 
 namespace kv {
 
@@ -42,7 +40,7 @@ class LadderCellInput;
 class LadderSelection;
 class LadderViewGeometry;
 
-// What moves and the clipboard operations ask of the window.
+// What moves and the clipboard operations (kv::LadderPaste) ask of the window.
 class LadderMovesHost {
  public:
   virtual ~LadderMovesHost() = default;
@@ -99,11 +97,6 @@ class LadderMoves {
   int m_lineMoved = 0;
   int m_moveFirstLine = -1;
   int m_moveLastLine = -1;
-  int m_pasteLineCount = -1;
-  int m_pasteAnchorCol = 0;
-  int m_pasteAnchorLine = 0;
-  // The last Copy put something on the clipboard.
-  int m_copied = 0;
 
   // ---- Moving ----
   // Target positions from the drag distance; 0 when something would land
@@ -122,27 +115,6 @@ class LadderMoves {
   // Empties the source positions of a move.
   void ClearOrgLadderPosition(int lineForm);
 
-  // ---- Clipboard ----
-  void CopyLadder();
-  void CutLadder();
-  // mouse: the pointer in client coordinates (negative values become 0).
-  void PasteLadder(const QPoint& mouse);
-  int SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line);
-  void GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line, int col, int& dLine,
-                                    int& dCol, int& dViewLine, int& dViewCol) const;
-  void GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine, int& dCol,
-                                  int& dViewLine, int& dViewCol) const;
-  void OnPasteProcess(int col, int line);
-  // Drops every pasted record the editor cannot use, with what it carries
-  // (kind not 1, 2, 4 or 8; kind 1, 2 or 8 without cell; kind 4 without
-  // line). The number of records dropped.
-  static int DropUnusablePasted(CVRKSelectObjArrayEx& array);
-  // A pasted output whose line comment came as a record of its own carries
-  // the comment itself, so that it goes in with the output however the
-  // block is placed; the comment's own record is dropped. A line comment
-  // pasted without its output keeps its record.
-  static void GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array);
-
   // ---- Views ----
   // The model line a view line shows; beyond the last view line the lines
   // after the last one shown count on; -1 above the first.
@@ -151,7 +123,10 @@ class LadderMoves {
   int ModelColumnOfView(int viewLine, int viewCol) const;
 
  private:
-  void AddBandRungComments(CVRKSelectObjArray& records) const;
+  // The paste works on the moves' program, view lines, selection and host,
+  // and hands what it pasted to them (Own, DeleteLeftovers).
+  friend class LadderPaste;
+
   // The pasted cells' target slots are empty or hold only a vertical link.
   bool PastedSlotsFree() const;
   // Every pasted line comment finds an output on its target line (one of

@@ -1,6 +1,7 @@
 // Placing the carried cells of a move, a copy or a paste (see
 // LadderMoves.h): the insert path, the origins cleared, links, cells and
-// comments placed, and the overwrite of cells or whole lines.
+// comments placed, the overwrite of cells or whole lines, and the checks a
+// pasted block passes before it is placed.
 
 #include "ladder_editor/editor/LadderMoves.h"
 
@@ -614,6 +615,79 @@ void LadderMoves::OverwriteLines(int mode, int copied) {
   }
   Finish(mode, 1, std::min(first, orgMin >= 0 ? orgMin : first), std::max(last, orgMax), orgMin, orgMax);
   for (CDiagramEntity* c : doomed) delete c;
+}
+
+// ---------------------------------------------------------------- the pasted block's checks
+
+bool LadderMoves::PastedSlotsFree() const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  bool any = false;
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (!IsCellRecord(r)) continue;
+    CDiagramEntity* c = r->m_entity;
+    const int tLine = ModelLineOfView(c->GetWALineNo());
+    const int tCol = TargetColumn(c, kPaste);
+    if (tLine < 0 || tCol < 0 || tCol >= Columns() || grid->IsEndLine(tLine) == 1) return false;
+    const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
+    if (target == nullptr || target->GetLineKind() == 1) return false;
+    const CDiagramEntity* there = target->GetCell(tCol);
+    // Free: nothing, or only a vertical link the placed cell carries on.
+    if (there != nullptr && !BareLink(there)) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool LadderMoves::TargetsBelowEnd(int line) const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  const int end = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
+  if (end < 0) return false;
+  // Whole lines go in before the target line.
+  if (LineForm()) return ModelLineOfView(line) > end;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    int viewLine = -1;
+    if (IsCellRecord(r)) {
+      viewLine = r->m_entity->GetWALineNo();
+    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
+      viewLine = r->m_entity->GetWALineCommentLineNo();
+    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr) {
+      viewLine = r->m_cmtLine->GetWAPasteRungLineNo();
+    }
+    if (viewLine >= 0 && ModelLineOfView(viewLine) > end) return true;
+  }
+  return false;
+}
+
+bool LadderMoves::PastedLineCommentsFindOutputs() const {
+  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
+  if (grid == nullptr) return false;
+  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
+  for (int i = 0; i < sel.GetSize(); ++i) {
+    const CVRKSelectObj* r = sel.GetRecord(i);
+    if (!IsKind(r, CVRKSelectObj::kLineComment) || r->m_entity == nullptr) continue;
+    const int tLine = ModelLineOfView(r->m_entity->GetWALineCommentLineNo());
+    if (tLine < 0) return false;
+    bool output = false;
+    // An output of the block that lands on the line...
+    for (int k = 0; k < sel.GetSize() && !output; ++k) {
+      const CVRKSelectObj* o = sel.GetRecord(k);
+      output = IsCellRecord(o) && o->m_entity->GetStartPosFlag() == ladder_cells::kAnchorOutput &&
+               ModelLineOfView(o->m_entity->GetWALineNo()) == tLine;
+    }
+    // ... or one standing there.
+    if (!output) {
+      const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
+      const CDiagramEntity* last = target != nullptr ? target->GetCell(Columns() - 1) : nullptr;
+      output = last != nullptr && last->GetStartPosFlag() == ladder_cells::kAnchorOutput;
+    }
+    if (!output) return false;
+  }
+  return true;
 }
 
 }  // namespace kv

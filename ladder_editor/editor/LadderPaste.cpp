@@ -1,20 +1,15 @@
 // The ladder's copy, cut and paste through the clipboard (see
-// LadderMoves.h): the band's records copied, the pasted records checked and
+// LadderPaste.h): the band's records copied, the pasted records checked and
 // placed at the cursor.
 
-#include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPaste.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
-#include <unordered_set>
 
-#include "ladder_editor/editor/LadderCellInput.h"
+#include "ladder_editor/editor/LadderMoves.h"
 #include "ladder_editor/editor/LadderMovesRecords.h"
 #include "ladder_editor/editor/LadderSelection.h"
-#include "ladder_editor/editor/LadderViewGeometry.h"
-#include "ladder_editor/editor/LadderViewRows.h"
-#include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderCellKinds.h"
@@ -24,8 +19,6 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
-#include "ladder_editor/model/VRKUndoData.h"
-#include "ladder_editor/model/VRKUpdateLineInfo.h"
 #include "platform/wait_cursor.h"
 
 namespace kv {
@@ -53,92 +46,20 @@ const CVRKSelectObj* TopmostPastedRecord(const CVRKSelectObjArrayEx& array, int&
 
 }  // namespace
 
-// ---------------------------------------------------------------- the pasted block's checks
-
-bool LadderMoves::PastedSlotsFree() const {
-  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
-  if (grid == nullptr) return false;
-  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  bool any = false;
-  for (int i = 0; i < sel.GetSize(); ++i) {
-    const CVRKSelectObj* r = sel.GetRecord(i);
-    if (!IsCellRecord(r)) continue;
-    CDiagramEntity* c = r->m_entity;
-    const int tLine = ModelLineOfView(c->GetWALineNo());
-    const int tCol = TargetColumn(c, kPaste);
-    if (tLine < 0 || tCol < 0 || tCol >= Columns() || grid->IsEndLine(tLine) == 1) return false;
-    const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
-    if (target == nullptr || target->GetLineKind() == 1) return false;
-    const CDiagramEntity* there = target->GetCell(tCol);
-    // Free: nothing, or only a vertical link the placed cell carries on.
-    if (there != nullptr && !BareLink(there)) return false;
-    any = true;
-  }
-  return any;
-}
-
-bool LadderMoves::TargetsBelowEnd(int line) const {
-  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
-  const int end = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
-  if (end < 0) return false;
-  // Whole lines go in before the target line.
-  if (LineForm()) return ModelLineOfView(line) > end;
-  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  for (int i = 0; i < sel.GetSize(); ++i) {
-    const CVRKSelectObj* r = sel.GetRecord(i);
-    int viewLine = -1;
-    if (IsCellRecord(r)) {
-      viewLine = r->m_entity->GetWALineNo();
-    } else if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) {
-      viewLine = r->m_entity->GetWALineCommentLineNo();
-    } else if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr) {
-      viewLine = r->m_cmtLine->GetWAPasteRungLineNo();
-    }
-    if (viewLine >= 0 && ModelLineOfView(viewLine) > end) return true;
-  }
-  return false;
-}
-
-bool LadderMoves::PastedLineCommentsFindOutputs() const {
-  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
-  if (grid == nullptr) return false;
-  const CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  for (int i = 0; i < sel.GetSize(); ++i) {
-    const CVRKSelectObj* r = sel.GetRecord(i);
-    if (!IsKind(r, CVRKSelectObj::kLineComment) || r->m_entity == nullptr) continue;
-    const int tLine = ModelLineOfView(r->m_entity->GetWALineCommentLineNo());
-    if (tLine < 0) return false;
-    bool output = false;
-    // An output of the block that lands on the line...
-    for (int k = 0; k < sel.GetSize() && !output; ++k) {
-      const CVRKSelectObj* o = sel.GetRecord(k);
-      output = IsCellRecord(o) && o->m_entity->GetStartPosFlag() == ladder_cells::kAnchorOutput &&
-               ModelLineOfView(o->m_entity->GetWALineNo()) == tLine;
-    }
-    // ... or one standing there.
-    if (!output) {
-      const CVRKLadderCmtLine* target = grid->GetCmtLine(tLine);
-      const CDiagramEntity* last = target != nullptr ? target->GetCell(Columns() - 1) : nullptr;
-      output = last != nullptr && last->GetStartPosFlag() == ladder_cells::kAnchorOutput;
-    }
-    if (!output) return false;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- clipboard
 
 // The rung comments of the band's rows: the Delete key clears them with
 // the band, so they travel with it.
-void LadderMoves::AddBandRungComments(CVRKSelectObjArray& records) const {
-  const int view = ViewIndex();
-  if (m_views == nullptr || view < 0) return;
-  const int first = std::max(std::min(m_sel->m_anchorLine, m_sel->m_curLine), 0);
-  const int last = std::min(std::max(m_sel->m_anchorLine, m_sel->m_curLine), m_views->GetLineSize() - 1);
+void LadderPaste::AddBandRungComments(CVRKSelectObjArray& records) const {
+  const int view = m_moves.ViewIndex();
+  if (m_moves.m_views == nullptr || view < 0) return;
+  const int first = std::max(std::min(m_moves.m_sel->m_anchorLine, m_moves.m_sel->m_curLine), 0);
+  const int last = std::min(std::max(m_moves.m_sel->m_anchorLine, m_moves.m_sel->m_curLine),
+                            m_moves.m_views->GetLineSize() - 1);
   for (int v = first; v <= last; ++v) {
-    const CVRKCurrentWorkArea* wa = m_views->GetAt(v);
-    if (wa == nullptr || m_container->IsRungComment(wa->m_nLineNo) == 0) continue;
-    CVRKLadderCmtLine* line = m_container->GetCmtLine(wa->m_nLineNo);
+    const CVRKCurrentWorkArea* wa = m_moves.m_views->GetAt(v);
+    if (wa == nullptr || m_moves.m_container->IsRungComment(wa->m_nLineNo) == 0) continue;
+    CVRKLadderCmtLine* line = m_moves.m_container->GetCmtLine(wa->m_nLineNo);
     if (line == nullptr) continue;
     bool known = false;
     for (int i = 0; i < records.GetSize() && !known; ++i)
@@ -146,7 +67,7 @@ void LadderMoves::AddBandRungComments(CVRKSelectObjArray& records) const {
     if (known) continue;
     // Its first row, however many it takes.
     const int firstRow = v - wa->m_nRowIndex;
-    m_sel->SetRungCommentPositions(line, wa->m_nLineNo, firstRow);
+    m_moves.m_sel->SetRungCommentPositions(line, wa->m_nLineNo, firstRow);
     line->SetWAPasteRungLineNo(firstRow);
     line->SetWAOrgPasteRungLineNo(firstRow);
     auto* record = new CVRKSelectObj(CVRKSelectObj::kRungComment, nullptr);
@@ -155,61 +76,65 @@ void LadderMoves::AddBandRungComments(CVRKSelectObjArray& records) const {
   }
 }
 
-void LadderMoves::CopyLadder() {
+void LadderPaste::CopyLadder() {
   m_copied = 0;
-  if (m_container == nullptr || m_sel == nullptr) return;
+  if (m_moves.m_container == nullptr || m_moves.m_sel == nullptr) return;
   const ScopedWaitCursor wait;
-  const int curCol = m_sel->m_curCol;
-  const int curLine = m_sel->m_curLine;
-  CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  if (sel.GetSize() == 0 && m_container->GetLineSelectArray().GetSize() == 0) m_sel->SelectObjArray(1);
+  const int curCol = m_moves.m_sel->m_curCol;
+  const int curLine = m_moves.m_sel->m_curLine;
+  CVRKSelectObjArray& sel = m_moves.m_container->GetSelectArray();
+  if (sel.GetSize() == 0 && m_moves.m_container->GetLineSelectArray().GetSize() == 0)
+    m_moves.m_sel->SelectObjArray(1);
   CVRKSelectObjArray records;
   int lmin = -1;
   int lmax = -1;
-  m_sel->GetSelectedObjArray(records, lmin, lmax);
-  if (!LineForm()) AddBandRungComments(records);
-  m_sel->ClearSelectObjArray(m_container->GetSelectArray());
+  m_moves.m_sel->GetSelectedObjArray(records, lmin, lmax);
+  if (!m_moves.LineForm()) AddBandRungComments(records);
+  m_moves.m_sel->ClearSelectObjArray(m_moves.m_container->GetSelectArray());
   bool refused = false;
-  if (LineForm()) {
+  if (m_moves.LineForm()) {
     // The band from the anchor to the cursor.
-    const int first = ModelLineOfView(std::max(std::min(m_sel->m_anchorLine, m_sel->m_curLine), 0));
-    const int last = ModelLineOfView(std::max(std::max(m_sel->m_anchorLine, m_sel->m_curLine), 0));
-    if (first >= 0 && last >= 0 && m_sel->CheckEditMultiLineBlock(first, last) == 0) {
+    const int first =
+        m_moves.ModelLineOfView(std::max(std::min(m_moves.m_sel->m_anchorLine, m_moves.m_sel->m_curLine), 0));
+    const int last =
+        m_moves.ModelLineOfView(std::max(std::max(m_moves.m_sel->m_anchorLine, m_moves.m_sel->m_curLine), 0));
+    if (first >= 0 && last >= 0 && m_moves.m_sel->CheckEditMultiLineBlock(first, last) == 0) {
       refused = true;
-      if (m_host != nullptr) m_host->ShowMessage(msg::kCopyCutsBox);
+      if (m_moves.m_host != nullptr) m_moves.m_host->ShowMessage(msg::kCopyCutsBox);
     }
   }
   if (!refused && records.GetSize() > 0) {
-    m_container->CopyAllSelected(m_views, &records);
+    m_moves.m_container->CopyAllSelected(m_moves.m_views, &records);
     m_copied = 1;
   }
   LadderSelection::SetAllEditInfo(records, 0);
-  m_sel->m_curCol = curCol;
-  m_sel->m_curLine = curLine;
+  m_moves.m_sel->m_curCol = curCol;
+  m_moves.m_sel->m_curLine = curLine;
   records.DeleteAll();
 }
 
-void LadderMoves::CutLadder() {
-  if (m_container == nullptr || m_sel == nullptr || m_container->IsPossibleEditMode() == 0) return;
+void LadderPaste::CutLadder() {
+  if (m_moves.m_container == nullptr || m_moves.m_sel == nullptr || m_moves.m_container->IsPossibleEditMode() == 0)
+    return;
   const ScopedWaitCursor wait;
   CopyLadder();
   // Only what went onto the clipboard is deleted.
   if (m_copied == 0) return;
   QRect range;
-  if (m_host != nullptr) m_host->DeleteBand(range);
-  m_sel->ClearSelectObjArray();
-  LadderSelection& s = *m_sel;
+  if (m_moves.m_host != nullptr) m_moves.m_host->DeleteBand(range);
+  m_moves.m_sel->ClearSelectObjArray();
+  LadderSelection& s = *m_moves.m_sel;
   s.m_anchorCol = s.m_curCol;
   s.m_anchorLine = s.m_curLine;
   s.m_lineBlockMode = s.m_bandState = s.m_moveArmed = 0;
   s.m_downOnVLink = s.m_anchorOnVLink = s.m_cursorOnVLink = 0;
-  if (m_host != nullptr) {
-    m_host->Repaint();
-    m_host->UpdateViews(range.top(), range.bottom());
+  if (m_moves.m_host != nullptr) {
+    m_moves.m_host->Repaint();
+    m_moves.m_host->UpdateViews(range.top(), range.bottom());
   }
 }
 
-void LadderMoves::GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array) {
+void LadderPaste::GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array) {
   for (int i = array.GetSize() - 1; i >= 0; --i) {
     CVRKSelectObj* r = array.GetRecord(i);
     if (!IsKind(r, CVRKSelectObj::kLineComment) || r->m_entity == nullptr) continue;
@@ -232,7 +157,7 @@ void LadderMoves::GiveLineCommentsToTheirOutputs(CVRKSelectObjArrayEx& array) {
   }
 }
 
-int LadderMoves::DropUnusablePasted(CVRKSelectObjArrayEx& array) {
+int LadderPaste::DropUnusablePasted(CVRKSelectObjArrayEx& array) {
   int dropped = 0;
   for (int i = array.GetSize() - 1; i >= 0; --i) {
     CVRKSelectObj* r = array.GetRecord(i);
@@ -258,8 +183,9 @@ int LadderMoves::DropUnusablePasted(CVRKSelectObjArrayEx& array) {
   return dropped;
 }
 
-void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line, int col,
-                                               int& dLine, int& dCol, int& dViewLine, int& dViewCol) const {
+void LadderPaste::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int withRungComments, int line,
+                                               int col, int& dLine, int& dCol, int& dViewLine,
+                                               int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
   int bestLine = 0;
@@ -273,9 +199,9 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
         return std::nullopt;
       });
   if (best == nullptr) return;
-  const int targetModel = ModelLineOfView(line);
+  const int targetModel = m_moves.ModelLineOfView(line);
   const CVRKCurrentWorkArea* wa =
-      m_views != nullptr && line < m_views->GetLineSize() ? m_views->GetAt(line) : nullptr;
+      m_moves.m_views != nullptr && line < m_moves.m_views->GetLineSize() ? m_moves.m_views->GetAt(line) : nullptr;
   const int firstCol = wa != nullptr ? wa->m_nFirstCol : 0;
   if (IsCellRecord(best)) {
     const CDiagramEntity* c = best->m_entity;
@@ -288,21 +214,22 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
     dLine = targetModel - c->GetLineCommentLineNo();
     dCol = c->GetLineCommentColNo();
     dViewLine = line - c->GetWALineCommentLineNo();
-    dViewCol = col - Width();
+    dViewCol = col - m_moves.Width();
   } else {
     const CVRKLadderCmtLine* l = best->m_cmtLine;
     dLine = targetModel - l->GetRungCommentLineNo();
-    dCol = ModelColumnOfView(line, col);
+    dCol = m_moves.ModelColumnOfView(line, col);
     dViewLine = line - l->GetWAOrgPasteRungLineNo();
     dViewCol = col;
     // A rung comment stands in column 0 whatever the band's first column:
     // the block's columns go by its topmost cell, which lands on the
     // cursor's column.
     int cellTop = 0;
-    const CVRKSelectObj* cell = TopmostPastedRecord(*array, cellTop, [](const CVRKSelectObj* r) -> std::optional<int> {
-      if (IsCellRecord(r)) return r->m_entity->GetWALineNo();
-      return std::nullopt;
-    });
+    const CVRKSelectObj* cell =
+        TopmostPastedRecord(*array, cellTop, [](const CVRKSelectObj* r) -> std::optional<int> {
+          if (IsCellRecord(r)) return r->m_entity->GetWALineNo();
+          return std::nullopt;
+        });
     if (cell != nullptr) {
       dViewCol = col - cell->m_entity->GetWAColNo();
       dCol = (firstCol + col) - cell->m_entity->GetColNo();
@@ -310,52 +237,55 @@ void LadderMoves::GetFirstLadderObjectOffsetEx(CVRKSelectObjArrayEx* array, int 
   }
 }
 
-void LadderMoves::GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine, int& dCol,
+void LadderPaste::GetFirstLadderObjectOffset(CVRKSelectObjArrayEx* array, int line, int col, int& dLine, int& dCol,
                                              int& dViewLine, int& dViewCol) const {
   dLine = dCol = dViewLine = dViewCol = 0;
   if (array == nullptr || line < 0) return;
   int bestLine = 0;
-  const CVRKSelectObj* best = TopmostPastedRecord(*array, bestLine, [](const CVRKSelectObj* r) -> std::optional<int> {
-    if (IsCellRecord(r)) return r->m_entity->GetLineNo();
-    if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr) return r->m_entity->GetLineCommentLineNo();
-    if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr)
-      return r->m_cmtLine->GetRungCommentLineNo();
-    return std::nullopt;
-  });
+  const CVRKSelectObj* best =
+      TopmostPastedRecord(*array, bestLine, [](const CVRKSelectObj* r) -> std::optional<int> {
+        if (IsCellRecord(r)) return r->m_entity->GetLineNo();
+        if (IsKind(r, CVRKSelectObj::kLineComment) && r->m_entity != nullptr)
+          return r->m_entity->GetLineCommentLineNo();
+        if (IsKind(r, CVRKSelectObj::kRungComment) && r->m_cmtLine != nullptr)
+          return r->m_cmtLine->GetRungCommentLineNo();
+        return std::nullopt;
+      });
   if (best == nullptr) return;
-  const int targetModel = ModelLineOfView(line);
+  const int targetModel = m_moves.ModelLineOfView(line);
   dLine = targetModel - bestLine;
   if (IsCellRecord(best)) {
     dViewLine = line - best->m_entity->GetWALineNo();
     dViewCol = col - best->m_entity->GetWAColNo();
-    dCol = ModelColumnOfView(line, col) - best->m_entity->GetColNo();
+    dCol = m_moves.ModelColumnOfView(line, col) - best->m_entity->GetColNo();
   } else if (best->m_kind == CVRKSelectObj::kLineComment) {
     dViewLine = line - best->m_entity->GetWALineCommentLineNo();
-    dViewCol = col - Width();
+    dViewCol = col - m_moves.Width();
     dCol = best->m_entity->GetLineCommentColNo();
   } else {
     dViewLine = line - best->m_cmtLine->GetWAOrgPasteRungLineNo();
     dViewCol = col;
-    dCol = ModelColumnOfView(line, col);
+    dCol = m_moves.ModelColumnOfView(line, col);
   }
 }
 
-int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line) {
-  if (array == nullptr || array->GetSize() == 0 || m_container == nullptr || m_sel == nullptr) return 0;
-  CVRKLadderCmtManager* grid = m_container->GetDataCmt();
-  m_sel->ClearSelectObjArray();
+int LadderPaste::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int line) {
+  if (array == nullptr || array->GetSize() == 0 || m_moves.m_container == nullptr || m_moves.m_sel == nullptr)
+    return 0;
+  CVRKLadderCmtManager* grid = m_moves.m_container->GetDataCmt();
+  m_moves.m_sel->ClearSelectObjArray();
   int dLine = 0, dCol = 0, dViewLine = 0, dViewCol = 0;
   GetFirstLadderObjectOffsetEx(array, 1, line, col, dLine, dCol, dViewLine, dViewCol);
   int dLine2 = 0, dCol2 = 0, dViewLine2 = 0, dViewCol2 = 0;
   GetFirstLadderObjectOffset(array, line, col, dLine2, dCol2, dViewLine2, dViewCol2);
   dLine = dLine2;
-  m_sel->m_pasteLineBlock = grid != nullptr && grid->GetModeLineBlockEx(*array) == 1 ? 1 : 0;
+  m_moves.m_sel->m_pasteLineBlock = grid != nullptr && grid->GetModeLineBlockEx(*array) == 1 ? 1 : 0;
   m_pasteLineCount = -1;
-  const bool lineBlock = m_sel->m_pasteLineBlock == 1 || m_sel->m_lineSelection == 1;
-  CVRKSelectObjArray& sel = m_container->GetSelectArray();
-  CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
-  const int view = ViewIndex();
-  const int W = Width();
+  const bool lineBlock = m_moves.m_sel->m_pasteLineBlock == 1 || m_moves.m_sel->m_lineSelection == 1;
+  CVRKSelectObjArray& sel = m_moves.m_container->GetSelectArray();
+  CVRKLineSelectObjArray& lines = m_moves.m_container->GetLineSelectArray();
+  const int view = m_moves.ViewIndex();
+  const int W = m_moves.Width();
   int minLine = -1, maxLine = -1, minCol = -1, maxCol = -1;
   if (lineBlock) {
     for (int i = 0; i < array->GetSize(); ++i) {
@@ -375,7 +305,7 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
         record->m_orgLineNo = record->m_lineNo = dLine + orgLine;
         lines.Add(record);
       }
-      c->SetParent(m_container);
+      c->SetParent(m_moves.m_container);
       c->SetWALineNo(record->m_viewLine);
       c->SetWAOrgLineNo(record->m_orgViewLine);
       c->SetLineNo(record->m_lineNo);
@@ -393,7 +323,7 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
       CDiagramEntity* c = r->m_entity;
       if (!lineBlock) {
         c->Select(1);
-        c->SetParent(m_container);
+        c->SetParent(m_moves.m_container);
         c->SetTitle(QStringLiteral("AAAAAAA"));
         const int v = c->GetWALineNo() + dViewLine;
         const int vc = c->GetWAColNo() + dViewCol;
@@ -401,10 +331,10 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
         c->SetWAOrgLineNo(v);
         c->SetWAColNo(vc);
         c->SetWAOrgColNo(vc);
-        if (c->GetVLadderFlag() == 1 && m_pVLine != nullptr) c->SetVLine(m_pVLine);
+        if (c->GetVLadderFlag() == 1 && m_moves.m_pVLine != nullptr) c->SetVLine(m_moves.m_pVLine);
         if (v >= 0) {
-          const int ml = ModelLineOfView(v);
-          int mc = ModelColumnOfView(v, vc);
+          const int ml = m_moves.ModelLineOfView(v);
+          int mc = m_moves.ModelColumnOfView(v, vc);
           if (mc < 0) mc = vc;
           c->SetLineNo(ml);
           c->SetOrgLineNo(ml);
@@ -417,17 +347,17 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
     } else if (r->m_kind == CVRKSelectObj::kLineComment) {
       CDiagramEntity* c = r->m_entity;
       c->LineCommentSelect(1);
-      c->SetParent(m_container);
+      c->SetParent(m_moves.m_container);
       const int v = c->GetWALineCommentLineNo() + dViewLine;
       c->SetWALineCommentLineNo(v);
       c->SetWAOrgLineCommentLineNo(v);
       c->SetWALineCommentColNo(W);
       c->SetWAOrgLineCommentColNo(W);
       if (v >= 0) {
-        c->SetLineCommentLineNo(ModelLineOfView(v));
-        c->SetOrgLineCommentLineNo(ModelLineOfView(v));
-        c->SetLineCommentColNo(Columns());
-        c->SetOrgLineCommentColNo(Columns());
+        c->SetLineCommentLineNo(m_moves.ModelLineOfView(v));
+        c->SetOrgLineCommentLineNo(m_moves.ModelLineOfView(v));
+        c->SetLineCommentColNo(m_moves.Columns());
+        c->SetOrgLineCommentColNo(m_moves.Columns());
       }
       StretchSpan(minLine, maxLine, v);
       StretchSpan(minCol, maxCol, W);
@@ -455,7 +385,7 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
     sel.Add(r);
   }
   array->RemoveAll();  // the container's selection holds the records now
-  LadderSelection& s = *m_sel;
+  LadderSelection& s = *m_moves.m_sel;
   if (lineBlock) {
     m_pasteLineCount = maxLine >= minLine && minLine >= 0 ? maxLine - minLine + 1 : -1;
     s.SetSelPositionInfo(minLine, 0, maxLine, W - 1);
@@ -471,45 +401,46 @@ int LadderMoves::SetPasteCellSelect(CVRKSelectObjArrayEx* array, int col, int li
   return 1;
 }
 
-void LadderMoves::OnPasteProcess(int col, int line) {
-  LadderSelection& s = *m_sel;
+void LadderPaste::OnPasteProcess(int col, int line) {
+  LadderSelection& s = *m_moves.m_sel;
   const int anchorCol = s.m_anchorCol;
   const int anchorLine = s.m_anchorLine;
   s.m_anchorCol = m_pasteAnchorCol;
   s.m_anchorLine = m_pasteAnchorLine;
-  const int ok = MoveCellSelectedObjList();
+  const int ok = m_moves.MoveCellSelectedObjList();
   s.m_anchorCol = anchorCol;
   s.m_anchorLine = anchorLine;
   if (ok != 1) {
-    Refuse(true);
+    m_moves.Refuse(true);
     return;
   }
-  MovedCellSelectedObjList(line, col, kPaste);
+  m_moves.MovedCellSelectedObjList(line, col, LadderMoves::kPaste);
 }
 
-void LadderMoves::PasteLadder(const QPoint& mouse) {
+void LadderPaste::PasteLadder(const QPoint& mouse) {
   (void)mouse;
-  if (m_container == nullptr || m_sel == nullptr || m_container->IsPossibleEditMode() == 0) return;
+  if (m_moves.m_container == nullptr || m_moves.m_sel == nullptr || m_moves.m_container->IsPossibleEditMode() == 0)
+    return;
   const ScopedWaitCursor wait;
   CVRKSelectObjArrayEx array;
-  m_container->PasteLadder(m_views, &array);
+  m_moves.m_container->PasteLadder(m_moves.m_views, &array);
   DropUnusablePasted(array);
   if (array.GetSize() == 0) return;
   GiveLineCommentsToTheirOutputs(array);
   // Everything pasted is ours until the grid takes it.
   for (int i = 0; i < array.GetSize(); ++i) {
     CVRKSelectObj* r = array.GetRecord(i);
-    if (r->m_entity != nullptr) Own(r->m_entity);
-    if (r->m_cmtLine != nullptr) Own(r->m_cmtLine);
+    if (r->m_entity != nullptr) m_moves.Own(r->m_entity);
+    if (r->m_cmtLine != nullptr) m_moves.Own(r->m_cmtLine);
   }
-  m_sel->ClearSelectObjArray();
-  LadderSelection& s = *m_sel;
+  m_moves.m_sel->ClearSelectObjArray();
+  LadderSelection& s = *m_moves.m_sel;
   if (s.m_curCol < 0 || s.m_curLine < 0) {
     array.DeleteAll();
-    DeleteLeftovers();
-    if (m_host != nullptr) {
-      m_host->ResetWindow(1);
-      m_host->Repaint();
+    m_moves.DeleteLeftovers();
+    if (m_moves.m_host != nullptr) {
+      m_moves.m_host->ResetWindow(1);
+      m_moves.m_host->Repaint();
     }
     return;
   }
@@ -520,16 +451,16 @@ void LadderMoves::PasteLadder(const QPoint& mouse) {
   m_pasteAnchorCol = s.m_anchorCol;
   m_pasteAnchorLine = s.m_anchorLine;
   OnPasteProcess(s.m_curCol, s.m_curLine);
-  const bool lineForm = LineForm();
+  const bool lineForm = m_moves.LineForm();
   // Whatever the placement left selected goes before its cells.
-  m_sel->ClearSelectObjArray();
-  DeleteLeftovers();
-  if (lineForm && m_host != nullptr) m_host->ResetWindow(1);
+  m_moves.m_sel->ClearSelectObjArray();
+  m_moves.DeleteLeftovers();
+  if (lineForm && m_moves.m_host != nullptr) m_moves.m_host->ResetWindow(1);
   s.m_moveArmed = s.m_lineBlockMode = s.m_bandState = s.m_pasteLineBlock = s.m_lineSelection = 0;
-  if (m_host != nullptr) {
-    const int l = ModelLineOfView(std::max(s.m_curLine, 0));
-    m_host->UpdateViews(l, l);
-    m_host->Repaint();
+  if (m_moves.m_host != nullptr) {
+    const int l = m_moves.ModelLineOfView(std::max(s.m_curLine, 0));
+    m_moves.m_host->UpdateViews(l, l);
+    m_moves.m_host->Repaint();
   }
 }
 

@@ -17,7 +17,6 @@
 #include "foundation/device_map/VRKDeviceEntity.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/gui/dialog_buttons.h"
@@ -196,13 +195,3 @@ void CVRKTCChangeDialog::OnChange() {
   messages.VRKMessageBox(VRKTovicLadderEditorMessages::kTcValuesNotWritten, VRKMessageMessages::kCaption, nullptr,
                          kv::Buttons::YesNoCancel);
 }
-
-// ---- The instruction-list editor's command ----
-
-void CVRKNmemonicEditor::OnEditTcChange() {
-  CVRKTCChangeDialog dialog(nullptr);
-  dialog.m_pDeviceMap = FindDeviceMap();
-  dialog.DoModal();
-}
-
-void CVRKNmemonicEditor::OnNMEditTcChange() { OnEditTcChange(); }

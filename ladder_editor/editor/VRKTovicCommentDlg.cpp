@@ -14,7 +14,6 @@
 #include "Painter.h"
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
-#include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/QtPainter.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "platform/codepage.h"
@@ -231,9 +230,9 @@ CVRKTovicCommentDlg::CVRKTovicCommentDlg(QWidget* parent)
 
 CVRKTovicCommentDlg::~CVRKTovicCommentDlg() = default;
 
-bool CVRKTovicCommentDlg::SetUp(CDiagramEditor* editor, QWidget* parent) {
-  m_pOwner = editor != nullptr ? static_cast<QWidget*>(editor) : parent;
-  QWidget* host = editor != nullptr ? editor->viewport() : parent;
+bool CVRKTovicCommentDlg::SetUp(kv::CommentPopupHost* editor, QWidget* parent) {
+  m_pOwner = editor != nullptr ? editor->CommentPopupOwner() : parent;
+  QWidget* host = editor != nullptr ? editor->CommentPopupSurface() : parent;
   if (host == nullptr) return false;
   setParent(host);
   QFrame::hide();
@@ -242,9 +241,9 @@ bool CVRKTovicCommentDlg::SetUp(CDiagramEditor* editor, QWidget* parent) {
 }
 
 void CVRKTovicCommentDlg::Setup(CVRKLadderCmtViewManager* views, int value, CDiagramEntityContainer* container,
-                                int limit, int line, int column, int kind, double zoom, CDiagramEditor* editor,
+                                int limit, int line, int column, int kind, double zoom, kv::CommentPopupHost* editor,
                                 int u1, int u2, int u3, int u4) {
-  m_edit.Setup(views, value, dynamic_cast<CVRKLadderEntityContainer*>(container), limit, line, column, kind, zoom, editor, u1, u2, u3, u4);
+  m_edit.Setup(views, value, dynamic_cast<CVRKLadderEntityContainer*>(container), limit, line, column, kind, zoom, editor != nullptr ? editor->CommentPopupOwner() : nullptr, u1, u2, u3, u4);
   m_pEdit->SetLimitText(limit);
   m_pEdit->SetLimitBytes(kv::LadderCommentEdit::FieldBytes(kind));
   m_pEdit->SetText(m_edit.OpeningText());

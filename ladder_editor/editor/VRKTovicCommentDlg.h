@@ -89,11 +89,11 @@ class CVRKTovicCommentDlg : public QFrame, public kv::CommentPopup {
   // ---- kv::CommentPopup ----
   // The editor becomes the owner; the popup lives over its viewport (over
   // `parent` without an editor).
-  bool SetUp(CDiagramEditor* editor, QWidget* parent) override;
+  bool SetUp(kv::CommentPopupHost* editor, QWidget* parent) override;
   // Binds a ladder program container (anything else leaves the popup
   // unbound: its commit then does nothing).
   void Setup(CVRKLadderCmtViewManager* views, int value, CDiagramEntityContainer* container, int limit, int line,
-             int column, int kind, double zoom, CDiagramEditor* editor, int u1, int u2, int u3, int u4) override;
+             int column, int kind, double zoom, kv::CommentPopupHost* editor, int u1, int u2, int u3, int u4) override;
   // Placed at the rectangle (owner's viewport coordinates), raised, shown,
   // the edit focused, active, the font made for the zoom.
   void ShowAt(const QRect& rect) override;

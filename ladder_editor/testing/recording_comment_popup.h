@@ -17,12 +17,12 @@ class RecordingCommentPopup : public kv::CommentPopup {
  public:
   RecordingCommentPopup(QStringList* log, bool setUpResult) : log_(log), setUpResult_(setUpResult) {}
   ~RecordingCommentPopup() override { *log_ << QStringLiteral("destroyed"); }
-  bool SetUp(CDiagramEditor* editor, QWidget* parent) override {
+  bool SetUp(kv::CommentPopupHost* editor, QWidget* parent) override {
     *log_ << QStringLiteral("SetUp(%1,%2)").arg(editor ? "editor" : "null", parent ? "parent" : "null");
     return setUpResult_;
   }
   void Setup(CVRKLadderCmtViewManager*, int, CDiagramEntityContainer*, int limit, int line, int column, int kind,
-             double, CDiagramEditor*, int, int, int, int) override {
+             double, kv::CommentPopupHost*, int, int, int, int) override {
     *log_ << QStringLiteral("Setup(%1,%2,%3,%4)").arg(limit).arg(line).arg(column).arg(kind);
   }
   void ShowAt(const QRect& r) override {

@@ -21,6 +21,7 @@
 #include "ladder_editor/editor/LadderCellInput.h"
 #include "ladder_editor/editor/LadderEditState.h"
 #include "ladder_editor/editor/LadderMoves.h"
+#include "ladder_editor/editor/LadderPaste.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
@@ -235,6 +236,7 @@ struct MovesBench : kv::testing::LadderProgram {
   kv::LadderCellInput in{state};
   MovesRecordingHost host;
   LadderMoves moves{state};
+  kv::LadderPaste paste{moves};
   std::map<QString, CDiagramEntity*> named;
   std::vector<std::unique_ptr<CVRKUndoData>> pending;
 };
@@ -627,8 +629,8 @@ TEST(LadderMovesClipboard, CopyWithNothingSelectedCopiesTheCursorCellAndClearsTh
   QGuiApplication::clipboard()->clear();
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(2);
   b.sel.m_anchorCol = b.sel.m_curCol = 0;
-  b.moves.CopyLadder();
-  EXPECT_EQ(b.moves.m_copied, 1);
+  b.paste.CopyLadder();
+  EXPECT_EQ(b.paste.m_copied, 1);
   EXPECT_EQ(b.box.CheckPasteLadder(b.views.get()), 1);
   EXPECT_EQ(b.box.GetSelectArray().GetSize(), 0);
   EXPECT_EQ(b.UndoCount(), 0);
@@ -648,13 +650,13 @@ TEST(LadderMovesClipboard, PastedCellsLandAtTheCursorOffsetFromTheirCopiedPlace)
   // Three contacts in a column: top-left at view (row of line 2, 0).
   b.Select(2, 0, 4, 0);
   ASSERT_EQ(b.box.GetSelectArray().GetSize(), 3);
-  b.moves.CopyLadder();
-  ASSERT_EQ(b.moves.m_copied, 1);
+  b.paste.CopyLadder();
+  ASSERT_EQ(b.paste.m_copied, 1);
   const std::vector<QString> before = b.Snapshot(0, 14);
   const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(9);
   b.sel.m_anchorCol = b.sel.m_curCol = 2;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
   for (int k = 0; k < 3; ++k) {
     const CDiagramEntity* x = b.grid().GetEntity(9 + k, 2);
@@ -674,10 +676,10 @@ TEST(LadderMovesClipboard, NegativeCursorOrNoEditingDiscardsTheBlock) {
   MovesBench b;
   DrawRungs(b);
   b.Select(2, 0, 2, 0);
-  b.moves.CopyLadder();
+  b.paste.CopyLadder();
   const std::vector<QString> before = b.Snapshot();
   b.sel.m_curLine = -1;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   EXPECT_EQ(b.Snapshot(), before);
   EXPECT_EQ(b.UndoCount(), 0);
   EXPECT_EQ(b.box.GetSelectArray().GetSize(), 0);
@@ -687,7 +689,7 @@ TEST(LadderMovesClipboard, CutDeletesOnlyWhatCopyPutOnTheClipboard) {
   MovesBench b;
   DrawRungs(b);
   b.Select(2, 0, 2, 0);
-  b.moves.CutLadder();
+  b.paste.CutLadder();
   EXPECT_EQ(b.host.deletes, 1);
   // A line range that cuts a tall box: 7305, nothing deleted.
   MovesBench t;
@@ -699,10 +701,10 @@ TEST(LadderMovesClipboard, CutDeletesOnlyWhatCopyPutOnTheClipboard) {
   t.sel.m_selLineTo = t.sel.m_moveLineTo = t.Row(3);
   t.sel.m_anchorLine = t.sel.m_curLine = t.Row(3);
   t.sel.SelectLineObjArray(1);
-  t.moves.CutLadder();
+  t.paste.CutLadder();
   EXPECT_EQ(t.host.messages, std::vector<int>{7305});
   EXPECT_EQ(t.host.deletes, 0);
-  EXPECT_EQ(t.moves.m_copied, 0);
+  EXPECT_EQ(t.paste.m_copied, 0);
 }
 
 TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOnePasteRecord) {
@@ -714,15 +716,15 @@ TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOn
   b.sel.m_lineSelection = 1;
   b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
   b.sel.SelectLineObjArray(1);
-  b.moves.CopyLadder();
-  ASSERT_EQ(b.moves.m_copied, 1);
+  b.paste.CopyLadder();
+  ASSERT_EQ(b.paste.m_copied, 1);
   b.sel.ClearSelectObjArray();
   b.sel.m_lineSelection = 0;
   const std::vector<QString> before = b.Snapshot();
   const std::vector<BlockView> listBefore = MovesListOf(b.nm());
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
   b.sel.m_anchorCol = b.sel.m_curCol = 0;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
   EXPECT_EQ(MovesPrint(b.grid().GetCmtLine(3)), MovesPrint(b.grid().GetCmtLine(2)));
   EXPECT_EQ(b.grid().GetEndLadderLineNo(), 7);
@@ -743,11 +745,11 @@ TEST(LadderMovesClipboard, OverwritePasteOfAnOutputLandsInTheLastColumnsAContact
   // The coil alone.
   b.Select(2, 7, 2, 7);
   ASSERT_EQ(b.box.GetSelectArray().GetSize(), 1);
-  b.moves.CopyLadder();
-  ASSERT_EQ(b.moves.m_copied, 1);
+  b.paste.CopyLadder();
+  ASSERT_EQ(b.paste.m_copied, 1);
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
   b.sel.m_anchorCol = b.sel.m_curCol = 2;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
   ASSERT_NE(b.grid().GetEntity(3, 39), nullptr);
   EXPECT_EQ(b.grid().GetEntity(3, 39)->GetLadderCode(), 112);
@@ -758,11 +760,11 @@ TEST(LadderMovesClipboard, OverwritePasteOfAnOutputLandsInTheLastColumnsAContact
 
   // A contact aimed at the output column is refused with nothing changed.
   b.Select(2, 0, 2, 0);
-  b.moves.CopyLadder();
+  b.paste.CopyLadder();
   const std::vector<QString> before = b.Snapshot();
   b.sel.m_anchorLine = b.sel.m_curLine = b.Row(2);
   b.sel.m_anchorCol = b.sel.m_curCol = 7;
-  b.moves.PasteLadder(QPoint(0, 0));
+  b.paste.PasteLadder(QPoint(0, 0));
   EXPECT_EQ(b.Snapshot(), before);
   EXPECT_EQ(b.UndoCount(), 1);
   EXPECT_EQ(b.host.texts, QStringList{Ml(LadderMoves::kUnableToMove)});
@@ -788,7 +790,7 @@ TEST(LadderMovesClipboard, UnusablePastedRecordsAreDroppedWithWhatTheyCarry) {
     auto* r = new CVRKSelectObj(c.kind, c.cell ? new CVRKLadderEntityOpen : nullptr);
     if (c.line) r->m_cmtLine = new CVRKLadderCmtLine;
     array.Add(r);
-    EXPECT_EQ(LadderMoves::DropUnusablePasted(array), c.kept ? 0 : 1) << c.name;
+    EXPECT_EQ(kv::LadderPaste::DropUnusablePasted(array), c.kept ? 0 : 1) << c.name;
     EXPECT_EQ(array.GetSize(), c.kept ? 1 : 0) << c.name;
     if (c.kept) {
       delete r->m_entity;
@@ -825,7 +827,7 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
     DrawRungs(b);
     b.state.insertMode = c.insert;
     b.Select(2, 0, 3, 3);
-    b.moves.CopyLadder();
+    b.paste.CopyLadder();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr) << c.name;
     const QString format = copied->formats().value(0);
@@ -846,7 +848,7 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
     QGuiApplication::clipboard()->setMimeData(data);
     b.sel.m_anchorLine = b.sel.m_curLine = c.line;
     b.sel.m_anchorCol = b.sel.m_curCol = c.col;
-    b.moves.PasteLadder(QPoint(0, 0));
+    b.paste.PasteLadder(QPoint(0, 0));
     for (int l = 0; l < 20; ++l) EXPECT_EQ(b.grid().GetCmtLine(l)->GetSize(), 40) << c.name;
     EXPECT_EQ(b.box.GetSelectArray().GetSize(), 0) << c.name;
     EXPECT_EQ(b.box.GetUndoManager()->GetPending(), nullptr) << c.name;

@@ -1,11 +1,17 @@
-// The ladder editor's cursor put back where an undo record left it. The
-// instruction-list editor replays the shared undo stack and hands the
-// record's position to the ladder editor bound to it.
+// The ladder editor's undo. The instruction-list editor replays the undo
+// stack the two windows share, so the ladder's Undo forwards to it; the list
+// editor hands an undone record's position back, and the ladder editor's
+// cursor is put back where that record left it.
 
 #include <algorithm>
 
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderSelection.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
+
+void CDiagramEditor::OnEditUndo() {
+  if (m_pNmemonicEditor != nullptr) m_pNmemonicEditor->OnEditUndo();
+}
 
 void CDiagramEditor::RestoreUndoCursor(int col, int line, int vScroll, int hScroll, int withBlock) {
   if (col < 0 || line < 0) return;
