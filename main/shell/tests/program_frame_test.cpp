@@ -235,8 +235,12 @@ TEST_F(ProgramFrame, AnEditInOnePaneAppearsInTheOther) {
   child->LadderViews()[2]->SetEditorOps(std::move(ops));
   CVRKTovicLadderView* mine = child->LadderViews().back();
   ASSERT_TRUE(mine->OnCommand(33051));  // a contact at the cursor, as F3 puts it
-  ASSERT_FALSE(other->calls.isEmpty());
-  EXPECT_TRUE(other->calls.first().startsWith(QStringLiteral("OnUpdateViewLineInfo"))) << other->calls.join('|').toStdString();
+  // Its selection is let go before its lines are built again (it may name
+  // cells the edit replaced), then the lines come.
+  QStringList calls = other->calls;
+  while (!calls.isEmpty() && calls.first() == QStringLiteral("ClearSelectObjArray")) calls.removeFirst();
+  ASSERT_FALSE(calls.isEmpty()) << other->calls.join('|').toStdString();
+  EXPECT_TRUE(calls.first().startsWith(QStringLiteral("OnUpdateViewLineInfo"))) << other->calls.join('|').toStdString();
   EXPECT_TRUE(other->calls.contains(QStringLiteral("RedrawNow")) || other->calls.contains(QStringLiteral("InvalidateErase")));
 
   // A record that names no document changes nothing.
