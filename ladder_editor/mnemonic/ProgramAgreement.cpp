@@ -636,14 +636,16 @@ bool SameCell(const CDiagramEntity* a, const CDiagramEntity* b) {
 // is given, exactly the ladder's lines [first, last]. The three blocks
 // before them (in the list) are drawn first, as a list is drawn in one run:
 // how an instruction is drawn depends on the blocks it follows (a join
-// takes two, a counter up to three).
+// takes two, a counter up to three). A rung comment stands above a rung of
+// its own, so the blocks before one are no part of what follows it: the
+// list's edits draw the blocks after a comment without them.
 bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
                  std::size_t to, int first, int last) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
   constexpr int kContextBlocks = 3;
   std::size_t before = from;
-  for (int taken = 0; before > 0 && taken < kContextBlocks; --before)
-    if (blocks[before - 1]->IsRungCommentBlock() == 0) ++taken;
+  for (int taken = 0; before > 0 && taken < kContextBlocks && blocks[before - 1]->IsRungCommentBlock() == 0; --before)
+    ++taken;
   QString contextCodes;
   QString codes;
   for (std::size_t b = before; b < to; ++b) {

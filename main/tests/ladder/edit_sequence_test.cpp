@@ -78,6 +78,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       // of the rung: its undo restored the NOP beside itself, and the undo
       // of the typing then freed the rung's cells under its instructions.
       "list-nop 0; list-type 7 LOAD X2; drag 1 2 0 0; cell e-1 4 SF3 M0; undo 2 0",
+      // A rung comment typed in the list, a coil row after it, then a row
+      // typed above the coil and one over the comment's rung.
+      "list-rung-comment 0 tank low; list-type 4 OUT Y1; list-type 2 ANDN X4; list-rung 1 LOAD X0004",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
