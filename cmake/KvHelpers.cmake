@@ -21,10 +21,17 @@ endif()
 # the whole grid of lines (the view rows of every line, made again for each
 # view after every edit in a program window) run in nearly every test of the
 # assembled program; with the core at -O1 those tests take about half the
-# time they take with it at -O0, for a longer compile of the core.
-# Empty it (-DKV_SANITIZE_OPTIMIZED=) for a session in the debugger.
-set(KV_SANITIZE_OPTIMIZED "VRKTovicLadderCore" CACHE STRING
+# time they take with it at -O0, for a longer compile of the core. The
+# editor's own passes after an edit (the list's line and column numbers of
+# every cell) come next, and its small calls into the grid's arrays are made
+# out of line at -O0. Empty it (-DKV_SANITIZE_OPTIMIZED=) for a session in
+# the debugger.
+set(KV_SANITIZE_OPTIMIZED "VRKTovicLadderCore;VRKTovicLadderEditor" CACHE STRING
     "Libraries the sanitizer build compiles with -O1")
+if(KV_SANITIZE_OPTIMIZED STREQUAL "VRKTovicLadderCore")
+  # A build folder configured with the earlier default.
+  set_property(CACHE KV_SANITIZE_OPTIMIZED PROPERTY VALUE "VRKTovicLadderCore;VRKTovicLadderEditor")
+endif()
 
 # Debug information costs about 40 % of a sanitizer build's compile time;
 # ./test.sh builds without it (KV_DEBUG_INFO=ON there brings it back for a

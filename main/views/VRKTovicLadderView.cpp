@@ -77,10 +77,11 @@ void CVRKTovicLadderView::OnInitialUpdate() {
       c->SetCommManager(project->GetCommManager());
     }
     e->SetNmemonicEditor(nmemonicEditor);
+    // A rung comment shows its whole text: it takes the rows it needs. Set
+    // before the editor is bound, so that it lays the rows out once.
+    e->SetRungCommentsFitText(true);
     created_ = e->Create(rect(), this, doc_->GetDocData(), new CVRKLadderEntityHArrowLine, c);
     e->SetInsertMode(services.GetInsertMode());
-    // A rung comment shows its whole text: it takes the rows it needs.
-    e->SetRungCommentsFitText(true);
     screenDpi = logicalDpiX();
     e->SetLadderScrollSize();
     e->SetScrollWheelMode(0);
