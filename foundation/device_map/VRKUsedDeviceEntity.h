@@ -157,17 +157,19 @@ class CVRKUsedDeviceEntity : public CObject {
   template <typename Sink>
   bool EmitDownloadCode(Sink& sink) const;
 
+  // The numbers first and the texts together at the end: a ladder cell
+  // holds an operand beside its own texts (DiagramEntity.h).
   int m_nType = -1;
-  QString m_strType;
-  CVRKDeviceEntity* m_pDevice = nullptr;
   int m_nDeviceCode = -1;
   int m_nDeviceAddr = -1;
   int m_bPointer = 0;
-  CVRKDeviceEntity* m_pIndexRegister = nullptr;
   int m_nIndexDeviceCode = -1;
   int m_nIndexDeviceAddr = -1;
-  QString m_strValue;
+  CVRKDeviceEntity* m_pDevice = nullptr;
+  CVRKDeviceEntity* m_pIndexRegister = nullptr;
   qint64 m_nValue = 0;
+  QString m_strType;
+  QString m_strValue;
   QString m_strTextDevice;
   QString m_strTextVariable;
   QString m_strTextComment;

@@ -8,8 +8,11 @@
 // per size for the next cell of that size. Slabs are kept until the process
 // ends: the pool grows to the largest number of cells alive at once.
 //
-// Blocks are 16-byte aligned; sizes above kMaxBlock come from the general
-// heap. Not thread-safe: cells live on the GUI thread only.
+// Blocks start on a cache line (64 bytes), sizes rounded up to whole lines:
+// a cell's first line holds what the walks over the grid read of it
+// (DiagramEntity.h), and a walk then reads one line a cell. Sizes above
+// kMaxBlock come from the general heap. Not thread-safe: cells live on the
+// GUI thread only.
 
 #include <cstddef>
 #include <vector>
@@ -18,7 +21,7 @@ namespace kv {
 
 class CellPool {
  public:
-  static constexpr std::size_t kAlign = 16;
+  static constexpr std::size_t kAlign = 64;
   static constexpr std::size_t kMaxBlock = 4096;
   static constexpr std::size_t kSlabSize = std::size_t{2} << 20;
 

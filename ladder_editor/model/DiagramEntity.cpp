@@ -31,17 +31,7 @@ int TruncateToUnits(double v) {
 
 }  // namespace
 
-CDiagramEntity::CDiagramEntity()
-    : m_strType(QStringLiteral("basic")),
-      m_nRepeatCnt(1),
-      m_nLineWidth(1),
-      m_nLineCnt(1),
-      m_nColCnt(1),
-      m_nBlkColIndex(-1),
-      m_nTypeDisplayDeviceValue(16),
-      m_strSymbol(QStringLiteral("Application Instructions")),
-      m_nCommandID(-1),
-      m_nLabelIndex(-1) {
+CDiagramEntity::CDiagramEntity() {
   // Not virtual here: a kind's constructor sets its own state afterwards.
   CDiagramEntity::Clear();
 }

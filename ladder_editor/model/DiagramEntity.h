@@ -524,64 +524,62 @@ class CDiagramEntity : public kv::LayoutCell {
   // Writes the text of a drawn name into m_strName.
   void WriteDrawnName() const;
 
+  // What every walk over the grid reads of a cell (the program check, the
+  // save, the rung queries): the kind, the links, the place within a box and
+  // the line comment. With the table pointer before them they fill the
+  // cell's first 64 bytes, and the pool starts every cell on a cache line
+  // (CellPool.h), so such a walk reads one cache line per cell.
+  int m_nLadderCode = 0;
+  int m_nVLadderFlag = 0;
+  int m_nHLadderFlag = 0;
+  int m_nStartPosFlag = 0;
+  int m_nLineCnt = 1;
+  int m_nColCnt = 1;
+  int m_nLineOffsetNo = 0;
+  int m_nColOffsetNo = 0;
+  QString m_strLineComment;
+
   double m_left = 0;
   double m_right = 0;
   double m_top = 0;
   double m_bottom = 0;
+  double m_zoom = 0;
+  PropertyDialog* m_pOpenDialog = nullptr;
+  CDiagramEntityContainer* m_pParent = nullptr;
+  CVRKToolOption* m_pToolOption = nullptr;
+  CDiagramEntity* m_pVLine = nullptr;
   QSize m_markerSize;
   QSize m_minimumSize;
   QSize m_maximumSize;
-  double m_zoom = 0;
+  QSize m_defaultSize;
+  CellRect m_lineCommentRect;
+  CellRect m_orgLineCommentRect;
   int m_nSelected = 0;
-  QString m_strType;
-  QString m_strTitle;
-  // The name; while m_bNamePending, the drawn number stands for it.
-  mutable QString m_strName;
   int m_nNameNumber = 0;
-  mutable bool m_bNamePending = false;
   int m_nLabel = 0;
   int m_nGroup = 0;
   unsigned int m_nPropertyTemplate = 0;
-  PropertyDialog* m_pOpenDialog = nullptr;
-  CDiagramEntityContainer* m_pParent = nullptr;
-  quint8 m_nRepeatCnt = 0;
-  CVRKToolOption* m_pToolOption = nullptr;
-  int m_nLineWidth = 0;
-  QSize m_defaultSize;
-  int m_nLadderCode = 0;
+  int m_nLineWidth = 1;
   int m_nCmdCode = 0;
   int m_nEditInfo = 0;
   int m_nMoveEditInfo = 0;
-  int m_nVLadderFlag = 0;
-  CDiagramEntity* m_pVLine = nullptr;
   int m_nVWidth = 0;
-  int m_nHLadderFlag = 0;
-  // Read together by every grid scan: kept beside the ladder code and the
-  // link flags so that a scan touches one cache line per cell.
-  int m_nStartPosFlag = 0;
-  int m_nLineCnt = 0;
-  int m_nColCnt = 0;
-  int m_nLineOffsetNo = 0;
-  int m_nColOffsetNo = 0;
-  QString m_strLineComment;
   int m_nLineCommentSelected = 0;
   int m_nLineCommentLineNo = 0;
   int m_nOrgLineCommentLineNo = 0;
   int m_nLineCommentColNo = 0;
   int m_nOrgLineCommentColNo = 0;
-  CellRect m_lineCommentRect;
-  CellRect m_orgLineCommentRect;
   int m_nWALineCommentLineNo = 0;
   int m_nWAOrgLineCommentLineNo = 0;
   int m_nWALineCommentColNo = 0;
   int m_nWAOrgLineCommentColNo = 0;
-  int m_nBlkColIndex = 0;
+  int m_nBlkColIndex = -1;
   int m_nPushLoadPop = 0;
   int m_nSubPushLoadPop = 0;
   int m_nCvtTool = 0;
   int m_nBreakPoint = 0;
   int m_nCurBreak = 0;
-  int m_nTypeDisplayDeviceValue = 0;
+  int m_nTypeDisplayDeviceValue = 16;
   int m_nVLadderFlagForMove = 0;
   int m_nOrgLineNo = 0;
   int m_nOrgColNo = 0;
@@ -604,15 +602,24 @@ class CDiagramEntity : public kv::LayoutCell {
   unsigned int m_nDrawFormat = 0;
   int m_nLineNo = 0;
   int m_nColNo = 0;
-  QString m_strSymbol;
-  QString m_strCmdString;
-  CVRKUsedDeviceEntity m_operand;
-  QString m_strComment;
   int m_nNotInputFlag = 0;
   int m_nNotOutputFlag = 0;
-  int m_nCommandID = 0;
+  int m_nCommandID = -1;
+  int m_nLabelIndex = -1;
+  quint8 m_nRepeatCnt = 1;
+  // While m_bNamePending, the drawn number stands for the name.
+  mutable bool m_bNamePending = false;
+  // The texts and the operand side by side, the kinds' texts after them:
+  // closing a program frees them cell by cell, and reads fewer lines of
+  // each cell when they lie together.
+  QString m_strType = QStringLiteral("basic");
+  QString m_strTitle;
+  mutable QString m_strName;
+  QString m_strSymbol = QStringLiteral("Application Instructions");
+  QString m_strCmdString;
+  QString m_strComment;
   QString m_strCommandName;
-  int m_nLabelIndex = 0;
+  CVRKUsedDeviceEntity m_operand;
 };
 
 // A minimal cell kind that nothing creates: CloneX makes a copy, CopyX copies

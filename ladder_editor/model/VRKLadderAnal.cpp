@@ -139,6 +139,21 @@ QString RecordText(QByteArrayView record, int offset, int width) {
   return WideFromMultiByte(record.sliced(offset, width));
 }
 
+// Whether the record's text field reads as the text, found without making
+// the field's text: an ASCII field (up to its first zero) is its own text.
+// False for any other field, which is then read in full.
+bool RecordTextIs(QByteArrayView record, int offset, int width, const QString& text) {
+  const QByteArrayView field = record.sliced(offset, width);
+  const qsizetype zero = field.indexOf('\0');
+  const QByteArrayView bytes = field.first(zero < 0 ? field.size() : zero);
+  if (bytes.size() != text.size()) return false;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<quint8>(bytes[i]);
+    if (byte >= 0x80 || text[i].unicode() != byte) return false;
+  }
+  return true;
+}
+
 // The number fields of a record the caller checked to be whole, read in
 // place (little-endian, as RecordReader reads them).
 struct RecordNumbers {
@@ -238,10 +253,16 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   cell->SetColCnt(r.i32(kOffColCnt));
   cell->SetLineOffsetNo(r.i32(kOffLineOffset));
   cell->SetColOffsetNo(r.i32(kOffColOffset));
-  const QString symbol = RecordText(data, kOffSymbol, kSymbolWidth);
+  const int valuePresent = r.i32(kOffValuePresent);
   // A cell whose symbol is already the stored one keeps its own text, which
-  // for a new cell's default symbol is shared with every other cell.
-  if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
+  // for a new cell's default symbol is shared with every other cell; the
+  // stored text is made only when it differs or is the operand's value.
+  QString symbol;
+  cell->GetSymbolString(symbol);
+  if (valuePresent != 0 || !RecordTextIs(data, kOffSymbol, kSymbolWidth, symbol)) {
+    symbol = RecordText(data, kOffSymbol, kSymbolWidth);
+    if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
+  }
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
   cell->SetCommandName(RecordText(data, kOffCommandName, kCommandNameWidth));
@@ -253,7 +274,6 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   operand->SetDeviceEntity(r.i32(kOffDeviceCode), r.i32(kOffDeviceAddr));
   operand->SetPointerDevice(r.i32(kOffPointer));
   operand->SetIndexRegister(r.i32(kOffIndexCode), r.i32(kOffIndexAddr));
-  const int valuePresent = r.i32(kOffValuePresent);
   operand->SetValue(RestoreOperandValue(r.i32(kOffValue), valuePresent, symbol));
   if (valuePresent != 0) operand->SetValue(symbol);
 

@@ -50,10 +50,10 @@ CVRKLadderEntity::CVRKLadderEntity(const CVRKLadderEntity& other, MemberCopy cop
     : CDiagramEntity(other, copy),
       m_strPackage(other.m_strPackage),
       m_strFontName(other.m_strFontName),
-      m_bkColor(other.m_bkColor),
-      m_nDisplayOptions(other.m_nDisplayOptions),
       m_strStereotype(other.m_strStereotype),
       m_strOldId(other.m_strOldId),
+      m_bkColor(other.m_bkColor),
+      m_nDisplayOptions(other.m_nDisplayOptions),
       m_nOldIdNumber(other.m_nOldIdNumber),
       m_bOldIdPending(other.m_bOldIdPending) {}
 

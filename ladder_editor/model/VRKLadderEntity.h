@@ -109,14 +109,15 @@ class CVRKLadderEntity : public CDiagramEntity {
   virtual void ReadTail(const Tokenizer& fields);
 
  private:
+  // The texts first, next to the base's texts (DiagramEntity.h).
   QString m_strPackage;
   QString m_strFontName;
-  quint32 m_bkColor = 0;
-  int m_nDisplayOptions = 0;
   QString m_strStereotype;
   // While m_bOldIdPending, the source's name number stands for the old id
   // (a source whose name text was never made).
   mutable QString m_strOldId;
+  quint32 m_bkColor = 0;
+  int m_nDisplayOptions = 0;
   int m_nOldIdNumber = 0;
   mutable bool m_bOldIdPending = false;
 

@@ -205,6 +205,40 @@ TEST(CellRecord, ConstantOperandValues) {
   }
 }
 
+// The stored symbol is what a read cell shows, whatever symbol the cell had
+// before the read: the same text, one that only starts alike or differs in
+// its last character, a longer or shorter one, Korean text, none.
+TEST(CellRecord, StoredSymbolIsRead) {
+  const QString standard = CVRKLadderEntityVHLine().GetSymbolString();
+  struct Case {
+    QString before;
+    QString stored;
+  };
+  const Case cases[] = {
+      {standard, standard},
+      {standard, standard.left(standard.size() - 1)},
+      {standard, standard + u'x'},
+      {standard, standard.left(standard.size() - 1) + u'x'},
+      {standard, QString()},
+      {standard, QStringLiteral("장치 D1")},
+      {QStringLiteral("장치 D1"), QStringLiteral("장치 D2")},
+      {QStringLiteral("장치 D1"), standard},
+      {QString(), QStringLiteral("M0001")},
+      {QStringLiteral("M0001"), QStringLiteral("M0001")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.toStdString() + " -> " + c.stored.toStdString());
+    CVRKLadderEntityVHLine source;
+    source.SetSymbolString(c.stored);
+    const QByteArray record = RecordOf(source);
+    CVRKLadderEntityVHLine back;
+    back.SetSymbolString(c.before);
+    ASSERT_EQ(back.ParsingEntityFromBin(record), 1);
+    EXPECT_EQ(back.GetSymbolString(), c.stored);
+    EXPECT_TRUE(back.GetUsedDeviceEntity()->GetValueText().isEmpty());
+  }
+}
+
 TEST(CellRecord, RestoreOperandValue) {
   struct Case {
     qint32 field;
