@@ -437,16 +437,36 @@ void CDiagramEditor::UpdateLadderAllView_WaToCmt(int a, int b, int c, int d) {
   m_pContainer->UpdateLadderView(&info, this, 0);
 }
 
+bool CDiagramEditor::ShowsViewRows() const {
+  return isVisible() && viewport()->width() > 0 && viewport()->height() > 0;
+}
+
+void CDiagramEditor::EnsureViewRows() {
+  if (!m_bViewRowsStale) return;
+  m_bViewRowsStale = false;
+  if (m_pContainer == nullptr) return;
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
+  SetupScrollbars();
+}
+
 void CDiagramEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) {
   if (kind == 100 || m_pContainer == nullptr) return;
   const int minimum = m_pContainer->GetMinWorkAreaWidth();
   if (m_geo.workAreaWidth < minimum) {
     m_geo.workAreaWidth = minimum;
+    m_bViewRowsStale = false;
     m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
     SetupScrollbars();
     return;
   }
-  if (a == -1 && b == -1 && c == -1 && d == -1) {
+  // Rows nobody sees wait until the window shows them; one layout then
+  // stands for every change that came meanwhile.
+  if (m_bRowsWhenShown && !ShowsViewRows()) {
+    m_bViewRowsStale = true;
+    return;
+  }
+  if (m_bViewRowsStale || (a == -1 && b == -1 && c == -1 && d == -1)) {
+    m_bViewRowsStale = false;
     m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
   } else {
     if (kind == 0) {
@@ -567,6 +587,7 @@ void CDiagramEditor::RefreshRealViewLine(int full, int kind, int a1, int a2, int
 // ---- Finding and tracing ----
 
 int CDiagramEditor::FindPositionView(int line, int col, int kind) {
+  EnsureViewRows();
   if (m_pContainer == nullptr) return 1;
   const int width = m_geo.workAreaWidth;
   int row = -1;
@@ -612,6 +633,7 @@ int CDiagramEditor::TraceView(int step) {
 }
 
 int CDiagramEditor::TraceView(CVRKBlockNmemonicData* /*block*/, CVRKRealNmemonicData* instruction) {
+  EnsureViewRows();
   if (m_pContainer == nullptr || instruction == nullptr) return 0;
   const CObArray* cells = instruction->GetDiagramEntityPtr();
   auto* first = cells != nullptr ? dynamic_cast<CDiagramEntity*>(cells->GetAt(0)) : nullptr;
