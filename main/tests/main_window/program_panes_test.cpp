@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "main/shell/MainFrm.h"
