@@ -177,7 +177,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
 
   m_geo.workAreaWidth = std::max(m_geo.workAreaWidth, m_pContainer->GetMinWorkAreaWidth());
   m_geo.savedWorkAreaWidth = m_geo.workAreaWidth;
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
   m_pContainer->SetCurrFocusWindow(1, this);
   SetupScrollbars();
   return true;
@@ -808,7 +808,7 @@ bool CDiagramEditor::viewportEvent(QEvent* e) {
 
 void CDiagramEditor::showEvent(QShowEvent* e) {
   QAbstractScrollArea::showEvent(e);
-  EnsureViewRows();
+  if (ShowsViewRows()) EnsureViewRows();
 }
 
 void CDiagramEditor::resizeEvent(QResizeEvent* e) {

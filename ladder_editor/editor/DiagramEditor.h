@@ -960,8 +960,12 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   bool m_bViewUpdateHeld = false;
   // Whether the window shows any row now.
   bool ShowsViewRows() const;
+  // Lays out every row now, or puts it off while the window shows none
+  // (false then).
+  bool LayOutViewRows(int reset);
   bool m_bRowsWhenShown = false;
   bool m_bViewRowsStale = false;
+  int m_nPutOffReset = 0;
   std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
   std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
   // ---- end of find, replace, find step, undo, user functions ----

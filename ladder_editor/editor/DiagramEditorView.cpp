@@ -44,7 +44,7 @@ void CDiagramEditor::SetRungCommentsFitText(bool fit) {
     m_views.SetCommentRows(nullptr);
   }
   if (m_pContainer != nullptr) {
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+    LayOutViewRows(0);
     SetupScrollbars();
     Redraw();
   }
@@ -60,7 +60,7 @@ int CDiagramEditor::RungCommentRowsFor(const QString& text, int width) const {
 
 void CDiagramEditor::RefitRungCommentRows() {
   if (!RungCommentsFitText() || m_pContainer == nullptr) return;
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
 }
 
 QSize CDiagramEditor::GetVirtualSize() const {
@@ -374,7 +374,7 @@ void CDiagramEditor::SetWorkAreaHCellCnt(int width) {
   m_nReady = 0;
   const int minimum = m_pContainer != nullptr ? m_pContainer->GetMinWorkAreaWidth() : width;
   m_geo.workAreaWidth = std::max(width, minimum);
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
   m_geo.savedWorkAreaWidth = m_geo.workAreaWidth;
   SetupScrollbars();
   ClearEditorFlag(1);
@@ -445,8 +445,23 @@ void CDiagramEditor::EnsureViewRows() {
   if (!m_bViewRowsStale) return;
   m_bViewRowsStale = false;
   if (m_pContainer == nullptr) return;
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, m_nPutOffReset);
+  m_nPutOffReset = 0;
   SetupScrollbars();
+}
+
+bool CDiagramEditor::LayOutViewRows(int reset) {
+  if (m_bRowsWhenShown && !ShowsViewRows()) {
+    // Rows nobody sees wait until the window shows them; one layout then
+    // stands for every change that came meanwhile.
+    m_bViewRowsStale = true;
+    m_nPutOffReset = std::max(m_nPutOffReset, reset);
+    return false;
+  }
+  m_bViewRowsStale = false;
+  m_nPutOffReset = 0;
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, reset);
+  return true;
 }
 
 void CDiagramEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) {
@@ -454,20 +469,11 @@ void CDiagramEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) 
   const int minimum = m_pContainer->GetMinWorkAreaWidth();
   if (m_geo.workAreaWidth < minimum) {
     m_geo.workAreaWidth = minimum;
-    m_bViewRowsStale = false;
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
-    SetupScrollbars();
+    if (LayOutViewRows(0)) SetupScrollbars();
     return;
   }
-  // Rows nobody sees wait until the window shows them; one layout then
-  // stands for every change that came meanwhile.
-  if (m_bRowsWhenShown && !ShowsViewRows()) {
-    m_bViewRowsStale = true;
-    return;
-  }
-  if (m_bViewRowsStale || (a == -1 && b == -1 && c == -1 && d == -1)) {
-    m_bViewRowsStale = false;
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
+  if (m_bViewRowsStale || (a == -1 && b == -1 && c == -1 && d == -1) || (m_bRowsWhenShown && !ShowsViewRows())) {
+    if (!LayOutViewRows(1)) return;
   } else {
     if (kind == 0) {
       a = FirstViewRowOfLine(a);

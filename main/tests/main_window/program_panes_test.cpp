@@ -95,6 +95,11 @@ TEST_F(ProgramPanes, ACollapsedPaneShowsTheProgramAsItIsWhenOpened) {
   CVRKLadderEditor* collapsed = LowerLeft();
   ASSERT_NE(edited, collapsed);
   ASSERT_EQ(window->TabViews()[2]->width(), 0);
+  // A new window lays out the pane it shows, and only that one.
+  for (CVRKFlatTabbedViewView* pane : window->TabViews()) {
+    CVRKLadderEditor* editor = pane->GetLadderView()->GetLadderEditor();
+    EXPECT_EQ(editor->ViewRowsPutOff(), editor != edited) << pane->width() << "x" << pane->height();
+  }
 
   ASSERT_TRUE(kv::testing::TypeIntoList(program, kFirstRungs));
   EXPECT_TRUE(collapsed->ViewRowsPutOff()) << "a collapsed pane lays nothing out at each edit";
