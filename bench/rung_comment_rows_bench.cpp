@@ -10,6 +10,7 @@
 // layouts are kept, so long comments cost about what short ones cost.
 // BM_RebuildRowsAtNewZoom rebuilds at a zoom not seen before (4,000 rungs):
 // every comment is laid out anew.
+// BM_TellPanes: one change told to the four panes of a program window.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "bench/ladder_program.h"
 #include "bench/offscreen_app.h"
@@ -116,5 +118,40 @@ BENCHMARK(BM_RebuildRowsAtNewZoom)
     ->ArgNames({"kind", "rungs"})
     ->ArgsProduct({{kShort, kKorean, kLatin}, {4000}})
     ->Unit(benchmark::kMillisecond);
+
+// A change told to the four ladder panes of a program window, as every edit
+// tells them (a layout of every row): the pane edited in shows its rows; in
+// a new window the other three are collapsed. panes:1 tells the shown pane
+// alone, panes:4 the four; put_off:1 lets a pane that shows nothing lay its
+// rows out when it is shown (as the program window's panes do), put_off:0
+// lays out every pane at once.
+void BM_TellPanes(benchmark::State& state) {
+  const int panes = static_cast<int>(state.range(0));
+  const bool putOff = state.range(1) != 0;
+  CommentedProgram p(kShort, 4000);
+  p.editor.SetRowsLaidOutWhenShown(putOff);
+  std::vector<std::unique_ptr<CVRKLadderEditor>> collapsed;
+  for (int k = 1; k < panes; ++k) {
+    auto editor = std::make_unique<CVRKLadderEditor>();
+    editor->Create(QRect(0, 0, 0, 0), &p.host, nullptr, new CVRKLadderEntityHArrowLine, &p.program);
+    editor->SetWorkAreaHCellCnt(kWidth);
+    editor->SetZoom(kZoom);
+    editor->SetRungCommentsFitText(true);
+    editor->SetRowsLaidOutWhenShown(putOff);
+    editor->show();
+    collapsed.push_back(std::move(editor));
+  }
+  QApplication::processEvents();
+  for (auto _ : state) {
+    p.editor.OnUpdateViewLineInfo(0, -1, -1, -1, -1);
+    for (const auto& editor : collapsed) editor->OnUpdateViewLineInfo(0, -1, -1, -1, -1);
+  }
+  if (p.Rows() < 8001) state.SkipWithError("the shown pane's rows were not built");
+  for (const auto& editor : collapsed) {
+    if (editor->ViewRowsPutOff() != putOff) state.SkipWithError("a collapsed pane laid its rows out or put them off");
+  }
+}
+BENCHMARK(BM_TellPanes)->ArgNames({"panes", "put_off"})->Args({1, 1})->Args({4, 1})->Args({4, 0})->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace

@@ -177,7 +177,7 @@ bool CDiagramEditor::Create(const QRect& rect, QWidget* parent, CLadderDocData* 
 
   m_geo.workAreaWidth = std::max(m_geo.workAreaWidth, m_pContainer->GetMinWorkAreaWidth());
   m_geo.savedWorkAreaWidth = m_geo.workAreaWidth;
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
   m_pContainer->SetCurrFocusWindow(1, this);
   SetupScrollbars();
   return true;
@@ -769,6 +769,16 @@ CDiagramEditor::RefusalScope::~RefusalScope() {
 // ---- Qt ----
 
 bool CDiagramEditor::event(QEvent* e) {
+  // What the window does for the engineer or for the program reads its rows.
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+      EnsureViewRows();
+      break;
+    default:
+      if (e->type() == kv::WindowMessageEvent::eventType()) EnsureViewRows();
+      break;
+  }
   if (e->type() == kv::WindowMessageEvent::eventType()) {
     auto* message = static_cast<kv::WindowMessageEvent*>(e);
     qintptr result = 0;
@@ -782,8 +792,28 @@ bool CDiagramEditor::event(QEvent* e) {
   return QAbstractScrollArea::event(e);
 }
 
+bool CDiagramEditor::viewportEvent(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      EnsureViewRows();
+      break;
+    default:
+      break;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+void CDiagramEditor::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
+  if (ShowsViewRows()) EnsureViewRows();
+}
+
 void CDiagramEditor::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
+  if (ShowsViewRows()) EnsureViewRows();
   OnSize(viewport()->width(), viewport()->height());
 }
 

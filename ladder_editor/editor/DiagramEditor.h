@@ -315,6 +315,13 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   // Rebuilds the view rows of the rungs named (kind 0 ladder lines, 1 view
   // rows; all -1: every row); rows it cannot find rebuild them all.
   virtual void OnUpdateViewLineInfo(int kind, int a, int b, int c, int d);
+  // When on, a window that shows no rows (a collapsed pane, a page behind
+  // another) lays its rows out once when it is shown or used, not at every
+  // change the other windows tell it of.
+  void SetRowsLaidOutWhenShown(bool on) { m_bRowsWhenShown = on; }
+  // Lays the rows out now if a change came while they were put off.
+  void EnsureViewRows();
+  bool ViewRowsPutOff() const { return m_bViewRowsStale; }
   // The first view row showing the ladder line; -1 when none does.
   int FirstViewRowOfLine(int line) const;
   // Finishes a block move: reconverts the ranges, rebuilds the view lines.
@@ -440,6 +447,8 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
 
   // ---- Qt ----
   bool event(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -949,6 +958,14 @@ class CDiagramEditor : public QAbstractScrollArea, public kv::LadderCommandTarge
   bool HoldsViewUpdate();
   int m_nHeldViewUpdates = 0;
   bool m_bViewUpdateHeld = false;
+  // Whether the window shows any row now.
+  bool ShowsViewRows() const;
+  // Lays out every row now, or puts it off while the window shows none
+  // (false then).
+  bool LayOutViewRows(int reset);
+  bool m_bRowsWhenShown = false;
+  bool m_bViewRowsStale = false;
+  int m_nPutOffReset = 0;
   std::unique_ptr<CVRKFindDialog, DialogDeleter> m_findDialog;
   std::unique_ptr<CVRKReplaceDialog, DialogDeleter> m_replaceDialog;
   // ---- end of find, replace, find step, undo, user functions ----

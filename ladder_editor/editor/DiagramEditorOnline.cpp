@@ -312,6 +312,7 @@ CVRKDeviceEntity* CDiagramEditor::GetCurrCursorDeviceEntity() {
 }
 
 int CDiagramEditor::Online_GetMonitoringDevice(CObArray* out, int mode) {
+  EnsureViewRows();
   if (m_pContainer == nullptr || out == nullptr) return 0;
   const CVRKCurrentWorkArea* firstRow = m_paint.firstVisibleLine >= 0 ? m_views.GetAt(m_paint.firstVisibleLine) : nullptr;
   if (firstRow == nullptr) return 0;

@@ -14,6 +14,7 @@ void CDiagramEditor::OnEditUndo() {
 }
 
 void CDiagramEditor::RestoreUndoCursor(int col, int line, int vScroll, int hScroll, int withBlock) {
+  EnsureViewRows();
   if (col < 0 || line < 0) return;
   const int v = std::max(vScroll, 0);
   const int h = std::max(hScroll, 0);

@@ -44,7 +44,7 @@ void CDiagramEditor::SetRungCommentsFitText(bool fit) {
     m_views.SetCommentRows(nullptr);
   }
   if (m_pContainer != nullptr) {
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+    LayOutViewRows(0);
     SetupScrollbars();
     Redraw();
   }
@@ -60,7 +60,7 @@ int CDiagramEditor::RungCommentRowsFor(const QString& text, int width) const {
 
 void CDiagramEditor::RefitRungCommentRows() {
   if (!RungCommentsFitText() || m_pContainer == nullptr) return;
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
 }
 
 QSize CDiagramEditor::GetVirtualSize() const {
@@ -374,7 +374,7 @@ void CDiagramEditor::SetWorkAreaHCellCnt(int width) {
   m_nReady = 0;
   const int minimum = m_pContainer != nullptr ? m_pContainer->GetMinWorkAreaWidth() : width;
   m_geo.workAreaWidth = std::max(width, minimum);
-  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
+  LayOutViewRows(0);
   m_geo.savedWorkAreaWidth = m_geo.workAreaWidth;
   SetupScrollbars();
   ClearEditorFlag(1);
@@ -437,17 +437,43 @@ void CDiagramEditor::UpdateLadderAllView_WaToCmt(int a, int b, int c, int d) {
   m_pContainer->UpdateLadderView(&info, this, 0);
 }
 
+bool CDiagramEditor::ShowsViewRows() const {
+  return isVisible() && viewport()->width() > 0 && viewport()->height() > 0;
+}
+
+void CDiagramEditor::EnsureViewRows() {
+  if (!m_bViewRowsStale) return;
+  m_bViewRowsStale = false;
+  if (m_pContainer == nullptr) return;
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, m_nPutOffReset);
+  m_nPutOffReset = 0;
+  SetupScrollbars();
+}
+
+bool CDiagramEditor::LayOutViewRows(int reset) {
+  if (m_bRowsWhenShown && !ShowsViewRows()) {
+    // Rows nobody sees wait until the window shows them; one layout then
+    // stands for every change that came meanwhile.
+    m_bViewRowsStale = true;
+    m_nPutOffReset = std::max(m_nPutOffReset, reset);
+    return false;
+  }
+  m_bViewRowsStale = false;
+  m_nPutOffReset = 0;
+  m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, reset);
+  return true;
+}
+
 void CDiagramEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c, int d) {
   if (kind == 100 || m_pContainer == nullptr) return;
   const int minimum = m_pContainer->GetMinWorkAreaWidth();
   if (m_geo.workAreaWidth < minimum) {
     m_geo.workAreaWidth = minimum;
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 0);
-    SetupScrollbars();
+    if (LayOutViewRows(0)) SetupScrollbars();
     return;
   }
-  if (a == -1 && b == -1 && c == -1 && d == -1) {
-    m_views.CreateWAInfoAllLines(m_geo.workAreaWidth, 1);
+  if (m_bViewRowsStale || (a == -1 && b == -1 && c == -1 && d == -1) || (m_bRowsWhenShown && !ShowsViewRows())) {
+    if (!LayOutViewRows(1)) return;
   } else {
     if (kind == 0) {
       a = FirstViewRowOfLine(a);
@@ -567,6 +593,7 @@ void CDiagramEditor::RefreshRealViewLine(int full, int kind, int a1, int a2, int
 // ---- Finding and tracing ----
 
 int CDiagramEditor::FindPositionView(int line, int col, int kind) {
+  EnsureViewRows();
   if (m_pContainer == nullptr) return 1;
   const int width = m_geo.workAreaWidth;
   int row = -1;
@@ -612,6 +639,7 @@ int CDiagramEditor::TraceView(int step) {
 }
 
 int CDiagramEditor::TraceView(CVRKBlockNmemonicData* /*block*/, CVRKRealNmemonicData* instruction) {
+  EnsureViewRows();
   if (m_pContainer == nullptr || instruction == nullptr) return 0;
   const CObArray* cells = instruction->GetDiagramEntityPtr();
   auto* first = cells != nullptr ? dynamic_cast<CDiagramEntity*>(cells->GetAt(0)) : nullptr;

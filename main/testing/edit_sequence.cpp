@@ -492,6 +492,7 @@ struct EditSequence::Impl {
   int ViewRowOf(int line) const {
     CVRKLadderEditor* editor = program.LadderEditor();
     if (editor == nullptr) return -1;
+    editor->EnsureViewRows();
     const CVRKLadderCmtViewManager& views = *editor->GetLadderCmtViewManager();
     int lo = 0;
     int hi = views.GetLineSize() - 1;

@@ -264,6 +264,7 @@ QPoint ProgramDriver::LadderCellCentre(int line, int column) const {
   if (editor == nullptr) return {-1, -1};
   // The line's first view row (lines above may take several rows each),
   // then the row of the line that shows the column.
+  editor->EnsureViewRows();
   const CVRKLadderCmtViewManager& views = *editor->GetLadderCmtViewManager();
   int first = -1;
   for (int r = 0; r < views.GetLineSize() && first < 0; ++r) {

@@ -80,6 +80,8 @@ void CVRKTovicLadderView::OnInitialUpdate() {
     // A rung comment shows its whole text: it takes the rows it needs. Set
     // before the editor is bound, so that it lays the rows out once.
     e->SetRungCommentsFitText(true);
+    // Of the window's panes only those shown keep their rows in step.
+    e->SetRowsLaidOutWhenShown(true);
     created_ = e->Create(rect(), this, doc_->GetDocData(), new CVRKLadderEntityHArrowLine, c);
     e->SetInsertMode(services.GetInsertMode());
     screenDpi = logicalDpiX();

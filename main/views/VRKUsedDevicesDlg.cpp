@@ -159,6 +159,7 @@ void CVRKUsedDevicesDlg::OnUsageCellClicked(int row, int column) {
   SetUpPositionHeader();
   const CVRKLadderCmtManager* lines = LinesOf(project_);
   if (lines == nullptr) return;
+  if (ladderEditor_ != nullptr) ladderEditor_->EnsureViewRows();
   const CVRKLadderCmtViewManager* views = ladderEditor_ != nullptr ? ladderEditor_->GetLadderCmtViewManager() : nullptr;
   const int width = ladderEditor_ != nullptr ? ladderEditor_->GetWorkAreaHCellCnt() : 0;
   const std::vector<kv::UsedDevicesUse> uses = count_->ListUses(*lines, row, column, views, width);

@@ -17,30 +17,35 @@
 
 namespace kv {
 
+CVRKLadderEditor* DiagramLadderViewEditor::Shown() const {
+  e_->EnsureViewRows();
+  return e_;
+}
+
 // The editor's protected handlers run through its own command ids.
-void DiagramLadderViewEditor::OnEditFind() { e_->OnCommand(kIdLadderSearch); }
-void DiagramLadderViewEditor::OnEditFindStep() { e_->OnCommand(kIdLadderStepSearch); }
-void DiagramLadderViewEditor::OnEditReplace() { e_->OnCommand(kIdLadderReplace); }
-void DiagramLadderViewEditor::OnEditRungComment() { e_->OnEditRungComment(); }
-void DiagramLadderViewEditor::OnEditTcChange() { e_->OnCommand(kIdLadderTcSetting); }
-void DiagramLadderViewEditor::OnEditUndo() { e_->OnCommand(kIdLadderCancel); }
-void DiagramLadderViewEditor::OnEditAppCommand() { e_->OnEditAppCommand(); }
-void DiagramLadderViewEditor::OnEditUserFunc() { e_->OnEditUserFunc(); }
-void DiagramLadderViewEditor::AddUserLibraryFunction() { e_->OnCommand(kIdLadderRegUserFunc); }
-void DiagramLadderViewEditor::AddLine() { e_->OnCommand(kIdLadderInsertLine); }
-void DiagramLadderViewEditor::DeleteLine() { e_->OnCommand(kIdLadderDeleteLine); }
-void DiagramLadderViewEditor::CopyLadder() { e_->OnCommand(kIdEditCopy); }
-void DiagramLadderViewEditor::CutLadder() { e_->OnCommand(kIdEditCut); }
-void DiagramLadderViewEditor::PasteLadder() { e_->OnCommand(kIdEditPaste); }
-void DiagramLadderViewEditor::SelectAll() { e_->OnCommand(kIdLadderSelectAll); }
+void DiagramLadderViewEditor::OnEditFind() { Shown()->OnCommand(kIdLadderSearch); }
+void DiagramLadderViewEditor::OnEditFindStep() { Shown()->OnCommand(kIdLadderStepSearch); }
+void DiagramLadderViewEditor::OnEditReplace() { Shown()->OnCommand(kIdLadderReplace); }
+void DiagramLadderViewEditor::OnEditRungComment() { Shown()->OnEditRungComment(); }
+void DiagramLadderViewEditor::OnEditTcChange() { Shown()->OnCommand(kIdLadderTcSetting); }
+void DiagramLadderViewEditor::OnEditUndo() { Shown()->OnCommand(kIdLadderCancel); }
+void DiagramLadderViewEditor::OnEditAppCommand() { Shown()->OnEditAppCommand(); }
+void DiagramLadderViewEditor::OnEditUserFunc() { Shown()->OnEditUserFunc(); }
+void DiagramLadderViewEditor::AddUserLibraryFunction() { Shown()->OnCommand(kIdLadderRegUserFunc); }
+void DiagramLadderViewEditor::AddLine() { Shown()->OnCommand(kIdLadderInsertLine); }
+void DiagramLadderViewEditor::DeleteLine() { Shown()->OnCommand(kIdLadderDeleteLine); }
+void DiagramLadderViewEditor::CopyLadder() { Shown()->OnCommand(kIdEditCopy); }
+void DiagramLadderViewEditor::CutLadder() { Shown()->OnCommand(kIdEditCut); }
+void DiagramLadderViewEditor::PasteLadder() { Shown()->OnCommand(kIdEditPaste); }
+void DiagramLadderViewEditor::SelectAll() { Shown()->OnCommand(kIdLadderSelectAll); }
 
 void DiagramLadderViewEditor::SendKey(int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QCoreApplication::sendEvent(e_, &press);
 }
 
-void DiagramLadderViewEditor::LadderToNMemonic() { e_->LadderToNMemonic(); }
-void DiagramLadderViewEditor::LadderToNMemonicDebug() { e_->LadderToNMemonicDebug(); }
+void DiagramLadderViewEditor::LadderToNMemonic() { Shown()->LadderToNMemonic(); }
+void DiagramLadderViewEditor::LadderToNMemonicDebug() { Shown()->LadderToNMemonicDebug(); }
 void DiagramLadderViewEditor::ClearSelectObjArray() { e_->ClearSelectObjArray(); }
 void DiagramLadderViewEditor::CloseFindDialog() { e_->CloseFindDialog(); }
 void DiagramLadderViewEditor::CloseReplaceDialog() { e_->CloseReplaceDialog(); }
@@ -52,12 +57,12 @@ void DiagramLadderViewEditor::SetViewDegitMode(int radix) { e_->SetViewDegitMode
 
 int DiagramLadderViewEditor::GetViewDegitMode() const { return e_->GetViewDegitMode(); }
 
-void DiagramLadderViewEditor::Online_F5() { e_->Online_F5(); }
-void DiagramLadderViewEditor::Online_F6() { e_->Online_F6(); }
-void DiagramLadderViewEditor::Online_F7() { e_->Online_F7(); }
-void DiagramLadderViewEditor::Online_F8() { e_->Online_F8(); }
-void DiagramLadderViewEditor::Online_F9() { e_->Online_F9(); }
-void DiagramLadderViewEditor::Online_FuncExit() { e_->Online_FuncExit(); }
+void DiagramLadderViewEditor::Online_F5() { Shown()->Online_F5(); }
+void DiagramLadderViewEditor::Online_F6() { Shown()->Online_F6(); }
+void DiagramLadderViewEditor::Online_F7() { Shown()->Online_F7(); }
+void DiagramLadderViewEditor::Online_F8() { Shown()->Online_F8(); }
+void DiagramLadderViewEditor::Online_F9() { Shown()->Online_F9(); }
+void DiagramLadderViewEditor::Online_FuncExit() { Shown()->Online_FuncExit(); }
 
 void DiagramLadderViewEditor::SetZoom(double zoom) { e_->SetZoom(zoom); }
 void DiagramLadderViewEditor::SetWorkAreaHCellCnt(int columns) { e_->SetWorkAreaHCellCnt(columns); }
@@ -75,7 +80,7 @@ void DiagramLadderViewEditor::OnUpdateViewLineInfo(int kind, int a, int b, int c
 }
 
 void DiagramLadderViewEditor::StartDrawingLadderObject(LadderToolCell cell, int drawMode) {
-  e_->StartDrawingLadderObject(MakeToolCell(cell).release(), drawMode);
+  Shown()->StartDrawingLadderObject(MakeToolCell(cell).release(), drawMode);
 }
 
 int DiagramLadderViewEditor::GetLadderDrawMode() const { return e_->GetLadderDrawMode(); }
@@ -83,21 +88,21 @@ int DiagramLadderViewEditor::GetHVLineLadderDrawMode() const { return e_->GetHVL
 
 // The ladder column of the cursor, as the editor counts it (a continuation
 // row starts right of the view's width).
-int DiagramLadderViewEditor::GetCurrColNo() const { return e_->GetCurrColNo(); }
+int DiagramLadderViewEditor::GetCurrColNo() const { return Shown()->GetCurrColNo(); }
 
 CVRKDeviceEntity* DiagramLadderViewEditor::GetCurrCursorDeviceEntity() const {
-  CVRKLadderEntityContainer* c = e_->GetDiagramEntityContainer();
+  CVRKLadderEntityContainer* c = Shown()->GetDiagramEntityContainer();
   if (c == nullptr) return nullptr;
   int h = 0;
   int v = 0;
-  e_->GetStartScrollPos(h, v);
-  const int row = v + e_->GetCursorCell().y();
-  CVRKLadderCmtViewManager* views = e_->GetLadderCmtViewManager();
+  Shown()->GetStartScrollPos(h, v);
+  const int row = v + Shown()->GetCursorCell().y();
+  CVRKLadderCmtViewManager* views = Shown()->GetLadderCmtViewManager();
   if (row < 0 || row >= views->GetLineSize()) return nullptr;
   const CVRKCurrentWorkArea* wa = views->GetAt(row);
   if (wa == nullptr || c->IsRungComment(wa->m_nLineNo)) return nullptr;
-  const int width = e_->GetWorkAreaHCellCnt();
-  const int waCol = e_->GetCursorCell().x() + h;
+  const int width = Shown()->GetWorkAreaHCellCnt();
+  const int waCol = Shown()->GetCursorCell().x() + h;
   if (waCol < 0 || waCol >= width) return nullptr;
   int line = -1;
   int col = -1;
@@ -111,7 +116,7 @@ CVRKDeviceEntity* DiagramLadderViewEditor::GetCurrCursorDeviceEntity() const {
 
 int DiagramLadderViewEditor::GetDetailCurEntityInfo(QString& instruction, QString& device, QString& variable,
                                                     QString& comment) {
-  return e_->GetDetailCurEntityInfo(instruction, device, variable, comment);
+  return Shown()->GetDetailCurEntityInfo(instruction, device, variable, comment);
 }
 
 bool DiagramLadderViewEditor::HasContainer() const { return e_->GetDiagramEntityContainer() != nullptr; }
@@ -183,7 +188,7 @@ int DiagramLadderViewEditor::IsUndoEmpty() const {
 // draws one page at a time.
 int DiagramLadderViewEditor::OnPreparePrinting(PrintPages& pages, int fromStep, int toStep) {
   CPrintInfo info;
-  const int ok = e_->OnPreparePrinting(&info, fromStep, toStep);
+  const int ok = Shown()->OnPreparePrinting(&info, fromStep, toStep);
   pages.minPage = info.GetMinPage();
   pages.maxPage = info.GetMaxPage();
   return ok;
@@ -194,7 +199,7 @@ void DiagramLadderViewEditor::OnPrint(Painter* dc, PrintPages& pages, const Cell
   info.SetMinPage(pages.minPage);
   info.SetMaxPage(pages.maxPage);
   info.m_nCurPage = pages.currentPage;
-  e_->OnPrint(dc, &info, body);
+  Shown()->OnPrint(dc, &info, body);
 }
 
 }  // namespace kv

@@ -68,6 +68,9 @@ class DiagramLadderViewEditor : public LadderViewEditor {
   void OnEndPrinting(Painter*, PrintPages&) override {}
 
  private:
+  // The editor with its rows laid out (a pane that showed none while the
+  // program changed lays them out on first use).
+  CVRKLadderEditor* Shown() const;
   CVRKLadderEditor* e_;
 };
 
