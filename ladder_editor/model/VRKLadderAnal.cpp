@@ -139,21 +139,6 @@ QString RecordText(QByteArrayView record, int offset, int width) {
   return WideFromMultiByte(record.sliced(offset, width));
 }
 
-// Whether the record's text field reads as the text, found without making
-// the field's text: an ASCII field (up to its first zero) is its own text.
-// False for any other field, which is then read in full.
-bool RecordTextIs(QByteArrayView record, int offset, int width, const QString& text) {
-  const QByteArrayView field = record.sliced(offset, width);
-  const qsizetype zero = field.indexOf('\0');
-  const QByteArrayView bytes = field.first(zero < 0 ? field.size() : zero);
-  if (bytes.size() != text.size()) return false;
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<quint8>(bytes[i]);
-    if (byte >= 0x80 || text[i].unicode() != byte) return false;
-  }
-  return true;
-}
-
 // The number fields of a record the caller checked to be whole, read in
 // place (little-endian, as RecordReader reads them).
 struct RecordNumbers {
@@ -257,11 +242,11 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   // A cell whose symbol is already the stored one keeps its own text, which
   // for a new cell's default symbol is shared with every other cell; the
   // stored text is made only when it differs or is the operand's value.
-  QString symbol;
-  cell->GetSymbolString(symbol);
-  if (valuePresent != 0 || !RecordTextIs(data, kOffSymbol, kSymbolWidth, symbol)) {
+  const QString current = cell->GetSymbolString();
+  QString symbol = current;
+  if (valuePresent != 0 || !MultiByteReadsAs(data.sliced(kOffSymbol, kSymbolWidth), current)) {
     symbol = RecordText(data, kOffSymbol, kSymbolWidth);
-    if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
+    if (symbol != current) cell->SetSymbolString(symbol);
   }
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
