@@ -584,11 +584,14 @@ int CVRKRealNmemonicData::RelinkCells(std::span<CDiagramEntity* const> cells) {
     if (k >= cells.size() || cells[k] == nullptr) return 0;
   }
   m_arrUsedDevice.clear();
-  m_arrOperandName.clear();
+  // The names read with the list give way to the cells' in place: the
+  // list's storage is kept.
+  m_arrOperandName.resize(m_arrOperandCellIndex.GetSize());
+  qsizetype at = 0;
   for (const quint16 k : m_arrOperandCellIndex) {
     CVRKUsedDeviceEntity* device = cells[k]->GetUsedDeviceEntity();
     m_arrUsedDevice.push_back(device);
-    m_arrOperandName.append(device->GetTextDevice());
+    m_arrOperandName[at++] = device->GetTextDevice();
   }
   m_ownedOperands.clear();
   return 1;
