@@ -87,26 +87,13 @@ QByteArray MultiByteFromWide(const QString& text) {
   return QByteArray(out.data(), static_cast<qsizetype>(end));
 }
 
-namespace {
-
-// The bytes up to the first zero, the end of a multibyte text.
-QByteArrayView UpToZero(QByteArrayView bytes) {
-  const qsizetype zero = bytes.indexOf('\0');
-  return zero < 0 ? bytes : bytes.first(zero);
-}
-
-// Plain ASCII bytes are their own characters.
-bool IsAscii(QByteArrayView bytes) {
-  return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<quint8>(c) < 0x80; });
-}
-
-}  // namespace
-
 QString WideFromMultiByte(QByteArrayView bytes) {
-  bytes = UpToZero(bytes);
-  const qsizetype length = bytes.size();
+  const qsizetype zero = bytes.indexOf('\0');
+  const qsizetype length = zero < 0 ? bytes.size() : zero;
   if (length == 0) return QString();
-  if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), length);
+  const bool ascii =
+      std::all_of(bytes.cbegin(), bytes.cbegin() + length, [](char c) { return static_cast<quint8>(c) < 0x80; });
+  if (ascii) return QString::fromLatin1(bytes.data(), length);
   const std::vector<char> out = decoder().run(bytes.data(), static_cast<size_t>(length));
   QString text(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
   const qsizetype nul = text.indexOf(QChar(0));
@@ -115,14 +102,17 @@ QString WideFromMultiByte(QByteArrayView bytes) {
 }
 
 bool MultiByteReadsAs(QByteArrayView bytes, const QString& text) {
-  bytes = UpToZero(bytes);
-  if (!IsAscii(bytes)) return WideFromMultiByte(bytes) == text;
-  if (bytes.size() != text.size()) return false;
   const QChar* chars = text.constData();
+  const qsizetype n = text.size();
   for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (chars[i].unicode() != static_cast<quint8>(bytes[i])) return false;
+    const auto byte = static_cast<quint8>(bytes[i]);
+    if (byte == 0) return i == n;
+    // Past the first byte above ASCII the code page decides; before it each
+    // byte is its own character, whatever follows.
+    if (byte >= 0x80) return WideFromMultiByte(bytes) == text;
+    if (i >= n || chars[i].unicode() != byte) return false;
   }
-  return true;
+  return bytes.size() == n;
 }
 
 namespace kv {

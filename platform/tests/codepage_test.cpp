@@ -98,6 +98,10 @@ TEST(Codepage, MultiByteReadsAsTheTextItDecodesTo) {
       {QByteArray("A\xB0\xA1\0B", 5), QStringLiteral("A가"), true},
       {QByteArray("A\xB0\xA1"), QStringLiteral("A나"), false},
       {QByteArray("AB\xFF" "CD"), QStringLiteral("AB"), true},
+      // An ASCII byte that differs decides before the code page is asked.
+      {QByteArray("XB\xB0\xA1"), QStringLiteral("AB가"), false},
+      {QByteArray("ABC\xB0\xA1"), QStringLiteral("AB"), false},
+      {QByteArray("AB\0", 3), QStringLiteral("AB") + QChar(0), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.toHex().toStdString() + " / " + c.text.toStdString());
