@@ -139,6 +139,34 @@ QString RecordText(QByteArrayView record, int offset, int width) {
   return WideFromMultiByte(record.sliced(offset, width));
 }
 
+// The command name field of a record the caller checked to be whole. The
+// cells of a program hold a handful of names between them, so a name read
+// is kept (a few per thread) and the next cell with the same bytes shares
+// its text instead of decoding its own.
+QString RecordCommandName(QByteArrayView record) {
+  const QByteArrayView field = record.sliced(kOffCommandName, kCommandNameWidth);
+  const qsizetype zero = field.indexOf('\0');
+  const QByteArrayView bytes = zero < 0 ? field : field.first(zero);
+  if (bytes.isEmpty()) return QString();
+  struct Slot {
+    std::array<char, kCommandNameWidth> bytes{};
+    qsizetype size = -1;
+    QString text;
+  };
+  constexpr unsigned kSlots = 8;
+  thread_local std::array<Slot, kSlots> recent;
+  unsigned hash = 2166136261u;
+  for (const char c : bytes) hash = (hash ^ static_cast<quint8>(c)) * 16777619u;
+  Slot& slot = recent[hash % kSlots];
+  if (slot.size == bytes.size() && std::memcmp(slot.bytes.data(), bytes.data(), static_cast<size_t>(bytes.size())) == 0) {
+    return slot.text;
+  }
+  slot.text = WideFromMultiByte(bytes);
+  std::memcpy(slot.bytes.data(), bytes.data(), static_cast<size_t>(bytes.size()));
+  slot.size = bytes.size();
+  return slot.text;
+}
+
 // The number fields of a record the caller checked to be whole, read in
 // place (little-endian, as RecordReader reads them).
 struct RecordNumbers {
@@ -250,7 +278,7 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   }
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
-  cell->SetCommandName(RecordText(data, kOffCommandName, kCommandNameWidth));
+  cell->SetCommandName(RecordCommandName(data));
   cell->SetLabelIndex(r.i32(kOffLabelIndex));
   cell->SetEditInfo(r.i32(kOffEditInfo));
 
