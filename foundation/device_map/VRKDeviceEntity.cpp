@@ -81,7 +81,8 @@ int CVRKDeviceEntity::Create(int isBit, int word, int bit) {
   m_bBitDevice = isBit ? 1 : 0;
   m_nWord = word;
   if (!isBit) {
-    m_strName = g ? joinedDeviceName(conv, g->GetWordSymbol(), word, g->GetHighMath(), g->GetHighLen()) : QString();
+    m_strName =
+        g ? joinedDeviceName(conv, g->GetWordSymbol(), word, g->GetHighMath(), g->GetHighLen()) : QString();
     m_nCode = g ? g->GetWordCode() : -1;
     m_nAddr = word;
     m_nBit = 0;

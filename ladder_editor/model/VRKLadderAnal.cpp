@@ -158,11 +158,10 @@ QString RecordCommandName(QByteArrayView record) {
   unsigned hash = 2166136261u;
   for (const char c : bytes) hash = (hash ^ static_cast<quint8>(c)) * 16777619u;
   Slot& slot = recent[hash % kSlots];
-  if (slot.size == bytes.size() && std::memcmp(slot.bytes.data(), bytes.data(), static_cast<size_t>(bytes.size())) == 0) {
-    return slot.text;
-  }
+  const auto size = static_cast<size_t>(bytes.size());
+  if (slot.size == bytes.size() && std::memcmp(slot.bytes.data(), bytes.data(), size) == 0) return slot.text;
   slot.text = WideFromMultiByte(bytes);
-  std::memcpy(slot.bytes.data(), bytes.data(), static_cast<size_t>(bytes.size()));
+  std::memcpy(slot.bytes.data(), bytes.data(), size);
   slot.size = bytes.size();
   return slot.text;
 }
