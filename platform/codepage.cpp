@@ -101,6 +101,20 @@ QString WideFromMultiByte(QByteArrayView bytes) {
   return text;
 }
 
+bool MultiByteReadsAs(QByteArrayView bytes, const QString& text) {
+  const QChar* chars = text.constData();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<quint8>(bytes[i]);
+    if (byte == 0) return i == n;
+    // Past the first byte above ASCII the code page decides; before it each
+    // byte is its own character, whatever follows.
+    if (byte >= 0x80) return WideFromMultiByte(bytes) == text;
+    if (i >= n || chars[i].unicode() != byte) return false;
+  }
+  return bytes.size() == n;
+}
+
 namespace kv {
 
 QString FirstCharacterWithoutCodePageForm(const QString& text, qsizetype* index) {

@@ -20,6 +20,11 @@ QByteArray MultiByteFromWide(const QString& text);
 // without a copy of the bytes.
 QString WideFromMultiByte(QByteArrayView bytes);
 
+// Whether the multibyte text reads as `text`, that is whether
+// WideFromMultiByte(bytes) == text. Plain ASCII up to the first zero byte is
+// compared as it stands, without making the text; anything else is decoded.
+bool MultiByteReadsAs(QByteArrayView bytes, const QString& text);
+
 namespace kv {
 
 // What a text field of a record, `fieldBytes` bytes of the code page, makes

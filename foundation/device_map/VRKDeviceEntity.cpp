@@ -5,6 +5,8 @@
 #include "foundation/device_map/VRKHexaConv.h"
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 namespace {
 
 // Longest chain of virtual devices followed to a real one; a longer chain
@@ -40,6 +42,29 @@ QString hexBytes(const QString& text) {
   return out;
 }
 
+// A device's name, its symbol and number (for a bit also the dot and the
+// bit's number) as DecimalToString writes them, made as one text: a new
+// device map names every device it makes.
+QString joinedDeviceName(const CVRKHexaConv& conv, const QString& symbol, int number, int radix, int width,
+                         const QString& dot = QString(), int bit = 0, int bitRadix = 10, int bitWidth = 0) {
+  char16_t first[CVRKHexaConv::kDecimalTextRoom];
+  char16_t second[CVRKHexaConv::kDecimalTextRoom];
+  const int firstLength = conv.DecimalToText(number, radix, width, first);
+  const int secondLength = conv.DecimalToText(bit, bitRadix, bitWidth, second);
+  const qsizetype total = symbol.size() + firstLength + dot.size() + secondLength;
+  // What the pieces joined with operator+ would give: the symbol itself
+  // when nothing follows it.
+  if (total == symbol.size()) return symbol;
+  QString name(total, Qt::Uninitialized);
+  QChar* at = name.data();
+  const auto put = [&at](const QChar* from, qsizetype n) { at = std::copy(from, from + n, at); };
+  put(symbol.constData(), symbol.size());
+  put(reinterpret_cast<const QChar*>(first), firstLength);
+  put(dot.constData(), dot.size());
+  put(reinterpret_cast<const QChar*>(second), secondLength);
+  return name;
+}
+
 }  // namespace
 
 CVRKDeviceEntity::CVRKDeviceEntity(CVRKDeviceContainer* deviceMap, CVRKDeviceGroup* group)
@@ -56,7 +81,8 @@ int CVRKDeviceEntity::Create(int isBit, int word, int bit) {
   m_bBitDevice = isBit ? 1 : 0;
   m_nWord = word;
   if (!isBit) {
-    m_strName = g ? g->GetWordSymbol() + conv.DecimalToString(word, g->GetHighMath(), g->GetHighLen()) : QString();
+    m_strName =
+        g ? joinedDeviceName(conv, g->GetWordSymbol(), word, g->GetHighMath(), g->GetHighLen()) : QString();
     m_nCode = g ? g->GetWordCode() : -1;
     m_nAddr = word;
     m_nBit = 0;
@@ -66,8 +92,8 @@ int CVRKDeviceEntity::Create(int isBit, int word, int bit) {
     const int step = sType ? mulHigh : 16;
     const int linear = bit + step * word;
     if (g) {
-      m_strName = g->GetBitSymbol() + conv.DecimalToString(linear / mulHigh, g->GetHighMath(), g->GetHighLen()) +
-                  g->GetDotSymbol() + conv.DecimalToString(linear % mulHigh, g->GetLowMath(), g->GetLowLen());
+      m_strName = joinedDeviceName(conv, g->GetBitSymbol(), linear / mulHigh, g->GetHighMath(), g->GetHighLen(),
+                                   g->GetDotSymbol(), linear % mulHigh, g->GetLowMath(), g->GetLowLen());
     }
     m_nCode = g ? g->GetBitCode() : -1;
     m_nAddr = linear;

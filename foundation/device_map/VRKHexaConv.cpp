@@ -1,5 +1,6 @@
 #include "foundation/device_map/VRKHexaConv.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -71,6 +72,13 @@ qint64 CVRKHexaConv::AsciiToInt64(const QString& text, int start, int count) con
 
 QString CVRKHexaConv::DecimalToString(int value, int radix, int width) const {
   if (width == 0) return QString();
+  char16_t text[kDecimalTextRoom];
+  const int length = DecimalToText(value, radix, width, text);
+  return QString(reinterpret_cast<const QChar*>(text), length);
+}
+
+int CVRKHexaConv::DecimalToText(int value, int radix, int width, char16_t* out) const {
+  if (width == 0) return 0;
   // As printf's "%0*X" (unsigned) and "%0*d" with widths 1..9, unpadded
   // otherwise; written by hand since a new device map names every device it
   // makes through here.
@@ -78,17 +86,19 @@ QString CVRKHexaConv::DecimalToString(int value, int radix, int width) const {
   const bool negative = !hex && value < 0;
   const unsigned base = hex ? 16U : 10U;
   unsigned rest = negative ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char16_t text[24];
-  int at = 24;
+  char16_t text[kDecimalTextRoom];
+  int at = kDecimalTextRoom;
   do {
     const unsigned digit = rest % base;
     text[--at] = static_cast<char16_t>(digit < 10 ? u'0' + digit : u'A' + (digit - 10));
     rest /= base;
   } while (rest != 0);
   const int padded = width >= 1 && width <= 9 ? width : 0;
-  for (int fill = padded - (24 - at) - (negative ? 1 : 0); fill > 0; --fill) text[--at] = u'0';
+  for (int fill = padded - (kDecimalTextRoom - at) - (negative ? 1 : 0); fill > 0; --fill) text[--at] = u'0';
   if (negative) text[--at] = u'-';
-  return QString(reinterpret_cast<const QChar*>(text + at), 24 - at);
+  const int length = kDecimalTextRoom - at;
+  std::copy(text + at, text + kDecimalTextRoom, out);
+  return length;
 }
 
 namespace {

@@ -22,6 +22,11 @@ class CVRKHexaConv {
   // Width 0: empty text; 1 to 9: zero-padded to that width; otherwise no
   // padding. Radix 16 writes upper-case hex digits, any other radix decimal.
   QString DecimalToString(int value, int radix, int width) const;
+  // The same text written to `out`, which has room for kDecimalTextRoom
+  // characters; returns its length. Makes no text, for a caller that joins
+  // it with others into one.
+  static constexpr int kDecimalTextRoom = 24;
+  int DecimalToText(int value, int radix, int width, char16_t* out) const;
 
   // A decimal or "H" constant rewritten as decimal ("%d") or as "H%04X";
   // empty for a text that is neither.

@@ -168,14 +168,32 @@ class Writer {
   void Text(const QString& text, qsizetype limit, bool wideCount = false) {
     const qsizetype n = text.size();
     const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t any = 0;
-    for (qsizetype i = 0; i < n; ++i) any |= chars[i];
-    if (any < 0x80) {
-      // Plain ASCII is its own multibyte form, up to its first zero.
-      const qsizetype length = std::min<qsizetype>(std::find(chars, chars + n, u'\0') - chars, limit);
+    // Plain ASCII is its own multibyte form, up to its first zero: it is
+    // copied in the one pass that checks it, after room for the count and
+    // the whole text is made; the count is filled in at the end.
+    const qsizetype countSize = wideCount ? 4 : 2;
+    const qsizetype start = at_;
+    char* p = Room(countSize + n) + countSize;
+    qsizetype length = 0;
+    bool ascii = true;
+    for (; length < n; ++length) {
+      const char16_t c = chars[length];
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+      if (c == 0) break;
+      p[length] = static_cast<char>(c);
+    }
+    // A zero ends an ASCII text only when no character above ASCII follows.
+    if (ascii && length < n) {
+      for (qsizetype i = length; i < n && ascii; ++i) ascii = chars[i] < 0x80;
+    }
+    at_ = start;
+    if (ascii) {
+      length = std::min(length, limit);
       Count(length, wideCount);
-      char* p = Room(length);
-      for (qsizetype i = 0; i < length; ++i) p[i] = static_cast<char>(chars[i]);
+      at_ += length;
       return;
     }
     const QByteArray bytes = CutMultiByte(text, limit);
@@ -584,11 +602,14 @@ int CVRKRealNmemonicData::RelinkCells(std::span<CDiagramEntity* const> cells) {
     if (k >= cells.size() || cells[k] == nullptr) return 0;
   }
   m_arrUsedDevice.clear();
-  m_arrOperandName.clear();
+  // The names read with the list give way to the cells' in place: the
+  // list's storage is kept.
+  m_arrOperandName.resize(m_arrOperandCellIndex.GetSize());
+  qsizetype at = 0;
   for (const quint16 k : m_arrOperandCellIndex) {
     CVRKUsedDeviceEntity* device = cells[k]->GetUsedDeviceEntity();
     m_arrUsedDevice.push_back(device);
-    m_arrOperandName.append(device->GetTextDevice());
+    m_arrOperandName[at++] = device->GetTextDevice();
   }
   m_ownedOperands.clear();
   return 1;

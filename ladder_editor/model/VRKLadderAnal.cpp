@@ -139,19 +139,31 @@ QString RecordText(QByteArrayView record, int offset, int width) {
   return WideFromMultiByte(record.sliced(offset, width));
 }
 
-// Whether the record's text field reads as the text, found without making
-// the field's text: an ASCII field (up to its first zero) is its own text.
-// False for any other field, which is then read in full.
-bool RecordTextIs(QByteArrayView record, int offset, int width, const QString& text) {
-  const QByteArrayView field = record.sliced(offset, width);
+// The command name field of a record the caller checked to be whole. The
+// cells of a program hold a handful of names between them, so a name read
+// is kept (a few per thread) and the next cell with the same bytes shares
+// its text instead of decoding its own.
+QString RecordCommandName(QByteArrayView record) {
+  const QByteArrayView field = record.sliced(kOffCommandName, kCommandNameWidth);
   const qsizetype zero = field.indexOf('\0');
-  const QByteArrayView bytes = field.first(zero < 0 ? field.size() : zero);
-  if (bytes.size() != text.size()) return false;
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<quint8>(bytes[i]);
-    if (byte >= 0x80 || text[i].unicode() != byte) return false;
-  }
-  return true;
+  const QByteArrayView bytes = zero < 0 ? field : field.first(zero);
+  if (bytes.isEmpty()) return QString();
+  struct Slot {
+    std::array<char, kCommandNameWidth> bytes{};
+    qsizetype size = -1;
+    QString text;
+  };
+  constexpr unsigned kSlots = 8;
+  thread_local std::array<Slot, kSlots> recent;
+  unsigned hash = 2166136261u;
+  for (const char c : bytes) hash = (hash ^ static_cast<quint8>(c)) * 16777619u;
+  Slot& slot = recent[hash % kSlots];
+  const auto size = static_cast<size_t>(bytes.size());
+  if (slot.size == bytes.size() && std::memcmp(slot.bytes.data(), bytes.data(), size) == 0) return slot.text;
+  slot.text = WideFromMultiByte(bytes);
+  std::memcpy(slot.bytes.data(), bytes.data(), size);
+  slot.size = bytes.size();
+  return slot.text;
 }
 
 // The number fields of a record the caller checked to be whole, read in
@@ -257,15 +269,15 @@ int CVRKLadderAnal::FromEntityBin(CDiagramEntity* cell, QByteArrayView data) con
   // A cell whose symbol is already the stored one keeps its own text, which
   // for a new cell's default symbol is shared with every other cell; the
   // stored text is made only when it differs or is the operand's value.
-  QString symbol;
-  cell->GetSymbolString(symbol);
-  if (valuePresent != 0 || !RecordTextIs(data, kOffSymbol, kSymbolWidth, symbol)) {
+  const QString current = cell->GetSymbolString();
+  QString symbol = current;
+  if (valuePresent != 0 || !MultiByteReadsAs(data.sliced(kOffSymbol, kSymbolWidth), current)) {
     symbol = RecordText(data, kOffSymbol, kSymbolWidth);
-    if (symbol != cell->GetSymbolString()) cell->SetSymbolString(symbol);
+    if (symbol != current) cell->SetSymbolString(symbol);
   }
   const int commandId = r.i32(kOffCommandId);
   cell->SetCommandID(commandId < -1 || commandId > kMaxCommandId ? -1 : commandId);
-  cell->SetCommandName(RecordText(data, kOffCommandName, kCommandNameWidth));
+  cell->SetCommandName(RecordCommandName(data));
   cell->SetLabelIndex(r.i32(kOffLabelIndex));
   cell->SetEditInfo(r.i32(kOffEditInfo));
 

@@ -72,6 +72,44 @@ TEST(Codepage, AsciiIsItsOwnCode) {
   EXPECT_EQ(WideFromMultiByte(bytes + QByteArray("\xB0\xA1")), text + QStringLiteral("가"));
 }
 
+// MultiByteReadsAs answers what comparing WideFromMultiByte's text would:
+// ASCII compared in place, the field ending at its first zero, anything else
+// decoded.
+TEST(Codepage, MultiByteReadsAsTheTextItDecodesTo) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {QByteArray("X0001"), QStringLiteral("X0001"), true},
+      {QByteArray("X0001\0\0\0", 8), QStringLiteral("X0001"), true},
+      {QByteArray("X0001\0GARBAGE", 13), QStringLiteral("X0001"), true},
+      {QByteArray("X0001"), QStringLiteral("X0002"), false},
+      {QByteArray("X000"), QStringLiteral("X0001"), false},
+      {QByteArray("X0001"), QStringLiteral("X000"), false},
+      {QByteArray("x0001"), QStringLiteral("X0001"), false},
+      {QByteArray("\0X0001", 6), QString(), true},
+      {QByteArray(), QString(), true},
+      {QByteArray(), QStringLiteral("A"), false},
+      // Latin-1 is not the code page: a byte above ASCII is never itself.
+      {QByteArray("\xE9"), QString(QChar(0xE9)), false},
+      {QByteArray("A\xB0\xA1"), QStringLiteral("A가"), true},
+      {QByteArray("A\xB0\xA1\0B", 5), QStringLiteral("A가"), true},
+      {QByteArray("A\xB0\xA1"), QStringLiteral("A나"), false},
+      {QByteArray("AB\xFF" "CD"), QStringLiteral("AB"), true},
+      // An ASCII byte that differs decides before the code page is asked.
+      {QByteArray("XB\xB0\xA1"), QStringLiteral("AB가"), false},
+      {QByteArray("ABC\xB0\xA1"), QStringLiteral("AB"), false},
+      {QByteArray("AB\0", 3), QStringLiteral("AB") + QChar(0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString() + " / " + c.text.toStdString());
+    EXPECT_EQ(MultiByteReadsAs(c.bytes, c.text), c.reads);
+    EXPECT_EQ(MultiByteReadsAs(c.bytes, c.text), WideFromMultiByte(c.bytes) == c.text);
+  }
+}
+
 TEST(Codepage, EmptyTexts) {
   EXPECT_TRUE(MultiByteFromWide(QString()).isEmpty());
   EXPECT_TRUE(WideFromMultiByte(QByteArray()).isEmpty());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "foundation/device_map/VRKHexaConv.h"
@@ -87,8 +89,19 @@ TEST(HexaConv, DecimalToStringMatchesPrintf) {
       EXPECT_EQ(conv.DecimalToString(value, 16, width), hex) << value << " width " << width;
       EXPECT_EQ(conv.DecimalToString(value, 10, width), dec) << value << " width " << width;
       EXPECT_EQ(conv.DecimalToString(value, 8, width), dec) << value << " width " << width;
+      // The unmade form writes the same characters, and nothing past them.
+      for (const int radix : {16, 10}) {
+        char16_t text[CVRKHexaConv::kDecimalTextRoom + 1];
+        std::fill(std::begin(text), std::end(text), u'#');
+        const int length = conv.DecimalToText(value, radix, width, text);
+        EXPECT_EQ(QString(reinterpret_cast<const QChar*>(text), length), radix == 16 ? hex : dec)
+            << value << " width " << width;
+        EXPECT_EQ(text[length], u'#');
+      }
     }
   }
+  char16_t none[CVRKHexaConv::kDecimalTextRoom];
+  EXPECT_EQ(conv.DecimalToText(7, 10, 0, none), 0);
 }
 
 struct CheckCase {

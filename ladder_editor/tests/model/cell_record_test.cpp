@@ -309,6 +309,39 @@ TEST(CellRecord, RepeatCountCommandIdAndTextWidths) {
   EXPECT_EQ(koreanBack.GetCommandName(), QStringLiteral("A가나다라마바사아자"));
 }
 
+// Cells read one after another share the text of a command name they
+// hold alike; each still reads as its own record says, whatever came before
+// (the same name again, a longer or shorter one with the same start, none).
+TEST(CellRecord, CommandNamesReadInTurnAreEachTheirOwn) {
+  const QString names[] = {QStringLiteral("LOAD"),
+                           QStringLiteral("LOAD"),
+                           QStringLiteral("LOADN"),
+                           QStringLiteral("LOA"),
+                           QString(),
+                           QStringLiteral("LOAD"),
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                           QStringLiteral("출력"),
+                           QStringLiteral("A가나다라마바사아자차"),
+                           QStringLiteral("출력"),
+                           QStringLiteral("OUT"),
+                           QStringLiteral("AND"),
+                           QStringLiteral("OUT")};
+  for (int round = 0; round < 2; ++round) {
+    for (const QString& name : names) {
+      CVRKLadderEntityOpen source;
+      source.SetCommandName(name);
+      const QByteArray record = RecordOf(source);
+      CVRKLadderEntityOpen back;
+      back.SetCommandName(QStringLiteral("before"));
+      ASSERT_EQ(back.ParsingEntityFromBin(record), 1);
+      EXPECT_EQ(back.GetCommandName(), WideFromMultiByte(QByteArrayView(record).sliced(450, 20)))
+          << name.toStdString();
+      EXPECT_EQ(back.GetCommandName().isEmpty(), name.isEmpty()) << name.toStdString();
+    }
+  }
+}
+
 TEST(CellRecord, WriterKeepsTheRestOfALongerBuffer) {
   CVRKLadderEntityOpen cell;
   QByteArray buffer(1024, '\x7F');
