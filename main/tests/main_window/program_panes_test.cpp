@@ -107,10 +107,19 @@ TEST_F(ProgramPanes, ACollapsedPaneShowsTheProgramAsItIsWhenOpened) {
   const QStringList rows = HeldRows(edited);
   EXPECT_TRUE(SameRows(rows, LaidOutRows(edited)));
 
+  // The window as the engineer sees it, when KV_SCREENSHOT_DIR names a folder.
+  const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    EXPECT_TRUE(program.SaveScreenshot(shots + QStringLiteral("/panes-collapsed.png")));
+  }
+
   // The divider drawn to the right opens the pane: it holds the rows the
   // edited pane holds, and draws what it draws.
   window->GetSplitter()->MoveColumnDivider(300);
   ASSERT_TRUE(WaitFor([&] { return window->TabViews()[2]->width() > 0; }));
+  if (!shots.isEmpty()) {
+    EXPECT_TRUE(program.SaveScreenshot(shots + QStringLiteral("/panes-opened.png")));
+  }
   EXPECT_FALSE(collapsed->ViewRowsPutOff());
   EXPECT_TRUE(SameRows(HeldRows(collapsed), rows));
   collapsed->setFocus(Qt::MouseFocusReason);
