@@ -770,16 +770,9 @@ CDiagramEditor::RefusalScope::~RefusalScope() {
 
 bool CDiagramEditor::event(QEvent* e) {
   // What the window does for the engineer or for the program reads its rows.
-  switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::FocusIn:
-      EnsureViewRows();
-      break;
-    default:
-      if (e->type() == kv::WindowMessageEvent::eventType()) EnsureViewRows();
-      break;
-  }
-  if (e->type() == kv::WindowMessageEvent::eventType()) {
+  const bool isMessage = e->type() == kv::WindowMessageEvent::eventType();
+  if (isMessage || e->type() == QEvent::KeyPress || e->type() == QEvent::FocusIn) EnsureViewRows();
+  if (isMessage) {
     auto* message = static_cast<kv::WindowMessageEvent*>(e);
     qintptr result = 0;
     if (OnWindowMessage(message->message(), message->wParam(), message->lParam(), result)) {
