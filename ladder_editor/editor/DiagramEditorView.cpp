@@ -8,6 +8,7 @@
 #include "ladder_editor/editor/DiagramEditor.h"
 #include "ladder_editor/editor/LadderScreenPainter.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
@@ -519,6 +520,17 @@ void CDiagramEditor::ReconvertRange(int first, int last, bool overwrite) {
   if (grid == nullptr) return;
   first = std::max(first, 0);
   last = std::min(last, grid->GetSize() - 1);
+  // A block the range cuts into goes whole: every line of it is converted
+  // again, or the instructions of its lines outside the range are lost.
+  if (CVRKLadderCmtNMManager* list = m_pContainer->GetLadderCmtNMManager(); list != nullptr && first <= last) {
+    const CVRKBlockNmemonicDataList* blocks = list->GetBlockNmemonicDataList();
+    int index = -1;
+    if (const CVRKBlockNmemonicData* b = blocks->BX_GetBlockNmemonicData(first, index);
+        b != nullptr && b->GetBlockStartLineNo() >= 0)
+      first = std::min(first, b->GetBlockStartLineNo());
+    if (const CVRKBlockNmemonicData* b = blocks->BX_GetBlockNmemonicData(last, index); b != nullptr)
+      last = std::min(std::max(last, b->GetBlockEndLineNo()), grid->GetSize() - 1);
+  }
   for (int line = first; line <= last; ++line) m_pContainer->BX_DeleteBlockFromLineNo(line);
   for (int line = first; line <= last;) {
     if (overwrite && m_pContainer->IsRungComment(line)) {

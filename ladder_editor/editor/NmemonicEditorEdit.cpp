@@ -171,8 +171,11 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   builder.SetLadderCmtManager(grid);
   builder.SetLadderCmtNMManager(list);
   builder.SetColumnCount(grid->GetColumnCount());
-  if (startLine >= 0 && endLine >= startLine && count > 0)
+  if (startLine >= 0 && endLine >= startLine && count > 0) {
     endLine = NmeLastOldLine(grid, list, first, count, endLine);
+    // What is replaced is what the undo puts back.
+    container->SaveNmemonicLinesTo(startLine, endLine);
+  }
   const int oldLineCount = startLine >= 0 && endLine >= startLine ? endLine - startLine + 1 : 0;
   int row = 0;
   for (const NmeFeed& item : feed) {

@@ -633,19 +633,13 @@ bool SameCell(const CDiagramEntity* a, const CDiagramEntity* b) {
 }
 
 // Whether the list's blocks [from, to) draw, as the program draws a list it
-// is given, exactly the ladder's lines [first, last]. The three blocks
-// before them (in the list) are drawn first, as a list is drawn in one run:
-// how an instruction is drawn depends on the blocks it follows (a join
-// takes two, a counter up to three). A rung comment stands above a rung of
-// its own, so the blocks before one are no part of what follows it: the
-// list's edits draw the blocks after a comment without them.
-bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
-                 std::size_t to, int first, int last) {
+// is given, exactly the ladder's lines [first, last], the blocks from
+// `before` on drawn first (as a list is drawn in one run: how an
+// instruction is drawn depends on the blocks it follows; a join takes two,
+// a counter up to three).
+bool DrawnFrom(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t before,
+               std::size_t from, std::size_t to, int first, int last) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
-  constexpr int kContextBlocks = 3;
-  std::size_t before = from;
-  for (int taken = 0; before > 0 && taken < kContextBlocks && blocks[before - 1]->IsRungCommentBlock() == 0; --before)
-    ++taken;
   QString contextCodes;
   QString codes;
   for (std::size_t b = before; b < to; ++b) {
@@ -684,6 +678,29 @@ bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& 
     }
   }
   return true;
+}
+
+// Whether the list's blocks [from, to) draw exactly the ladder's lines
+// [first, last], drawn after the three blocks before them as the list's
+// edits draw them. A rung comment stands above a rung of its own, so the
+// blocks before one are no part of what follows it: the list's edits draw
+// the blocks after a comment without them. Nor are blocks whose lines the
+// ladder holds otherwise than they draw (a rung redrawn by a ladder edit):
+// the rows after such a rung were drawn before it was, and are held to
+// what they draw alone.
+bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
+                 std::size_t to, int first, int last) {
+  constexpr int kContextBlocks = 3;
+  std::size_t before = from;
+  for (int taken = 0; before > 0 && taken < kContextBlocks && blocks[before - 1]->IsRungCommentBlock() == 0; --before)
+    ++taken;
+  if (DrawnFrom(list, blocks, before, from, to, first, last)) return true;
+  if (before == from) return false;
+  const int contextFirst = blocks[before]->GetBlockStartLineNo();
+  if (contextFirst < 0 || contextFirst >= first ||
+      DrawnFrom(list, blocks, before, before, from, contextFirst, first - 1))
+    return false;
+  return DrawnFrom(list, blocks, from, from, to, first, last);
 }
 
 // Whether the rung on lines [first, last] is what the list holds for it:

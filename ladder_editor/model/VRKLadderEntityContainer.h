@@ -233,6 +233,7 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int PushUndoNmemonicData(const CObArray* blocks, int firstIndex, int firstLine) {
     return m_pUndo->PushUndoNmemonicData(blocks, firstIndex, firstLine);
   }
+  void SaveNmemonicLinesTo(int firstLine, int lastLine) { m_pUndo->SaveNmemonicLinesTo(firstLine, lastLine); }
   void ReleaseUndoLadderData() { m_pUndo->ReleaseUndoLadderData(); }
   void ReleaseUndoLadderData(unsigned long group) { m_pUndo->ReleaseUndoLadderData(group); }
   void ReleaseUndoNmemonicData(int a, int b) { m_pUndo->ReleaseUndoNmemonicData(a, b); }

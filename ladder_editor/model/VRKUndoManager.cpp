@@ -313,6 +313,21 @@ int CVRKUndoManager::PushUndoNmemonicData(const CObArray* blocks, int firstIndex
   return 1;
 }
 
+void CVRKUndoManager::SaveNmemonicLinesTo(int firstLine, int lastLine) {
+  auto* record = dynamic_cast<CVRKUndoDataNmemonic*>(m_pending.get());
+  CVRKLadderCmtManager* grid = Grid();
+  if (record == nullptr || grid == nullptr || firstLine < 0 || record->m_nFirstSavedLine != firstLine) return;
+  lastLine = std::min(lastLine, LastGridLine());
+  const int from = firstLine + record->m_arrSavedLines.GetSize();
+  for (int line = from; line <= lastLine; ++line) {
+    CVRKLadderCmtLine* source = grid->GetCmtLine(line);
+    record->m_arrSavedLines.Add(source != nullptr ? CopyLine(source) : nullptr);
+  }
+  if (lastLine < from) return;
+  record->m_nLastSavedLine = lastLine;
+  record->m_nSavedLineCount = record->m_arrSavedLines.GetSize();
+}
+
 void CVRKUndoManager::SetUndoCursorPos(int index) {
   if (m_pending) m_pending->m_nListCursor = index;
 }

@@ -53,6 +53,11 @@ class CVRKUndoManager : public CObject {
   // Fills the pending instruction-list record with copies of the blocks
   // (CVRKBlockNmemonicData) given.
   int PushUndoNmemonicData(const CObArray* blocks, int firstIndex, int firstLine);
+  // The pending instruction-list record whose saved lines start at
+  // `firstLine` keeps the lines down to `lastLine` too: an edit may replace
+  // lines of links alone below its blocks (the branch an unfinished MPUSH
+  // drew), and its undo puts them back.
+  void SaveNmemonicLinesTo(int firstLine, int lastLine);
   // Completes the pending ladder record and pushes it.
   void ReleaseUndoLadderData();
   // The same for one step of the replace-all run `group`.

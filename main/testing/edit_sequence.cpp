@@ -619,7 +619,10 @@ struct EditSequence::Impl {
         const int line = LineOf(s.a);
         if (!LadderFocus() || !Reveal(line) || !Click(line, s.b)) return;
         if (key.field != nullptr) dialogs.Queue(Fill(QLatin1String(key.field), s.text));
-        program.Key(QKeyCombination::fromCombined(key.key));
+        // The keys that place a cell are commands too: the frame's timer
+        // enables them once the ladder has the focus, as it has before a
+        // user's key comes.
+        Command(QKeyCombination::fromCombined(key.key));
         break;
       }
       case Op::kRungComment: {
@@ -831,7 +834,11 @@ struct EditSequence::Impl {
       return QStringLiteral("END stands at line %1, past the grid's %2 lines").arg(end).arg(grid->GetMaxLineCount());
     }
     if (QString problem = ProgramFault(Project()); !problem.isEmpty()) {
-      return problem + QStringLiteral("\n  rungs: ") + ProgramRungs(Project()).join(QLatin1String(" | "));
+      QStringList ladder;
+      const QStringList lines = LadderLines(Project());
+      for (int l = 0; l < lines.size(); ++l) ladder << QStringLiteral("%1: %2").arg(l).arg(lines[l]);
+      return problem + QStringLiteral("\n  rungs: ") + ProgramRungs(Project()).join(QLatin1String(" | ")) +
+             QStringLiteral("\n  ladder: ") + ladder.join(QLatin1String(" | "));
     }
     CVRKUndoManager* undo = Undo();
     if (undo != nullptr && undo->GetCount() >= undo->GetUndoCount()) baselineValid = false;

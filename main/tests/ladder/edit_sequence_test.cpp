@@ -81,6 +81,21 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A rung comment typed in the list, a coil row after it, then a row
       // typed above the coil and one over the comment's rung.
       "list-rung-comment 0 tank low; list-type 4 OUT Y1; list-type 2 ANDN X4; list-rung 1 LOAD X0004",
+      // A rung typed row by row whose MPUSH drew a branch of links below
+      // it: the undo of a row put back the rung's own lines, not the line
+      // of links, and replaced the END line, whose cell the list still held.
+      "list-rung 0 LOAD X0002,MPUSH,OUT Y0000,MPOP,OUT Y0002; undo 3 1",
+      // A line pasted into a rung in error, below its first line: the rung's
+      // block went whole, but only the lines from the paste on were
+      // converted again, and the list lost the instructions of the first.
+      "cell e-3 4 SF3 Y1; copy; list-rung 2 LOADN M0000,OUT Y0000,OUT Y0001,ANDN X0004; select-all; paste e-2 8",
+      // A box placed in a rung above rows the list holds in error (they
+      // were drawn after the rung when it ended in a coil): the rows stayed
+      // as drawn, and the check of the program drew them after the rung's
+      // new, open end.
+      "list-type 3 LOAD M0; list-rung 3 LOAD M0000,LOAD X0002,OR X0005,LOAD X0005,LOADN X0002,LOAD X0007,ORL,"
+      "ORL,ORL,OUT Y0000,OUT Y0001; list-rung-comment 8 tank low; cell 7 3 F3 X2; list-type 8 OUT Y2; "
+      "cell 5 1 F10 LOAD>= D0 5; save",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
