@@ -100,10 +100,11 @@ int CVRKNmemonicEditor::UndoOne() {
     m_pNMManager->GetUndoStepNo(saved->m_nFirstBlockIndex, count, fromStep, toStep);
     RestoreSaved(saved, saved->m_nFirstBlockIndex, count, type == 11 ? -1 : linesAfter);
     // The edit moved the blocks after its range by the lines it added or
-    // took; they move back (a rung comment's block has no cells to read
-    // its line from again).
-    if ((type == CVRKUndoData::kEdit || type == CVRKUndoData::kDelete) && saved->m_nFirstSavedLine >= 0 &&
-        linesBefore != linesAfter)
+    // took; they move back (a rung comment's block, or a block of stack
+    // instructions drawn in error, has no cells to read its line from
+    // again).
+    if ((type == CVRKUndoData::kEdit || type == CVRKUndoData::kDelete || type == CVRKUndoData::kAddRungComment) &&
+        saved->m_nFirstSavedLine >= 0 && linesBefore != linesAfter)
       m_pNMManager->ChangeCalcLineNo(std::max(saved->m_nFirstBlockIndex, 0) + restored, linesBefore - linesAfter);
     if (saved->m_nListCursor >= 0) SetCursorAndBlock(saved->m_nListCursor, 1);
   }

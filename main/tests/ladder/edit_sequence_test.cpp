@@ -89,6 +89,10 @@ TEST_F(EditSequenceTest, FixedRows) {
       // block went whole, but only the lines from the paste on were
       // converted again, and the list lost the instructions of the first.
       "cell e-3 4 SF3 Y1; copy; list-rung 2 LOADN M0000,OUT Y0000,OUT Y0001,ANDN X0004; select-all; paste e-2 8",
+      // The undo of a rung comment typed in the list above a stack
+      // instruction drawn in error: the instruction's block, which has no
+      // cells to read its line from, stayed a line too low.
+      "list-type 1 NOT,MLOAD; save; list-rung-comment 1 alarm; undo 3 0",
       // A box placed in a rung above rows the list holds in error (they
       // were drawn after the rung when it ended in a coil): the rows stayed
       // as drawn, and the check of the program drew them after the rung's
