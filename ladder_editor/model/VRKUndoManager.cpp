@@ -181,8 +181,16 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
   int coveredLast = last;
   kv::LadderInstructionList* list = List();
   if (list != nullptr && first >= 0 && first <= last) {
+    // The cells of the lines join the lines next to them through vertical
+    // links (a link reaches up from its cell's line): an edit can join,
+    // split or change the rung just above or below its lines, even when
+    // its own lines hold no block. Their blocks are saved with the edit's.
+    // The END line joins no rung: its block stays the list's own.
+    const CVRKLadderCmtManager* grid = Grid();
+    const int end = grid != nullptr ? grid->GetEndLadderLineNo() : -1;
+    const int below = end >= 0 && last + 1 >= end ? last : last + 1;
     CObArray blocks;
-    record->m_nFirstBlockIndex = list->GetBlockArrayFromPrevBlock(blocks, first, last);
+    record->m_nFirstBlockIndex = list->GetBlockArrayFromPrevBlock(blocks, std::max(first - 1, 0), below);
     struct Copy {
       std::unique_ptr<CObject> block;
       int start = -1;

@@ -45,7 +45,9 @@ class CVRKUndoManager : public CObject {
   // for types 7, 8, 11 and others; with ladder 0 an instruction-list
   // record. 1 when one was made.
   int CreateUndo(int type, int ladder, int extra, int inserted);
-  // Fills the pending ladder record with copies of what the edit touches.
+  // Fills the pending ladder record with copies of what the edit touches:
+  // the lines and the blocks of the rungs on them and on the lines just
+  // above and below, which the edited cells may join.
   int PushUndoLadderData(int a1, int a2, int a3, int a4, int a5, int a6);
   int PushUndoLadderData(int firstLine, int position, int count) {
     return PushUndoLadderData(-1, -1, -1, firstLine, position, count);

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -253,6 +254,53 @@ TEST(NmemonicUndo, LadderRecordsRestoreGridAndList) {
     EXPECT_EQ(ViewOf(p.nm()), before.list);
     EXPECT_EQ(GridText(p.grid()), before.lines);
     EXPECT_EQ(p.redraws.back(), (Redraw{1, 0, -1, -1}));
+  }
+}
+
+// Ladder edits of an empty line between two rungs whose cells join or
+// change the rung above, the rung below or both: each record names only the
+// edited line, which had no block, yet its undo gives back the blocks of
+// those rungs as they were.
+TEST(NmemonicUndo, LadderEditsGiveBackTheRungsTheirCellsJoinOrTouch) {
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(Program&)> edit;
+  };
+  const Case cases[] = {
+      {"a contact linked up into the rung above, the rung below linked up to it", CVRKUndoData::kEdit,
+       [](Program& p) { p.Draw(1, {"C:X0002^"}); }},
+      {"a rung the rung below links up to", CVRKUndoData::kEdit,
+       [](Program& p) { p.Draw(1, {"C:X0002 ~ O:Y0002"}); }},
+      {"a bare link up into the rung above", CVRKUndoData::kEdit, [](Program& p) { p.Draw(1, {". . |"}); }},
+      {"the empty line deleted: the rung below moves up into the rung above", CVRKUndoData::kDelete,
+       [](Program& p) { ASSERT_EQ(p.box.DelLine(1), 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Draw(0, {"C:X0001 C:X0003 ~ O:Y0001"});
+    // Line 1 stays empty; the rung on line 2 links up to it.
+    p.Draw(2, {"C:X0004^ ~ O:Y0003"});
+    p.Draw(4, {"C:X0005 ~ O:Y0004"});
+    p.Bind();
+    Snapshot before(p);
+    const std::vector<BlockView> rungs = ViewOf(p.nm());
+    p.box.CreateUndo(c.type, 1, 0, 0);
+    p.box.PushUndoLadderData(1, 0, 1);
+    c.edit(p);
+    // The rungs are converted again, the ones the edit joined among them.
+    p.box.AllRefreshRealNmemonic();
+    p.box.ReleaseUndoLadderData();
+    const std::vector<BlockView> edited = ViewOf(p.nm());
+    const auto kept = [&edited](const BlockView& block) {
+      return std::find(edited.begin(), edited.end(), block) != edited.end();
+    };
+    ASSERT_FALSE(kept(rungs[0]) && kept(rungs[1])) << "the edit changes a rung beside its line";
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
   }
 }
 

@@ -360,7 +360,9 @@ TEST(UndoPush, BlocksAreCopiedWithTheirInstructions) {
 
   ASSERT_EQ(f.box.CreateUndo(1, 1, 0, 0), 1);
   f.box.PushUndoLadderData(-1, -1, -1, 3, 0, 2);
-  EXPECT_EQ(list.calls, (std::vector<QString>{QStringLiteral("GetBlockArrayFromPrevBlock(&,3,4)")}));
+  // The blocks of lines 3..4 and of the lines next to them, which a link
+  // drawn on 3..4 may join.
+  EXPECT_EQ(list.calls, (std::vector<QString>{QStringLiteral("GetBlockArrayFromPrevBlock(&,2,5)")}));
   auto* record = Pending<CVRKUndoDataEdit>(f);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->m_nFirstBlockIndex, 4);

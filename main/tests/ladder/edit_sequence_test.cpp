@@ -100,6 +100,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-type 3 LOAD M0; list-rung 3 LOAD M0000,LOAD X0002,OR X0005,LOAD X0005,LOADN X0002,LOAD X0007,ORL,"
       "ORL,ORL,OUT Y0000,OUT Y0001; list-rung-comment 8 tank low; cell 7 3 F3 X2; list-type 8 OUT Y2; "
       "cell 5 1 F10 LOAD>= D0 5; save",
+      // A link drawn on an empty line up into the rung above: the undo took
+      // the link away but left the rung's list as converted with it.
+      "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
