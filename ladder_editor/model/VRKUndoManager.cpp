@@ -164,12 +164,17 @@ void CVRKUndoManager::Widen(int& first, int& last) const {
 }
 
 void CVRKUndoManager::SaveLines(CVRKUndoDataSaved* record, int first, int last) const {
-  CVRKLadderCmtManager* grid = Grid();
   record->m_nFirstSavedLine = first;
   record->m_nLastSavedLine = last;
   record->m_nSavedLineCount = 0;
-  if (grid == nullptr || first < 0 || first > last) return;
-  for (int line = first; line <= last; ++line) {
+  if (first < 0 || first > last) return;
+  AppendSavedLines(record, first, last);
+}
+
+void CVRKUndoManager::AppendSavedLines(CVRKUndoDataSaved* record, int from, int last) const {
+  CVRKLadderCmtManager* grid = Grid();
+  if (grid == nullptr) return;
+  for (int line = from; line <= last; ++line) {
     CVRKLadderCmtLine* source = grid->GetCmtLine(line);
     record->m_arrSavedLines.Add(source != nullptr ? CopyLine(source) : nullptr);
   }
@@ -323,17 +328,12 @@ int CVRKUndoManager::PushUndoNmemonicData(const CObArray* blocks, int firstIndex
 
 void CVRKUndoManager::SaveNmemonicLinesTo(int firstLine, int lastLine) {
   auto* record = dynamic_cast<CVRKUndoDataNmemonic*>(m_pending.get());
-  CVRKLadderCmtManager* grid = Grid();
-  if (record == nullptr || grid == nullptr || firstLine < 0 || record->m_nFirstSavedLine != firstLine) return;
+  if (record == nullptr || Grid() == nullptr || firstLine < 0 || record->m_nFirstSavedLine != firstLine) return;
   lastLine = std::min(lastLine, LastGridLine());
   const int from = firstLine + record->m_arrSavedLines.GetSize();
-  for (int line = from; line <= lastLine; ++line) {
-    CVRKLadderCmtLine* source = grid->GetCmtLine(line);
-    record->m_arrSavedLines.Add(source != nullptr ? CopyLine(source) : nullptr);
-  }
   if (lastLine < from) return;
+  AppendSavedLines(record, from, lastLine);
   record->m_nLastSavedLine = lastLine;
-  record->m_nSavedLineCount = record->m_arrSavedLines.GetSize();
 }
 
 void CVRKUndoManager::SetUndoCursorPos(int index) {

@@ -93,6 +93,8 @@ class CVRKUndoManager : public CObject {
   void ReadCount();
   void Widen(int& first, int& last) const;
   void SaveLines(CVRKUndoDataSaved* record, int first, int last) const;
+  // Copies of the grid's lines from..last, after those the record holds.
+  void AppendSavedLines(CVRKUndoDataSaved* record, int from, int last) const;
   void SaveBlocks(CVRKUndoDataSaved* record, int first, int last) const;
   void SaveRange(CVRKUndoDataSaved* record, int first, int last, bool lines) const;
   // Index of the first block now covering first..last and their count.
