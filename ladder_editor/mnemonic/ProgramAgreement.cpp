@@ -687,7 +687,11 @@ bool DrawnFrom(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& bl
 // the blocks after a comment without them. Nor are blocks whose lines the
 // ladder holds otherwise than they draw (a rung redrawn by a ladder edit):
 // the rows after such a rung were drawn before it was, and are held to
-// what they draw alone.
+// what they draw alone. Where the blocks before draw as held, one of them
+// may still have been another row when these were drawn (a row in error
+// that a ladder edit made a rung of its own, which draws as held): the
+// rows are then held to what they draw after the nearer of them, one at
+// least, so that a stack instruction is never judged without what it takes.
 bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t from,
                  std::size_t to, int first, int last) {
   constexpr int kContextBlocks = 3;
@@ -698,8 +702,12 @@ bool DrawnAsHeld(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& 
   if (before == from) return false;
   const int contextFirst = blocks[before]->GetBlockStartLineNo();
   if (contextFirst < 0 || contextFirst >= first ||
-      DrawnFrom(list, blocks, before, before, from, contextFirst, first - 1))
+      DrawnFrom(list, blocks, before, before, from, contextFirst, first - 1)) {
+    for (std::size_t nearer = before + 1; nearer < from; ++nearer) {
+      if (DrawnFrom(list, blocks, nearer, from, to, first, last)) return true;
+    }
     return false;
+  }
   return DrawnFrom(list, blocks, from, from, to, first, last);
 }
 

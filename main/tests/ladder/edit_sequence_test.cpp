@@ -100,6 +100,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-type 3 LOAD M0; list-rung 3 LOAD M0000,LOAD X0002,OR X0005,LOAD X0005,LOADN X0002,LOAD X0007,ORL,"
       "ORL,ORL,OUT Y0000,OUT Y0001; list-rung-comment 8 tank low; cell 7 3 F3 X2; list-type 8 OUT Y2; "
       "cell 5 1 F10 LOAD>= D0 5; save",
+      // A contact of a row in error made a rung of its own by a ladder edit:
+      // a join two rows below, drawn when the contact was still that row,
+      // was judged in the rung's context.
+      "list-rung 0 LOAD X0007; list-rung 1 LOADN X0001,MPUSH,OUT Y0000,OUT Y0001,MLOAD,ANDN X0002,LOAD X0007,ANDL; "
+      "list-delete 1 1; cell 3 3 SF3 Y1; save",
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
       "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
