@@ -103,6 +103,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
       "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
+      // A row typed right below a rung comment, in front of a rung held in
+      // error: it went in after that rung, alone, a row late.
+      "list-type 0 OR X2; list-type 3 LOAD X3; rung-comment 1 0 tank low; list-type 2 OR X1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
