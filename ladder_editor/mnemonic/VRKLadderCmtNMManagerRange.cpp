@@ -93,6 +93,19 @@ class ConditionWalk {
   int m_open = 0;
 };
 
+// The run's last index walking forward from the block at `index`: plain
+// blocks and incomplete rungs are passed, the last incomplete rung passed
+// ends it (`index` when none).
+int RunLastIndex(const CVRKBlockNmemonicDataList& list, int index) {
+  int last = index;
+  for (int i = index + 1; i < list.GetSize(); ++i) {
+    const Block* blk = list.GetBlockNmemonicDataFromIndex(i);
+    if (!IsPassable(blk)) break;
+    if (IsIncomplete(blk)) last = i;
+  }
+  return last;
+}
+
 // The row after the block's last row.
 int RowEnd(const Block* b) { return b->GetiItemBegin() + b->GetStoredItemCount(); }
 
@@ -230,13 +243,7 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
     break;
   }
   if (!stopped) b = lastIncomplete >= 0 ? lastIncomplete : index;
-  // e: the run's last index.
-  int e = index;
-  for (int i = index + 1; i < m_list.GetSize(); ++i) {
-    const Block* blk = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (!IsPassable(blk)) break;
-    if (IsIncomplete(blk)) e = i;
-  }
+  const int e = RunLastIndex(m_list, index);
 
   int p = -1;
   for (int i = b - 1; i >= 0; --i) {
@@ -287,8 +294,18 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
   return 0;
 }
 
-int CVRKLadderCmtNMManager::GetEditIndexRangeNextRungComment(int index, int /*row*/,
+int CVRKLadderCmtNMManager::GetEditIndexRangeNextRungComment(int index, int row,
                                                              const CVRKRealNmemonicData* /*data*/) {
+  // A row inserted at the first row of the block right after the comment
+  // goes in at that row, below the comment: in front of that block, or,
+  // when it is an incomplete rung, into its run, which is built again with
+  // the row. Walking on past incomplete rungs would put the row after them.
+  const Block* comment = m_list.GetBlockNmemonicDataFromIndex(index);
+  const Block* next = m_list.GetBlockNmemonicDataFromIndex(index + 1);
+  if (comment != nullptr && next != nullptr && row > comment->GetiItemBegin() && row == next->GetiItemBegin()) {
+    SetEditRange(index + 1, IsIncomplete(next) ? RunLastIndex(m_list, index + 1) : -1);
+    return 0;
+  }
   if (index == 0) {
     SetEditRange(0, -1);
     return 0;

@@ -895,6 +895,7 @@ QString EditSequence::Run(const std::vector<EditStep>& steps) {
       if (!fault.isEmpty()) result = QStringLiteral("step %1 (%2): %3").arg(i + 1).arg(StepText(steps[i]), fault);
     }
   }
+  lastRungs_ = ProgramRungs(s.Project());
   s.Close();
   s.boxes = nullptr;
   return result;

@@ -23,6 +23,7 @@
 // (KV_EDIT_STEPS in the edit-sequence test). GUI thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,9 @@ class EditSequence {
   // then each remaining step made simpler); the steps themselves when they
   // do not fail.
   std::vector<EditStep> Shrink(std::vector<EditStep> steps);
+  // The rungs the last run left, as ProgramRungs gives them, read before
+  // its project was closed.
+  const QStringList& LastRungs() const { return lastRungs_; }
   // Every step as it runs goes to stderr (a crash shows its steps).
   void SetEcho(bool echo) { echo_ = echo; }
 
@@ -117,6 +121,7 @@ class EditSequence {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool echo_ = false;
+  QStringList lastRungs_;
 };
 
 }  // namespace kv::testing

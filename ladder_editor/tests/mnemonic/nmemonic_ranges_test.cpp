@@ -497,6 +497,41 @@ TEST(EditRange, InsideTheList) {
        I::L,
        0,
        {-1, -1}},
+      // Inserting at the first row after a rung comment: the row stays below
+      // the comment and in front of the rows that followed it.
+      {"inserting on the rung-comment row at block 0 goes in front of the comment",
+       [](RangeProgram& p) {
+         p.Comment(), p.Rung(kComplete, {I::L, I::Out});
+       },
+       0,
+       I::L,
+       1,
+       {0, -1}},
+      {"inserting right after a rung comment at block 0 goes in after the comment",
+       [](RangeProgram& p) {
+         p.Comment(), p.Rung(kComplete, {I::L, I::Out});
+       },
+       1,
+       I::L,
+       1,
+       {1, -1}},
+      {"inserting right after a rung comment in front of a complete rung",
+       [](RangeProgram& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Rung(kComplete, {I::L, I::Out});
+       },
+       3,
+       I::O,
+       1,
+       {2, -1}},
+      {"inserting right after a rung comment in front of an incomplete rung takes its run",
+       [](RangeProgram& p) {
+         p.Rung(kComplete, {I::L, I::Out}), p.Comment(), p.Rung(kIncomplete, {I::L}), p.Plain(1),
+             p.Rung(kIncomplete, {I::L}), p.Rung(kComplete, {I::L, I::Out});
+       },
+       3,
+       I::O,
+       1,
+       {2, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

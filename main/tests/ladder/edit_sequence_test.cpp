@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <random>
@@ -108,10 +109,42 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
       "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
+      // A row typed right below a rung comment, in front of a rung held in
+      // error: it went in after that rung, alone, a row late.
+      "list-type 0 OR X2; list-type 3 LOAD X3; rung-comment 1 0 tank low; list-type 2 OR X1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
     Expect(kv::testing::ParseSteps(QString::fromLatin1(row)), row);
+  }
+}
+
+// A row typed right below a rung comment goes in at that row: below the
+// comment, in front of what followed it, and built with the rung there when
+// that rung is held in error. The comment typed in the list or stored by the
+// ladder's popup.
+TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
+  struct Case {
+    const char* steps;
+    const char* rungs;
+  };
+  const Case cases[] = {
+      {"list-rung-comment 0 tank low; list-type 1 LOAD X1",
+       "line 0: ; tank low | lines 1-1: LOAD X00001 ! | lines 2-2: END"},
+      {"list-type 0 OR X2; list-type 3 LOAD X3; list-rung-comment 1 tank low; list-type 2 OR X1",
+       "lines 0-0: OR X00002 ! | line 1: ; tank low | lines 2-2: OR X00001 ! | lines 3-3: LOAD X00003 ! | "
+       "lines 4-4: END"},
+      {"list-type 0 OR X2; list-type 3 LOAD X3; rung-comment 1 0 tank low; list-type 2 OR X1",
+       "lines 0-0: OR X00002 ! | line 1: ; tank low | lines 2-2: OR X00001 ! | lines 3-3: LOAD X00003 ! | "
+       "lines 4-4: END"},
+      {"list-rung 0 LOAD X0000,OUT Y0000,OR X0003; rung-comment 1 0 pump; list-type 3 LOAD X1",
+       "lines 0-0: LOAD X00000, OUT Y00000 | line 1: ; pump | lines 2-3: LOAD X00001, OR X00003 ! | lines 4-4: END"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(c.steps)));
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), c.rungs);
   }
 }
 
