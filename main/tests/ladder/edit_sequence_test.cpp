@@ -103,6 +103,10 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
       "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
+      // A line inserted inside an unfinished rung typed with a join: the
+      // ladder gained a line of links alone, which the list does not draw,
+      // and the check held the list to draw it.
+      "list-rung 0 LOAD X0000,LOAD X0001,ORL,ORN M0000; insert-line 2",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
