@@ -632,11 +632,37 @@ bool SameCell(const CDiagramEntity* a, const CDiagramEntity* b) {
          SameOperand(a->GetUsedDeviceEntity(), b->GetUsedDeviceEntity());
 }
 
+// Whether the ladder's line holds vertical links alone, each carried on by
+// a link up from the line below, and the line below links up nowhere else:
+// Insert Line puts such a line into a rung. It lengthens the rung's links
+// and draws nothing of its program.
+bool LinksThrough(const CVRKLadderCmtManager& grid, int line) {
+  const CVRKLadderCmtLine* cells = grid.GetCmtLine(line);
+  const CVRKLadderCmtLine* below = grid.GetCmtLine(line + 1);
+  if (cells == nullptr || below == nullptr || cells->GetLineKind() != 0 || below->GetLineKind() != 0) return false;
+  bool any = false;
+  for (int c = 0; c < grid.GetColumnCount(); ++c) {
+    const CDiagramEntity* cell = cells->GetCell(c);
+    const CDiagramEntity* under = below->GetCell(c);
+    const bool carried = under != nullptr && under->GetVLadderFlag() != 0;
+    if (cell == nullptr) {
+      if (carried) return false;
+      continue;
+    }
+    if (!carried || cell->GetLadderCode() != kLadderVHLine || cell->GetVLadderFlag() == 0 ||
+        cell->GetHLadderFlag() != 0)
+      return false;
+    any = true;
+  }
+  return any;
+}
+
 // Whether the list's blocks [from, to) draw, as the program draws a list it
 // is given, exactly the ladder's lines [first, last], the blocks from
 // `before` on drawn first (as a list is drawn in one run: how an
 // instruction is drawn depends on the blocks it follows; a join takes two,
-// a counter up to three).
+// a counter up to three). Lines inside the rung that only carry its links
+// through (see LinksThrough) are no part of the drawing when it has none.
 bool DrawnFrom(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& blocks, std::size_t before,
                std::size_t from, std::size_t to, int first, int last) {
   const CVRKLadderCmtManager& grid = *list.GetVRKLadderCmtManager();
@@ -670,14 +696,22 @@ bool DrawnFrom(CVRKLadderCmtNMManager& list, const std::vector<const Block*>& bl
   drop(context);
   drop(records);
   if (!read) return false;
-  if (drawn.GetUsedLineCount() - contextLines != last - first + 1) return false;
   const CTempCMT& table = drawn.GetTable();
-  for (int l = first; l <= last; ++l) {
-    for (int c = 0; c < grid.GetColumnCount(); ++c) {
-      if (!SameCell(table.GetAt(contextLines + l - first, c), grid.GetEntity(l, c))) return false;
+  const int drawnLines = drawn.GetUsedLineCount() - contextLines;
+  const auto drawsLines = [&](bool skipLinksThrough) {
+    if (!skipLinksThrough && drawnLines != last - first + 1) return false;
+    int row = contextLines;
+    for (int l = first; l <= last; ++l) {
+      if (skipLinksThrough && l > first && l < last && LinksThrough(grid, l)) continue;
+      if (row - contextLines >= drawnLines) return false;
+      for (int c = 0; c < grid.GetColumnCount(); ++c) {
+        if (!SameCell(table.GetAt(row, c), grid.GetEntity(l, c))) return false;
+      }
+      ++row;
     }
-  }
-  return true;
+    return row - contextLines == drawnLines;
+  };
+  return drawsLines(false) || (drawnLines < last - first + 1 && drawsLines(true));
 }
 
 // Whether the list's blocks [from, to) draw exactly the ladder's lines

@@ -538,6 +538,54 @@ TEST(ProgramAgreement, RungsHeldNotConvertibleAreStillHeldToTheirInstructions) {
   EXPECT_FALSE(kv::CheckProgramAgreement(m).agrees);
 }
 
+// A line inserted inside a rung (Insert Line) holds the rung's vertical
+// links alone, carried on to the line below: the rung computes what it did,
+// and its list, which draws the rung without that line, still agrees with
+// it, also where the list is unfinished and held to its drawing. The line's
+// links broken or given a horizontal link parts them.
+TEST(ProgramAgreement, ALineOfLinksInsertedInARungKeepsItsList) {
+  const std::vector<std::vector<const char*>> lists = {
+      {"LOAD X0", "LOAD X1", "ORL", "ORN M0", "END"},
+      {"LOAD X0", "LOAD X1", "ORL", "ORN M0", "OUT Y0", "END"},
+      {"LOAD X2", "LOAD X0", "LOAD X1", "ORL", "ORN M0", "ANDL", "END"},
+  };
+  for (const auto& list : lists) {
+    for (const int line : {1, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1 with a line inserted at %2")
+                       .arg(Program::Texts(list).join(QLatin1Char(',')))
+                       .arg(line)
+                       .toStdString());
+      Program p(list);
+      ASSERT_TRUE(kv::CheckProgramAgreement(p.m).agrees);
+      ASSERT_EQ(p.grid->AddLine(line), 1);
+      ASSERT_EQ(p.m.AddLine(line), 1);
+      // As the program's views do after the edit: every cell names its slot
+      // again, and the instructions the places of their cells.
+      for (int l = 0; l < p.grid->GetSize(); ++l) {
+        for (int c = 0; c <= p.LastColumn(); ++c) {
+          if (CDiagramEntity* cell = p.At(l, c)) cell->SetLineNo(l);
+        }
+      }
+      p.grid->RefreshLineColNumber();
+      p.m.RebuildDataListForLadder();
+      int links = 0;
+      for (int c = 0; c <= p.LastColumn(); ++c) links += p.At(line, c) != nullptr ? 1 : 0;
+      ASSERT_GT(links, 0) << p.Ladder().join(QStringLiteral(" / ")).toStdString();
+      EXPECT_TRUE(kv::CheckProgramAgreement(p.m).agrees) << p.Ladder().join(QStringLiteral(" / ")).toStdString();
+
+      CDiagramEntity* link = nullptr;
+      for (int c = 0; c <= p.LastColumn() && link == nullptr; ++c) link = p.At(line, c);
+      link->SetHLadderFlag(1);
+      EXPECT_FALSE(kv::CheckProgramAgreement(p.m).agrees) << "a horizontal link on the inserted line";
+      link->SetHLadderFlag(0);
+      const int column = link->GetColNo();
+      const std::unique_ptr<CDiagramEntity> gone(link);
+      p.grid->SetEntity(nullptr, line, column);
+      EXPECT_FALSE(kv::CheckProgramAgreement(p.m).agrees) << "the inserted line's link taken away";
+    }
+  }
+}
+
 // Random lists of the whole instruction grammar read in agree with their
 // ladder; one instruction changed so that the list computes something else
 // (or no longer runs) parts them, whichever it is.

@@ -112,6 +112,10 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A row typed right below a rung comment, in front of a rung held in
       // error: it went in after that rung, alone, a row late.
       "list-type 0 OR X2; list-type 3 LOAD X3; rung-comment 1 0 tank low; list-type 2 OR X1",
+      // A line inserted inside an unfinished rung typed with a join: the
+      // ladder gained a line of links alone, which the list does not draw,
+      // and the check held the list to draw it.
+      "list-rung 0 LOAD X0000,LOAD X0001,ORL,ORN M0000; insert-line 2",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
