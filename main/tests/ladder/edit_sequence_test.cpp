@@ -103,6 +103,13 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
       "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 0 F3 X2; insert-line 1; cell 1 6 F6; undo 1 0",
+      // A box's cells copied, pasted or dragged carried the view place of
+      // the one the band touched: they went into one slot, the list read a
+      // box of one cell, and the pieces of a counter over two lines were
+      // deleted twice.
+      "list-type 0 LOAD>= D0 5; copy; paste e 2",
+      "list-type 0 LOAD>= D0 5; list-type 1 LOAD X1; select 0 0 0 0; drag 0 0 1 1",
+      "list-rung 0 LOAD X0,LOAD X1,CTU C0 5; list-type 3 LOAD X2; select 0 7 0 7; copy; paste 2 2",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
