@@ -507,8 +507,14 @@ void LadderMoves::OverwriteCells(int mode, int copied, std::vector<CDiagramEntit
       PlaceRungComment(r->m_cmtLine, mode, copied);
     }
   }
-  // Doomed cells leave the selection before it is cleared.
+  // Doomed cells leave the selection before it is cleared, and a pasted
+  // cell that another pasted cell displaced (a damaged image may name one
+  // slot twice) is no leftover of the paste: the caller deletes it once.
   if (!doomed.empty()) {
+    const std::unordered_set<const CDiagramEntity*> gone(doomed.begin(), doomed.end());
+    m_ownedCells.erase(std::remove_if(m_ownedCells.begin(), m_ownedCells.end(),
+                                      [&gone](const CDiagramEntity* c) { return gone.count(c) != 0; }),
+                       m_ownedCells.end());
     for (int i = sel.GetSize() - 1; i >= 0; --i) {
       CVRKSelectObj* r = sel.GetRecord(i);
       if (r == nullptr || r->m_entity == nullptr) continue;

@@ -3,6 +3,7 @@
 #include "ladder_editor/editor/LadderSelection.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/model/DiagramEntity.h"
@@ -54,6 +55,35 @@ void LadderSelection::SetRungCommentPositions(CVRKLadderCmtLine* line, int model
 CDiagramEntity* LadderSelection::CellAt(int viewLine, int viewCol) const {
   if (m_views == nullptr || viewLine < 0 || viewLine >= m_views->GetLineSize() || viewCol < 0) return nullptr;
   return m_views->GetAtCmt(viewLine, viewCol);
+}
+
+void LadderSelection::PiecePlace(const CDiagramEntity* piece, const CDiagramEntity* shown, int& viewLine,
+                                 int& viewCol) const {
+  if (piece == shown || m_views == nullptr) return;
+  // The rows show the item's lines in turn and each line's columns side by
+  // side: the piece stands as far from the shown one as in the grid.
+  const int line = viewLine + piece->GetLineOffsetNo() - shown->GetLineOffsetNo();
+  const int col = viewCol + piece->GetColOffsetNo() - shown->GetColOffsetNo();
+  if (CellAt(line, col) == piece) {
+    viewLine = line;
+    viewCol = col;
+    return;
+  }
+  // A line wrapped over several rows: the rows of the piece's line.
+  const int W = Width();
+  const int lines = std::abs(piece->GetLineOffsetNo() - shown->GetLineOffsetNo()) + 1;
+  const int reach = lines * (m_container->GetColSize() + 1);
+  const int last = std::min(viewLine + reach, m_views->GetLineSize() - 1);
+  for (int l = std::max(viewLine - reach, 0); l <= last; ++l) {
+    const CVRKCurrentWorkArea* wa = m_views->GetAt(l);
+    if (wa == nullptr || wa->m_nLineNo != piece->GetLineNo()) continue;
+    for (int c = 0; c < W; ++c) {
+      if (CellAt(l, c) != piece) continue;
+      viewLine = l;
+      viewCol = c;
+      return;
+    }
+  }
 }
 
 void LadderSelection::SetSelPositionInfo(int l1, int c1, int l2, int c2) {
@@ -211,10 +241,15 @@ int LadderSelection::SelectObjArray(int) {
           cell->SetSelVLadder(0);
           cell->SetOrgLineNo(cell->GetLineNo());
           cell->SetOrgColNo(cell->GetColNo());
-          cell->SetWALineNo(l);
-          cell->SetWAColNo(c);
-          cell->SetWAOrgLineNo(l);
-          cell->SetWAOrgColNo(c);
+          // Every piece of an item at its own place in the view: a move or
+          // a paste puts the pieces side by side again by these places.
+          int viewLine = l;
+          int viewCol = c;
+          PiecePlace(cell, shown, viewLine, viewCol);
+          cell->SetWALineNo(viewLine);
+          cell->SetWAColNo(viewCol);
+          cell->SetWAOrgLineNo(viewLine);
+          cell->SetWAOrgColNo(viewCol);
           if (cell->GetLadderCode() == kVHLineCode && cell->GetHLadderFlag() != 1) {
             cell->SetSelLadder(0);
           } else {

@@ -177,6 +177,10 @@ class LadderSelection {
   int ModelLineOfView(int viewLine) const;
   bool HasVLinkAt(int viewLine, int viewCol) const;
   CDiagramEntity* CellAt(int viewLine, int viewCol) const;
+  // The view line and column that show a piece of the multi-cell item
+  // whose piece `shown` stands at (viewLine, viewCol); (viewLine, viewCol)
+  // itself when no row shows the piece.
+  void PiecePlace(const CDiagramEntity* piece, const CDiagramEntity* shown, int& viewLine, int& viewCol) const;
   void RecordCell(CVRKSelectObjArray& sel, CDiagramEntity* cell, int kind);
 
   CVRKLadderEntityContainer* m_container = nullptr;

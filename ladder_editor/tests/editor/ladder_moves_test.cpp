@@ -28,6 +28,7 @@
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderAnal.h"
 #include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
@@ -813,6 +814,8 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
     int keep;
     std::vector<int> changed;
     int noise;
+    // Every item twice: two cells for each slot.
+    bool twice = false;
   } cases[] = {
       {"noise at the top left", 0, 0, 0, -1, {}, 97},
       {"noise inserted at the END line", 1, 6, 9, -1, {}, 13},
@@ -821,6 +824,7 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
       {"the first bytes raised", 0, 11, 3, -1, {0, 1, 2, 3}, 0},
       {"bytes changed in the middle, inserted", 1, 3, 7, -1, {17, 40, 41, 90}, 0},
       {"the last bytes raised, inserted past the program", 1, 11, 9, -1, {-1, -2, -3}, 0},
+      {"every item twice, into free slots", 1, 4, 0, -1, {}, 0, true},
   };
   for (const Case& c : cases) {
     MovesBench b;
@@ -842,6 +846,7 @@ TEST(LadderMovesClipboard, DamagedClipboardImagesPastedAtAnyCursorStayInsideTheG
     } else if (c.keep == -2) {
       image = image.left(image.size() / 2);
     }
+    if (c.twice) image = image.left(image.size() - image.size() % CVRKLadderAnal::kImageItemSize).repeated(2);
     for (const int at : c.changed) image[(at % image.size() + image.size()) % image.size()] = '\xFF';
     auto* data = new QMimeData;
     data->setData(format, image);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
@@ -144,6 +145,61 @@ TEST(LadderSelection, BandOverTheMiddleOfABoxSelectsTheWholeBox) {
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(p.grid->GetEntity(0, c)->IsSelected(), 1) << c;
   EXPECT_EQ(p.grid->GetEntity(0, 0)->IsSelected(), 0);
   EXPECT_EQ(p.sel.GetSelectionRect(0), QRect(QPoint(1, 0), QPoint(3, 0)));
+}
+
+// A band that touches one piece of a box takes every piece, each at the
+// view place that shows it: a move or a paste lays the pieces side by side
+// again by these places, so pieces sharing one place end up in one slot.
+TEST(LadderSelection, EveryPieceOfABoxKeepsTheViewPlaceThatShowsIt) {
+  struct Case {
+    const char* what;
+    int cols, lines, firstCol, anchor;  // the box on lines 0 .. lines - 1
+    int bandLine, bandCol;  // view place the band covers
+    bool contactsBefore = false;
+  } cases[] = {
+      {"input box, band on its first piece", 3, 1, 1, 0, 0, 1},
+      {"input box, band on its middle piece", 3, 1, 1, 0, 0, 2},
+      {"input box, band on its last piece", 3, 1, 1, 0, 0, 3},
+      {"output box drawn at the right end", 3, 1, 37, 2, 0, kW - 2},
+      {"output box over two lines, band on the second", 3, 2, 37, 2, 1, kW - 1},
+      {"input box over the end of a row", 3, 1, 6, 0, 1, 2, true},
+      {"two-line input box after wrapped rows", 3, 2, 6, 0, 1, 2, true},
+      {"two-line output box after wrapped rows", 3, 2, 37, 2, 12, kW - 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p(4);
+    std::set<const CDiagramEntity*> pieces;
+    for (int l = 0; l < c.lines; ++l) {
+      for (int col = 0; col < 40; ++col) {
+        const int k = col - c.firstCol;
+        if (k >= 0 && k < c.cols) {
+          CDiagramEntity* piece = BoxPiece(c.cols, c.lines, k, l, c.anchor);
+          Put(*p.grid, l, col, piece);
+          pieces.insert(piece);
+        } else {
+          Put(*p.grid, l, col,
+              col == 39 ? Coil() : (c.contactsBefore && col < c.firstCol ? Contact() : Link(1, 0)));
+        }
+      }
+    }
+    p.Build();
+    ASSERT_EQ(p.Band(c.bandLine, c.bandCol, c.bandLine, c.bandCol), 0);
+    std::set<std::pair<int, int>> places;
+    int found = 0;
+    for (int i = 0; i < p.Records().GetSize(); ++i) {
+      const CDiagramEntity* cell = p.Records().GetRecord(i)->m_entity;
+      if (pieces.count(cell) == 0) continue;
+      ++found;
+      EXPECT_EQ(p.views->GetAtCmt(cell->GetWALineNo(), cell->GetWAColNo()), cell)
+          << "piece " << cell->GetLineOffsetNo() << "/" << cell->GetColOffsetNo();
+      EXPECT_EQ(cell->GetWAOrgLineNo(), cell->GetWALineNo());
+      EXPECT_EQ(cell->GetWAOrgColNo(), cell->GetWAColNo());
+      places.insert({cell->GetWALineNo(), cell->GetWAColNo()});
+    }
+    EXPECT_EQ(found, c.cols * c.lines);
+    EXPECT_EQ(places.size(), pieces.size());
+  }
 }
 
 CDiagramEntity* EndBox() {

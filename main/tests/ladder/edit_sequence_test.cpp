@@ -116,6 +116,13 @@ TEST_F(EditSequenceTest, FixedRows) {
       // ladder gained a line of links alone, which the list does not draw,
       // and the check held the list to draw it.
       "list-rung 0 LOAD X0000,LOAD X0001,ORL,ORN M0000; insert-line 2",
+      // A box's cells copied, pasted or dragged carried the view place of
+      // the one the band touched: they went into one slot, the list read a
+      // box of one cell, and the pieces of a counter over two lines were
+      // deleted twice.
+      "list-type 0 LOAD>= D0 5; copy; paste e 2",
+      "list-type 0 LOAD>= D0 5; list-type 1 LOAD X1; select 0 0 0 0; drag 0 0 1 1",
+      "list-rung 0 LOAD X0,LOAD X1,CTU C0 5; list-type 3 LOAD X2; select 0 7 0 7; copy; paste 2 2",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
