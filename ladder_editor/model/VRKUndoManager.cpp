@@ -463,8 +463,9 @@ int CVRKUndoManager::JoinInsertedLineWithPlacement() {
   joined->m_nExtra = placed->m_nExtra;
   joined->m_nType = CVRKUndoData::kExpanded;
   joined->m_nWithPrevious = insert->m_nWithPrevious;
-  joined->m_nListCursor = placed->m_nListCursor;
-  std::copy(std::begin(placed->m_nCursor), std::end(placed->m_nCursor), std::begin(joined->m_nCursor));
+  // The cursor where the action began.
+  joined->m_nListCursor = insert->m_nListCursor;
+  std::copy(std::begin(insert->m_nCursor), std::end(insert->m_nCursor), std::begin(joined->m_nCursor));
   joined->m_nReqFirstLine = placed->m_nReqFirstLine;
   joined->m_nPosition = placed->m_nPosition;
   joined->m_nReqLineCount = placed->m_nReqLineCount;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "comm/testing/recording_comm_manager.h"
@@ -349,11 +350,13 @@ TEST(NmemonicUndo, ALineInsertedForAPlacementGoesWithThePlacementsRecord) {
     Snapshot before(p);
     CVRKUndoManager* undo = p.box.GetUndoManager();
     p.box.CreateUndo(CVRKUndoData::kLineInsert, 1, 0, 0);
+    p.box.SetUndoCursorPos(0, 0, 4, 1, 0, 0);
     p.box.PushUndoLadderData(1, 0, 1);
     ASSERT_EQ(p.box.AddLine(1), 1);
     p.box.ReleaseUndoLadderData();
     p.box.SetModified(1);
     p.box.CreateUndo(c.type, 1, 0, 0);
+    p.box.SetUndoCursorPos(0, 0, 5, 2, 1, 0);
     c.place(p);
     p.box.AllRefreshRealNmemonic();
     p.box.ReleaseUndoLadderData();
@@ -363,6 +366,9 @@ TEST(NmemonicUndo, ALineInsertedForAPlacementGoesWithThePlacementsRecord) {
     ASSERT_EQ(undo->GetCount(), 1);
     EXPECT_EQ(undo->GetAt(0)->m_nType, CVRKUndoData::kExpanded);
     EXPECT_EQ(undo->GetAt(0)->m_nWithPrevious, 0);
+    // The cursor where the action began.
+    EXPECT_EQ(std::vector<int>(std::begin(undo->GetAt(0)->m_nCursor), std::end(undo->GetAt(0)->m_nCursor)),
+              (std::vector<int>{4, 1, 0, 0}));
     // Nothing below to join with any more.
     EXPECT_EQ(undo->JoinInsertedLineWithPlacement(), 0);
     p.editor.OnEditUndo();
