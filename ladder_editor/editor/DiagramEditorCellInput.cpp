@@ -317,17 +317,12 @@ void CDiagramEditor::InputLadderAboveEnd(int row, int col) {
   // line tools too, which report no cell placed).
   CVRKUndoData* placed = top();
   if (placed != inserted && placed != nullptr) {
-    // One step for the user: undoing the inserted line takes its cells
-    // with it. A box that needed more lines keeps the record of those lines,
-    // taken back together with the inserted line.
-    if (placed->m_nType == CVRKUndoData::kEdit) {
-      undo->PopUndo();
-      // The rung placed on the new line has a block of its own now, which
-      // goes with the line.
-      if (auto* line = dynamic_cast<CVRKUndoDataLineInsert*>(top())) line->m_nInserted = 1;
-    } else {
-      placed->m_nWithPrevious = 1;
-    }
+    // One step for the user, one record: the placement's record puts back
+    // the blocks it saved (the rung above too, which a link drawn up into it
+    // joins or changes) and takes the new line out with any lines a tall
+    // box added. A record that cannot take the line is taken back together
+    // with the inserted line's.
+    if (undo->JoinInsertedLineWithPlacement() == 0) placed->m_nWithPrevious = 1;
   } else {
     // Nothing placed (cancelled or refused): the new line goes again.
     OnEditUndo();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -436,6 +437,60 @@ void CVRKUndoManager::ReleaseUndoLadderData() {
   Trim();
   CompleteLadder(m_pending.get());
   Push();
+}
+
+int CVRKUndoManager::JoinInsertedLineWithPlacement() {
+  if (m_stack.size() < 2) return 0;
+  auto* placed = Saved(m_stack.back().get());
+  const auto* insert = dynamic_cast<const CVRKUndoDataLineInsert*>(m_stack[m_stack.size() - 2].get());
+  if (placed == nullptr || insert == nullptr || placed->m_nLadder == 0 || placed->m_nWithPrevious != 0) return 0;
+  if (placed->m_nType != CVRKUndoData::kEdit && placed->m_nType != CVRKUndoData::kExpanded) return 0;
+  const int line = insert->m_nReqFirstLine;
+  if (line < 0 || insert->m_nReqLineCount != 1 || insert->m_nInserted != 0) return 0;
+  // The placement's saved lines end with the inserted line, as it was
+  // before the placement: empty.
+  const int first = placed->m_nFirstSavedLine;
+  const int copies = placed->m_arrSavedLines.GetSize();
+  if (first < 0 || first > line || placed->m_nLastSavedLine != line || copies != line - first + 1) return 0;
+  const auto* made = dynamic_cast<const CVRKLadderCmtLine*>(placed->m_arrSavedLines.GetAt(copies - 1));
+  if (made != nullptr && made->IsNothing() != 0) return 0;
+
+  auto joined = std::make_unique<CVRKUndoDataExpanded>();
+  // The program as it was before the line was inserted.
+  joined->m_nModified = insert->m_nModified;
+  joined->m_strName = CVRKUndoData::TypeName(CVRKUndoData::kExpanded);
+  joined->m_nLadder = 1;
+  joined->m_nExtra = placed->m_nExtra;
+  joined->m_nType = CVRKUndoData::kExpanded;
+  joined->m_nWithPrevious = insert->m_nWithPrevious;
+  // The cursor where the action began.
+  joined->m_nListCursor = insert->m_nListCursor;
+  std::copy(std::begin(insert->m_nCursor), std::end(insert->m_nCursor), std::begin(joined->m_nCursor));
+  joined->m_nReqFirstLine = placed->m_nReqFirstLine;
+  joined->m_nPosition = placed->m_nPosition;
+  joined->m_nReqLineCount = placed->m_nReqLineCount;
+  // The inserted line is not put back: it counts with the lines the
+  // placement added, which the undo takes out.
+  joined->m_nFirstSavedLine = first;
+  joined->m_nLastSavedLine = line - 1;
+  for (int i = 0; i + 1 < copies; ++i) joined->m_arrSavedLines.Add(placed->m_arrSavedLines.GetAt(i));
+  delete placed->m_arrSavedLines.GetAt(copies - 1);
+  placed->m_arrSavedLines.RemoveAll();
+  joined->m_nSavedLineCount = copies - 1;
+  for (int i = 0; i < placed->m_arrSavedBlocks.GetSize(); ++i)
+    joined->m_arrSavedBlocks.Add(placed->m_arrSavedBlocks.GetAt(i));
+  placed->m_arrSavedBlocks.RemoveAll();
+  joined->m_nFirstBlockIndex = placed->m_nFirstBlockIndex;
+  joined->m_nBlockCount = placed->m_nBlockCount;
+  joined->m_nCoveredFirstLine = placed->m_nCoveredFirstLine;
+  joined->m_nCoveredLastLine = placed->m_nCoveredLastLine;
+  joined->m_nAfterBlockIndex = placed->m_nAfterBlockIndex;
+  joined->m_nAfterBlockCount = placed->m_nAfterBlockCount;
+  const auto* expanded = dynamic_cast<const CVRKUndoDataExpanded*>(placed);
+  joined->m_nAddedLines = (expanded != nullptr ? std::max(expanded->m_nAddedLines, 0) : 0) + 1;
+  m_stack.pop_back();
+  m_stack.back() = std::move(joined);
+  return 1;
 }
 
 void CVRKUndoManager::ReleaseUndoLadderData(unsigned long group) {

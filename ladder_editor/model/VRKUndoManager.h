@@ -66,6 +66,12 @@ class CVRKUndoManager : public CObject {
   void ReleaseUndoLadderData(unsigned long group);
   void ReleaseUndoNmemonicData(int a, int b);
   void ReleaseUndoNmemonicData(int a, int b, unsigned long group);
+  // The two newest records are one action: an empty line inserted (type 4,
+  // one line) and a placement on it (type 1 or 10) whose saved lines end at
+  // that line. They become one record of type 10 that, undone, puts back
+  // the blocks and lines the placement saved and takes the inserted line
+  // out with the lines the placement added. 1 when joined; 0 leaves both.
+  int JoinInsertedLineWithPlacement();
   void CancelUndoLadderData() { m_pending.reset(); }
   void SetUndoCursorPos(int index);
   // Keeps c1..c4; the first two are not used.

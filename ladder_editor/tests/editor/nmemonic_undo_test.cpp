@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "comm/testing/recording_comm_manager.h"
@@ -22,6 +23,7 @@
 #include "ladder_editor/model/VRKLadderEntity.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "ladder_editor/model/VRKUserFuncEntity.h"
 #include "ladder_editor/testing/nmemonic_edit_fixture.h"
 #include "platform/message_traits.h"
@@ -301,6 +303,106 @@ TEST(NmemonicUndo, LadderEditsGiveBackTheRungsTheirCellsJoinOrTouch) {
     EXPECT_EQ(p.box.IsUndoEmpty(), 1);
     EXPECT_EQ(ViewOf(p.nm()), before.list);
     EXPECT_EQ(GridText(p.grid()), before.lines);
+  }
+}
+
+// A cell entered on the END line goes on a line inserted above END: Insert
+// Line's record, then the placement's on the new line. The two become one
+// record, whose undo gives back the rung above as it was (a link drawn up
+// into it joins it) and takes the new line out, with the line a tall
+// placement added below it. The rung on line 1 stands for END.
+TEST(NmemonicUndo, ALineInsertedForAPlacementGoesWithThePlacementsRecord) {
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(Program&)> place;
+  };
+  const Case cases[] = {
+      {"a bare link up into the rung above", CVRKUndoData::kEdit,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         p.Draw(1, {". . |"});
+       }},
+      {"a contact linked up into the rung above", CVRKUndoData::kEdit,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         p.Draw(1, {"C:X0002^"});
+       }},
+      {"a rung of its own", CVRKUndoData::kEdit,
+       [](Program& p) {
+         p.box.PushUndoLadderData(1, 0, 1);
+         p.Draw(1, {"C:X0002 ~ O:Y0002"});
+       }},
+      {"a rung of two lines, the second added", CVRKUndoData::kExpanded,
+       [](Program& p) {
+         p.box.PushUndoLadderData(-1, -1, 1, 1, 0, 1);
+         ASSERT_EQ(p.box.AddLine(2), 1);
+         p.Draw(1, {"C:X0002 ~ O:Y0002", "C:X0003^"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Draw(0, {"C:X0001 C:X0003 ~ O:Y0001"});
+    p.Draw(1, {"C:X0005 ~ O:Y0004"});
+    p.Bind();
+    p.box.SetModified(0);
+    Snapshot before(p);
+    CVRKUndoManager* undo = p.box.GetUndoManager();
+    p.box.CreateUndo(CVRKUndoData::kLineInsert, 1, 0, 0);
+    p.box.SetUndoCursorPos(0, 0, 4, 1, 0, 0);
+    p.box.PushUndoLadderData(1, 0, 1);
+    ASSERT_EQ(p.box.AddLine(1), 1);
+    p.box.ReleaseUndoLadderData();
+    p.box.SetModified(1);
+    p.box.CreateUndo(c.type, 1, 0, 0);
+    p.box.SetUndoCursorPos(0, 0, 5, 2, 1, 0);
+    c.place(p);
+    p.box.AllRefreshRealNmemonic();
+    p.box.ReleaseUndoLadderData();
+    ASSERT_EQ(undo->GetCount(), 2);
+
+    ASSERT_EQ(undo->JoinInsertedLineWithPlacement(), 1);
+    ASSERT_EQ(undo->GetCount(), 1);
+    EXPECT_EQ(undo->GetAt(0)->m_nType, CVRKUndoData::kExpanded);
+    EXPECT_EQ(undo->GetAt(0)->m_nWithPrevious, 0);
+    // The cursor where the action began.
+    EXPECT_EQ(std::vector<int>(std::begin(undo->GetAt(0)->m_nCursor), std::end(undo->GetAt(0)->m_nCursor)),
+              (std::vector<int>{4, 1, 0, 0}));
+    // Nothing below to join with any more.
+    EXPECT_EQ(undo->JoinInsertedLineWithPlacement(), 0);
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    EXPECT_EQ(p.box.IsModified(), 0) << "the program as it was before the line went in";
+  }
+}
+
+// Records that are not a line inserted and a placement on it stay as they
+// are: a placement on another line, and a line insert of two lines.
+TEST(NmemonicUndo, RecordsThatAreNotALineAndItsPlacementAreNotJoined) {
+  const struct {
+    const char* name;
+    int placedLine;
+    int insertedLines;
+  } cases[] = {{"a placement on the line above", 0, 1}, {"two lines inserted", 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Draw(0, {"C:X0001 ~ O:Y0001"});
+    p.Bind();
+    CVRKUndoManager* undo = p.box.GetUndoManager();
+    p.box.CreateUndo(CVRKUndoData::kLineInsert, 1, 0, 0);
+    p.box.PushUndoLadderData(1, 0, c.insertedLines);
+    p.box.ReleaseUndoLadderData();
+    p.box.CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+    p.box.PushUndoLadderData(c.placedLine, 0, 1);
+    p.box.ReleaseUndoLadderData();
+    EXPECT_EQ(undo->JoinInsertedLineWithPlacement(), 0);
+    ASSERT_EQ(undo->GetCount(), 2);
+    EXPECT_EQ(undo->GetAt(0)->m_nType, CVRKUndoData::kLineInsert);
+    EXPECT_EQ(undo->GetAt(1)->m_nType, CVRKUndoData::kEdit);
   }
 }
 

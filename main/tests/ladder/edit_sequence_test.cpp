@@ -123,6 +123,15 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-type 0 LOAD>= D0 5; copy; paste e 2",
       "list-type 0 LOAD>= D0 5; list-type 1 LOAD X1; select 0 0 0 0; drag 0 0 1 1",
       "list-rung 0 LOAD X0,LOAD X1,CTU C0 5; list-type 3 LOAD X2; select 0 7 0 7; copy; paste 2 2",
+      // The same link drawn on the END line, which gets a line of its own
+      // above END: the undo took the line away but left the rung's list as
+      // converted with the link.
+      "list-type 7 LOAD M0; cell 0 5 F10 LOAD>= D0 5; cell 1 6 F6; undo 1 1",
+      // A contact placed on the END line below a rung of five lines, then
+      // everything undone: the line made for it and the rung came back in
+      // step with their lists.
+      "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
+      "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
