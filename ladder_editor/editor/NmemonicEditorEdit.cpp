@@ -493,6 +493,9 @@ void CVRKNmemonicEditor::OnNMEditRungComment() { OpenRungCommentEditor(GetCursor
 
 int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unused*/) {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return 1;
+  // A new comment line pushes the grid's last line out, and a changed one
+  // replaces its line: the ladder's selection may name either.
+  ClearLadderSelectionOfFrame(m_pParentView);
   if (row - 1 > m_pNMManager->GetiItemCount()) {
     m_pNMManager->FillNOP(row);
     m_pNMManager->RebuildDataList();

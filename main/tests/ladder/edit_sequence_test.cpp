@@ -48,6 +48,12 @@ TEST_F(EditSequenceTest, FixedRows) {
   const char* const rows[] = {
       // Insert Line over every line, then undo twice: a crash.
       "list-type 0 LOAD X0,OUT Y0; select-all; insert-line here; undo 2 0",
+      // A rung comment typed in the list while the ladder had every line
+      // selected: its line pushed the grid's last line out, and the next
+      // edit cleared the selection through it.
+      "select-all; list-rung-comment 3 tank low; insert-line here",
+      "select-all; list-rung-comment 0 tank low; list-rung-comment 0 pump; insert-line here",
+      "select-all; rung-comment 3 0 tank low; insert-line here",
       // A rung comment typed on a row past the list stood below END.
       "list-rung-comment 8 alarm",
       // A line drawn, a rung comment typed on an empty line below END.
