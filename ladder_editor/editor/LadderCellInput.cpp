@@ -734,6 +734,12 @@ int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const Q
       const bool commentLine = grid->IsRungComment(line) != 0;
       int isComment = 0;
       const bool noCells = lineObj == nullptr || lineObj->IsLadderNull() == 1 || lineObj->IsNull(isComment) == 1;
+      // A new comment above a rung takes a line of its own: none is left
+      // when the program reaches the grid's last line.
+      if (!commentLine && !noCells && grid->GetFreeLineCount() == 0) {
+        Message(msg::kNoRoomForLine);
+        return 0;
+      }
       OpenUndo(commentLine || noCells ? CVRKUndoData::kEdit : CVRKUndoData::kLineInsert, line, 1);
       QString text;
       if (commentLine) lineObj->GetRungComment(text);

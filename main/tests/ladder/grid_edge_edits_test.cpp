@@ -177,10 +177,11 @@ TEST_F(GridEdge, InsertLineOverEveryLineKeepsTheProgramInTheGridAndUndoes) {
 // The grid filled by Insert Line over every line: an edit of the
 // instruction list whose rungs would need another line (a row typed into a
 // rung or in front of END, in insert and in overwrite mode, rows pasted, a
-// row deleted that splits a rung, a new rung comment) is refused as one
-// more Insert Line is, and leaves the ladder, the list and the undo stack as
-// they were. A rung comment changed in place needs no line and goes in.
-TEST_F(GridEdge, ListEditsNeedingALineOfAFullGridAreRefused) {
+// row deleted that splits a rung, a new rung comment), and a new rung
+// comment above a rung in the ladder, is refused as one more Insert Line
+// is, and leaves the ladder, the list and the undo stack as they were. A
+// rung comment changed in place needs no line and goes in.
+TEST_F(GridEdge, EditsNeedingALineOfAFullGridAreRefused) {
   ASSERT_TRUE(kv::testing::ClickBackIntoList(program));
   program.Key(Qt::Key_Home);
   program.Key(Qt::CTRL | Qt::Key_E);
@@ -256,6 +257,14 @@ TEST_F(GridEdge, ListEditsNeedingALineOfAFullGridAreRefused) {
          program.Key(Qt::CTRL | Qt::Key_X);
        }},
       {"a new rung comment", [&] { rungComment(3, "second"); }},
+      {"a new rung comment above a rung, by Ctrl+E in the ladder",
+       [&] {
+         int rung = 0;
+         while (rung < Grid()->GetSize() && Grid()->IsRungComment(rung) == 0) ++rung;
+         ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+         ASSERT_TRUE(program.ClickLadderCell(rung + 1, 0));
+         program.Key(Qt::CTRL | Qt::Key_E);
+       }},
   };
   CVRKUndoManager* undo = Container()->GetUndoManager();
   const int records = undo->GetCount();
