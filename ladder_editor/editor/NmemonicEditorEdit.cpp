@@ -191,7 +191,8 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   built.newLineCount = builder.GetUsedLineCount();
   // The lines the range grows by take the place of empty lines at the
   // bottom of the grid; without enough of them nothing changes.
-  if (startLine >= 0 && built.newLineCount - oldLineCount > grid->GetFreeLineCount()) {
+  const int growth = built.newLineCount - oldLineCount;
+  if (startLine >= 0 && growth > 0 && growth > grid->GetFreeLineCount()) {
     built.refused = true;
     return built;
   }

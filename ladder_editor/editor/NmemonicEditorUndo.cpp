@@ -78,10 +78,10 @@ void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int 
 
 void CVRKNmemonicEditor::PutBackPendingBlocks(int index, int count) {
   auto* pending = dynamic_cast<CVRKUndoDataSaved*>(m_pContainer->GetUndoManager()->GetPending());
-  if (pending != nullptr && index >= 0 && count > 0) {
+  if (pending != nullptr && count > 0) {
     // Pointers to blocks of the range go with them.
     m_arrRebuiltBlocks.clear();
-    RestoreSaved(pending, index, count, -1);
+    RestoreSaved(pending, std::max(index, 0), count, -1);
     CObArray restored;
     for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
     SetNmemonicOperand(&restored);
