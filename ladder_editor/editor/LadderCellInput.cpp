@@ -19,6 +19,7 @@
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/mnemonic/VRKBasicCommand.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/DiagramEntity.h"
 #include "ladder_editor/model/LadderCellKinds.h"
@@ -734,6 +735,14 @@ int LadderCellInput::OnModifyLadderObject(const CVRKCurrentWorkArea* wa, const Q
       const bool commentLine = grid->IsRungComment(line) != 0;
       int isComment = 0;
       const bool noCells = lineObj == nullptr || lineObj->IsLadderNull() == 1 || lineObj->IsNull(isComment) == 1;
+      // A new comment above a rung takes a line of its own (the popup's
+      // store inserts one when the line holds a rung's block): none is left
+      // when the program reaches the grid's last line.
+      const CVRKBlockNmemonicData* block = m_container->GetBlockNmemonicData(line);
+      if (block != nullptr && block->IsRungCommentBlock() == 0 && grid->GetFreeLineCount() == 0) {
+        Message(msg::kNoRoomForLine);
+        return 0;
+      }
       OpenUndo(commentLine || noCells ? CVRKUndoData::kEdit : CVRKUndoData::kLineInsert, line, 1);
       QString text;
       if (commentLine) lineObj->GetRungComment(text);

@@ -55,17 +55,28 @@ struct NmeBuilt {
   int blockCount = 0;
   std::vector<NmeBlock*> rungs;
   QString firstUnhandled;
+  // The grid has no room for the lines the range grew by: nothing was
+  // replaced, and the pending undo record is the caller's to drop.
+  bool refused = false;
 };
 
 // The shared pattern: the feed is rebuilt into blocks and lines; the built
 // blocks replace `count` blocks from `first` (before `first` when the end
 // index is -1) and the built lines replace the old lines of the range.
+// When the range grows by more lines than the grid has free, no line of
+// the program and not END is pushed past the grid's last line: the list and
+// the grid stay as they were and the result is marked refused. The caller
+// puts back what it changed before, drops its undo record and tells the
+// user (NmeRefuseNoRoom).
 NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtManager* grid,
                          CVRKLadderCmtNMManager* list, const std::vector<NmeFeed>& feed, int first, int end,
                          int count, int startLine, int endLine, bool relocate);
 
 // Tells the user of the first instruction a rebuild could not draw.
 void NmeReportUnhandled(const QString& name);
+
+// Tells the user that a refused rebuild's lines do not fit the grid.
+void NmeRefuseNoRoom();
 
 }  // namespace kv::nmemonic_edit
 
@@ -80,5 +91,6 @@ using kv::nmemonic_edit::NmeIsEnd;
 using kv::nmemonic_edit::NmeOutputNumbered;
 using kv::nmemonic_edit::NmeRebuildRange;
 using kv::nmemonic_edit::NmeReportUnhandled;
+using kv::nmemonic_edit::NmeRefuseNoRoom;
 using kv::nmemonic_edit::NmeShowNumbered;
 using kv::nmemonic_edit::NmeShowText;

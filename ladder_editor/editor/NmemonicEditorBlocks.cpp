@@ -57,7 +57,7 @@ std::unique_ptr<NmeBlock> NmeSelfContainedCopy(const NmeBlock* source) {
 
 // ---- Deleting rows ----
 
-void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int firstBlock, int endBlock,
+bool CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int firstBlock, int endBlock,
                                             int blockCount, int startLine, int endLine, int /*oldLineCount*/) {
   const int fromStep = m_pNMManager->GetEditStartStepNo();
   const int toStep = m_pNMManager->GetEditEndStepNo();
@@ -72,6 +72,7 @@ void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int 
   ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
                                          startLine, endLine, startLine >= 0);
+  if (built.refused) return false;
   m_arrRebuiltBlocks = built.rungs;
   RefreshLadderLineColNo(0);
   m_pNMManager->RebuildDataList();
@@ -79,6 +80,7 @@ void CVRKNmemonicEditor::BuildNmemonicDelete(int /*row*/, CObArray* blocks, int 
   RedrawLadderMessage(-1, -1);
   OnlineEdit(fromStep, toStep);
   m_pContainer->SetModified(1);
+  return true;
 }
 
 void CVRKNmemonicEditor::OnNMEditDelline() {
@@ -117,7 +119,23 @@ void CVRKNmemonicEditor::OnNMEditDelline() {
   m_pContainer->CreateUndo(2, 0, 0, 0);
   m_pContainer->PushUndoNmemonicData(&blocks, first, startLine);
   m_pContainer->SetUndoCursorPos(GetCursorRow());
-  BuildNmemonicDelete(begin, &blocks, first, end, count, startLine, endLine, endLine - startLine + 1);
+  if (!BuildNmemonicDelete(begin, &blocks, first, end, count, startLine, endLine, endLine - startLine + 1)) {
+    // What is left draws on more lines than the grid has free: the rows
+    // stay, unmarked, and nothing is recorded.
+    for (int i = 0; i < blocks.GetSize(); ++i) {
+      CVRKBlockNmemonicData* block = NmeBlockAt(&blocks, i);
+      if (block == nullptr) continue;
+      block->SetDeleteItem(0);
+      for (int k = 0; k < block->GetDataCount(); ++k) {
+        if (CVRKRealNmemonicData* row = block->GetAtData(k)) row->SetDeleteItem(0);
+      }
+    }
+    m_pContainer->CancelUndoLadderData();
+    NmeRefuseNoRoom();
+    SetCursorAndBlock(begin, 1);
+    viewport()->update();
+    return;
+  }
   SetCursorAndBlock(begin, 1);
   if (endKept) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEndKept);
   viewport()->update();
@@ -234,16 +252,15 @@ void CVRKNmemonicEditor::OnNMEditPaste() {
   // entered again through this program's catalogue.
   if (GetNmemonicClipboardSource(m_pClipboard) != m_pContainer) {
     std::unique_ptr<CVRKEditBlockArray> own = ReenterClipboard();
-    if (own == nullptr) return;
-    BuildNmemonicPaste(row, own.get());
-  } else {
-    BuildNmemonicPaste(row, m_pClipboard);
+    if (own == nullptr || !BuildNmemonicPaste(row, own.get())) return;
+  } else if (!BuildNmemonicPaste(row, m_pClipboard)) {
+    return;
   }
   if (beforeEnd) NmeOutputNumbered(VRKTovicLadderEditorMessages::kEnteredBeforeEnd);
 }
 
-void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
-  if (m_pContainer == nullptr || m_pNMManager == nullptr || pasted == nullptr) return;
+bool CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
+  if (m_pContainer == nullptr || m_pNMManager == nullptr || pasted == nullptr) return false;
   if (row > m_pNMManager->GetiItemCount()) {
     m_pNMManager->FillNOP(row);
     m_pNMManager->RebuildDataList();
@@ -251,7 +268,7 @@ void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
   m_pNMManager->GetInsertIndexRangeByiItem(row, *pasted);
   CObArray blocks;
   m_pNMManager->GetEditIndexBlockData(blocks);
-  if (m_pNMManager->GetStartIndex() < 0 && m_pNMManager->GetEndIndex() < 0) return;
+  if (m_pNMManager->GetStartIndex() < 0 && m_pNMManager->GetEndIndex() < 0) return false;
   const int first = m_pNMManager->GetStartIndex();
   const int end = m_pNMManager->GetEndIndex();
   const int count = m_pNMManager->GetIndexCount();
@@ -273,6 +290,13 @@ void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
   ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built =
       NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, first, end, count, startLine, endLine, true);
+  if (built.refused) {
+    // The pasted rows need more lines than the grid has free; the list's
+    // blocks were only read.
+    m_pContainer->CancelUndoLadderData();
+    NmeRefuseNoRoom();
+    return false;
+  }
   m_arrRebuiltBlocks = built.rungs;
   RefreshLadderLineColNo(0);
   m_pNMManager->RebuildDataList();
@@ -285,6 +309,7 @@ void CVRKNmemonicEditor::BuildNmemonicPaste(int row, CObArray* pasted) {
   }
   OnlineEdit(fromStep, toStep);
   m_pContainer->SetModified(1);
+  return true;
 }
 
 // ---- Program-wide commands ----

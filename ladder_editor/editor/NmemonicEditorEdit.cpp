@@ -189,6 +189,13 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   }
   if (relocate || startLine >= 0) builder.RelocateToLine(std::max(startLine, 0));
   built.newLineCount = builder.GetUsedLineCount();
+  // The lines the range grows by take the place of empty lines at the
+  // bottom of the grid; without enough of them nothing changes.
+  const int growth = built.newLineCount - oldLineCount;
+  if (startLine >= 0 && growth > 0 && growth > grid->GetFreeLineCount()) {
+    built.refused = true;
+    return built;
+  }
 
   list->ChangeCalcLineNo(end >= 0 ? end + 1 : first, built.newLineCount - oldLineCount);
   NmeShiftPlaces(list, end >= 0 ? end + 1 : first, built.newLineCount - oldLineCount);
@@ -207,6 +214,8 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   container->ReleaseUndoNmemonicData(built.blockCount, built.newLineCount);
   return built;
 }
+
+void NmeRefuseNoRoom() { NmeShowNumbered(VRKTovicLadderEditorMessages::kNoRoomForLine); }
 
 void NmeReportUnhandled(const QString& name) {
   if (name.isEmpty()) return;
@@ -415,7 +424,13 @@ int CVRKNmemonicEditor::AddNmemonicCommand(int row, CVRKAppCommand* catalogue, i
   const int startLine = m_pNMManager->GetStartLineNo();
   const int endLine = m_pNMManager->GetEndLineNo();
   int newEnd = endLine;
-  BuildNmemonicCommand(row, &blocks, first, end, count, startLine, newEnd);
+  if (BuildNmemonicCommand(row, &blocks, first, end, count, startLine, newEnd) == 0) {
+    // The rung's new lines do not fit the grid: the rows the instruction
+    // went into go back as the record saved them, and nothing is recorded.
+    PutBackPendingBlocks(first, count);
+    NmeRefuseNoRoom();
+    return 0;
+  }
   RefreshLadderLineColNo(0);
   m_pNMManager->RebuildDataList();
   if (newEnd == endLine + 1) {
@@ -435,6 +450,7 @@ int CVRKNmemonicEditor::BuildNmemonicCommand(int /*row*/, CObArray* blocks, int 
   ClearLadderSelectionOfFrame(m_pParentView);
   const NmeBuilt built = NmeRebuildRange(m_pContainer, m_pGrid, m_pNMManager, feed, firstBlock, endBlock, blockCount,
                                          startLine, endLine, true);
+  if (built.refused) return 0;
   endLine = startLine + built.newLineCount;
   m_arrRebuiltBlocks = built.rungs;
   RefreshLadderLineColNo(0);
@@ -493,8 +509,22 @@ void CVRKNmemonicEditor::OnNMEditRungComment() { OpenRungCommentEditor(GetCursor
 
 int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unused*/) {
   if (m_pContainer == nullptr || m_pNMManager == nullptr || m_pGrid == nullptr) return 1;
-  // A new comment line pushes the grid's last line out, and a changed one
-  // replaces its line: the ladder's selection may name either.
+  // A new comment takes a grid line of its own, a comment changed in place
+  // (one on the row, in front of END) does not: a full grid refuses only
+  // the new one.
+  if (m_pGrid->GetFreeLineCount() == 0) {
+    CVRKBlockNmemonicData* there = row < m_pNMManager->GetiItemCount() ? m_pNMManager->GetRungByiItem(row) : nullptr;
+    CVRKBlockNmemonicData* end = NmeEndRung(*m_pNMManager);
+    const bool inPlace =
+        there != nullptr && there->IsRungCommentBlock() != 0 &&
+        (end == nullptr || m_pNMManager->GetIndexNoByBlockData(there) < m_pNMManager->GetIndexNoByBlockData(end));
+    if (!inPlace) {
+      NmeRefuseNoRoom();
+      return 0;
+    }
+  }
+  // A new comment line pushes an empty line out at the grid's end, and a
+  // changed one replaces its line: the ladder's selection may name either.
   ClearLadderSelectionOfFrame(m_pParentView);
   if (row - 1 > m_pNMManager->GetiItemCount()) {
     m_pNMManager->FillNOP(row);

@@ -76,6 +76,20 @@ void CVRKNmemonicEditor::RestoreSaved(CVRKUndoDataSaved* record, int index, int 
   }
 }
 
+void CVRKNmemonicEditor::PutBackPendingBlocks(int index, int count) {
+  auto* pending = dynamic_cast<CVRKUndoDataSaved*>(m_pContainer->GetUndoManager()->GetPending());
+  if (pending != nullptr && count > 0) {
+    // Pointers to blocks of the range go with them.
+    m_arrRebuiltBlocks.clear();
+    RestoreSaved(pending, std::max(index, 0), count, -1);
+    CObArray restored;
+    for (CVRKBlockNmemonicData* block : m_arrRebuiltBlocks) restored.Add(block);
+    SetNmemonicOperand(&restored);
+  }
+  m_pContainer->CancelUndoLadderData();
+  m_pNMManager->RebuildDataListForLadder();
+}
+
 void CVRKNmemonicEditor::ClearLadderSelectionOfFrame(QWidget* view) {
   for (QWidget* w = view != nullptr ? view->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
     kv::send<kv::wm::UM_CLEAR_LADDER_SELECTION>(w);

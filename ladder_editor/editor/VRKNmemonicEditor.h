@@ -348,7 +348,8 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   void OnViewProgRebuild();
   // Enters the catalogue's last analysed instruction at the row; 1 or 0.
   int AddNmemonicCommand(int row, CVRKAppCommand* catalogue, int insertMode);
-  // Adds a rung comment at the row or changes the one there; 1.
+  // Adds a rung comment at the row or changes the one there; 1, or 0 when a
+  // new comment's line does not fit the grid.
   int AddRungComment(int row, const QString& text, int unused = 0);
   // Deletes the clipboard's blocks and forgets its source.
   void ClearClipboard();
@@ -374,11 +375,18 @@ class CVRKNmemonicEditor : public QAbstractScrollArea {
   const std::vector<CVRKBlockNmemonicData*>& GetRebuiltBlocks() const { return m_arrRebuiltBlocks; }
 
  private:
+  // The edits' rebuilds of their ranges: 0 (and 'false') when the grid has
+  // no room for the lines the range grows by, the list and the grid then
+  // left as they were (NmemonicEditRange.h).
   int BuildNmemonicCommand(int row, CObArray* blocks, int firstBlock, int endBlock, int blockCount, int startLine,
                            int& endLine);
-  void BuildNmemonicDelete(int row, CObArray* blocks, int firstBlock, int endBlock, int blockCount, int startLine,
+  bool BuildNmemonicDelete(int row, CObArray* blocks, int firstBlock, int endBlock, int blockCount, int startLine,
                            int endLine, int oldLineCount);
-  void BuildNmemonicPaste(int row, CObArray* pasted);
+  bool BuildNmemonicPaste(int row, CObArray* pasted);
+  // A refused edit's `count` blocks at `index`, changed in place before the
+  // refusal, replaced by the copies the pending record saved of them; the
+  // record is dropped.
+  void PutBackPendingBlocks(int index, int count);
   // The clipboard's blocks entered again through this program's catalogue;
   // null (after the refusal was shown) when one is refused.
   std::unique_ptr<CVRKEditBlockArray> ReenterClipboard();

@@ -321,6 +321,12 @@ int CVRKLadderCmtManager::GetLastCmtIndex() const {
   return GetSize();
 }
 
+int CVRKLadderCmtManager::GetFreeLineCount() const {
+  int used = GetSize();
+  while (used > 0 && IsEmptyLadderLine(used - 1) == 1) --used;
+  return std::max(m_nMaxLine - used, 0);
+}
+
 int CVRKLadderCmtManager::IsRungComment(int line) const {
   const CVRKLadderCmtLine* l = GetCmtLine(line);
   return l != nullptr && l->GetLineKind() == 1 ? 1 : 0;

@@ -127,6 +127,10 @@ class CVRKLadderCmtManager : public CObject {
   // The last line holding a cell (rung-comment lines aside); the line count
   // when none.
   int GetLastCmtIndex() const;
+  // The lines that can still go into the grid before a line that holds
+  // something is pushed past its last line: the empty lines below the last
+  // line in use, up to the maximum line count.
+  int GetFreeLineCount() const;
   int IsRungComment(int line) const;
 
   // ---- END and rung comments ----

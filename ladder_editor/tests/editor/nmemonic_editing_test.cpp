@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,73 @@ TEST(NmemonicEnter, AnExtendedBlockGivesTheFocusToTheFormView) {
   EXPECT_EQ(p.boxes.shown()[0].caption, p.Message(100));
   EXPECT_EQ(p.frame.focusWidget(), p.view);
   p.editor.setParent(nullptr);
+}
+
+// ---------------------------------------------------------------- a full grid
+
+// The grid's last line in use: no line is free. An edit whose rungs would
+// draw on one more line is refused with the message a full grid gives
+// Insert Line, and leaves the list, the grid and the undo stack as they
+// were; one whose rungs keep their lines still goes in.
+TEST(NmemonicFullGrid, EditsThatNeedALineMoreAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<int(Program&)> edit;  // its answer
+    int answer;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a contact typed in parallel", [](Program& p) { return p.Enter("OR X0009"); }, 0, true},
+      {"a coil typed over with a contact in parallel",
+       [](Program& p) {
+         p.editor.SetEditorInsertMode(0);
+         return p.Enter("OR X0009");
+       },
+       0, true},
+      {"a rung's rows pasted in front of it",
+       [](Program& p) {
+         p.Select(0, 1);
+         if (p.editor.OnNMEditCopy() != 1) return -1;
+         p.Select(0);
+         p.editor.OnNMEditPaste();
+         return 0;
+       },
+       0, true},
+      {"a new rung comment", [](Program& p) { return p.editor.AddRungComment(2, L("note")); }, 0, true},
+      {"a contact typed in series", [](Program& p) { return p.Enter("AND X0009"); }, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Draw(0, {"C:X0001 ~ O:Y0001"});
+    p.Draw(1, {"C:X0002 ~ O:Y0002"});
+    p.Draw(7999, {"C:X0004 ~ O:Y0004"});
+    p.Bind();
+    ASSERT_EQ(p.grid().GetFreeLineCount(), 0);
+    p.Select(1);
+    Snapshot before(p);
+    EXPECT_EQ(c.edit(p), c.answer);
+    EXPECT_EQ(p.grid().GetSize(), 8000);
+    EXPECT_NE(p.grid().GetEntity(7999, 0), nullptr) << "the last line stays the last";
+    if (!c.refused) {
+      EXPECT_TRUE(p.boxes.shown().empty());
+      ExpectConvertsAndUndoes(p, before);
+      continue;
+    }
+    ASSERT_EQ(p.boxes.shown().size(), 1U);
+    EXPECT_EQ(p.boxes.shown()[0].text, p.Message(VRKTovicLadderEditorMessages::kNoRoomForLine));
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(p.box.IsModified(), 0);
+    // The rows stay bound to their cells: the list is the one the grid
+    // converts to, and an edit that fits goes in and undoes.
+    EXPECT_EQ(ViewOf(p.nm()), p.Converted());
+    p.editor.SetEditorInsertMode(1);
+    p.Select(1);
+    EXPECT_EQ(p.Enter("AND X0009"), 1);
+    ExpectConvertsAndUndoes(p, before);
+  }
 }
 
 // ---------------------------------------------------------------- NOP rows

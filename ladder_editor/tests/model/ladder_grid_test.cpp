@@ -338,6 +338,44 @@ TEST(LadderGrid, InsertLineGrowsUpToTheMaximum) {
   EXPECT_EQ(grid.GetSize(), 5);
 }
 
+// The lines that can go in before something is pushed past the grid's last
+// line: the empty lines below the last line in use, up to the maximum.
+TEST(LadderGrid, FreeLinesAreTheEmptyOnesBelowTheLastLineInUse) {
+  {
+    const auto grid = ProgramGrid();
+    EXPECT_EQ(grid->GetFreeLineCount(), 8000) << "a fresh grid";
+  }
+  {
+    auto grid = ProgramGrid();
+    Put(*grid, 10, 3, Contact());
+    EXPECT_EQ(grid->GetFreeLineCount(), 7989) << "a cell on line 10";
+    EXPECT_EQ(grid->AddLine(0), 1);
+    EXPECT_EQ(grid->GetFreeLineCount(), 7988) << "a line went in above it";
+  }
+  {
+    auto grid = ProgramGrid();
+    grid->AddRungComment(7999, QStringLiteral("x"), 1);
+    EXPECT_EQ(grid->GetFreeLineCount(), 0) << "a rung comment on the last line";
+    EXPECT_EQ(grid->AddLine(0), 0) << "as Insert Line finds it";
+  }
+  {
+    auto grid = ProgramGrid();
+    Put(*grid, 7999, 0, Contact());
+    const std::unique_ptr<CObArray> lines(NewLines(1, *grid));
+    ASSERT_EQ(grid->InsertLine(0, 0, lines.get()), 1);
+    ASSERT_EQ(grid->GetSize(), 8001);
+    EXPECT_EQ(grid->GetFreeLineCount(), 0) << "a grid grown past its maximum";
+  }
+  {
+    CVRKLadderCmtManager grid;
+    grid.SetCmtSize(QSize(40, 10));
+    grid.AddLineObArray(3);
+    EXPECT_EQ(grid.GetFreeLineCount(), 10) << "lines not made yet count";
+    Put(grid, 2, 0, Contact());
+    EXPECT_EQ(grid.GetFreeLineCount(), 7);
+  }
+}
+
 // ---------------------------------------------------------------- rung comments
 
 TEST(LadderGrid, AddRungCommentModes) {

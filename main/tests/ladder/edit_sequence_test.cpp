@@ -138,6 +138,16 @@ TEST_F(EditSequenceTest, FixedRows) {
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
       "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
+      // Insert Line over every line filled the grid; a rung typed in the
+      // list then pushed END past the grid's last line. The same by a row
+      // typed into a rung, in insert and in overwrite mode, rows pasted, a
+      // join deleted and a rung comment typed in the list, each undone.
+      "select-all; insert-line here; list-rung 0 LOAD X0002",
+      "list-rung 0 LOAD X0,OUT Y0; select-all; insert-line here; list-type 1 OR X1; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0; select-all; insert-line here; insert-mode; list-type 1 OR X1; undo-all",
+      "list-rung 0 LOAD X1; list-copy 0 1 0; select-all; insert-line here; list-paste 0; undo 1 1",
+      "list-rung 0 LOAD X1,LOAD X2,ANDL; select-all; insert-line here; list-delete 2 0; undo-all",
+      "select-all; insert-line here; list-rung-comment 0 alarm; undo-all",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include "ladder_editor/editor/VRKLadderEditor.h"
+#include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "ladder_editor/testing/ladder_drawing.h"
 #include "ladder_editor/testing/rung_power_flow.h"
 #include "main/project/VRKDocEntity.h"
@@ -167,6 +170,132 @@ TEST_F(GridEdge, InsertLineOverEveryLineKeepsTheProgramInTheGridAndUndoes) {
   program.Key(Qt::CTRL | Qt::Key_Z);
   EXPECT_EQ(JoinLines(Computed(Project())), JoinLines(start));
   EXPECT_EQ(JoinLines(kv::testing::LadderLines(Project())), JoinLines(ladder));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneProgram("after the undo"));
+  ASSERT_NO_FATAL_FAILURE(ExpectSavedAndOpenedAlike("the program undone"));
+}
+
+// The grid filled by Insert Line over every line: an edit of the
+// instruction list whose rungs would need another line (a row typed into a
+// rung or in front of END, in insert and in overwrite mode, rows pasted, a
+// row deleted that splits a rung, a new rung comment), and a new rung
+// comment above a rung in the ladder, is refused as one more Insert Line
+// is, and leaves the ladder, the list and the undo stack as they were. A
+// rung comment changed in place needs no line and goes in.
+TEST_F(GridEdge, EditsNeedingALineOfAFullGridAreRefused) {
+  ASSERT_TRUE(kv::testing::ClickBackIntoList(program));
+  program.Key(Qt::Key_Home);
+  program.Key(Qt::CTRL | Qt::Key_E);
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+  program.Type(QStringLiteral("tank"));
+  program.Key(Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.ListEditor(); }));
+  ASSERT_TRUE(kv::testing::TypeIntoList(program, {"LOAD X0", "OUT Y0", "LOAD X1", "LOAD X2", "ANDL"}));
+  const QStringList start = Computed(Project());
+  ASSERT_EQ(JoinLines(start), JoinLines({"; tank", "LOAD X00000", "OUT Y00000", "LOAD X00001 !",
+                                         "LOAD X00002 !", "ANDL !", "END"}));
+  const QStringList ladder = kv::testing::LadderLines(Project());
+  ASSERT_TRUE(program.ClickLadderCell(0, 0));
+  program.Key(Qt::CTRL | Qt::Key_A);
+  program.Key(Qt::CTRL | Qt::Key_L);
+  ASSERT_EQ(Grid()->GetEndLadderLineNo(), Grid()->GetSize() - 1) << "the grid is full";
+  ASSERT_EQ(Grid()->GetFreeLineCount(), 0);
+  const QStringList full = kv::testing::LadderLines(Project());
+
+  // The list's cursor on a row, and a band of rows more below it.
+  const auto rows = [this](int first, int more) {
+    ASSERT_TRUE(kv::testing::ClickBackIntoList(program));
+    program.Key(Qt::Key_Home);
+    for (int i = 0; i < first; ++i) program.Key(Qt::Key_Down);
+    for (int i = 0; i < more; ++i) program.Key(Qt::SHIFT | Qt::Key_Down);
+  };
+  // Enter on the row, the text, Enter.
+  const auto type = [this, &rows](int row, const char* text) {
+    ASSERT_NO_FATAL_FAILURE(rows(row, 0));
+    program.Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    program.Type(QString::fromLatin1(text));
+    program.Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }));
+  };
+  const auto rungComment = [this, &rows](int row, const char* text) {
+    ASSERT_NO_FATAL_FAILURE(rows(row, 0));
+    program.Key(Qt::CTRL | Qt::Key_E);
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+    program.Type(QString::fromLatin1(text));
+    program.Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const std::vector<Case> cases = {
+      {"a row typed into a rung", [&] { type(2, "OR X3"); }},
+      {"a rung typed in front of END", [&] { type(6, "LOAD X3"); }},
+      {"a box typed in front of a coil", [&] { type(2, "TON T0 10"); }},
+      {"a coil typed over with a contact in overwrite mode",
+       [&] {
+         program.Frame().ToggleInsertMode();
+         type(2, "OR X3");
+         program.Frame().ToggleInsertMode();
+       }},
+      {"a rung's rows pasted in front of it",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(rows(1, 1));
+         program.Key(Qt::CTRL | Qt::Key_C);
+         ASSERT_NO_FATAL_FAILURE(rows(1, 0));
+         program.Key(Qt::CTRL | Qt::Key_V);
+       }},
+      {"the join of two rows deleted", [&] {
+         ASSERT_NO_FATAL_FAILURE(rows(5, 0));
+         program.Key(Qt::Key_Delete);
+       }},
+      {"the join of two rows cut", [&] {
+         ASSERT_NO_FATAL_FAILURE(rows(5, 0));
+         program.Key(Qt::CTRL | Qt::Key_X);
+       }},
+      {"a new rung comment", [&] { rungComment(3, "second"); }},
+      {"a new rung comment above a rung, by Ctrl+E in the ladder",
+       [&] {
+         int rung = 0;
+         while (rung < Grid()->GetSize() && Grid()->IsRungComment(rung) == 0) ++rung;
+         ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+         ASSERT_TRUE(program.ClickLadderCell(rung + 1, 0));
+         program.Key(Qt::CTRL | Qt::Key_E);
+       }},
+  };
+  CVRKUndoManager* undo = Container()->GetUndoManager();
+  const int records = undo->GetCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t shown = boxes.shown().size();
+    ASSERT_NO_FATAL_FAILURE(c.edit());
+    ASSERT_EQ(boxes.shown().size(), shown + 1) << "the edit is refused";
+    EXPECT_EQ(boxes.shown().back().text, kv::testing::CatalogueText(7306));
+    EXPECT_EQ(JoinLines(Computed(Project())), JoinLines(start));
+    // (Eight thousand lines: compared, not printed.)
+    EXPECT_TRUE(kv::testing::LadderLines(Project()) == full) << "the ladder changed";
+    EXPECT_EQ(undo->GetCount(), records) << "nothing to undo";
+    ASSERT_NO_FATAL_FAILURE(ExpectOneProgram("after the refusal"));
+  }
+  // The comment there changed in place.
+  const std::size_t shown = boxes.shown().size();
+  ASSERT_NO_FATAL_FAILURE(rungComment(0, "pump"));
+  EXPECT_EQ(boxes.shown().size(), shown);
+  QStringList changed = start;
+  changed[0] = QStringLiteral("; pump");
+  EXPECT_EQ(JoinLines(Computed(Project())), JoinLines(changed));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneProgram("after the comment changed"));
+  // Undo takes the comment back, then the lines out.
+  ASSERT_TRUE(kv::testing::ClickBackIntoList(program));
+  program.Key(Qt::CTRL | Qt::Key_Z);
+  EXPECT_EQ(JoinLines(Computed(Project())), JoinLines(start));
+  ASSERT_TRUE(kv::testing::ClickBackIntoLadder(program));
+  program.Key(Qt::CTRL | Qt::Key_Z);
+  EXPECT_EQ(JoinLines(Computed(Project())), JoinLines(start));
+  EXPECT_TRUE(kv::testing::LadderLines(Project()) == ladder) << "the ladder is not the one the lines went into";
   ASSERT_NO_FATAL_FAILURE(ExpectOneProgram("after the undo"));
   ASSERT_NO_FATAL_FAILURE(ExpectSavedAndOpenedAlike("the program undone"));
 }
