@@ -132,6 +132,12 @@ TEST_F(EditSequenceTest, FixedRows) {
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
       "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
+      // A NOP row typed between a rung and END, then a box placed in the
+      // rung: the rung, converted again, went in after the NOP, and the
+      // undo of the box put the NOP back beside itself. The undo of the
+      // NOP row then took the rung out in its place, and the list kept
+      // cells the later undos freed: a crash.
+      "list-type 3 LOAD X0; cell e-2 1 F5; cell e-2 5 SF1 X2; list-nop 2; cell 0 1 F10 LOAD>= D0 5; undo-all",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
