@@ -283,7 +283,7 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   int GetBlockArrayIsInLineNo(CObArray& out, int firstLine, int lastLine);
   int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine) override;
   int GetBlockArrayAll(CObArray& out);
-  int GetBlockArrayByCount(CObArray& out, int index, int n);
+  int GetBlockArrayByCount(CObArray& out, int index, int n) override;
 
   // ---- Monitoring and display ----
   // Devices (or their word addresses) to monitor for rows from..to; the

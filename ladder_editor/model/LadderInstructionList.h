@@ -127,6 +127,9 @@ class LadderInstructionList {
   virtual int GetBlockArray(CObArray& out, int lineA, int lineB) = 0;
   virtual int GetBlockArrayWithIndex(CObArray& out, int firstLine, int lastLine) = 0;
   virtual int GetBlockArrayFromPrevBlock(CObArray& out, int firstLine, int lastLine) = 0;
+  // The blocks from the index on (a negative index counts as 0), null
+  // entries as they stand, appended until the array holds n; its size then.
+  virtual int GetBlockArrayByCount(CObArray& out, int index, int n) = 0;
 
   // ---- Operand texts ----
   virtual void ChangeConst10Digit(int unsignedForm) = 0;

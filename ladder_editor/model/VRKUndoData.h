@@ -103,6 +103,11 @@ class CVRKUndoDataSaved : public CVRKUndoData {
   // The blocks that cover the range once the edit is made.
   int m_nAfterBlockIndex = -1;
   int m_nAfterBlockCount = 0;
+  // The list's blocks without lines (NOP rows) that saved blocks copy, by
+  // identity only (never read through): the blocks the edit leaves are found
+  // by their lines, and these go with them (see CVRKUndoManager). Emptied
+  // when the record is completed.
+  std::vector<const CObject*> m_savedLinelessBlocks;
 };
 
 // Types 1 and 9.

@@ -198,6 +198,7 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
     CObArray blocks;
     record->m_nFirstBlockIndex = list->GetBlockArrayFromPrevBlock(blocks, std::max(first - 1, 0), below);
     struct Copy {
+      const CObject* source = nullptr;
       std::unique_ptr<CObject> block;
       int start = -1;
       int end = -1;
@@ -206,6 +207,7 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
     std::vector<Copy> copies;
     for (CObject* object : blocks) {
       Copy copy;
+      copy.source = object;
       copy.block = list->CopyBlockForUndo(object, copy.start, copy.end);
       if (copy.block) copies.push_back(std::move(copy));
     }
@@ -219,7 +221,10 @@ void CVRKUndoManager::SaveBlocks(CVRKUndoDataSaved* record, int first, int last)
     for (std::size_t i = from; i < copies.size(); ++i) {
       Copy& copy = copies[i];
       record->m_arrSavedBlocks.Add(copy.block.release());
-      if (!copy.HasLines()) continue;
+      if (!copy.HasLines()) {
+        record->m_savedLinelessBlocks.push_back(copy.source);
+        continue;
+      }
       coveredFirst = std::min(coveredFirst, copy.start);
       coveredLast = std::max(coveredLast, copy.end);
     }
@@ -359,6 +364,26 @@ void CVRKUndoManager::BlocksNow(int first, int last, int& index, int& count) con
   count = blocks.GetSize();
 }
 
+void CVRKUndoManager::TakeInMovedBlocks(CVRKUndoDataSaved* record) const {
+  std::vector<const CObject*> lineless;
+  lineless.swap(record->m_savedLinelessBlocks);
+  kv::LadderInstructionList* list = List();
+  if (list == nullptr || lineless.empty() || record->m_nAfterBlockIndex < 0) return;
+  // A rung converted again goes in after the blocks without lines in front
+  // of the next rung: a NOP row that stood below the edited rung may stand
+  // above it now, in front of the blocks found by their lines. It is one of
+  // those the undo replaces; left out, the undo would put its copy back
+  // beside it.
+  while (record->m_nAfterBlockIndex > 0) {
+    CObArray before;
+    list->GetBlockArrayByCount(before, record->m_nAfterBlockIndex - 1, 1);
+    if (before.GetSize() != 1 || std::find(lineless.begin(), lineless.end(), before.GetAt(0)) == lineless.end())
+      break;
+    --record->m_nAfterBlockIndex;
+    ++record->m_nAfterBlockCount;
+  }
+}
+
 void CVRKUndoManager::CompleteLadder(CVRKUndoData* record) const {
   switch (record->m_nType) {
     case CVRKUndoData::kDelete: {
@@ -410,6 +435,7 @@ void CVRKUndoManager::CompleteLadder(CVRKUndoData* record) const {
       break;
     default: break;
   }
+  if (CVRKUndoDataSaved* saved = Saved(record)) TakeInMovedBlocks(saved);
 }
 
 void CVRKUndoManager::Trim() {

@@ -106,6 +106,9 @@ class CVRKUndoManager : public CObject {
   // Index of the first block now covering first..last and their count.
   void BlocksNow(int first, int last, int& index, int& count) const;
   void CompleteLadder(CVRKUndoData* record) const;
+  // The blocks the record's edit leaves reach back over the blocks without
+  // lines just in front of them that it saved.
+  void TakeInMovedBlocks(CVRKUndoDataSaved* record) const;
   void Trim();
   void Push();
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "comm/testing/recording_comm_manager.h"
@@ -18,6 +19,7 @@
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/model/DiagramEntity.h"
+#include "ladder_editor/model/VRKLadderCmtLine.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntity.h"
@@ -303,6 +305,87 @@ TEST(NmemonicUndo, LadderEditsGiveBackTheRungsTheirCellsJoinOrTouch) {
     EXPECT_EQ(p.box.IsUndoEmpty(), 1);
     EXPECT_EQ(ViewOf(p.nm()), before.list);
     EXPECT_EQ(GridText(p.grid()), before.lines);
+  }
+}
+
+// NOP rows typed in front of rung B, below rung A, then a ladder edit of
+// rung A that converts it again (its block taken out first, as a placed
+// cell does): the rung goes in after the NOP rows, which now stand above
+// it. The undo gives back the list as it was, each NOP row once and below
+// the rung, and the undo of the NOP rows then takes out the NOP rows, not
+// the rung. A NOP row at the list's start, in front of rung A, stays as it
+// is.
+TEST(NmemonicUndo, NopRowsALadderEditMovedAboveTheRungGoBackBelowIt) {
+  struct Case {
+    const char* name;
+    bool nopAtStart;
+    std::function<void(Program&)> edit;  // of line 0, rung A
+  };
+  const auto clearLine0 = [](Program& p) {
+    const CVRKLadderCmtLine* line = p.grid().GetCmtLine(0);
+    for (int col = 0; line != nullptr && col < line->GetSize(); ++col) {
+      delete p.grid().GetEntity(0, col);
+      p.grid().SetEntity(nullptr, 0, col);
+    }
+  };
+  const Case cases[] = {
+      {"a contact changed", false, [](Program& p) { p.Draw(0, {"C:X0006 ~ O:Y0001"}); }},
+      {"a contact changed, a NOP row at the start", true, [](Program& p) { p.Draw(0, {"C:X0006 ~ O:Y0001"}); }},
+      {"the rung's cells taken out", false, clearLine0},
+      {"the rung's cells taken out, a NOP row at the start", true, clearLine0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    DrawThree(p);
+    const Snapshot original(p);
+    const auto nopRow = [&p](int blockIndex) {
+      p.Select(p.nm().GetBlockNmemonicDataFromIndex(blockIndex)->GetiItemBegin());
+      p.editor.OnNMEditAddline();
+    };
+    int nopRecords = 0;
+    if (c.nopAtStart) {
+      nopRow(0);  // in front of rung A
+      ++nopRecords;
+    }
+    const int rungA = c.nopAtStart ? 1 : 0;
+    nopRow(rungA + 1);  // in front of rung B
+    ++nopRecords;
+    ASSERT_EQ(p.nm().GetBlockNmemonicDataFromIndex(rungA + 1)->GetBlockKind(), Block::kKindPlain);
+    const Snapshot before(p);
+
+    p.box.CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+    p.box.PushUndoLadderData(0, 0, 1);
+    c.edit(p);
+    p.box.BX_DeleteBlockFromLineNo(0);
+    p.box.RefreshRealNmemonic(0, 0);
+    p.box.ReleaseUndoLadderData();
+    // The case: the NOP row stands in front of what was rung A.
+    ASSERT_EQ(p.nm().GetBlockNmemonicDataFromIndex(rungA)->GetBlockKind(), Block::kKindPlain);
+    ASSERT_NE(ViewOf(p.nm()), before.list);
+
+    p.editor.OnEditUndo();
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    for (int i = 0; i < nopRecords; ++i) p.editor.OnNMEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), original.list);
+    EXPECT_EQ(GridText(p.grid()), original.lines);
+    // Every cell an instruction names is one of the grid's (compared as
+    // pointers: a freed one must not be read).
+    std::set<const CObject*> gridCells;
+    for (int l = 0; l < p.grid().GetSize(); ++l) {
+      const CVRKLadderCmtLine* line = p.grid().GetCmtLine(l);
+      for (int col = 0; line != nullptr && col < line->GetSize(); ++col) gridCells.insert(line->GetCell(col));
+    }
+    for (int b = 0; b < p.nm().GetBlockCount(); ++b) {
+      const Block* block = p.nm().GetBlockNmemonicDataFromIndex(b);
+      for (int k = 0; k < block->GetDataCount(); ++k) {
+        const CVRKRealNmemonicData* data = block->GetAtData(k);
+        for (const CObject* cell : *data->GetDiagramEntityPtr())
+          EXPECT_EQ(gridCells.count(cell), 1U) << data->GetNmemonicCode().toStdString();
+      }
+    }
   }
 }
 

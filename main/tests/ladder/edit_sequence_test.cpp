@@ -148,6 +148,22 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-rung 0 LOAD X1; list-copy 0 1 0; select-all; insert-line here; list-paste 0; undo 1 1",
       "list-rung 0 LOAD X1,LOAD X2,ANDL; select-all; insert-line here; list-delete 2 0; undo-all",
       "select-all; insert-line here; list-rung-comment 0 alarm; undo-all",
+      // A NOP row typed between a rung and END, then a box placed in the
+      // rung: the rung, converted again, went in after the NOP, and the
+      // undo of the box put the NOP back beside itself. The undo of the
+      // NOP row then took the rung out in its place, and the list kept
+      // cells the later undos freed: a crash.
+      "list-type 3 LOAD X0; cell e-2 1 F5; cell e-2 5 SF1 X2; list-nop 2; cell 0 1 F10 LOAD>= D0 5; undo-all",
+      // The same NOP row below a rung, the rung then edited or taken out in
+      // the ladder by other ways (its cells deleted, its line deleted, a
+      // paste over it, the first of two rungs edited, a NOP row at the
+      // list's start as well), or the edit undone in the list.
+      "list-rung 0 LOAD X0,OUT Y0; list-nop 2; select 0 0 0 0; delete; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0; list-nop 2; delete-line 0; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0; list-nop 2; select 0 0 0 0; copy; paste 0 1; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0,LOAD X1,OUT Y1; list-nop 2; cell 0 1 F3 X3; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0; list-nop 0; list-nop 3; cell 0 1 F3 X1; undo-all",
+      "list-rung 0 LOAD X0,OUT Y0; list-nop 2; cell 0 1 F3 X1; undo 1 1; undo 1 1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
