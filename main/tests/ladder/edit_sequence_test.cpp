@@ -132,6 +132,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
       "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
+      // A rung comment stored by its popup on the line of a stack
+      // instruction held in error, then undone: the comment went in on a
+      // line of its own above the instruction, which has no cells, but the
+      // undo put back one line for one, and the list kept END twice.
+      "list-type 5 MLOAD; rung-comment e-1 0 start; undo 1 1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
