@@ -10,6 +10,8 @@
 #include "ladder_editor/model/VRKLadderCmtManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/gui/code_page_limit.h"
 #include "platform/message_traits.h"
 
@@ -140,12 +142,17 @@ void LadderCommentEdit::Cancel() {
   if (m_pContainer != nullptr) m_pContainer->CancelUndoLadderData();
 }
 
-void LadderCommentEdit::Deleting(int byEnter) {
+void LadderCommentEdit::RecordAs(int type) {
   CVRKLadderEntityContainer* c = m_pContainer;
   c->CancelUndoLadderData();
-  c->CreateUndo(2, 1, 0, 0);
+  c->CreateUndo(type, 1, 0, type == CVRKUndoData::kLineInsert ? 1 : 0);
   c->SetUndoCursorPos(0, 0, m_nUndo[3], m_nUndo[2], m_nUndo[0], m_nUndo[1]);
   c->PushUndoLadderData(-1, -1, -1, m_nLine, 0, 1);
+}
+
+void LadderCommentEdit::Deleting(int byEnter) {
+  CVRKLadderEntityContainer* c = m_pContainer;
+  RecordAs(CVRKUndoData::kDelete);
   if (m_nKind == kRungComment) {
     const CVRKBlockNmemonicData* block = c->GetBlockNmemonicData(m_nLine);
     if (block != nullptr) {
@@ -206,6 +213,14 @@ void LadderCommentEdit::StoreRungComment(const QString& text, int byEnter) {
   } else if (block != nullptr) {
     mode = 2;
     onRung = 1;
+    // The comment goes in on a line of its own above the rung: its undo
+    // takes that line out and moves what follows back up, as a line
+    // insert's does. The editor opened an edit of the line when it saw no
+    // cells on it (a rung of stack instructions held in error has none).
+    const CVRKUndoManager* undo = c->GetUndoManager();
+    const CVRKUndoData* pending = undo != nullptr ? undo->GetPending() : nullptr;
+    if (pending != nullptr && pending->m_nLadder != 0 && pending->m_nType != CVRKUndoData::kLineInsert)
+      RecordAs(CVRKUndoData::kLineInsert);
   }
   c->AddRungComment(m_nLine, text, mode);
   kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(m_pEditor, onRung, m_nLine);

@@ -102,6 +102,9 @@ class LadderCommentEdit {
   void SetActive(int active) { m_nActive = active; }
 
  private:
+  // The editor's pending undo record replaced by one of `type` (a ladder
+  // record) over the binding's line, with the cursor the popup was given.
+  void RecordAs(int type);
   void Deleting(int byEnter);
   void StoreLineComment(const QString& text, int byEnter);
   void StoreRungComment(const QString& text, int byEnter);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comm/testing/recording_comm_manager.h"
+#include "ladder_editor/editor/LadderCommentEdit.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
@@ -486,6 +487,85 @@ TEST(NmemonicUndo, RecordsThatAreNotALineAndItsPlacementAreNotJoined) {
     ASSERT_EQ(undo->GetCount(), 2);
     EXPECT_EQ(undo->GetAt(0)->m_nType, CVRKUndoData::kLineInsert);
     EXPECT_EQ(undo->GetAt(1)->m_nType, CVRKUndoData::kEdit);
+  }
+}
+
+// A rung comment the ladder's popup stores on the line of a row the list
+// holds in error (a stack instruction alone, which has no cells): the
+// ladder editor, seeing no cells, opened an edit of the line, but the
+// comment goes in on a line of its own above the row. Undone, the line goes
+// again and the rows below, END among them, move back up to their lines.
+// The same for a comment above such a row the popup then edits or clears,
+// and for a comment above rows drawn in cells, for which the editor opens a
+// line insert.
+TEST(NmemonicUndo, ARungCommentThePopupStoresAboveRowsWithoutCellsGoesBackWithItsLine) {
+  const struct {
+    const char* name;
+    std::vector<const char*> rows;  // typed after rung A, in front of END
+    bool cells;                     // the commented line shows cells
+    const char* change;             // the popup's second commit on the comment; null for none
+  } cases[] = {
+      {"MLOAD", {"MLOAD"}, false, nullptr},
+      {"MPUSH", {"MPUSH"}, false, nullptr},
+      {"MPOP", {"MPOP"}, false, nullptr},
+      {"NOT, which draws a cell", {"NOT"}, true, nullptr},
+      {"two stack rows", {"MPUSH", "MPOP"}, false, nullptr},
+      {"a rung drawn in cells", {"LOAD X0002", "OUT Y0002"}, true, nullptr},
+      {"MLOAD, the comment edited", {"MLOAD"}, false, "alarm 2"},
+      {"MLOAD, the comment cleared", {"MLOAD"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Draw(0, {"C:X0001 ~ O:Y0001"});
+    p.Bind();
+    p.editor.SetEditorInsertMode(1);
+    int row = 2;
+    p.editor.SetCurSel(row);
+    ASSERT_EQ(p.Enter("END"), 1);
+    for (const char* text : c.rows) {
+      p.editor.SetCurSel(row++);
+      ASSERT_EQ(p.Enter(text), 1) << text;
+    }
+    const CVRKBlockNmemonicData* typed = p.nm().GetBlockNmemonicDataFromIndex(1);
+    ASSERT_NE(typed, nullptr);
+    const int line = typed->GetBlockStartLineNo();
+    ASSERT_EQ(line, 1);
+    const CVRKLadderCmtLine* shown = p.grid().GetCmtLine(line);
+    int isComment = 0;
+    ASSERT_EQ(shown == nullptr || shown->IsLadderNull() == 1 || shown->IsNull(isComment) == 1, !c.cells);
+    p.box.GetUndoManager()->DeleteAllUndo();
+
+    RecordingWidget ladder;
+    kv::LadderCommentEdit popup;
+    // What the ladder editor does as it opens the popup on the line and the
+    // popup's commit.
+    const auto comment = [&](int type, const char* text) {
+      p.box.CreateUndo(type, 1, 0, type == CVRKUndoData::kLineInsert ? 1 : 0);
+      p.box.SetUndoCursorPos(0, 0, 0, line, 0, 0);
+      p.box.PushUndoLadderData(-1, -1, -1, line, 0, 1);
+      popup.Setup(nullptr, 0, &p.box, kv::LadderCommentEdit::kRungCommentLimit, line, 0,
+                  kv::LadderCommentEdit::kRungComment, 1.0, &ladder, 0, 0, line, 0);
+      popup.Commit(L(text), 0);
+    };
+    Snapshot before(p);
+    comment(c.cells ? CVRKUndoData::kLineInsert : CVRKUndoData::kEdit, "alarm");
+    ASSERT_EQ(p.grid().GetCmtLine(line)->GetLineKind(), 1);
+    ASSERT_EQ(p.nm().GetBlockNmemonicData(line + 1), p.nm().GetBlockNmemonicDataFromIndex(2));
+    if (c.change != nullptr) {
+      // The comment line itself: the editor opens an edit of it.
+      Snapshot commented(p);
+      comment(CVRKUndoData::kEdit, c.change);
+      ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 2);
+      p.editor.OnEditUndo();
+      EXPECT_EQ(ViewOf(p.nm()), commented.list) << "the change undone";
+      EXPECT_EQ(GridText(p.grid()), commented.lines) << "the change undone";
+    }
+    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
   }
 }
 

@@ -164,6 +164,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-rung 0 LOAD X0,OUT Y0,LOAD X1,OUT Y1; list-nop 2; cell 0 1 F3 X3; undo-all",
       "list-rung 0 LOAD X0,OUT Y0; list-nop 0; list-nop 3; cell 0 1 F3 X1; undo-all",
       "list-rung 0 LOAD X0,OUT Y0; list-nop 2; cell 0 1 F3 X1; undo 1 1; undo 1 1",
+      // A rung comment stored by its popup on the line of a stack
+      // instruction held in error, then undone: the comment went in on a
+      // line of its own above the instruction, which has no cells, but the
+      // undo put back one line for one, and the list kept END twice.
+      "list-type 5 MLOAD; rung-comment e-1 0 start; undo 1 1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
