@@ -132,6 +132,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
       "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
+      // Rows in error pasted with the rung comment below them, in front of
+      // the rows they were copied from: the OR after the pasted comment was
+      // drawn into the rung above it, its links through the comment's line.
+      "list-type 5 OR X2,OR>= D0 5,AND X0; insert-mode; list-rung-comment 5 pump; list-rung 2 LOAD X0003; "
+      "list-copy 1 3 0; list-paste 1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
