@@ -173,10 +173,15 @@ CTempRungManager::Work* CTempRungManager::NewBlock(int kind, int firstIndex) {
   return m_blocks.back().get();
 }
 
+// A rung comment stands on a line of its own above the rung after it: no
+// block before it is an operand of what follows, which is drawn as at the
+// head of a list (a join reaching past it would draw its links through the
+// comment's line).
 CTempRungManager::Work* CTempRungManager::OperandBlock(int skip) const {
   for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
     Work* w = it->get();
-    if (w->block->GetBlockKind() == CVRKBlockNmemonicData::kKindRungComment || w->AllNop()) continue;
+    if (w->block->GetBlockKind() == CVRKBlockNmemonicData::kKindRungComment) return nullptr;
+    if (w->AllNop()) continue;
     if (skip-- == 0) return w;
   }
   return nullptr;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/app_command/testing/catalogue_fixture.h"
 #include "foundation/device_map/VRKDeviceEntity.h"
@@ -540,6 +542,126 @@ TEST(Rebuild, RebuiltRungsConvertBackToTheSameInstructions) {
       delete o;
     }
     EXPECT_EQ(got, want);
+  }
+}
+
+// A rung comment stands on a line of its own above the rung below it: what
+// follows it is drawn as at the head of a list, whatever the blocks before
+// it hold, and the blocks before it stay as they were drawn. A series,
+// parallel, join, branch or output that took its operand from above the
+// comment drew its links through the comment's line into the rung above.
+TEST(Rebuild, WhatFollowsARungCommentIsDrawnAsAtTheHeadOfAList) {
+  const struct {
+    std::vector<const char*> before;
+    std::vector<const char*> after;
+  } cases[] = {
+      {{"LOAD X3"}, {"OR X2"}},
+      {{"LOAD X3"}, {"OR>= D0 5", "LOAD X3"}},
+      {{"LOAD X0"}, {"AND X1", "OUT Y0"}},
+      {{"LOAD X0"}, {"NOP", "AND X1"}},
+      {{"LOAD X0"}, {"NOT"}},
+      {{"LOAD X0"}, {"OUT Y0"}},
+      {{"LOAD X0", "LOAD X1"}, {"ORL"}},
+      {{"LOAD X0", "OR X2"}, {"LOAD X1", "ANDL"}},
+      {{"LOAD X0", "MPUSH"}, {"OUT Y0", "MPOP", "OUT Y1"}},
+      {{"LOAD X0"}, {"MPUSH"}},
+      {{"LOAD X0"}, {"LOAD X1", "CTU C0 5"}},
+      {{"LOAD X0", "OUT Y0"}, {"AND X1", "OUT Y1"}},
+  };
+  // The records of the lines, in the order given; deleted with the owner.
+  struct Records {
+    ~Records() {
+      for (CObject* o : list) delete o;
+    }
+    CObArray list;
+  };
+  const auto read = [](Upload& u, const std::vector<const char*>& lines, Records& out) {
+    QString codes;
+    for (const char* line : lines) codes += u.Code(line);
+    return codes.isEmpty() || u.m.ReadProgramCodes(nullptr, codes, out.list, false) != 0;
+  };
+  const auto sameLine = [](const CTempCMT& a, int lineA, const CTempCMT& b, int lineB, int columns) {
+    for (int c = 0; c < columns; ++c) {
+      const CDiagramEntity* x = a.GetAt(lineA, c);
+      const CDiagramEntity* y = b.GetAt(lineB, c);
+      if ((x == nullptr) != (y == nullptr)) return false;
+      if (x == nullptr) continue;
+      if (x->GetLadderCode() != y->GetLadderCode() || x->GetHLadderFlag() != y->GetHLadderFlag() ||
+          x->GetVLadderFlag() != y->GetVLadderFlag())
+        return false;
+    }
+    return true;
+  };
+  // Blocks [fromA, ...) of a against blocks [fromB, ...) of b, a's lines
+  // `shift` below b's.
+  const auto sameBlocks = [](const CTempRungManager& a, int fromA, int countA, const CTempRungManager& b,
+                             int shift) {
+    if (countA != b.GetBlockCount()) return false;
+    for (int i = 0; i < countA; ++i) {
+      const CVRKBlockNmemonicData* x = a.GetBlock(fromA + i);
+      const CVRKBlockNmemonicData* y = b.GetBlock(i);
+      const auto moved = [shift](int line) { return line < 0 ? line : line + shift; };
+      if (x->GetBlockKind() != y->GetBlockKind() || x->GetBlockError() != y->GetBlockError() ||
+          x->IsRungOK() != y->IsRungOK() || x->GetDataCount() != y->GetDataCount() ||
+          x->GetBlockStartLineNo() != moved(y->GetBlockStartLineNo()) ||
+          x->GetBlockEndLineNo() != moved(y->GetBlockEndLineNo()))
+        return false;
+    }
+    return true;
+  };
+  // One case; a fatal failure ends the case, not the table.
+  const auto check = [&](const std::vector<const char*>& beforeLines, const std::vector<const char*>& afterLines) {
+    Upload u;
+    Records before;
+    Records after;
+    ASSERT_TRUE(read(u, beforeLines, before));
+    ASSERT_TRUE(read(u, afterLines, after));
+    const int columns = u.Columns();
+    const auto builder = [columns]() {
+      auto r = std::make_unique<CTempRungManager>(0);
+      r->SetColumnCount(columns);
+      return r;
+    };
+    // Both parts in one run, with the comment between them.
+    auto whole = builder();
+    int index = 0;
+    for (CObject* o : before.list) whole->AddCommand(index++, static_cast<CVRKRealNmemonicData*>(o), 1);
+    const int beforeBlocks = whole->GetBlockCount();
+    const int commentLine = whole->GetUsedLineCount();
+    whole->AddRungComment(L("pump"));
+    ++index;
+    for (CObject* o : after.list) whole->AddCommand(index++, static_cast<CVRKRealNmemonicData*>(o), 1);
+    // Each part alone.
+    auto head = builder();
+    index = 0;
+    for (CObject* o : before.list) head->AddCommand(index++, static_cast<CVRKRealNmemonicData*>(o), 1);
+    auto tail = builder();
+    index = 0;
+    for (CObject* o : after.list) tail->AddCommand(index++, static_cast<CVRKRealNmemonicData*>(o), 1);
+
+    ASSERT_EQ(whole->GetUsedLineCount(), commentLine + 1 + tail->GetUsedLineCount());
+    ASSERT_GT(whole->GetBlockCount(), beforeBlocks);
+    EXPECT_TRUE(sameBlocks(*whole, 0, beforeBlocks, *head, 0));
+    const CVRKBlockNmemonicData* comment = whole->GetBlock(beforeBlocks);
+    EXPECT_EQ(comment->IsRungCommentBlock(), 1);
+    EXPECT_EQ(comment->GetBlockStartLineNo(), commentLine);
+    EXPECT_TRUE(sameBlocks(*whole, beforeBlocks + 1, whole->GetBlockCount() - beforeBlocks - 1, *tail,
+                           commentLine + 1));
+    for (int line = 0; line < commentLine; ++line)
+      EXPECT_TRUE(sameLine(whole->GetTable(), line, head->GetTable(), line, columns)) << "line " << line;
+    EXPECT_EQ(whole->GetTable().GetLine(commentLine)->GetLineKind(), 1);
+    for (int col = 0; col < columns; ++col) EXPECT_EQ(whole->GetTable().GetAt(commentLine, col), nullptr) << col;
+    for (int line = 0; line < tail->GetUsedLineCount(); ++line)
+      EXPECT_TRUE(sameLine(whole->GetTable(), commentLine + 1 + line, tail->GetTable(), line, columns))
+          << "line " << commentLine + 1 + line;
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    for (const char* line : c.before) name += std::string(line) + ", ";
+    name += "; comment";
+    for (const char* line : c.after) name += ", " + std::string(line);
+    SCOPED_TRACE(name);
+    check(c.before, c.after);
   }
 }
 

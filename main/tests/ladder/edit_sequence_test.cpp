@@ -169,6 +169,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       // line of its own above the instruction, which has no cells, but the
       // undo put back one line for one, and the list kept END twice.
       "list-type 5 MLOAD; rung-comment e-1 0 start; undo 1 1",
+      // Rows in error pasted with the rung comment below them, in front of
+      // the rows they were copied from: the OR after the pasted comment was
+      // drawn into the rung above it, its links through the comment's line.
+      "list-type 5 OR X2,OR>= D0 5,AND X0; insert-mode; list-rung-comment 5 pump; list-rung 2 LOAD X0003; "
+      "list-copy 1 3 0; list-paste 1",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
