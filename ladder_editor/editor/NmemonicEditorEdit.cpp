@@ -208,6 +208,44 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
   return built;
 }
 
+bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line) {
+  CVRKLadderCmtManager* grid = container != nullptr ? container->GetLadderCmtManager() : nullptr;
+  CVRKLadderCmtNMManager* list = container != nullptr ? container->GetLadderCmtNMManager() : nullptr;
+  CVRKUndoManager* undo = container != nullptr ? container->GetUndoManager() : nullptr;
+  if (grid == nullptr || list == nullptr || undo == nullptr || line < 0) return false;
+  if (list->GetRunRangeAfterLine(line) != 0) return false;
+  CObArray blocks;
+  list->GetEditIndexBlockData(blocks);
+  const int first = list->GetStartIndex();
+  const int end = list->GetEndIndex();
+  const int count = list->GetIndexCount();
+  if (first < 0 || count <= 0) return false;
+  const int startLine = list->GetStartLineNo();
+  const int endLine = list->GetEndLineNo();
+  std::vector<NmeFeed> feed;
+  for (int i = 0; i < blocks.GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(&blocks, i), false, false);
+  // The record of a list edit, taken back with the ladder edit's below it.
+  const CVRKUndoData* below = undo->GetAt(undo->GetCount() - 1);
+  container->CreateUndo(CVRKUndoData::kEdit, 0, 0, 0);
+  container->PushUndoNmemonicData(&blocks, first, startLine);
+  NmeRebuildRange(container, grid, list, feed, first, end, count, startLine, endLine, true);
+  if (CVRKUndoData* pushed = undo->GetAt(undo->GetCount() - 1); pushed != nullptr && pushed != below)
+    pushed->m_nWithPrevious = below != nullptr ? 1 : 0;
+  // Every cell knows its place.
+  for (int l = std::max(startLine, 0); l < grid->GetSize(); ++l) {
+    const CVRKLadderCmtLine* cells = grid->GetCmtLine(l);
+    for (int col = 0; cells != nullptr && col < cells->GetSize(); ++col) {
+      if (CDiagramEntity* cell = cells->GetCell(col)) {
+        cell->SetLineNo(l);
+        cell->SetColNo(col);
+      }
+    }
+  }
+  list->RebuildDataList();
+  container->SetModified(1);
+  return true;
+}
+
 void NmeReportUnhandled(const QString& name) {
   if (name.isEmpty()) return;
   const CVRKMessageStr messages;

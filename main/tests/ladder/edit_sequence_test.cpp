@@ -132,6 +132,26 @@ TEST_F(EditSequenceTest, FixedRows) {
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
       "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
+      // A ladder edit converted a rung again in front of rows the list holds
+      // in error, which were drawn after the rung as it was: they stayed as
+      // drawn. A line deleted above them (the AND below became a LOAD), and
+      // a contact placed on a row in error (an ORN became a rung open at its
+      // end, the OR>= after it drawn after the ORN).
+      "list-type 9 ANDN X3,AND X4,ANDN X4; delete-line 0",
+      "cell e 0 F10 MOV D0 D2; list-rung 9 LOADN X0003,ORN X0003,OR X0000,ORN X0002; list-type 5 OR>= D0 5; "
+      "list-type 4 MPUSH; cell 4 1 F4 X4",
+      // The same rows in error after a contact placed by its key, on a line
+      // inserted for it, pasted or dragged into the rung in front of them;
+      // each undone, or the program saved and opened.
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell 0 0 F3 X1; undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell 0 1 F3 X1; undo-all",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; insert-line 0; cell 0 0 F3 X1; undo 2 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell e 0 F3 X1; select e-1 0 e-1 0; copy; paste 0 0; undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell e 0 F3 X1; select e-1 0 e-1 0; cut; paste 0 1; undo-all",
+      "list-type 9 ANDN X3,AND X4,ANDN X4,AND X2,ANDN X1; cell e 0 F3 X1; select e-1 0 e-1 0; drag e-1 0 0 1; "
+      "undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4,OR X2,ANDN X1; cell e 0 F3 X1; select e-1 0 e-1 0; drag e-1 0 0 0; save",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; delete-line 0; undo-all",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
