@@ -9,8 +9,8 @@
 
 #include "foundation/device_map/ObArray.h"
 #include "ladder_editor/editor/LadderSelection.h"
-#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/editor/LadderViewRows.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
