@@ -104,8 +104,7 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A contact of a row in error made a rung of its own by a ladder edit:
       // a join two rows below, drawn when the contact was still that row,
       // was judged in the rung's context.
-      "list-rung 0 LOAD X0007; list-rung 1 LOADN X0001,MPUSH,OUT Y0000,OUT Y0001,MLOAD,ANDN X0002,LOAD "
-      "X0007,ANDL; "
+      "list-rung 0 LOAD X0007; list-rung 1 LOADN X0001,MPUSH,OUT Y0000,OUT Y0001,MLOAD,ANDN X0002,LOAD X0007,ANDL; "
       "list-delete 1 1; cell 3 3 SF3 Y1; save",
       // A link drawn on an empty line up into the rung above: the undo took
       // the link away but left the rung's list as converted with it.
@@ -132,8 +131,7 @@ TEST_F(EditSequenceTest, FixedRows) {
       // everything undone: the line made for it and the rung came back in
       // step with their lists.
       "insert-line here; list-rung 1 LOAD X0001,LOAD X0003,OR X0004,OR X0005,ORN X0003,LOAD X0000,ORL,ANDL,"
-      "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; "
-      "insert-line 6",
+      "LOAD X0007,OR X0000,OR X0003,ANDL,OUT Y0000; delete; cell 6 7 F3 M0; cell 2 6 SF1 X2; undo-all; insert-line 6",
       // A ladder edit converted a rung again in front of rows the list holds
       // in error, which were drawn after the rung as it was: they stayed as
       // drawn. A line deleted above them (the AND below became a LOAD), and
