@@ -213,6 +213,24 @@ bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line) {
   CVRKLadderCmtNMManager* list = container != nullptr ? container->GetLadderCmtNMManager() : nullptr;
   CVRKUndoManager* undo = container != nullptr ? container->GetUndoManager() : nullptr;
   if (grid == nullptr || list == nullptr || undo == nullptr || line < 0) return false;
+  // Every cell knows its place, and every instruction the place of its
+  // cells: the undo binds the instructions it keeps to the cells of the
+  // lines it keeps by their places, and a ladder edit may have left the
+  // cells after its lines, and their instructions, numbered as they were.
+  const auto numberCells = [grid](int from) {
+    for (int l = std::max(from, 0); l < grid->GetSize(); ++l) {
+      const CVRKLadderCmtLine* cells = grid->GetCmtLine(l);
+      for (int col = 0; cells != nullptr && col < cells->GetSize(); ++col) {
+        if (CDiagramEntity* cell = cells->GetCell(col)) {
+          cell->SetLineNo(l);
+          cell->SetColNo(col);
+        }
+      }
+    }
+  };
+  if (list->GetRunRangeAfterLine(line) != 0) return false;
+  numberCells(0);
+  list->RebuildDataListForLadder();
   if (list->GetRunRangeAfterLine(line) != 0) return false;
   CObArray blocks;
   list->GetEditIndexBlockData(blocks);
@@ -231,16 +249,7 @@ bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line) {
   NmeRebuildRange(container, grid, list, feed, first, end, count, startLine, endLine, true);
   if (CVRKUndoData* pushed = undo->GetAt(undo->GetCount() - 1); pushed != nullptr && pushed != below)
     pushed->m_nWithPrevious = below != nullptr ? 1 : 0;
-  // Every cell knows its place.
-  for (int l = std::max(startLine, 0); l < grid->GetSize(); ++l) {
-    const CVRKLadderCmtLine* cells = grid->GetCmtLine(l);
-    for (int col = 0; cells != nullptr && col < cells->GetSize(); ++col) {
-      if (CDiagramEntity* cell = cells->GetCell(col)) {
-        cell->SetLineNo(l);
-        cell->SetColNo(col);
-      }
-    }
-  }
+  numberCells(startLine);
   list->RebuildDataList();
   container->SetModified(1);
   return true;

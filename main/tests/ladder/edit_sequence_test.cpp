@@ -152,6 +152,11 @@ TEST_F(EditSequenceTest, FixedRows) {
       "undo 1 0",
       "list-type 9 ANDN X3,AND X4,ANDN X4,OR X2,ANDN X1; cell e 0 F3 X1; select e-1 0 e-1 0; drag e-1 0 0 0; save",
       "list-type 9 ANDN X3,AND X4,ANDN X4; delete-line 0; undo-all",
+      // Rows in error drawn again after a line deleted above them: the undo
+      // record kept their instructions at the places they had before the
+      // delete, and its undo bound the box of one to the END line's cells.
+      "list-type 1 LOAD>= D0 5,INC D1,ANDN X0; list-type 2 OR>= D0 5,ANDN X0; list-rung 3 LOADN X0004,OUT Y0000; "
+      "delete-line here; undo 1 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
