@@ -402,7 +402,8 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   // other than a plain one that starts at the line or above), as an edit of
   // the list draws it, with the incomplete rungs before it and the rung
   // whose condition it takes. They were drawn after the rung as it was. 0,
-  // or -1 (and no range) when no incomplete rung follows it.
+  // or -1 (and no range) when no incomplete rung the list drew in error
+  // follows it.
   int GetRunRangeAfterLine(int line);
   // Appends links to the range's blocks, sets the index count and lowers the
   // end index to the last block taken. A range left at (-1, -1) takes nothing

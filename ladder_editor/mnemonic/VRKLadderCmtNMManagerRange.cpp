@@ -309,6 +309,14 @@ int CVRKLadderCmtNMManager::GetRunRangeAfterLine(int line) {
   }
   const int e = RunLastIndex(m_list, k);
   if (e == k) return -1;
+  // Only rows the list drew in error were drawn after the rung; a rung the
+  // ladder drew open stands as it was drawn.
+  bool drawnInError = false;
+  for (int i = k + 1; i <= e && !drawnInError; ++i) {
+    const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
+    drawnInError = b != nullptr && b->GetBlockError() != 0;
+  }
+  if (!drawnInError) return -1;
   // The run's first block: the first after k that is no plain one.
   int index = k + 1;
   while (index < e && IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(index))) ++index;
