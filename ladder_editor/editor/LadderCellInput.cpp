@@ -18,6 +18,7 @@
 #include "ladder_editor/editor/LadderCellInputCells.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKBasicCommand.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
@@ -167,6 +168,16 @@ void LadderCellInput::OpenPopup(int limit, int line, int column, int kind, const
   if (!text.isNull()) m_popup->SetText(text);
   m_popup->ShowAt(rect);
   m_popup->SetActive(true);
+}
+
+bool LadderCellInput::RedrawRunAfter(int line) {
+  const CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
+  if (line < 0 || grid == nullptr ||
+      !NmeRedrawRunAfterLine(m_container, std::max(grid->GetEndBlockLineNo(line), line)))
+    return false;
+  // The selection may name cells of the lines drawn again.
+  CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
+  return true;
 }
 
 void LadderCellInput::Reconvert(int line) {
@@ -401,7 +412,7 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
   RerenderConstants();
   if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 0);
-  if (userFunction) {
+  if (userFunction || RedrawRunAfter(line)) {
     m_views->CreateWAInfoAllLines(Width(), 1);
     if (m_host != nullptr) m_host->UpdateAllViews();
   } else {
@@ -647,6 +658,14 @@ int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, 
     m_container->ReleaseUndoLadderData();
   else
     m_container->CancelUndoLadderData();
+  if (placed == 1 && RedrawRunAfter(placedLine)) {
+    m_views->CreateWAInfoAllLines(Width(), 1);
+    if (m_host != nullptr) {
+      m_host->SetupScrollbars();
+      m_host->UpdateAllViews();
+    }
+    return 1;
+  }
   if (m_host != nullptr) m_host->UpdateViews(line0 - 1, line0 + 1);
   return 1;
 }

@@ -221,6 +221,10 @@ class LadderCellInput {
   void OpenUndo(int type, int line, int count);
   void OpenPopup(int limit, int line, int column, int kind, const QRect& rect, const QString& text);
   void Reconvert(int line);
+  // Once the placement's record is committed: the rows in error after the
+  // rung at `line`, drawn after that rung as it was, are drawn again
+  // (NmeRedrawRunAfterLine); true when they were.
+  bool RedrawRunAfter(int line);
   void RerenderConstants();
   void RefreshRows(int first, int last);
   int ModifyCell(CDiagramEntity* cell, int line, int pushColumn, bool byEnter);

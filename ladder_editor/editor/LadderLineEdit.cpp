@@ -10,6 +10,7 @@
 #include "foundation/device_map/ObArray.h"
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewRows.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
@@ -86,14 +87,7 @@ bool LadderLineEdit::IsEndLine(int line) const {
 
 void LadderLineEdit::ClearSelection() {
   LadderSelection::UnselectAndDelete(m_container->GetSelectArray());
-  CVRKLineSelectObjArray& lines = m_container->GetLineSelectArray();
-  for (int i = 0; i < lines.GetSize(); ++i) {
-    if (CVRKLineSelectObj* r = lines.GetRecord(i); r != nullptr && r->m_cmtLine != nullptr) {
-      r->m_cmtLine->SetAddLineFlag(0);
-      r->m_cmtLine->SetSelect(0);
-    }
-  }
-  lines.DeleteAll();
+  LadderSelection::UnselectAndDeleteLines(m_container->GetLineSelectArray());
 }
 
 void LadderLineEdit::ReconvertLines(int first, int last) {
@@ -128,6 +122,13 @@ void LadderLineEdit::ReconvertLines(int first, int last) {
     if (there != nullptr && there->GetBlockStartStepNo() != list->BX_GetTotalStepNo(at))
       list->BX_UpdateBlockStartStepNo(at);
   }
+}
+
+bool LadderLineEdit::RedrawRunAfter(int line) {
+  if (!NmeRedrawRunAfterLine(m_container, line)) return false;
+  // The selection may name cells of the lines drawn again.
+  ClearSelection();
+  return true;
 }
 
 void LadderLineEdit::RefreshRows(int firstLine, int lastLine) {
@@ -522,6 +523,7 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     ReconvertLines(F - 1, F - 1);
     ReconvertLines(F, F);
     m_container->ReleaseUndoLadderData();
+    const bool redrawn = RedrawRunAfter(F);
     range.setTop(F);
     range.setBottom(T);
 
@@ -545,6 +547,7 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
       }
     }
     ShiftRows(F, -(T - F + 1));
+    if (redrawn) RebuildAllRows();
     if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
     return 1;
   }
@@ -681,6 +684,11 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     }
   }
   m_container->ReleaseUndoLadderData();
+  if (RedrawRunAfter(reconvertLast)) {
+    RebuildAllRows();
+    if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
+    return 1;
+  }
   if (rungComment) {
     RebuildAllRows();
   } else {
@@ -744,6 +752,10 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
   CloseBracket(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0),
                0);
   CommitOrCancel(drawn);
+  if (drawn && RedrawRunAfter(lastLine)) {
+    RebuildAllRows();
+    if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
+  }
   return 1;
 }
 
@@ -795,6 +807,7 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
   }
   ReconvertLines(first, last);
   m_container->ReleaseUndoLadderData();
+  const bool redrawn = RedrawRunAfter(last);
   if (on.active) {
     if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, on.last) == 0)
       m_container->m_nOnlineEditPatch = 0;
@@ -811,6 +824,11 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
     } else {
       m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
     }
+  }
+  if (redrawn) {
+    RebuildAllRows();
+    if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
+    return 1;
   }
   if (rungComment)
     RebuildAllRows();

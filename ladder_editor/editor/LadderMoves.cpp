@@ -15,6 +15,7 @@
 #include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/LadderViewGeometry.h"
 #include "ladder_editor/editor/LadderViewRows.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/DiagramEntity.h"
@@ -638,9 +639,11 @@ void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int 
       m_host->RefreshRealViewLine(refreshFull, mode == kMove ? 1 : 0, a1, a2, b1, b2, LineForm() ? 1 : 0);
     }
   }
+  bool committed = false;
   if (m_lineMoved == 1 || m_changed != 0) {
     m_sel->ClearSelectObjArray();
     if (m_undoOpen != 0) m_container->ReleaseUndoLadderData();
+    committed = m_undoOpen != 0;
   } else {
     RestoreOrigins();
     m_sel->ClearSelectObjArray();
@@ -651,6 +654,21 @@ void LadderMoves::Finish(int mode, int refreshFull, int a1, int a2, int b1, int 
   m_savedPending = false;
   if (m_host != nullptr) m_host->ResetWindow(1);
   DeleteLeftovers();
+  // The rows in error after the rungs converted again, drawn after them as
+  // they were, are drawn again (once what the move held is let go: they may
+  // be its cells): after the later range first, so that the earlier one's
+  // line still names its rung.
+  bool redrawn = false;
+  if (committed) {
+    const int upper = std::max(a2, b2) + 1;
+    const int lower = std::min(a2, b2) + 1;
+    if (upper > 0) redrawn = NmeRedrawRunAfterLine(m_container, upper);
+    if (lower > 0 && lower != upper) redrawn = NmeRedrawRunAfterLine(m_container, lower) || redrawn;
+  }
+  if (redrawn && m_views != nullptr) {
+    m_views->CreateWAInfoAllLines(Width(), 1);
+    if (m_host != nullptr) m_host->UpdateViews(-1, -1);
+  }
 }
 
 }  // namespace kv

@@ -129,6 +129,16 @@ void LadderSelection::UnselectAndDelete(CVRKSelectObjArray& array) {
   array.DeleteAll();
 }
 
+void LadderSelection::UnselectAndDeleteLines(CVRKLineSelectObjArray& lines) {
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    if (CVRKLineSelectObj* r = lines.GetRecord(i); r != nullptr && r->m_cmtLine != nullptr) {
+      r->m_cmtLine->SetAddLineFlag(0);
+      r->m_cmtLine->SetSelect(0);
+    }
+  }
+  lines.DeleteAll();
+}
+
 void LadderSelection::ClearLineSelectObjArray(CVRKLineSelectObjArray& array) {
   array.DeleteAll();
   m_selFirstColVLink = m_selLastColVLink = 0;

@@ -85,6 +85,8 @@ class LadderSelection {
   // Undoes every record's selection mark by kind and deletes the records
   // (the area stays as it is).
   static void UnselectAndDelete(CVRKSelectObjArray& array);
+  // The same for whole lines: their marks go, the records are deleted.
+  static void UnselectAndDeleteLines(CVRKLineSelectObjArray& lines);
   void ClearLineSelectObjArray(CVRKLineSelectObjArray& array);
   // Both of the container's arrays.
   void ClearSelectObjArray();

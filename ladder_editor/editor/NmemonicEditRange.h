@@ -72,6 +72,14 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
                          CVRKLadderCmtNMManager* list, const std::vector<NmeFeed>& feed, int first, int end,
                          int count, int startLine, int endLine, bool relocate);
 
+// After a ladder edit that converted the rung at `line` again and committed
+// its undo record: the run of incomplete rungs after that rung (rows the
+// list holds in error, drawn after the rung as it was) is drawn again as an
+// edit of the list draws it (CVRKLadderCmtNMManager::GetRunRangeAfterLine).
+// Its undo record, a list edit's, is taken back together with the ladder
+// edit's. True when lines were drawn again: the views are laid out anew.
+bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line);
+
 // Tells the user of the first instruction a rebuild could not draw.
 void NmeReportUnhandled(const QString& name);
 
@@ -90,6 +98,7 @@ using kv::nmemonic_edit::NmeFeedBlock;
 using kv::nmemonic_edit::NmeIsEnd;
 using kv::nmemonic_edit::NmeOutputNumbered;
 using kv::nmemonic_edit::NmeRebuildRange;
+using kv::nmemonic_edit::NmeRedrawRunAfterLine;
 using kv::nmemonic_edit::NmeReportUnhandled;
 using kv::nmemonic_edit::NmeRefuseNoRoom;
 using kv::nmemonic_edit::NmeShowNumbered;

@@ -25,6 +25,7 @@
 #include "foundation/messages/VRKMessageMessages.h"
 #include "foundation/messages/VRKMessageStr.h"
 #include "foundation/shared_data/WordArray.h"
+#include "ladder_editor/editor/LadderSelection.h"
 #include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
@@ -216,6 +217,61 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
 }
 
 void NmeRefuseNoRoom() { NmeShowNumbered(VRKTovicLadderEditorMessages::kNoRoomForLine); }
+
+bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line) {
+  CVRKLadderCmtManager* grid = container != nullptr ? container->GetLadderCmtManager() : nullptr;
+  CVRKLadderCmtNMManager* list = container != nullptr ? container->GetLadderCmtNMManager() : nullptr;
+  CVRKUndoManager* undo = container != nullptr ? container->GetUndoManager() : nullptr;
+  if (grid == nullptr || list == nullptr || undo == nullptr || line < 0) return false;
+  // Every cell knows its place, and every instruction the place of its
+  // cells: the undo binds the instructions it keeps to the cells of the
+  // lines it keeps by their places, and a ladder edit may have left the
+  // cells after its lines, and their instructions, numbered as they were.
+  const auto numberCells = [grid](int from) {
+    for (int l = std::max(from, 0); l < grid->GetSize(); ++l) {
+      const CVRKLadderCmtLine* cells = grid->GetCmtLine(l);
+      for (int col = 0; cells != nullptr && col < cells->GetSize(); ++col) {
+        if (CDiagramEntity* cell = cells->GetCell(col)) {
+          cell->SetLineNo(l);
+          cell->SetColNo(col);
+        }
+      }
+    }
+  };
+  if (list->GetRunRangeAfterLine(line) != 0) return false;
+  numberCells(0);
+  list->RebuildDataListForLadder();
+  if (list->GetRunRangeAfterLine(line) != 0) return false;
+  CObArray blocks;
+  list->GetEditIndexBlockData(blocks);
+  const int first = list->GetStartIndex();
+  const int end = list->GetEndIndex();
+  const int count = list->GetIndexCount();
+  if (first < 0 || count <= 0) return false;
+  const int startLine = list->GetStartLineNo();
+  const int endLine = list->GetEndLineNo();
+  std::vector<NmeFeed> feed;
+  for (int i = 0; i < blocks.GetSize(); ++i) NmeFeedBlock(feed, NmeBlockAt(&blocks, i), false, false);
+  // The ladder's selection may name cells and lines drawn again.
+  kv::LadderSelection::UnselectAndDelete(container->GetSelectArray());
+  kv::LadderSelection::UnselectAndDeleteLines(container->GetLineSelectArray());
+  // The record of a list edit, taken back with the ladder edit's below it.
+  const CVRKUndoData* below = undo->GetAt(undo->GetCount() - 1);
+  container->CreateUndo(CVRKUndoData::kEdit, 0, 0, 0);
+  container->PushUndoNmemonicData(&blocks, first, startLine);
+  if (NmeRebuildRange(container, grid, list, feed, first, end, count, startLine, endLine, true).refused) {
+    // No room left in the grid for the rows drawn again: they stay as they
+    // were drawn, and so does the list.
+    container->CancelUndoLadderData();
+    return false;
+  }
+  if (CVRKUndoData* pushed = undo->GetAt(undo->GetCount() - 1); pushed != nullptr && pushed != below)
+    pushed->m_nWithPrevious = below != nullptr ? 1 : 0;
+  numberCells(startLine);
+  list->RebuildDataList();
+  container->SetModified(1);
+  return true;
+}
 
 void NmeReportUnhandled(const QString& name) {
   if (name.isEmpty()) return;

@@ -131,6 +131,8 @@ int CVRKNmemonicEditor::UndoOne() {
     if (IsPossibleOnlineEdit() != 0) SetOnlineEditRungOK(0);
     return 1;
   }
+  // The rows in error a ladder edit drew again go back with that edit.
+  if (record->m_nWithPrevious != 0 && m_pContainer->IsUndoEmpty() == 0) return 1;
   RedrawLadderMessage(-1, -1);
   OnlineEdit(fromStep, toStep);
   return 0;

@@ -397,6 +397,14 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   // those rows (and unmarks the others of the range); 0, or -1 when nothing
   // can be deleted.
   int GetDeleteIndexRangeByiItem(int firstRow, int lastRow);
+  // After a ladder edit converted the rung at `line` again: the range that
+  // draws again the run of incomplete rungs after that rung (the last block
+  // other than a plain one that starts at the line or above), as an edit of
+  // the list draws it, with the incomplete rungs before it and the rung
+  // whose condition it takes. They were drawn after the rung as it was. 0,
+  // or -1 (and no range) when no incomplete rung the list drew in error
+  // follows it.
+  int GetRunRangeAfterLine(int line);
   // Appends links to the range's blocks, sets the index count and lowers the
   // end index to the last block taken. A range left at (-1, -1) takes nothing
   // and says so in message box 7560. 0.
@@ -553,6 +561,11 @@ class CVRKLadderCmtNMManager : public CObject, public kv::LadderInstructionList 
   void ResetEditRange(int steps);
   void SetEditRange(int start, int end);
   void StoreEditRangeLinesAndSteps();
+  // The range of the run whose block `index` is fed (with `data` at `row`
+  // when data is given) and whose last incomplete rung is block `e`: back
+  // over the incomplete rungs and plain blocks before it, from the rung
+  // before them when the run takes that rung's condition.
+  void SetRunRange(int index, int e, int row, const CVRKRealNmemonicData* data, int insert);
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   CVRKDeviceContainer* m_pDeviceMap = nullptr;

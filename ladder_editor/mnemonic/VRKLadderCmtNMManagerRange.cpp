@@ -226,7 +226,11 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
     return 0;
   }
   if (IsComment(current)) return GetEditIndexRangeNextRungComment(index, row, data);
+  SetRunRange(index, RunLastIndex(m_list, index), row, data, insert);
+  return 0;
+}
 
+void CVRKLadderCmtNMManager::SetRunRange(int index, int e, int row, const CVRKRealNmemonicData* data, int insert) {
   // b: back over plain blocks and incomplete rungs to just after the comment
   // or complete rung that stops the walk.
   int b = index;
@@ -243,7 +247,6 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
     break;
   }
   if (!stopped) b = lastIncomplete >= 0 ? lastIncomplete : index;
-  const int e = RunLastIndex(m_list, index);
 
   int p = -1;
   for (int i = b - 1; i >= 0; --i) {
@@ -255,7 +258,7 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
   const Block* previous = m_list.GetBlockNmemonicDataFromIndex(p);
   if (previous == nullptr || !IsCandidate(previous)) {
     SetEditRange(b, e);
-    return 0;
+    return;
   }
 
   ConditionWalk walk(previous);
@@ -268,7 +271,7 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
     for (int r = first; r < first + rows; ++r) {
       const Data* here = blk->GetiItem(r);
       const Data* feed[2] = {here, nullptr};
-      if (r == row) {
+      if (data != nullptr && r == row) {
         feed[0] = data;
         feed[1] = insert == 1 ? here : nullptr;
       }
@@ -291,6 +294,34 @@ int CVRKLadderCmtNMManager::GetEditIndexRangeEditMode(int index, int row, const 
     }
   }
   SetEditRange(joined ? p : b, e);
+}
+
+int CVRKLadderCmtNMManager::GetRunRangeAfterLine(int line) {
+  ResetEditRange(-1);
+  const int n = m_list.GetSize();
+  // The last block other than a plain one that starts at the line or above.
+  int k = -1;
+  for (int i = 0; i < n; ++i) {
+    const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
+    if (b == nullptr || IsPlainBlock(b)) continue;
+    if (b->GetBlockStartLineNo() > line) break;
+    k = i;
+  }
+  const int e = RunLastIndex(m_list, k);
+  if (e == k) return -1;
+  // Only rows the list drew in error were drawn after the rung; a rung the
+  // ladder drew open stands as it was drawn.
+  bool drawnInError = false;
+  for (int i = k + 1; i <= e && !drawnInError; ++i) {
+    const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
+    drawnInError = b != nullptr && b->GetBlockError() != 0;
+  }
+  if (!drawnInError) return -1;
+  // The run's first block: the first after k that is no plain one.
+  int index = k + 1;
+  while (index < e && IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(index))) ++index;
+  SetRunRange(index, e, -1, nullptr, 0);
+  StoreEditRangeLinesAndSteps();
   return 0;
 }
 

@@ -556,6 +556,73 @@ TEST(EditRange, EditModeOutsideTheListTakesNothing) {
 }
 
 // ---------------------------------------------------------------------------
+// The run of incomplete rungs after a rung a ladder edit converted again
+
+struct RunAfterCase {
+  const char* name;
+  void (*build)(RangeProgram&);
+  int line;                   // a line of the converted rung
+  int result;                 // 0, or -1 when no run follows
+  std::pair<int, int> range;  // block indexes
+  std::pair<int, int> lines;  // the range's lines
+};
+
+// A rung the list drew in error.
+Block* InError(Block* block) {
+  block->SetBlockError(1);
+  return block;
+}
+
+const RunAfterCase kRunAfterCases[] = {
+    {"an AND row takes the condition of the complete rung",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::A})); }, 0, 0, {0, 1},
+     {0, 3}},
+    {"the rung's second line names it too",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::A})); }, 1, 0, {0, 1},
+     {0, 3}},
+    {"a LOAD row stands alone after a complete rung",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::L})); }, 0, 0, {1, 1},
+     {2, 3}},
+    {"a rung of an output of two inputs gives no condition",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out2}), InError(p.Rung(kIncomplete, {I::A})); }, 0, 0,
+     {1, 1}, {2, 3}},
+    {"an incomplete rung is drawn again with the rows after it",
+     [](RangeProgram& p) {
+       p.Rung(kIncomplete, {I::L}), InError(p.Rung(kIncomplete, {I::A})), InError(p.Rung(kIncomplete, {I::A}));
+     },
+     0, 0, {0, 2}, {0, 5}},
+    {"back to the complete rung before the incomplete ones",
+     [](RangeProgram& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::L}), InError(p.Rung(kIncomplete, {I::A}));
+     },
+     2, 0, {1, 2}, {2, 5}},
+    {"plain blocks are passed",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), p.Plain(1), InError(p.Rung(kIncomplete, {I::L})); }, 0,
+     0, {1, 2}, {2, 3}},
+    {"an open rung the ladder drew stays as drawn",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kIncomplete, {I::A}); }, 0, -1, {-1, -1},
+     {-1, -1}},
+    {"a complete rung follows",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), p.Rung(kComplete, {I::L, I::Out}); }, 0, -1, {-1, -1},
+     {-1, -1}},
+    {"a rung comment follows",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), p.Comment(), InError(p.Rung(kIncomplete, {I::A})); },
+     0, -1, {-1, -1}, {-1, -1}},
+    {"nothing follows", [](RangeProgram& p) { InError(p.Rung(kIncomplete, {I::L})); }, 0, -1, {-1, -1}, {-1, -1}},
+};
+
+TEST(RunRange, AfterTheRungALadderEditConverted) {
+  for (const RunAfterCase& c : kRunAfterCases) {
+    SCOPED_TRACE(c.name);
+    RangeProgram p;
+    c.build(p);
+    EXPECT_EQ(p.m.GetRunRangeAfterLine(c.line), c.result);
+    EXPECT_EQ(Range(p.m), c.range);
+    EXPECT_EQ(std::make_pair(p.m.GetStartLineNo(), p.m.GetEndLineNo()), c.lines);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Pasting
 
 TEST(PasteRange, JoinsTheRungBeforeOnlyWhenThePasteNeedsIt) {

@@ -54,6 +54,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       "select-all; list-rung-comment 3 tank low; insert-line here",
       "select-all; list-rung-comment 0 tank low; list-rung-comment 0 pump; insert-line here",
       "select-all; rung-comment 3 0 tank low; insert-line here",
+      // Every line selected, then a contact placed in a rung in front of
+      // rows in error: the rows drawn again freed lines the selection named.
+      "list-rung 0 AND X1,OR X2,AND X1; select-all; cell 1 1 F3 X4; insert-line 0",
       // A rung comment typed on a row past the list stood below END.
       "list-rung-comment 8 alarm",
       // A line drawn, a rung comment typed on an empty line below END.
@@ -174,6 +177,31 @@ TEST_F(EditSequenceTest, FixedRows) {
       // drawn into the rung above it, its links through the comment's line.
       "list-type 5 OR X2,OR>= D0 5,AND X0; insert-mode; list-rung-comment 5 pump; list-rung 2 LOAD X0003; "
       "list-copy 1 3 0; list-paste 1",
+      // A ladder edit converted a rung again in front of rows the list holds
+      // in error, which were drawn after the rung as it was: they stayed as
+      // drawn. A line deleted above them (the AND below became a LOAD), and
+      // a contact placed on a row in error (an ORN became a rung open at its
+      // end, the OR>= after it drawn after the ORN).
+      "list-type 9 ANDN X3,AND X4,ANDN X4; delete-line 0",
+      "cell e 0 F10 MOV D0 D2; list-rung 9 LOADN X0003,ORN X0003,OR X0000,ORN X0002; list-type 5 OR>= D0 5; "
+      "list-type 4 MPUSH; cell 4 1 F4 X4",
+      // The same rows in error after a contact placed by its key, on a line
+      // inserted for it, pasted or dragged into the rung in front of them;
+      // each undone, or the program saved and opened.
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell 0 0 F3 X1; undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell 0 1 F3 X1; undo-all",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; insert-line 0; cell 0 0 F3 X1; undo 2 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell e 0 F3 X1; select e-1 0 e-1 0; copy; paste 0 0; undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; cell e 0 F3 X1; select e-1 0 e-1 0; cut; paste 0 1; undo-all",
+      "list-type 9 ANDN X3,AND X4,ANDN X4,AND X2,ANDN X1; cell e 0 F3 X1; select e-1 0 e-1 0; drag e-1 0 0 1; "
+      "undo 1 0",
+      "list-type 9 ANDN X3,AND X4,ANDN X4,OR X2,ANDN X1; cell e 0 F3 X1; select e-1 0 e-1 0; drag e-1 0 0 0; save",
+      "list-type 9 ANDN X3,AND X4,ANDN X4; delete-line 0; undo-all",
+      // Rows in error drawn again after a line deleted above them: the undo
+      // record kept their instructions at the places they had before the
+      // delete, and its undo bound the box of one to the END line's cells.
+      "list-type 1 LOAD>= D0 5,INC D1,ANDN X0; list-type 2 OR>= D0 5,ANDN X0; list-rung 3 LOADN X0004,OUT Y0000; "
+      "delete-line here; undo 1 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
