@@ -860,7 +860,8 @@ TEST(NmemonicSelection, TheCommandsThatRedrawTheLadderClearItsSelectionThroughTh
          LfCursorTo(p, 1);
          p.nm.OnNMEditAddline();
        }},
-      {"rung comment", false, [](Program& p) { p.nm.AddRungComment(0, L("Pump"), 0); }},
+      // A new comment line pushes the grid's last line out.
+      {"rung comment", true, [](Program& p) { p.nm.AddRungComment(0, L("Pump"), 0); }},
       {"copy", false,
        [](Program& p) {
          LfCursorTo(p, 0);
