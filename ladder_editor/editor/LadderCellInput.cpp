@@ -172,12 +172,8 @@ void LadderCellInput::OpenPopup(int limit, int line, int column, int kind, const
 
 bool LadderCellInput::RedrawRunAfter(int line) {
   const CVRKLadderCmtManager* grid = m_container->GetLadderCmtManager();
-  if (line < 0 || grid == nullptr ||
-      !NmeRedrawRunAfterLine(m_container, std::max(grid->GetEndBlockLineNo(line), line)))
-    return false;
-  // The selection may name cells of the lines drawn again.
-  CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
-  return true;
+  return line >= 0 && grid != nullptr &&
+         NmeRedrawRunAfterLine(m_container, std::max(grid->GetEndBlockLineNo(line), line));
 }
 
 void LadderCellInput::Reconvert(int line) {

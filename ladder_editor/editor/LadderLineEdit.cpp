@@ -124,13 +124,6 @@ void LadderLineEdit::ReconvertLines(int first, int last) {
   }
 }
 
-bool LadderLineEdit::RedrawRunAfter(int line) {
-  if (!NmeRedrawRunAfterLine(m_container, line)) return false;
-  // The selection may name cells of the lines drawn again.
-  ClearSelection();
-  return true;
-}
-
 void LadderLineEdit::RefreshRows(int firstLine, int lastLine) {
   if (m_views == nullptr) return;
   const int last = m_container->GetLadderCmtManager() != nullptr ? m_container->GetLadderCmtManager()->GetSize() - 1 : 0;
@@ -523,7 +516,7 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     ReconvertLines(F - 1, F - 1);
     ReconvertLines(F, F);
     m_container->ReleaseUndoLadderData();
-    const bool redrawn = RedrawRunAfter(F);
+    const bool redrawn = NmeRedrawRunAfterLine(m_container, F);
     range.setTop(F);
     range.setBottom(T);
 
@@ -684,7 +677,7 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     }
   }
   m_container->ReleaseUndoLadderData();
-  if (RedrawRunAfter(reconvertLast)) {
+  if (NmeRedrawRunAfterLine(m_container, reconvertLast)) {
     RebuildAllRows();
     if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
     return 1;
@@ -752,7 +745,7 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
   CloseBracket(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0),
                0);
   CommitOrCancel(drawn);
-  if (drawn && RedrawRunAfter(lastLine)) {
+  if (drawn && NmeRedrawRunAfterLine(m_container, lastLine)) {
     RebuildAllRows();
     if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
   }
@@ -807,7 +800,7 @@ int LadderLineEdit::Erase(int row, int waCol, int onStrip) {
   }
   ReconvertLines(first, last);
   m_container->ReleaseUndoLadderData();
-  const bool redrawn = RedrawRunAfter(last);
+  const bool redrawn = NmeRedrawRunAfterLine(m_container, last);
   if (on.active) {
     if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, on.last) == 0)
       m_container->m_nOnlineEditPatch = 0;

@@ -161,10 +161,6 @@ class LadderLineEdit {
   int CloseBracket(int from, int to, int compare);
   int SendPatchOrProgram(bool changed);
   void ReconvertLines(int first, int last);
-  // Once the edit's record is committed: the rows in error after the rung at
-  // `line`, drawn after that rung as it was, are drawn again
-  // (NmeRedrawRunAfterLine); true when they were.
-  bool RedrawRunAfter(int line);
   void RefreshRows(int firstLine, int lastLine);
   void RebuildAllRows();
   void ShiftRows(int at, int delta);

@@ -77,7 +77,8 @@ NmeBuilt NmeRebuildRange(CVRKLadderEntityContainer* container, CVRKLadderCmtMana
 // list holds in error, drawn after the rung as it was) is drawn again as an
 // edit of the list draws it (CVRKLadderCmtNMManager::GetRunRangeAfterLine).
 // Its undo record, a list edit's, is taken back together with the ladder
-// edit's. True when lines were drawn again: the views are laid out anew.
+// edit's. The ladder's selection is cleared first when lines are drawn
+// again (it may name them). True when they were: the views are laid out anew.
 bool NmeRedrawRunAfterLine(CVRKLadderEntityContainer* container, int line);
 
 // Tells the user of the first instruction a rebuild could not draw.
