@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <array>
+
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
@@ -124,15 +127,22 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
     StoreLineComment(text, byEnter);
   else
     StoreRungComment(text, byEnter);
+  bool redrawn = false;
   if (text != m_strOpening) {
     m_pContainer->ReleaseUndoLadderData();
     // Comments are saved with the program: a changed one is work to keep.
     m_pContainer->SetModified(1);
+    // A new rung comment stands in front of what followed its line: rows
+    // the list holds in error there were drawn after the blocks now above
+    // it, and are drawn again as the head of a list is, under a record
+    // taken back with the comment's.
+    redrawn = m_nKind == kRungComment && m_nNothingThere != 0 && NmeRedrawRunAfterLine(m_pContainer, m_nLine);
+    if (redrawn) kv::send<kv::wm::UM_UPDATE_RUNG_COMMENT_INFO>(m_pEditor, 1, m_nLine);
   } else {
     m_pContainer->CancelUndoLadderData();
   }
   if (m_nKind == kLineComment) m_pContainer->DisplayRealNmemonicWindow();
-  TellViews();
+  TellViews(redrawn);
   return Outcome::kStored;
 }
 
@@ -231,10 +241,10 @@ void LadderCommentEdit::StoreRungComment(const QString& text, int byEnter) {
   c->OnlineEdit_EditRungComment(m_pEditor, step, c->GetRungCommentIndex(m_nLine), text, code);
 }
 
-void LadderCommentEdit::TellViews() const {
+void LadderCommentEdit::TellViews(bool allLines) const {
   CVRKMessageEventInfo info;
   info.m_nRowFlag = 0;
-  info.m_lines = {m_nLine, m_nLine, -1, -1};
+  info.m_lines = allLines ? std::array<int, 4>{-1, -1, -1, -1} : std::array<int, 4>{m_nLine, m_nLine, -1, -1};
   m_pContainer->UpdateLadderView(&info, m_pEditor, 0);
 }
 

@@ -113,7 +113,9 @@ class LadderCommentEdit {
   // The step of the cell's instruction (BX_GetStepNoFromEntity).
   int CellStep(CDiagramEntity* cell) const;
   bool OnlineEdit(int byEnter) const;
-  void TellViews() const;
+  // The other views of the document are told of the binding's line, or of
+  // every line when lines after it were drawn again.
+  void TellViews(bool allLines) const;
 
   int m_nTextLimit = 0;
   QWidget* m_pEditor = nullptr;

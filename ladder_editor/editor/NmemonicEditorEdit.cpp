@@ -668,6 +668,11 @@ int CVRKNmemonicEditor::AddRungComment(int row, const QString& text, int /*unuse
   m_pGrid->InsertLine(line, isNew ? 0 : 1, &lines);
   if (isNew) RefreshLadderLineColNo(0);
   m_pNMManager->RebuildDataList();
+  // A new comment stands in front of what followed it: rows the list holds
+  // in error there were drawn after the blocks now above the comment, and
+  // are drawn again as the head of a list is, under a record taken back
+  // with the comment's (the views below are told of every line).
+  if (isNew) NmeRedrawRunAfterLine(m_pContainer, line);
 
   if (m_pParentView != nullptr) {
     CVRKMessageEventInfo info;

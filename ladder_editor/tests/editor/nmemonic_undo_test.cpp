@@ -16,6 +16,7 @@
 #include "comm/testing/recording_comm_manager.h"
 #include "ladder_editor/editor/LadderCommentEdit.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKRealNmemonicData.h"
@@ -552,21 +553,119 @@ TEST(NmemonicUndo, ARungCommentThePopupStoresAboveRowsWithoutCellsGoesBackWithIt
     comment(c.cells ? CVRKUndoData::kLineInsert : CVRKUndoData::kEdit, "alarm");
     ASSERT_EQ(p.grid().GetCmtLine(line)->GetLineKind(), 1);
     ASSERT_EQ(p.nm().GetBlockNmemonicData(line + 1), p.nm().GetBlockNmemonicDataFromIndex(2));
+    // The rows held in error after the comment are drawn again as the head
+    // of a list is, under a record joined to the comment's.
+    const int commented = p.box.GetUndoManager()->GetCount();
+    ASSERT_GE(commented, 1);
+    ASSERT_LE(commented, 2);
+    if (commented == 2) {
+      EXPECT_EQ(p.box.GetUndoManager()->GetAt(1)->m_nWithPrevious, 1);
+    }
     if (c.change != nullptr) {
       // The comment line itself: the editor opens an edit of it.
-      Snapshot commented(p);
+      Snapshot commentedProgram(p);
       comment(CVRKUndoData::kEdit, c.change);
-      ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 2);
+      ASSERT_EQ(p.box.GetUndoManager()->GetCount(), commented + 1);
       p.editor.OnEditUndo();
-      EXPECT_EQ(ViewOf(p.nm()), commented.list) << "the change undone";
-      EXPECT_EQ(GridText(p.grid()), commented.lines) << "the change undone";
+      EXPECT_EQ(ViewOf(p.nm()), commentedProgram.list) << "the change undone";
+      EXPECT_EQ(GridText(p.grid()), commentedProgram.lines) << "the change undone";
     }
-    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), commented);
     p.editor.OnEditUndo();
     EXPECT_EQ(p.box.IsUndoEmpty(), 1);
     EXPECT_EQ(ViewOf(p.nm()), before.list);
     EXPECT_EQ(GridText(p.grid()), before.lines);
   }
+}
+
+// Rows the list holds in error are drawn after the rows before them: a CTU
+// typed after a LOAD and an OUT takes its input from the LOAD. A new rung
+// comment in front of the CTU, typed in the list or stored by the ladder's
+// popup, or in front of the LOAD: what follows the comment is drawn as the
+// head of a list is, so the rows after it are drawn again, and the ladder
+// and the list agree as the open-time check finds them. One undo takes back
+// the comment and the rows drawn again, and gives the program back as it
+// was.
+TEST(NmemonicUndo, ANewRungCommentDrawsTheRowsInErrorAfterItAgain) {
+  const struct {
+    const char* name;
+    int row;  // the list row of the comment (OUT Y0001 0, LOAD X0001 1, CTU 2)
+    bool popup;
+  } cases[] = {
+      {"typed in the list in front of the CTU", 2, false},
+      {"typed in the list in front of the LOAD", 1, false},
+      {"stored by the popup in front of the CTU", 2, true},
+      {"stored by the popup in front of the LOAD", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Bind();
+    p.editor.SetEditorInsertMode(1);
+    int row = 0;
+    p.editor.SetCurSel(row);
+    ASSERT_EQ(p.Enter("END"), 1);
+    // Each row typed in front of END.
+    for (const char* text : {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}) {
+      p.editor.SetCurSel(row++);
+      ASSERT_EQ(p.Enter(text), 1) << text;
+    }
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
+    const CVRKBlockNmemonicData* held = p.nm().GetBlockByiItem(c.row);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->IsRungOK(), 0);
+    const int line = held->GetBlockStartLineNo();
+    p.box.GetUndoManager()->DeleteAllUndo();
+    p.box.SetModified(0);
+    Snapshot before(p);
+
+    if (c.popup) {
+      // What the ladder editor does as it opens the popup on the rung's
+      // line, and the popup's commit.
+      RecordingWidget ladder;
+      kv::LadderCommentEdit popup;
+      p.box.CreateUndo(CVRKUndoData::kLineInsert, 1, 0, 1);
+      p.box.SetUndoCursorPos(0, 0, 0, line, 0, 0);
+      p.box.PushUndoLadderData(-1, -1, -1, line, 0, 1);
+      popup.Setup(nullptr, 0, &p.box, kv::LadderCommentEdit::kRungCommentLimit, line, 0,
+                  kv::LadderCommentEdit::kRungComment, 1.0, &ladder, 0, 0, line, 0);
+      ASSERT_EQ(popup.Commit(L("alarm"), 0), kv::LadderCommentEdit::Outcome::kStored);
+      // The editor lays out every line again: those after the comment moved.
+      EXPECT_EQ(ladder.count(kv::UM_UPDATE_RUNG_COMMENT_INFO), 2);
+    } else {
+      ASSERT_EQ(p.editor.AddRungComment(c.row, L("alarm")), 1);
+    }
+    EXPECT_TRUE(p.boxes.shown().empty());
+    ASSERT_EQ(p.grid().GetCmtLine(line)->GetLineKind(), 1);
+    EXPECT_EQ(p.grid().GetCmtLine(line)->GetRungComment(), L("alarm"));
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.nm());
+    EXPECT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
+    EXPECT_EQ(p.grid().GetFreeLineCount(), 8000 - 6);
+    // The rows drawn again: a record of their own, joined to the comment's.
+    ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 2);
+    EXPECT_EQ(p.box.GetUndoManager()->GetAt(1)->m_nWithPrevious, 1);
+    EXPECT_EQ(p.box.IsModified(), 1);
+
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), before.list);
+    EXPECT_EQ(GridText(p.grid()), before.lines);
+    EXPECT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
+  }
+}
+
+// A comment in front of a rung the ladder drew, or one changed in place,
+// draws nothing again: the comment's record stands alone.
+TEST(NmemonicUndo, ACommentInFrontOfNoRowsInErrorDrawsNothingAgain) {
+  Program p;
+  DrawThree(p);
+  p.box.GetUndoManager()->DeleteAllUndo();
+  ASSERT_EQ(p.editor.AddRungComment(2, L("note")), 1);
+  EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 1);
+  ASSERT_EQ(p.editor.AddRungComment(2, L("other")), 1);
+  EXPECT_EQ(p.box.GetUndoManager()->GetCount(), 2);
+  EXPECT_EQ(p.box.GetUndoManager()->GetAt(1)->m_nWithPrevious, 0);
+  EXPECT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
 }
 
 TEST(NmemonicUndo, ARecordOfAnUnknownTypeIsDroppedWhole) {

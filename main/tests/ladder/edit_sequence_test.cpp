@@ -202,6 +202,21 @@ TEST_F(EditSequenceTest, FixedRows) {
       // delete, and its undo bound the box of one to the END line's cells.
       "list-type 1 LOAD>= D0 5,INC D1,ANDN X0; list-type 2 OR>= D0 5,ANDN X0; list-rung 3 LOADN X0004,OUT Y0000; "
       "delete-line here; undo 1 0",
+      // A rung comment typed in the list, or stored by the ladder's popup,
+      // in front of rows the list holds in error: the comment went in on a
+      // line of its own, but the rows after it kept the drawing made for
+      // them after the rows now above it (the CTU's input drawn from the
+      // LOAD), and the ladder and the list parted. The same comment undone,
+      // changed, deleted in the list or by its line, or saved and opened.
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; list-rung 2 LOAD X0001,LOADN X0000,ORL,ANDL,LOAD X0005,ANDL; "
+      "list-rung-comment 5 alarm",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; list-rung-comment 2 alarm; undo 1 1",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; list-rung-comment 2 alarm; list-rung-comment 2 pump; save",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; list-rung-comment 2 alarm; list-delete 2 0; undo 1 1",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; list-nop 2; list-nop 2; list-rung-comment 3 alarm; undo-all",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; rung-comment 1 0 alarm; undo 1 0",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; rung-comment 2 0 alarm; rung-comment 2 0 pump; save; undo-all",
+      "list-type 9 OUT Y0,LOAD X0,CTU C0 5; insert-line 2; rung-comment 2 0 alarm; delete-line 2; undo 1 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
