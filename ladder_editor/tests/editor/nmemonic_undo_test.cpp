@@ -654,6 +654,60 @@ TEST(NmemonicUndo, ANewRungCommentDrawsTheRowsInErrorAfterItAgain) {
   }
 }
 
+// The same rows with the comment in front of the CTU, then changed or
+// cleared by the ladder's popup. Changed, it stays a comment and nothing is
+// drawn again. Cleared, its line stays empty and the rows on both sides of
+// it join again: they are drawn again as one run, as a list edit draws
+// them, and one undo brings the comment back as it stood.
+TEST(NmemonicUndo, ARungCommentThePopupChangesOrClearsBetweenRowsInError) {
+  const struct {
+    const char* name;
+    const char* text;
+    kv::LadderCommentEdit::Outcome outcome;
+  } cases[] = {
+      {"changed", "pump", kv::LadderCommentEdit::Outcome::kStored},
+      {"cleared", "", kv::LadderCommentEdit::Outcome::kDeleted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Bind();
+    p.editor.SetEditorInsertMode(1);
+    int row = 0;
+    p.editor.SetCurSel(row);
+    ASSERT_EQ(p.Enter("END"), 1);
+    for (const char* text : {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}) {
+      p.editor.SetCurSel(row++);
+      ASSERT_EQ(p.Enter(text), 1) << text;
+    }
+    ASSERT_EQ(p.editor.AddRungComment(2, L("alarm")), 1);
+    ASSERT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
+    const int line = 2;
+    ASSERT_EQ(p.grid().GetCmtLine(line)->GetLineKind(), 1);
+    p.box.GetUndoManager()->DeleteAllUndo();
+    Snapshot commented(p);
+
+    // What the ladder editor does as it opens the popup on a comment line,
+    // and the popup's commit.
+    RecordingWidget ladder;
+    kv::LadderCommentEdit popup;
+    p.box.CreateUndo(CVRKUndoData::kEdit, 1, 0, 0);
+    p.box.SetUndoCursorPos(0, 0, 0, line, 0, 0);
+    p.box.PushUndoLadderData(-1, -1, -1, line, 0, 1);
+    popup.Setup(nullptr, 0, &p.box, kv::LadderCommentEdit::kRungCommentLimit, line, 0,
+                kv::LadderCommentEdit::kRungComment, 1.0, &ladder, 0, 0, line, 0);
+    ASSERT_EQ(popup.Commit(L(c.text), 0), c.outcome);
+    const kv::ProgramAgreement agreement = kv::CheckProgramAgreement(p.nm());
+    EXPECT_TRUE(agreement.agrees) << "parted at line " << agreement.line;
+    for (int i = 0; i < p.nm().GetBlockCount(); ++i)
+      EXPECT_EQ(p.nm().GetBlockNmemonicDataFromIndex(i)->IsRungCommentBlock() != 0, *c.text != 0 && i == 2) << i;
+    p.editor.OnEditUndo();
+    EXPECT_EQ(p.box.IsUndoEmpty(), 1);
+    EXPECT_EQ(ViewOf(p.nm()), commented.list);
+    EXPECT_EQ(GridText(p.grid()), commented.lines);
+  }
+}
+
 // A comment in front of a rung the ladder drew, or one changed in place,
 // draws nothing again: the comment's record stands alone.
 TEST(NmemonicUndo, ACommentInFrontOfNoRowsInErrorDrawsNothingAgain) {
