@@ -1,7 +1,10 @@
 // Line edits end to end (the line-edit object, the program container, the
 // converted instruction list, the undo record and the view rows): Delete
 // Line on the middle line of a three-line rung, Insert Line, and Delete on
-// one contact, in programs of 1,000 and 7,990 used lines.
+// one contact, in programs of 1,000 and 7,990 used lines. Delete on a
+// contact also runs on a rung near the top with rows the list drew in error
+// after it (they are drawn again after the edit), and on a rung near the
+// end with nothing in error.
 
 #include <benchmark/benchmark.h>
 
@@ -18,15 +21,21 @@
 #include "foundation/shared_data/VRKManyUseManager.h"
 #include "foundation/shared_data/WordArray.h"
 #include "ladder_editor/editor/LadderLineEdit.h"
+#include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
+#include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/model/VRKLadderCmtViewManager.h"
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
+#include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 
 namespace {
 
 constexpr int kWidth = 8;
 
 // The contact-and-coil program with devices, converted; lines middle ..
-// middle + 2 form one rung.
+// middle + 2 form one rung (the program's middle unless `rungAt` names
+// another line). `errorRows` lines after that rung keep only their contact:
+// rungs without an output, marked as rows the list drew in error.
 struct LineEditProgram {
   QTemporaryDir dir;
   devmap_test::OperandController devices;
@@ -36,8 +45,9 @@ struct LineEditProgram {
   kv::LadderLineEdit edit;
   int middle = 0;
   int middleRow = -1;
+  int errorLines = 0;
 
-  explicit LineEditProgram(int used) {
+  explicit LineEditProgram(int used, int rungAt = -1, int errorRows = 0) {
     CWordArray ids;
     for (const VRK_APP_COMMAND_INFO& row : VRKAppCommandRows()) ids.Add(row.wID);
     catalogue.SetManyUseManager(std::make_unique<CVRKManyUseManager>(dir.filePath(QStringLiteral("MNUSECMD.BIN"))));
@@ -52,10 +62,19 @@ struct LineEditProgram {
         grid.SetEntity(kv::bench::Placed(kv::bench::ProgramLink(1, 0), line, col), line, col);
       Bind(line);
     }
-    middle = used / 2;
+    middle = rungAt >= 0 ? rungAt : used / 2;
     grid.GetEntity(middle + 1, 0)->SetVLadderFlag(1);
     grid.GetEntity(middle + 2, 0)->SetVLadderFlag(1);
+    for (int line = middle + 3; line < middle + 3 + errorRows; ++line) {
+      for (int col = 1; col <= last; ++col) {
+        CDiagramEntity* cell = grid.GetEntity(line, col);
+        grid.SetEntity(nullptr, line, col);
+        delete cell;
+      }
+    }
+    errorLines = errorRows;
     program.AllRefreshRealNmemonic();
+    MarkErrorRows();
     program.AddViewLineInfo(&views);
     views.CreateWAInfoAllLines(kWidth, 1);
     edit.Bind(&program, &views, nullptr, kWidth);
@@ -84,6 +103,25 @@ struct LineEditProgram {
     c.row = c.anchorRow = row;
     c.col = c.anchorCol = col;
     return c;
+  }
+  // The blocks of the lines after the rung that keep only their contact
+  // are rows the list drew in error; false when one has no block.
+  bool MarkErrorRows() {
+    CVRKBlockNmemonicDataList& list = *program.GetLadderCmtNMManager()->GetBlockNmemonicDataList();
+    for (int line = middle + 3; line < middle + 3 + errorLines; ++line) {
+      int index = -1;
+      CVRKBlockNmemonicData* block = list.BX_GetBlockNmemonicData(line, index);
+      if (block == nullptr) return false;
+      block->SetBlockError(1);
+    }
+    return true;
+  }
+  // True when the last edit drew rows again after its own record (the list
+  // edit's record is taken back with the ladder edit's).
+  bool RedrewAfterEdit() const {
+    const CVRKUndoManager* undo = program.GetUndoManager();
+    const CVRKUndoData* top = undo != nullptr ? undo->GetAt(undo->GetCount() - 1) : nullptr;
+    return top != nullptr && top->m_nWithPrevious == 1;
   }
   // A contact at (line, 0), linked up when vflag is 1, converted again.
   void PutContact(int line, int vflag) {
@@ -136,5 +174,41 @@ void BM_DeleteContact(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeleteContact)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
+
+// Delete on a contact of the rung at lines 10..12, with three rows the list
+// drew in error after it and none further on: every edit draws those rows
+// again. Between edits the contact is put back and the rows marked again.
+void BM_DeleteContactRowsInErrorAfter(benchmark::State& state) {
+  LineEditProgram p(static_cast<int>(state.range(0)), 10, 3);
+  for (auto _ : state) {
+    QRect range;
+    benchmark::DoNotOptimize(p.edit.DeleteKey(range, LineEditProgram::At(p.middleRow, 0), 0));
+    state.PauseTiming();
+    const bool redrawn = p.RedrewAfterEdit();
+    p.PutContact(p.middle, 0);
+    const bool marked = p.MarkErrorRows();
+    state.ResumeTiming();
+    if (!redrawn || !marked) {
+      state.SkipWithError("the rows in error were not drawn again");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_DeleteContactRowsInErrorAfter)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
+
+// Delete on a contact of a rung near the end of the program, nothing in
+// error after it.
+void BM_DeleteContactNearEnd(benchmark::State& state) {
+  const int used = static_cast<int>(state.range(0));
+  LineEditProgram p(used, used - 4);
+  for (auto _ : state) {
+    QRect range;
+    benchmark::DoNotOptimize(p.edit.DeleteKey(range, LineEditProgram::At(p.middleRow, 0), 0));
+    state.PauseTiming();
+    p.PutContact(p.middle, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteContactNearEnd)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -301,11 +301,26 @@ int CVRKLadderCmtNMManager::GetRunRangeAfterLine(int line) {
   const int n = m_list.GetSize();
   // The last block other than a plain one that starts at the line or above.
   int k = -1;
-  for (int i = 0; i < n; ++i) {
+  if (line >= 0 && m_list.IsInLineOrder()) {
+    // Every block with lines starts after the end of the one before it: the
+    // first one ending at the line or below holds the line, or else the one
+    // before it is the last that starts above the line.
+    const int i = m_list.GetFirstIndexEndingFrom(line);
     const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
-    if (b == nullptr || IsPlainBlock(b)) continue;
-    if (b->GetBlockStartLineNo() > line) break;
-    k = i;
+    if (i < n && b != nullptr && b->GetBlockStartLineNo() <= line) {
+      k = i;
+    } else {
+      for (int j = std::min(i, n) - 1; j >= 0 && k < 0; --j) {
+        if (!IsPlainBlock(m_list.GetBlockNmemonicDataFromIndex(j))) k = j;
+      }
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const Block* b = m_list.GetBlockNmemonicDataFromIndex(i);
+      if (b == nullptr || IsPlainBlock(b)) continue;
+      if (b->GetBlockStartLineNo() > line) break;
+      k = i;
+    }
   }
   const int e = RunLastIndex(m_list, k);
   if (e == k) return -1;

@@ -110,6 +110,8 @@ class RangeProgram {
     m.RebuildDataList();
     return block;
   }
+  // Lines no block holds (lines left empty in the ladder).
+  void Skip(int lines) { m_line += lines; }
   std::vector<Block*> Blocks() {
     std::vector<Block*> out;
     for (int i = 0; i < m.GetBlockCount(); ++i) out.push_back(m.GetBlockNmemonicDataFromIndex(i));
@@ -619,6 +621,74 @@ TEST(RunRange, AfterTheRungALadderEditConverted) {
     EXPECT_EQ(p.m.GetRunRangeAfterLine(c.line), c.result);
     EXPECT_EQ(Range(p.m), c.range);
     EXPECT_EQ(std::make_pair(p.m.GetStartLineNo(), p.m.GetEndLineNo()), c.lines);
+  }
+}
+
+// The rung is found by its line wherever it stands: after other rungs, with
+// empty lines around the rungs, or with the line below every block.
+const RunAfterCase kRunAfterByLineCases[] = {
+    {"the converted rung is a later one",
+     [](RangeProgram& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::A}));
+     },
+     3, 0, {1, 2}, {2, 5}},
+    {"a line no rung holds names the rung above it",
+     [](RangeProgram& p) {
+       p.Rung(kComplete, {I::L, I::Out}), p.Skip(2), InError(p.Rung(kIncomplete, {I::A}));
+     },
+     3, 0, {0, 1}, {0, 5}},
+    {"a line in front of every rung names none",
+     [](RangeProgram& p) { p.Skip(2), p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::A})); }, 1,
+     -1, {-1, -1}, {-1, -1}},
+    {"a line below every block names the last rung",
+     [](RangeProgram& p) { p.Rung(kComplete, {I::L, I::Out}), InError(p.Rung(kIncomplete, {I::A})); }, 9, -1,
+     {-1, -1}, {-1, -1}},
+    {"plain blocks in front of the rows in error, the line between the rungs",
+     [](RangeProgram& p) {
+       p.Comment(), p.Rung(kComplete, {I::L, I::Out}), p.Plain(1), p.Plain(2), p.Skip(1),
+           InError(p.Rung(kIncomplete, {I::L})), InError(p.Rung(kIncomplete, {I::O}));
+     },
+     3, 0, {2, 5}, {4, 7}},
+};
+
+TEST(RunRange, FindsTheConvertedRungByItsLine) {
+  for (const RunAfterCase& c : kRunAfterByLineCases) {
+    SCOPED_TRACE(c.name);
+    RangeProgram p;
+    c.build(p);
+    ASSERT_TRUE(p.m.GetBlockNmemonicDataList()->IsInLineOrder());
+    EXPECT_EQ(p.m.GetRunRangeAfterLine(c.line), c.result);
+    EXPECT_EQ(Range(p.m), c.range);
+    EXPECT_EQ(std::make_pair(p.m.GetStartLineNo(), p.m.GetEndLineNo()), c.lines);
+  }
+}
+
+// A list out of line order (here a plain block that names lines, last in
+// the list, where it changes no run) is searched block by block: for every
+// line it gives what the same list in line order gives.
+TEST(RunRange, AListOutOfLineOrderGivesTheSameRuns) {
+  std::vector<const RunAfterCase*> cases;
+  for (const RunAfterCase& c : kRunAfterCases) cases.push_back(&c);
+  for (const RunAfterCase& c : kRunAfterByLineCases) cases.push_back(&c);
+  for (const RunAfterCase* c : cases) {
+    SCOPED_TRACE(c->name);
+    RangeProgram ordered;
+    RangeProgram unordered;
+    c->build(ordered);
+    c->build(unordered);
+    ordered.Plain(1);
+    Block* named = unordered.Plain(1);
+    named->SetBlockStartLineNo(40);
+    named->SetBlockEndLineNo(40);
+    ASSERT_TRUE(ordered.m.GetBlockNmemonicDataList()->IsInLineOrder());
+    ASSERT_FALSE(unordered.m.GetBlockNmemonicDataList()->IsInLineOrder());
+    for (int line = -1; line < 14; ++line) {
+      SCOPED_TRACE(line);
+      EXPECT_EQ(ordered.m.GetRunRangeAfterLine(line), unordered.m.GetRunRangeAfterLine(line));
+      EXPECT_EQ(Range(ordered.m), Range(unordered.m));
+      EXPECT_EQ(std::make_pair(ordered.m.GetStartLineNo(), ordered.m.GetEndLineNo()),
+                std::make_pair(unordered.m.GetStartLineNo(), unordered.m.GetEndLineNo()));
+    }
   }
 }
 
