@@ -44,27 +44,18 @@ std::unique_ptr<CVRKUsedDeviceEntity> CVRKUsedDeviceEntity::Clone() const {
 }
 
 void CVRKUsedDeviceEntity::SetUsedDeviceEntity(CVRKUsedDeviceEntity* other) {
-  if (other != nullptr) {
-    // The other's texts first: its getters may rebuild them.
-    const QString device = other->GetTextDevice();
-    const QString variable = other->GetTextVariable();
-    const QString comment = other->GetTextComment();
-    m_strType = other->m_strType;
-    m_nType = other->m_nType;
-    m_pDevice = other->m_pDevice;
-    m_bPointer = other->m_bPointer;
-    m_pIndexRegister = other->m_pIndexRegister;
-    m_strValue = other->m_strValue;
-    m_nValue = other->m_nValue;
-    m_strTextDevice = device;
-    m_strTextVariable = variable;
-    m_strTextComment = comment;
-    m_nDeviceCode = other->m_nDeviceCode;
-    m_nDeviceAddr = other->m_nDeviceAddr;
-    m_nIndexDeviceCode = other->m_nIndexDeviceCode;
-    m_nIndexDeviceAddr = other->m_nIndexDeviceAddr;
-  }
-  MakeText();
+  if (other == nullptr || other == this) return;
+  m_strType = other->m_strType;
+  m_nType = other->m_nType;
+  m_pDevice = other->m_pDevice;
+  m_bPointer = other->m_bPointer;
+  m_pIndexRegister = other->m_pIndexRegister;
+  m_strValue = other->m_strValue;
+  m_nValue = other->m_nValue;
+  m_nDeviceCode = other->m_nDeviceCode;
+  m_nDeviceAddr = other->m_nDeviceAddr;
+  m_nIndexDeviceCode = other->m_nIndexDeviceCode;
+  m_nIndexDeviceAddr = other->m_nIndexDeviceAddr;
 }
 
 void CVRKUsedDeviceEntity::SetUsedDeviceEntity(CVRKDeviceEntity* device, int pointer, CVRKDeviceEntity* index,
@@ -111,13 +102,6 @@ void CVRKUsedDeviceEntity::SetType(int type, const QString& typeText) {
 void CVRKUsedDeviceEntity::SetValue(const QString& valueText, qint64 value) {
   m_strValue = valueText;
   m_nValue = value;
-}
-
-void CVRKUsedDeviceEntity::SetText(const QString& deviceText, const QString& variableText,
-                                   const QString& commentText) {
-  m_strTextDevice = deviceText;
-  m_strTextVariable = variableText;
-  m_strTextComment = commentText;
 }
 
 int CVRKUsedDeviceEntity::GetType(QString& typeText) const {
@@ -170,45 +154,36 @@ void CVRKUsedDeviceEntity::MakeDeviceEntity(CVRKDeviceContainer* deviceMap) {
 
 // ---- Texts ----
 
-QString CVRKUsedDeviceEntity::MakeText() {
-  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) {
-    m_strTextDevice = m_strValue;
-    return m_strTextDevice;
-  }
+QString CVRKUsedDeviceEntity::MakeText() const {
+  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) return m_strValue;
   QString text;
   if (m_bPointer) text += QLatin1Char('*');
   text += m_pDevice ? m_pDevice->GetName() : m_strValue;
   if (m_pIndexRegister) text += m_pIndexRegister->GetName();
-  m_strTextDevice = text;
-  return m_strTextDevice;
+  return text;
 }
 
-QString CVRKUsedDeviceEntity::GetTextVariable() {
+QString CVRKUsedDeviceEntity::GetTextVariable() const {
   const auto variableOf = [](const CVRKDeviceEntity* device) {
     const QString variable = device->GetVariable();
     return variable.isEmpty() ? device->GetName() : variable;
   };
-  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) {
-    m_strTextVariable = m_strValue;
-    return m_strTextVariable;
-  }
+  if (m_pDevice == nullptr && m_pIndexRegister == nullptr) return m_strValue;
   QString text;
   if (m_bPointer) text += QLatin1Char('*');
   text += m_pDevice ? variableOf(m_pDevice) : m_strValue;
   if (m_pIndexRegister) text += variableOf(m_pIndexRegister);
-  m_strTextVariable = text;
-  return m_strTextVariable;
+  return text;
 }
 
-QString CVRKUsedDeviceEntity::GetTextComment() {
+QString CVRKUsedDeviceEntity::GetTextComment() const {
   QString text;
   if (m_pDevice) text = m_pDevice->GetComment();
   if (m_pIndexRegister) {
     if (!text.isEmpty()) text += QLatin1Char('.');
     text += m_pIndexRegister->GetComment();
   }
-  m_strTextComment = text;
-  return m_strTextComment;
+  return text;
 }
 
 QString CVRKUsedDeviceEntity::GetTextSymbol(int radix, int mode) {
@@ -223,8 +198,6 @@ QString CVRKUsedDeviceEntity::GetTextSymbol(int radix, int mode) {
     m_strValue = word ? hex16(m_nValue) : hex32(m_nValue);
   }
   QString result = m_strValue;
-  MakeText();
-  GetTextVariable();
   if (m_pIndexRegister && mode >= 1 && mode <= 4) {
     const QString variable = m_pIndexRegister->GetVariable();
     result += (mode == 2 && !variable.isEmpty()) ? variable : m_pIndexRegister->GetName();
@@ -249,30 +222,18 @@ QString CVRKUsedDeviceEntity::MakeTextHexaCode() {
 }
 
 void CVRKUsedDeviceEntity::MakeTextReal() {
-  bool replaced = false;
-  if (m_pDevice && m_pDevice->IsUWUBDeviceEntity() && m_pDevice->GetLinkDeviceEntity()) {
+  if (m_pDevice && m_pDevice->IsUWUBDeviceEntity() && m_pDevice->GetLinkDeviceEntity())
     m_pDevice = m_pDevice->GetLinkDeviceEntity();
-    replaced = true;
-  }
-  if (m_pIndexRegister && m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity()) {
+  if (m_pIndexRegister && m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity())
     m_pIndexRegister = m_pIndexRegister->GetLinkDeviceEntity();
-    replaced = true;
-  }
-  if (replaced) MakeText();
 }
 
 void CVRKUsedDeviceEntity::MakeTextUBUW() {
-  bool replaced = false;
   if (m_pDevice && !m_pDevice->IsUWUBDeviceEntity() && m_pDevice->GetSymbol() != QLatin1String("S") &&
-      m_pDevice->GetLinkDeviceEntity()) {
+      m_pDevice->GetLinkDeviceEntity())
     m_pDevice = m_pDevice->GetLinkDeviceEntity();
-    replaced = true;
-  }
-  if (m_pIndexRegister && !m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity()) {
+  if (m_pIndexRegister && !m_pIndexRegister->IsUWUBDeviceEntity() && m_pIndexRegister->GetLinkDeviceEntity())
     m_pIndexRegister = m_pIndexRegister->GetLinkDeviceEntity();
-    replaced = true;
-  }
-  if (replaced) MakeText();
 }
 
 QString CVRKUsedDeviceEntity::ConvValToText(qint64 value, int radix, int isDouble) const {

@@ -37,9 +37,10 @@ class CVRKUsedDeviceEntity : public CObject {
   // A new operand with every field copied.
   std::unique_ptr<CVRKUsedDeviceEntity> Clone() const;
 
-  // Copies the other operand (its texts as its getters compute them, its
-  // codes and addresses) and rebuilds the device text. A null argument only
-  // rebuilds the device text.
+  // Copies the other operand (its type, device, index register, pointer
+  // flag, value, codes and addresses). The texts are made by their getters
+  // whenever they are asked for, so there is nothing else to copy or rebuild;
+  // a null argument changes nothing.
   void SetUsedDeviceEntity(CVRKUsedDeviceEntity* other);
   // Device, pointer flag, index register, value text and value in one call.
   void SetUsedDeviceEntity(CVRKDeviceEntity* device, int pointer, CVRKDeviceEntity* index,
@@ -62,11 +63,13 @@ class CVRKUsedDeviceEntity : public CObject {
   void SetValue(const QString& valueText, qint64 value);
   void SetValue(qint64 value) { m_nValue = value; }
 
-  // The cached texts.
-  void SetText(const QString& deviceText, const QString& variableText, const QString& commentText);
-  void SetTextDevice(const QString& text) { m_strTextDevice = text; }
-  void SetTextVariable(const QString& text) { m_strTextVariable = text; }
-  void SetTextComment(const QString& text) { m_strTextComment = text; }
+  // The texts are made from the device, the index register and the value
+  // by their getters every time they are asked for; nothing keeps a text
+  // that these would give, so they change nothing.
+  void SetText(const QString&, const QString&, const QString&) {}
+  void SetTextDevice(const QString&) {}
+  void SetTextVariable(const QString&) {}
+  void SetTextComment(const QString&) {}
 
   int GetType() const { return m_nType; }
   int GetType(QString& typeText) const;
@@ -100,13 +103,13 @@ class CVRKUsedDeviceEntity : public CObject {
 
   // Device-name form: "*" for a pointer, the device name (or the value text
   // without a device), the index register's name; the value text alone for
-  // an operand with neither device nor index register. Kept as device text.
-  QString MakeText();
-  QString GetTextDevice() { return MakeText(); }
-  // Variable-name form (a name without variable shows its name); kept.
-  QString GetTextVariable();
-  // The device's comment, "." and the index register's comment; kept.
-  QString GetTextComment();
+  // an operand with neither device nor index register.
+  QString MakeText() const;
+  QString GetTextDevice() const { return MakeText(); }
+  // Variable-name form (a name without variable shows its name).
+  QString GetTextVariable() const;
+  // The device's comment, "." and the index register's comment.
+  QString GetTextComment() const;
   // The text a ladder box shows for a constant in the radix (10 or 16): the
   // value text rewritten ("%d" / "H%04X", "H%08X" for double words), followed
   // in display modes 1 to 4 by the index register's name (mode 2: its
@@ -158,7 +161,10 @@ class CVRKUsedDeviceEntity : public CObject {
   bool EmitDownloadCode(Sink& sink) const;
 
   // The numbers first and the texts together at the end: a ladder cell
-  // holds an operand beside its own texts (DiagramEntity.h).
+  // holds an operand beside its own texts (DiagramEntity.h). The device,
+  // variable and comment texts are made when asked for and not kept: a
+  // kept copy would only be written, and every cell and instruction would
+  // carry, copy and free it.
   int m_nType = -1;
   int m_nDeviceCode = -1;
   int m_nDeviceAddr = -1;
@@ -170,7 +176,4 @@ class CVRKUsedDeviceEntity : public CObject {
   qint64 m_nValue = 0;
   QString m_strType;
   QString m_strValue;
-  QString m_strTextDevice;
-  QString m_strTextVariable;
-  QString m_strTextComment;
 };

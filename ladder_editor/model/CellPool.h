@@ -1,6 +1,6 @@
 #pragma once
 // Storage for ladder cells. A program of 8,000 full lines holds 320,000
-// cells of about 900 bytes each; taking each from the general heap costs a
+// cells of about 500 bytes each; taking each from the general heap costs a
 // page fault every few cells the first time and lets the heap hand the
 // pages back when a project closes, so that opening the next project faults
 // them in again. The pool carves blocks out of 2 MiB slabs (backed by huge

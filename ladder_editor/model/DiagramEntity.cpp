@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "ladder_editor/model/CellPool.h"
 #include "ladder_editor/model/DiagramEntityContainer.h"
@@ -65,9 +67,57 @@ void CDiagramEntity::operator delete(void* cell, std::size_t size) noexcept {
 #endif
 }
 
+// ---------------------------------------------------------------- kept fields
+
+const CDiagramEntity::KeptFields& CDiagramEntity::KeepForGood(std::unique_ptr<KeptFields> fields) {
+  // Never freed, so that cells freed during static destruction find them.
+  static auto* kept = new std::vector<std::unique_ptr<KeptFields>>;
+  static std::mutex guard;
+  const std::lock_guard<std::mutex> lock(guard);
+  kept->push_back(std::move(fields));
+  return *kept->back();
+}
+
+const CDiagramEntity::KeptFields& CDiagramEntity::BaseKeptFields() {
+  static const KeptFields& base = KeepForGood(std::make_unique<KeptFields>());
+  return base;
+}
+
+void* CDiagramEntity::KeptFields::operator new(std::size_t size) { return CDiagramEntity::operator new(size); }
+
+void CDiagramEntity::KeptFields::operator delete(void* block, std::size_t size) noexcept {
+  CDiagramEntity::operator delete(block, size);
+}
+
+CDiagramEntity::KeptFieldsRef::KeptFieldsRef() : fields(&BaseKeptFields()) {}
+
+CDiagramEntity::KeptFieldsRef::KeptFieldsRef(const KeptFieldsRef& other)
+    : fields(other.fields), owned(other.owned ? std::make_unique<KeptFields>(*other.owned) : nullptr) {
+  if (owned) fields = owned.get();
+}
+
+CDiagramEntity::KeptFieldsRef::~KeptFieldsRef() = default;
+
+CDiagramEntity::KeptFields& CDiagramEntity::OwnKept() {
+  if (!m_kept.owned) {
+    m_kept.owned = std::make_unique<KeptFields>(*m_kept.fields);
+    m_kept.fields = m_kept.owned.get();
+  }
+  return *m_kept.owned;
+}
+
+void CDiagramEntity::ShareKeptFields() {
+  if (m_kept.owned) KeepForGood(std::move(m_kept.owned));
+}
+
+void CDiagramEntity::UseSharedKeptFields(const KeptFields& shared) {
+  m_kept.fields = &shared;
+  m_kept.owned.reset();
+}
+
 void CDiagramEntity::Clear() {
   SetRect(0, 0, 0, 0);
-  m_markerSize = QSize(4, 4);
+  SetMarkerSize(QSize(4, 4));
   SetConstraints(QSize(1, 1), QSize(-1, -1));
   Select(0);
   m_pParent = nullptr;
@@ -162,60 +212,54 @@ void CDiagramEntity::Copy(CDiagramEntity* source) {
   m_nColNo = s.m_nColNo;
   m_nOrgLineNo = s.m_nOrgLineNo;
   m_nOrgColNo = s.m_nOrgColNo;
-  m_nIsInDevice = s.m_nIsInDevice;
+  SetIsInDevice(s.GetIsInDevice());
   SetLineCnt(s.m_nLineCnt);
   SetColCnt(s.m_nColCnt);
   SetLineOffsetNo(s.m_nLineOffsetNo);
   SetColOffsetNo(s.m_nColOffsetNo);
   SetFirstCellFlag(s.m_nFirstCellFlag);
-  SetInputFlag(s.m_nInputFlag);
-  SetOutputFlag(s.m_nOutputFlag);
+  SetInputFlag(s.GetInputFlag());
+  SetOutputFlag(s.GetOutputFlag());
   m_nSelLadder = s.m_nSelLadder;
   m_nSelVLadder = s.m_nSelVLadder;
   SetVLadderFlag(s.m_nVLadderFlag);
   m_nHLadderFlag = s.m_nHLadderFlag;
   m_strLineComment = s.m_strLineComment;
-  SetNotInputFlag(s.m_nNotInputFlag);
-  SetNotOutputFlag(s.m_nNotOutputFlag);
+  SetNotInputFlag(s.GetNotInputFlag());
+  SetNotOutputFlag(s.GetNotOutputFlag());
   SetStartPosFlag(s.m_nStartPosFlag);
   m_pParent = s.m_pParent;
-  SetSymbolString(s.m_strSymbol);
-  SetCmdString(s.m_strCmdString);
-  SetDrawKind(s.m_nDrawKind);
-  SetDrawFormat(s.m_nDrawFormat);
-  m_strComment = s.m_strComment;
-  m_markerSize = s.m_markerSize;
+  SetSymbolString(s.GetSymbolString());
+  SetCmdString(s.GetCmdString());
+  SetDrawKind(s.GetDrawKind());
+  SetDrawFormat(s.GetDrawFormat());
+  SetComment(s.GetComment());
+  SetMarkerSize(s.GetMarkerSize());
   SetConstraints(s.m_minimumSize, s.m_maximumSize);
   Select(s.m_nSelected);
-  m_strType = s.m_strType;
-  SetTitle(s.m_strTitle);
+  SetType(s.GetType());
+  SetTitle(s.GetTitle());
   m_strName = s.m_strName;
   m_nNameNumber = s.m_nNameNumber;
   m_bNamePending = s.m_bNamePending;
   SetRect(s.m_left, s.m_top, s.m_right, s.m_bottom);
-  SetCommandID(s.m_nCommandID);
-  m_nLabelIndex = s.m_nLabelIndex;
+  SetCommandID(s.GetCommandID());
+  SetLabelIndex(s.GetLabelIndex());
   SetUsedDeviceEntity(&source->m_operand);
-  SetCommandName(s.m_strCommandName);
-}
-
-void CDiagramEntity::PrepareCloneSource() {
-  m_operand.GetTextDevice();
-  m_operand.GetTextVariable();
-  m_operand.GetTextComment();
+  SetCommandName(s.GetCommandName());
 }
 
 void CDiagramEntity::FinishMemberClone(const CDiagramEntity& s, const CDiagramEntity& m) {
   // What Copy leaves to a new cell.
   m_zoom = m.m_zoom;
-  m_nLabel = m.m_nLabel;
-  m_nGroup = m.m_nGroup;
-  m_nPropertyTemplate = m.m_nPropertyTemplate;
-  m_pOpenDialog = m.m_pOpenDialog;
+  SetLabel(m.GetLabel());
+  SetGroup(m.GetGroup());
+  SetPropertyDialog(m.GetPropertyDialogTemplate());
+  Keep(&KeptFields::openDialog, m.GetPropertyDialog());
   m_nRepeatCnt = m.m_nRepeatCnt;
-  m_pToolOption = m.m_pToolOption;
-  m_nLineWidth = m.m_nLineWidth;
-  m_defaultSize = m.m_defaultSize;
+  SetToolOption(m.GetToolOption());
+  Keep(&KeptFields::lineWidth, m.GetLineWidth());
+  SetDefaultSize(m.GetDefaultSize());
   m_nEditInfo = m.m_nEditInfo;
   m_nMoveEditInfo = m.m_nMoveEditInfo;
   m_pVLine = m.m_pVLine;
@@ -225,8 +269,8 @@ void CDiagramEntity::FinishMemberClone(const CDiagramEntity& s, const CDiagramEn
   m_nOrgLineCommentLineNo = m.m_nOrgLineCommentLineNo;
   m_nLineCommentColNo = m.m_nLineCommentColNo;
   m_nOrgLineCommentColNo = m.m_nOrgLineCommentColNo;
-  m_lineCommentRect = m.m_lineCommentRect;
-  m_orgLineCommentRect = m.m_orgLineCommentRect;
+  SetLineCommentRect(m.GetLineCommentRect());
+  SetOrgLineCommentRect(m.GetOrgLineCommentRect());
   m_nWALineCommentLineNo = m.m_nWALineCommentLineNo;
   m_nWAOrgLineCommentLineNo = m.m_nWAOrgLineCommentLineNo;
   m_nWALineCommentColNo = m.m_nWALineCommentColNo;
@@ -234,9 +278,9 @@ void CDiagramEntity::FinishMemberClone(const CDiagramEntity& s, const CDiagramEn
   m_nPushLoadPop = m.m_nPushLoadPop;
   m_nSubPushLoadPop = m.m_nSubPushLoadPop;
   m_nCvtTool = m.m_nCvtTool;
-  m_nBreakPoint = m.m_nBreakPoint;
-  m_nCurBreak = m.m_nCurBreak;
-  m_nTypeDisplayDeviceValue = m.m_nTypeDisplayDeviceValue;
+  SetBreakPoint(m.GetBreakPoint());
+  SetCurBreak(m.GetCurBreak());
+  SetTypeDisplayDeviceValue(m.GetTypeDisplayDeviceValue());
   m_nVLadderFlagForMove = m.m_nVLadderFlagForMove;
   m_nMFlag = m.m_nMFlag;
   m_nSelAddFlag = m.m_nSelAddFlag;
@@ -251,13 +295,13 @@ void CDiagramEntity::FinishMemberClone(const CDiagramEntity& s, const CDiagramEn
   m_bottom = m.m_bottom;
   m_minimumSize = m.m_minimumSize;
   m_maximumSize = m.m_maximumSize;
-  m_strTitle = m.m_strTitle;
+  CDiagramEntity::SetTitle(m.GetTitle());
   SetRect(0, 0, 0, 0);
   SetVLadderFlag(s.m_nVLadderFlag);
   SetConstraints(s.m_minimumSize, s.m_maximumSize);
   m_nSelected = 0;
   Select(s.m_nSelected);
-  SetTitle(s.m_strTitle);
+  SetTitle(s.GetTitle());
   SetRect(s.m_left, s.m_top, s.m_right, s.m_bottom);
 }
 
@@ -277,7 +321,7 @@ void CDiagramEntity::SetUsedDeviceEntity(CVRKUsedDeviceEntity* source) {
 
 void CDiagramEntity::MakeDeviceEntity(CVRKDeviceContainer* deviceMap) { m_operand.MakeDeviceEntity(deviceMap); }
 
-void CDiagramEntity::MakeDeviceEntityText() { m_operand.MakeText(); }
+void CDiagramEntity::MakeDeviceEntityText() {}
 
 CVRKDeviceEntity* CDiagramEntity::GetIndexRegister() const { return m_operand.GetIndexRegister(); }
 
@@ -317,7 +361,7 @@ void CDiagramEntity::SetRect(double left, double top, double right, double botto
   if (m_maximumSize.width() != -1 && r.Width() > m_maximumSize.width()) SetRight(m_left + m_maximumSize.width());
   if (m_maximumSize.height() != -1 && r.Height() > m_maximumSize.height())
     SetBottom(m_top + m_maximumSize.height());
-  if (m_pOpenDialog != nullptr) m_pOpenDialog->SetValues();
+  if (PropertyDialog* dialog = GetPropertyDialog()) dialog->SetValues();
 }
 
 void CDiagramEntity::SetRect(const CellRect& rect) {
@@ -333,7 +377,7 @@ void CDiagramEntity::MoveRect(double dx, double dy) {
 
 void CDiagramEntity::Select(int selected) {
   m_nSelected = selected;
-  if (selected != 0 && m_nGroup != 0 && m_pParent != nullptr)
+  if (selected != 0 && GetGroup() != 0 && m_pParent != nullptr)
     m_pParent->SendMessageToObjects(kCmdSelectGroup, 0, this, nullptr);
 }
 
@@ -358,7 +402,7 @@ int CDiagramEntity::GetLineCommentHitCode(const QPoint& point, const CellRect& r
 }
 
 int CDiagramEntity::GetLineCommentHitCode(const QPoint& point) const {
-  return GetHitCode(point, m_lineCommentRect);
+  return GetHitCode(point, GetLineCommentRect());
 }
 
 CellRect CDiagramEntity::GetSelectionMarkerRect(int code, const CellRect& rect) const {
@@ -376,8 +420,9 @@ CellRect CDiagramEntity::GetSelectionMarkerRect(int code, const CellRect& rect) 
     case 9: centre = QPoint(rect.right, midY); break;
     default: return CellRect();
   }
-  const int w = m_markerSize.width() / 2;
-  const int h = m_markerSize.height() / 2;
+  const QSize marker = GetMarkerSize();
+  const int w = marker.width() / 2;
+  const int h = marker.height() / 2;
   return CellRect(centre.x() - w, centre.y() - h, centre.x() + w, centre.y() + h);
 }
 
@@ -402,7 +447,7 @@ int CDiagramEntity::DoMessage(int message, CDiagramEntity* sender, QWidget*) {
   switch (message) {
     case kCmdProperties: return m_nSelected != 0 ? 1 : 0;
     case kCmdSelectGroup:
-      if (sender != nullptr && sender != this && sender->GetGroup() == m_nGroup) m_nSelected = 1;
+      if (sender != nullptr && sender != this && sender->GetGroup() == GetGroup()) m_nSelected = 1;
       return 0;
     case kCmdCut:
     case kCmdCopy:
@@ -434,16 +479,16 @@ int CDiagramEntity::ShowProperties(QWidget* window, CObArray* cells, CVRKUserFun
                                    CObArray* second, int isNew, int) {
   constexpr int kCancelled = 2;
   PropertyDialogFactory* factory = GetPropertyDialogFactory();
-  if (m_nPropertyTemplate == 0 || factory == nullptr || m_pOpenDialog != nullptr) return kCancelled;
-  std::unique_ptr<PropertyDialog> dialog = factory->CreatePropertyDialog(m_nPropertyTemplate);
+  const unsigned int templateId = GetPropertyDialogTemplate();
+  if (templateId == 0 || factory == nullptr || GetPropertyDialog() != nullptr) return kCancelled;
+  std::unique_ptr<PropertyDialog> dialog = factory->CreatePropertyDialog(templateId);
   if (!dialog) return kCancelled;
   dialog->SetEntity(this);
-  dialog->SetEditContext(m_nPropertyTemplate, window,
-                         m_pParent != nullptr ? m_pParent->GetDeviceContainer() : nullptr, cells, function, second,
-                         isNew);
-  m_pOpenDialog = dialog.get();
+  dialog->SetEditContext(templateId, window, m_pParent != nullptr ? m_pParent->GetDeviceContainer() : nullptr,
+                         cells, function, second, isNew);
+  Keep(&KeptFields::openDialog, dialog.get());
   const int result = dialog->DoModal();
-  m_pOpenDialog = nullptr;
+  Keep(&KeptFields::openDialog, static_cast<PropertyDialog*>(nullptr));
   return result;
 }
 
@@ -473,9 +518,9 @@ int CDiagramEntity::ShowPopup(const QPoint& point, QWidget* window) {
 // ---------------------------------------------------------------- text form
 
 QString CDiagramEntity::GetDefaultGetString() const {
-  return m_strType + u':' + QString::asprintf("%f,%f,%f,%f,", m_left, m_top, m_right, m_bottom) +
-         EncodeBaseEntityText(m_strTitle) + u',' + EncodeBaseEntityText(GetName()) + u',' +
-         QString::number(m_nGroup);
+  return GetType() + u':' + QString::asprintf("%f,%f,%f,%f,", m_left, m_top, m_right, m_bottom) +
+         EncodeBaseEntityText(GetTitle()) + u',' + EncodeBaseEntityText(GetName()) + u',' +
+         QString::number(GetGroup());
 }
 
 QString CDiagramEntity::GetString() const { return GetDefaultGetString() + u';'; }
@@ -522,7 +567,7 @@ int CDiagramEntity::GetDefaultFromString(QString& text) {
 
 int CDiagramEntity::LoadFromString(QString& text) {
   QString rest = text;
-  if (GetHeaderFromString(rest) != m_strType) return 0;
+  if (GetHeaderFromString(rest) != GetType()) return 0;
   if (GetDefaultFromString(rest) == 0) return 0;
   text = rest;
   return 1;
@@ -567,8 +612,8 @@ void CDiagramEntity::Dump(const QString& fileName) const {
   AppendDumpText(QStringLiteral("\t\t\t\t~~> 메모리주소[%1]\n").arg(reinterpret_cast<quintptr>(this), 0, 16),
                  fileName);
   AppendDumpText(QString::asprintf("\t\t\t\t~~> Line(%d) - Col(%d)\n", m_nLineNo, m_nColNo), fileName);
-  AppendDumpText(QStringLiteral("\t\t\t\t~~> SYMBOL : %1\n").arg(m_strSymbol), fileName);
-  AppendDumpText(QStringLiteral("\t\t\t\t~~> COMMAND STRING : %1\n").arg(m_strCmdString), fileName);
+  AppendDumpText(QStringLiteral("\t\t\t\t~~> SYMBOL : %1\n").arg(GetSymbolString()), fileName);
+  AppendDumpText(QStringLiteral("\t\t\t\t~~> COMMAND STRING : %1\n").arg(GetCmdString()), fileName);
 }
 
 // ---------------------------------------------------------------- X kind

@@ -230,21 +230,21 @@ class CDiagramEntity : public kv::LayoutCell {
   void SetColOffsetNo(int v) override { m_nColOffsetNo = v; }
   int GetFirstCellFlag() const { return m_nFirstCellFlag; }
   void SetFirstCellFlag(int v) override { m_nFirstCellFlag = v; }
-  void GetSymbolString(QString& out) const { out = m_strSymbol; }
-  QString GetSymbolString() const { return m_strSymbol; }
-  void SetSymbolString(const QString& v) override { m_strSymbol = v; }
-  int GetDrawKind() const { return m_nDrawKind; }
-  void SetDrawKind(int v) override { m_nDrawKind = v; }
-  unsigned int GetDrawFormat() const { return m_nDrawFormat; }
-  void SetDrawFormat(unsigned int v) override { m_nDrawFormat = v; }
-  int GetInputFlag() const { return m_nInputFlag; }
-  void SetInputFlag(int v) override { m_nInputFlag = v; }
-  int GetOutputFlag() const { return m_nOutputFlag; }
-  void SetOutputFlag(int v) override { m_nOutputFlag = v; }
-  int GetNotInputFlag() const { return m_nNotInputFlag; }
-  void SetNotInputFlag(int v) override { m_nNotInputFlag = v; }
-  int GetNotOutputFlag() const { return m_nNotOutputFlag; }
-  void SetNotOutputFlag(int v) override { m_nNotOutputFlag = v; }
+  void GetSymbolString(QString& out) const { out = Kept().symbol; }
+  QString GetSymbolString() const { return Kept().symbol; }
+  void SetSymbolString(const QString& v) override { Keep(&KeptFields::symbol, v); }
+  int GetDrawKind() const { return Kept().drawKind; }
+  void SetDrawKind(int v) override { Keep(&KeptFields::drawKind, v); }
+  unsigned int GetDrawFormat() const { return Kept().drawFormat; }
+  void SetDrawFormat(unsigned int v) override { Keep(&KeptFields::drawFormat, v); }
+  int GetInputFlag() const { return Kept().inputFlag; }
+  void SetInputFlag(int v) override { Keep(&KeptFields::inputFlag, v); }
+  int GetOutputFlag() const { return Kept().outputFlag; }
+  void SetOutputFlag(int v) override { Keep(&KeptFields::outputFlag, v); }
+  int GetNotInputFlag() const { return Kept().notInputFlag; }
+  void SetNotInputFlag(int v) override { Keep(&KeptFields::notInputFlag, v); }
+  int GetNotOutputFlag() const { return Kept().notOutputFlag; }
+  void SetNotOutputFlag(int v) override { Keep(&KeptFields::notOutputFlag, v); }
   int GetStartPosFlag() const { return m_nStartPosFlag; }
   void SetStartPosFlag(int v) override { m_nStartPosFlag = v; }
   QString GetCmdString() const { return m_strCmdString; }
@@ -269,14 +269,15 @@ class CDiagramEntity : public kv::LayoutCell {
   void SetUsedDeviceEntity(CVRKUsedDeviceEntity* source) override;
   // Binds the operand's stored codes to the map's devices.
   void MakeDeviceEntity(CVRKDeviceContainer* deviceMap);
-  // Makes the operand rebuild its device text.
+  // Nothing to do: the operand makes its device text whenever it is asked
+  // for (CVRKUsedDeviceEntity::GetTextDevice).
   void MakeDeviceEntityText();
   CVRKDeviceEntity* GetIndexRegister() const;
   void SetIndexRegister(CVRKDeviceEntity* index);
   int GetPointerDevice() const;
   void SetPointerDevice(int) {}  // has no effect
-  int GetIsInDevice() const { return m_nIsInDevice; }
-  void SetIsInDevice(int v) { m_nIsInDevice = v; }
+  int GetIsInDevice() const { return Kept().isInDevice; }
+  void SetIsInDevice(int v) { Keep(&KeptFields::isInDevice, v); }
 
   // Geometry.
   double GetLeft() const { return m_left; }
@@ -301,8 +302,8 @@ class CDiagramEntity : public kv::LayoutCell {
   // Swaps reversed sides first.
   virtual void SetRect(const CellRect& rect);
   void MoveRect(double dx, double dy);
-  void SetDefaultSize(const QSize& s) { m_defaultSize = s; }
-  QSize GetDefaultSize() const { return m_defaultSize; }
+  void SetDefaultSize(const QSize& s) { Keep(&KeptFields::defaultSize, s); }
+  QSize GetDefaultSize() const { return Kept().defaultSize; }
   void SetMinimumSize(const QSize& s) { m_minimumSize = s; }
   QSize GetMinimumSize() const { return m_minimumSize; }
   void SetMaximumSize(const QSize& s) { m_maximumSize = s; }
@@ -313,8 +314,8 @@ class CDiagramEntity : public kv::LayoutCell {
   }
   double GetZoom() const { return m_zoom; }
   void SetZoom(double zoom) { m_zoom = zoom; }
-  QSize GetMarkerSize() const { return m_markerSize; }
-  void SetMarkerSize(const QSize& s) { m_markerSize = s; }
+  QSize GetMarkerSize() const { return Kept().markerSize; }
+  void SetMarkerSize(const QSize& s) { Keep(&KeptFields::markerSize, s); }
 
   // Selection. Selecting a grouped cell that has a parent has the parent send
   // command 108 to all cells, so the rest of the group selects itself.
@@ -385,8 +386,8 @@ class CDiagramEntity : public kv::LayoutCell {
   virtual int ShowPopup(const QPoint& point, QWidget* window);
 
   // Diagram object fields.
-  QString GetTitle() const { return m_strTitle; }
-  virtual void SetTitle(const QString& title) { m_strTitle = title; }
+  QString GetTitle() const { return Kept().title; }
+  virtual void SetTitle(const QString& title) { Keep(&KeptFields::title, title); }
   QString GetName() const {
     if (m_bNamePending) WriteDrawnName();
     return m_strName;
@@ -414,28 +415,28 @@ class CDiagramEntity : public kv::LayoutCell {
     DrawName();
     m_strName = QString();
   }
-  QString GetType() const { return m_strType; }
-  void SetType(const QString& type) { m_strType = type; }
-  int GetLabel() const { return m_nLabel; }
-  void SetLabel(int label) { m_nLabel = label; }
-  int GetGroup() const { return m_nGroup; }
-  void SetGroup(int group) { m_nGroup = group; }
+  QString GetType() const { return Kept().type; }
+  void SetType(const QString& type) { Keep(&KeptFields::type, type); }
+  int GetLabel() const { return Kept().label; }
+  void SetLabel(int label) { Keep(&KeptFields::label, label); }
+  int GetGroup() const { return Kept().group; }
+  void SetGroup(int group) { Keep(&KeptFields::group, group); }
   CDiagramEntityContainer* GetParent() const { return m_pParent; }
   void SetParent(CDiagramEntityContainer* parent) { m_pParent = parent; }
-  QString GetComment() const { return m_strComment; }
-  void GetComment(QString& out) const { out = m_strComment; }
-  void SetComment(const QString& v) { m_strComment = v; }
+  QString GetComment() const { return Kept().comment; }
+  void GetComment(QString& out) const { out = Kept().comment; }
+  void SetComment(const QString& v) { Keep(&KeptFields::comment, v); }
   quint8 GetRepeatCnt() const { return m_nRepeatCnt; }
   void SetRepeatCnt(quint8 v) { m_nRepeatCnt = v; }
   void IncreaseRepeatCnt() { ++m_nRepeatCnt; }
-  CVRKToolOption* GetToolOption() const { return m_pToolOption; }
-  void SetToolOption(CVRKToolOption* options) { m_pToolOption = options; }
+  CVRKToolOption* GetToolOption() const { return Kept().toolOption; }
+  void SetToolOption(CVRKToolOption* options) { Keep(&KeptFields::toolOption, options); }
 
   // Property dialog: the template the cell's kind registered (0 for none)
   // and the dialog while one is open for the cell.
-  void SetPropertyDialog(unsigned int templateId) { m_nPropertyTemplate = templateId; }
-  unsigned int GetPropertyDialogTemplate() const { return m_nPropertyTemplate; }
-  PropertyDialog* GetPropertyDialog() const { return m_pOpenDialog; }
+  void SetPropertyDialog(unsigned int templateId) { Keep(&KeptFields::propertyTemplate, templateId); }
+  unsigned int GetPropertyDialogTemplate() const { return Kept().propertyTemplate; }
+  PropertyDialog* GetPropertyDialog() const { return Kept().openDialog; }
 
   // Line comment carried by the cell.
   void SetLineComment(const QString& v) { m_strLineComment = v; }
@@ -457,15 +458,15 @@ class CDiagramEntity : public kv::LayoutCell {
   void SetWALineCommentColNo(int v) { m_nWALineCommentColNo = v; }
   int GetWAOrgLineCommentColNo() const { return m_nWAOrgLineCommentColNo; }
   void SetWAOrgLineCommentColNo(int v) { m_nWAOrgLineCommentColNo = v; }
-  CellRect GetLineCommentRect() const { return m_lineCommentRect; }
+  CellRect GetLineCommentRect() const { return Kept().lineCommentRect; }
   void SetLineCommentRect(int left, int top, int width, int height) {
-    m_lineCommentRect = CellRect(left, top, left + width, top + height);
+    SetLineCommentRect(CellRect(left, top, left + width, top + height));
   }
-  void SetLineCommentRect(const CellRect& rect) { m_lineCommentRect = rect; }
-  CellRect GetOrgLineCommentRect() const { return m_orgLineCommentRect; }
-  void SetOrgLineCommentRect(const CellRect& rect) { m_orgLineCommentRect = rect; }
+  void SetLineCommentRect(const CellRect& rect) { Keep(&KeptFields::lineCommentRect, rect); }
+  CellRect GetOrgLineCommentRect() const { return Kept().orgLineCommentRect; }
+  void SetOrgLineCommentRect(const CellRect& rect) { Keep(&KeptFields::orgLineCommentRect, rect); }
   void SetOrgLineRect(int left, int top, int width, int height) {
-    m_orgLineCommentRect = CellRect(left, top, left + width, top + height);
+    SetOrgLineCommentRect(CellRect(left, top, left + width, top + height));
   }
   int GetBlkColIndex() const { return m_nBlkColIndex; }
   void SetBlkColIndex(int v) { m_nBlkColIndex = v; }
@@ -477,20 +478,20 @@ class CDiagramEntity : public kv::LayoutCell {
   void SetSubPushLoadPop(int v) { m_nSubPushLoadPop = v; }
   int GetCvtTool() const { return m_nCvtTool; }
   void SetCvtTool(int v) { m_nCvtTool = v; }
-  int GetBreakPoint() const { return m_nBreakPoint; }
-  void SetBreakPoint(int v) { m_nBreakPoint = v; }
-  int GetCurBreak() const { return m_nCurBreak; }
-  void SetCurBreak(int v) { m_nCurBreak = v; }
-  int GetTypeDisplayDeviceValue() const { return m_nTypeDisplayDeviceValue; }
-  void SetTypeDisplayDeviceValue(int v) { m_nTypeDisplayDeviceValue = v; }
+  int GetBreakPoint() const { return Kept().breakPoint; }
+  void SetBreakPoint(int v) { Keep(&KeptFields::breakPoint, v); }
+  int GetCurBreak() const { return Kept().curBreak; }
+  void SetCurBreak(int v) { Keep(&KeptFields::curBreak, v); }
+  int GetTypeDisplayDeviceValue() const { return Kept().typeDisplayDeviceValue; }
+  void SetTypeDisplayDeviceValue(int v) { Keep(&KeptFields::typeDisplayDeviceValue, v); }
 
   // Instruction identity (set by the box layout).
   int GetCommandID() const { return m_nCommandID; }
   void SetCommandID(int id) override { m_nCommandID = id; }
   QString GetCommandName() const { return m_strCommandName; }
   void SetCommandName(const QString& name) override { m_strCommandName = name; }
-  int GetLabelIndex() const { return m_nLabelIndex; }
-  void SetLabelIndex(int v) { m_nLabelIndex = v; }
+  int GetLabelIndex() const { return Kept().labelIndex; }
+  void SetLabelIndex(int v) { Keep(&KeptFields::labelIndex, v); }
 
   // Hands four debug lines (address, position, symbol, command text) to the
   // dump writer.
@@ -503,26 +504,110 @@ class CDiagramEntity : public kv::LayoutCell {
   struct MemberCopy {};
   CDiagramEntity(const CDiagramEntity& other, MemberCopy) : CDiagramEntity(other) {}
 
-  // The fast clone of a kind, in two halves around a member copy of the
-  // source: the source's operand texts are refreshed first, as Copy has its
-  // getters do; then the copy takes from the model (a new cell of its kind)
-  // every member Copy leaves to a new cell, redoes Copy's steps that depend
-  // on the order (rectangle, constraints, title, vertical link, selection),
-  // and keeps the name the source had. The result is what a new cell of the
-  // kind becomes with Copy(source).
-  void PrepareCloneSource();
+  // The fast clone of a kind, after a member copy of the source: the copy
+  // takes from the model (a new cell of its kind) every member Copy leaves
+  // to a new cell, redoes Copy's steps that depend on the order (rectangle,
+  // constraints, title, vertical link, selection), and keeps the name the
+  // source had. The result is what a new cell of the kind becomes with
+  // Copy(source).
   void FinishMemberClone(const CDiagramEntity& source, const CDiagramEntity& model);
 
   // The clones the instruction-box layout asks for through its base.
   std::unique_ptr<kv::LayoutCell> CloneForLayout(CloneKind kind) override;
 
   // Pen width of the vertical link and of the kinds' lines.
-  int GetLineWidth() const { return m_nLineWidth; }
+  int GetLineWidth() const { return Kept().lineWidth; }
+
+  // The fields a cell seldom changes from what every new cell of its kind
+  // has: the kind's texts and dialog, the instruction-box attributes and
+  // symbol, the cell comment, the line-comment rectangles, the debugger
+  // marks and the ladder kinds' diagram heritage (VRKLadderEntity.h). A new cell of a
+  // kind shares those of the kind's model cell; a cell that sets one of them
+  // to another value gets its own copy first. A link cell thus holds one
+  // pointer instead of them, and copying or freeing it touches none of them.
+  struct KeptFields {
+    QString type = QStringLiteral("basic");
+    QString title;
+    QString symbol = QStringLiteral("Application Instructions");
+    QString comment;
+    CellRect lineCommentRect;
+    CellRect orgLineCommentRect;
+    QSize markerSize = QSize(4, 4);
+    QSize defaultSize;
+    // Grid cells draw with their container's tool options; the editor gives
+    // its own to the cells it draws by itself.
+    CVRKToolOption* toolOption = nullptr;
+    // The dialog while one is open for the cell.
+    PropertyDialog* openDialog = nullptr;
+    int label = 0;
+    int group = 0;
+    unsigned int propertyTemplate = 0;
+    int lineWidth = 1;
+    int breakPoint = 0;
+    int curBreak = 0;
+    int typeDisplayDeviceValue = 16;
+    int isInDevice = 0;
+    int inputFlag = 0;
+    int outputFlag = 0;
+    int drawKind = 0;
+    unsigned int drawFormat = 0;
+    int notInputFlag = 0;
+    int notOutputFlag = 0;
+    int labelIndex = -1;
+    // CVRKLadderEntity and CVRKLadderKind.
+    QString package;
+    QString stereotype;
+    QString oldId;
+    quint32 bkColor = 0;
+    int displayOptions = 0;
+    int pointSize = 0;
+    int bold = 0;
+    int italic = 0;
+    int underline = 0;
+
+    // Kept fields come from the cell pool, as the cells do.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+  };
+  const KeptFields& Kept() const { return *m_kept.fields; }
+  // Sets a kept field; the cell's own copy is made only when the value
+  // differs from the one it shares.
+  template <typename T, typename V>
+  void Keep(T KeptFields::*field, const V& value) {
+    if (!SameValue(m_kept.fields->*field, value)) OwnKept().*field = value;
+  }
+  // Makes the kept fields of this cell the ones that the cells copied from
+  // it share, for the life of the process (the kinds' model cells).
+  void ShareKeptFields();
+  // Keeps the fields for the life of the process, for cells to share.
+  static const KeptFields& KeepForGood(std::unique_ptr<KeptFields> fields);
+  // Makes the cell share fields kept for good (a kind's constructor starts
+  // from those every new cell of the kind has); its own are dropped.
+  void UseSharedKeptFields(const KeptFields& shared);
 
  private:
   CDiagramEntity(const CDiagramEntity&) = default;
   // Writes the text of a drawn name into m_strName.
   void WriteDrawnName() const;
+
+  // The kept fields a cell points to: its own (owned) or shared ones. A copy
+  // of the cell copies its own fields and shares what it shares.
+  struct KeptFieldsRef {
+    KeptFieldsRef();
+    KeptFieldsRef(const KeptFieldsRef& other);
+    KeptFieldsRef& operator=(const KeptFieldsRef&) = delete;
+    ~KeptFieldsRef();
+    const KeptFields* fields;
+    std::unique_ptr<KeptFields> owned;
+  };
+  KeptFields& OwnKept();
+  // The kept fields of a cell made by the base constructor.
+  static const KeptFields& BaseKeptFields();
+  static bool SameValue(const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; }
+  template <typename T>
+  static bool SameValue(const T& a, const T& b) {
+    return a == b;
+  }
 
   // What every walk over the grid reads of a cell (the program check, the
   // save, the rung queries): the kind, the links, the place within a box and
@@ -544,22 +629,12 @@ class CDiagramEntity : public kv::LayoutCell {
   double m_top = 0;
   double m_bottom = 0;
   double m_zoom = 0;
-  PropertyDialog* m_pOpenDialog = nullptr;
   CDiagramEntityContainer* m_pParent = nullptr;
-  CVRKToolOption* m_pToolOption = nullptr;
   CDiagramEntity* m_pVLine = nullptr;
-  QSize m_markerSize;
   QSize m_minimumSize;
   QSize m_maximumSize;
-  QSize m_defaultSize;
-  CellRect m_lineCommentRect;
-  CellRect m_orgLineCommentRect;
   int m_nSelected = 0;
   int m_nNameNumber = 0;
-  int m_nLabel = 0;
-  int m_nGroup = 0;
-  unsigned int m_nPropertyTemplate = 0;
-  int m_nLineWidth = 1;
   int m_nCmdCode = 0;
   int m_nEditInfo = 0;
   int m_nMoveEditInfo = 0;
@@ -574,12 +649,12 @@ class CDiagramEntity : public kv::LayoutCell {
   int m_nWALineCommentColNo = 0;
   int m_nWAOrgLineCommentColNo = 0;
   int m_nBlkColIndex = -1;
+  // The converter marks every cell it converts; every output cell carries
+  // its instruction.
   int m_nPushLoadPop = 0;
   int m_nSubPushLoadPop = 0;
   int m_nCvtTool = 0;
-  int m_nBreakPoint = 0;
-  int m_nCurBreak = 0;
-  int m_nTypeDisplayDeviceValue = 16;
+  int m_nCommandID = -1;
   int m_nVLadderFlagForMove = 0;
   int m_nOrgLineNo = 0;
   int m_nOrgColNo = 0;
@@ -595,29 +670,18 @@ class CDiagramEntity : public kv::LayoutCell {
   int m_nWAColNo = 0;
   int m_nWAOrgLineNo = 0;
   int m_nWAOrgColNo = 0;
-  int m_nIsInDevice = 0;
-  int m_nInputFlag = 0;
-  int m_nOutputFlag = 0;
-  int m_nDrawKind = 0;
-  unsigned int m_nDrawFormat = 0;
   int m_nLineNo = 0;
   int m_nColNo = 0;
-  int m_nNotInputFlag = 0;
-  int m_nNotOutputFlag = 0;
-  int m_nCommandID = -1;
-  int m_nLabelIndex = -1;
   quint8 m_nRepeatCnt = 1;
   // While m_bNamePending, the drawn number stands for the name.
   mutable bool m_bNamePending = false;
+  KeptFieldsRef m_kept;
   // The texts and the operand side by side, the kinds' texts after them:
   // closing a program frees them cell by cell, and reads fewer lines of
-  // each cell when they lie together.
-  QString m_strType = QStringLiteral("basic");
-  QString m_strTitle;
+  // each cell when they lie together. Contacts, coils and boxes get their
+  // command texts as they are converted.
   mutable QString m_strName;
-  QString m_strSymbol = QStringLiteral("Application Instructions");
   QString m_strCmdString;
-  QString m_strComment;
   QString m_strCommandName;
   CVRKUsedDeviceEntity m_operand;
 };

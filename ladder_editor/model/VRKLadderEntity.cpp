@@ -37,7 +37,18 @@ QString HtmlText(const QString& text) {
 
 // ---------------------------------------------------------------- CVRKLadderEntity
 
-CVRKLadderEntity::CVRKLadderEntity() : m_strFontName(QStringLiteral("Arial")), m_bkColor(0xFFFFFF) {
+CVRKLadderEntity::CVRKLadderEntity() : m_strFontName(QStringLiteral("Arial")) {
+  // Shared by every cell this constructor makes: what the setters below
+  // leave in the kept fields.
+  static const KeptFields& start = []() -> const KeptFields& {
+    auto fields = std::make_unique<KeptFields>();
+    fields->bkColor = 0xFFFFFF;
+    fields->type = QStringLiteral("Ladder_entity");
+    fields->defaultSize = QSize(0, 0);
+    return KeepForGood(std::move(fields));
+  }();
+  UseSharedKeptFields(start);
+  SetBkColor(0xFFFFFF);
   SetConstraints(QSize(0, 0), QSize(0, 0));
   SetDefaultSize(QSize(0, 0));
   SetType(QStringLiteral("Ladder_entity"));
@@ -48,12 +59,7 @@ CVRKLadderEntity::CVRKLadderEntity() : m_strFontName(QStringLiteral("Arial")), m
 
 CVRKLadderEntity::CVRKLadderEntity(const CVRKLadderEntity& other, MemberCopy copy)
     : CDiagramEntity(other, copy),
-      m_strPackage(other.m_strPackage),
       m_strFontName(other.m_strFontName),
-      m_strStereotype(other.m_strStereotype),
-      m_strOldId(other.m_strOldId),
-      m_bkColor(other.m_bkColor),
-      m_nDisplayOptions(other.m_nDisplayOptions),
       m_nOldIdNumber(other.m_nOldIdNumber),
       m_bOldIdPending(other.m_bOldIdPending) {}
 
@@ -73,10 +79,10 @@ void CVRKLadderEntity::Copy(CDiagramEntity* source) {
   TakeOldId(*source);
   const auto* ladder = dynamic_cast<const CVRKLadderEntity*>(source);
   if (ladder == nullptr) return;
-  m_strPackage = ladder->m_strPackage;
-  m_bkColor = ladder->m_bkColor;
+  SetPackage(ladder->GetPackage());
+  SetBkColor(ladder->GetBkColor());
   m_strFontName = FontNameOf(*ladder);
-  m_nDisplayOptions = ladder->m_nDisplayOptions;
+  Keep(&KeptFields::displayOptions, ladder->GetDisplayOptions());
   CalcRestraints();
 }
 
@@ -86,7 +92,7 @@ void CVRKLadderEntity::FinishMemberClone(const CVRKLadderEntity& source, const C
   DrawCloneName();
   TakeOldId(source);
   m_strFontName = FontNameOf(source);
-  m_strStereotype = model.m_strStereotype;
+  SetStereotype(model.GetStereotype());
   CalcRestraints();
 }
 
@@ -94,7 +100,7 @@ void CVRKLadderEntity::TakeOldId(const CDiagramEntity& source) {
   int number = 0;
   m_bOldIdPending = source.GetPendingName(number);
   m_nOldIdNumber = number;
-  m_strOldId = m_bOldIdPending ? QString() : source.GetName();
+  Keep(&KeptFields::oldId, m_bOldIdPending ? QString() : source.GetName());
 }
 
 void CVRKLadderEntity::SetRect(double left, double top, double right, double bottom) {
@@ -112,8 +118,8 @@ void CVRKLadderEntity::SetRect(double left, double top, double right, double bot
 }
 
 QString CVRKLadderEntity::GetTail() const {
-  return u',' + Encoded(m_strPackage) + u',' + FontNameOf(*this) + u',' +
-         QString::number(static_cast<int>(m_bkColor));
+  return u',' + Encoded(GetPackage()) + u',' + FontNameOf(*this) + u',' +
+         QString::number(static_cast<int>(GetBkColor()));
 }
 
 QString CVRKLadderEntity::GetString() const { return GetDefaultGetString() + GetTail() + u';'; }
@@ -123,10 +129,10 @@ void CVRKLadderEntity::ReadTail(const Tokenizer& tok) {
   int colour = 0;
   tok.GetAt(0, package);
   DecodeEntityText(package);
-  m_strPackage = package;
+  SetPackage(package);
   tok.GetAt(1, m_strFontName);
   tok.GetAt(2, colour);
-  m_bkColor = static_cast<quint32>(colour);
+  SetBkColor(static_cast<quint32>(colour));
 }
 
 int CVRKLadderEntity::FromString(const QString& text) {
@@ -182,8 +188,21 @@ QString CVRKLadderEntity::GetFont() const { return FontNameOf(*this); }
 
 // ---------------------------------------------------------------- kinds
 
-CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QString& type,
-                               unsigned int templateId) {
+const CDiagramEntity::KeptFields& CVRKLadderKind::KindKeptFields(const QString& title, const QString& type,
+                                                                 unsigned int templateId) {
+  auto fields = std::make_unique<KeptFields>();
+  fields->title = title;
+  fields->type = type;
+  fields->defaultSize = kKindDefaultSize;
+  fields->bkColor = 0;
+  fields->propertyTemplate = templateId;
+  fields->pointSize = kDefaultPointSize;
+  return KeepForGood(std::move(fields));
+}
+
+CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId,
+                               const KeptFields& start) {
+  UseSharedKeptFields(start);
   SetLadderCode(ladderCode);
   SetDefaultSize(kKindDefaultSize);
   SetTitle(title);
@@ -193,9 +212,9 @@ CVRKLadderKind::CVRKLadderKind(int ladderCode, const QString& title, const QStri
   SetBkColor(0);
   SetPropertyDialog(templateId);
   SetPointsize(kDefaultPointSize);
-  m_nBold = 0;
-  m_nItalic = 0;
-  m_nUnderline = 0;
+  SetBold(0);
+  SetItalic(0);
+  SetUnderline(0);
 }
 
 void CVRKLadderKind::SetRect(double left, double top, double right, double bottom) {
@@ -234,14 +253,14 @@ int CVRKLadderKind::GetPointsize() const {
 }
 
 void CVRKLadderKind::SetPointsize(int size) {
-  if (size == m_nPointSize) return;
-  m_nPointSize = size;
+  if (size == Kept().pointSize) return;
+  Keep(&KeptFields::pointSize, size);
   CalcRestraints();
 }
 
 QString CVRKLadderKind::GetTail() const {
-  return CVRKLadderEntity::GetTail() + u',' + QString::number(GetPointsize()) + u',' + QString::number(m_nBold) +
-         u',' + QString::number(m_nItalic) + u',' + QString::number(m_nUnderline);
+  return CVRKLadderEntity::GetTail() + u',' + QString::number(GetPointsize()) + u',' + QString::number(GetBold()) +
+         u',' + QString::number(GetItalic()) + u',' + QString::number(GetUnderline());
 }
 
 void CVRKLadderKind::ReadTail(const Tokenizer& tok) {
@@ -249,9 +268,15 @@ void CVRKLadderKind::ReadTail(const Tokenizer& tok) {
   int size = 0;
   tok.GetAt(3, size);
   SetPointsize(size);
-  tok.GetAt(4, m_nBold);
-  tok.GetAt(5, m_nItalic);
-  tok.GetAt(6, m_nUnderline);
+  int bold = GetBold();
+  int italic = GetItalic();
+  int underline = GetUnderline();
+  tok.GetAt(4, bold);
+  tok.GetAt(5, italic);
+  tok.GetAt(6, underline);
+  SetBold(bold);
+  SetItalic(italic);
+  SetUnderline(underline);
 }
 
 QString CVRKLadderKind::Export(unsigned int format) const {
@@ -262,9 +287,9 @@ QString CVRKLadderKind::Export(unsigned int format) const {
              "<div style='position:absolute;left:%1;top:%2;width:%3;height:%4;font-family:%5;font-size:%6;"
              "overflow:hidden;font-weight:%7;font-style:%8;text-decoration:%9;'>")
              .arg(number(r.left), number(r.top), number(r.Width()), number(r.Height()), GetFont(),
-                  number(GetPointsize()), m_nBold != 0 ? QStringLiteral("bold") : QStringLiteral("normal"),
-                  m_nItalic != 0 ? QStringLiteral("italic") : QStringLiteral("normal"),
-                  m_nUnderline != 0 ? QStringLiteral("underline") : QStringLiteral("none")) +
+                  number(GetPointsize()), GetBold() != 0 ? QStringLiteral("bold") : QStringLiteral("normal"),
+                  GetItalic() != 0 ? QStringLiteral("italic") : QStringLiteral("normal"),
+                  GetUnderline() != 0 ? QStringLiteral("underline") : QStringLiteral("none")) +
          HtmlText(GetTitle()) + QStringLiteral("</div>");
 }
 

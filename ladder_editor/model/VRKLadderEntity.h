@@ -71,27 +71,21 @@ class CVRKLadderEntity : public CDiagramEntity {
   // The tool options' font face name; empty without tool options.
   QString GetFont() const;
   void SetFont(const QString& name) { m_strFontName = name; }
-  quint32 GetBkColor() const { return m_bkColor; }
-  void SetBkColor(quint32 colour) { m_bkColor = colour; }
-  QString GetPackage() const { return m_strPackage; }
-  void SetPackage(const QString& v) { m_strPackage = v; }
-  QString GetStereotype() const { return m_strStereotype; }
-  void SetStereotype(const QString& v) { m_strStereotype = v; }
+  quint32 GetBkColor() const { return Kept().bkColor; }
+  void SetBkColor(quint32 colour) { Keep(&KeptFields::bkColor, colour); }
+  QString GetPackage() const { return Kept().package; }
+  void SetPackage(const QString& v) { Keep(&KeptFields::package, v); }
+  QString GetStereotype() const { return Kept().stereotype; }
+  void SetStereotype(const QString& v) { Keep(&KeptFields::stereotype, v); }
   // The name of the cell this one was copied from.
-  QString GetOldId() const {
-    if (m_bOldIdPending) {
-      m_strOldId = EntityNameText(m_nOldIdNumber);
-      m_bOldIdPending = false;
-    }
-    return m_strOldId;
-  }
+  QString GetOldId() const { return m_bOldIdPending ? EntityNameText(m_nOldIdNumber) : Kept().oldId; }
   void SetOldId(const QString& v) {
-    m_strOldId = v;
+    Keep(&KeptFields::oldId, v);
     m_bOldIdPending = false;
   }
-  int GetDisplayOptions() const { return m_nDisplayOptions; }
+  int GetDisplayOptions() const { return Kept().displayOptions; }
   void SetDisplayOptions(int v) {
-    m_nDisplayOptions = v;
+    Keep(&KeptFields::displayOptions, v);
     CalcRestraints();
   }
   // The font-name field as stored (nothing draws with it).
@@ -109,17 +103,14 @@ class CVRKLadderEntity : public CDiagramEntity {
   virtual void ReadTail(const Tokenizer& fields);
 
  private:
-  // The texts first, next to the base's texts (DiagramEntity.h).
-  QString m_strPackage;
+  // The text first, next to the base's texts (DiagramEntity.h); the
+  // package, stereotype, old id, background colour and display options are
+  // kept fields of the base.
   QString m_strFontName;
-  QString m_strStereotype;
   // While m_bOldIdPending, the source's name number stands for the old id
   // (a source whose name text was never made).
-  mutable QString m_strOldId;
-  quint32 m_bkColor = 0;
-  int m_nDisplayOptions = 0;
   int m_nOldIdNumber = 0;
-  mutable bool m_bOldIdPending = false;
+  bool m_bOldIdPending = false;
 
   // The old id from the source's name as it is now.
   void TakeOldId(const CDiagramEntity& source);
@@ -138,12 +129,12 @@ class CVRKLadderKind : public CVRKLadderEntity {
   int GetLinkCode(const QPoint& point) const override;
   void CalcRestraints() override;
 
-  int GetBold() const { return m_nBold; }
-  void SetBold(int v) { m_nBold = v; }
-  int GetItalic() const { return m_nItalic; }
-  void SetItalic(int v) { m_nItalic = v; }
-  int GetUnderline() const { return m_nUnderline; }
-  void SetUnderline(int v) { m_nUnderline = v; }
+  int GetBold() const { return Kept().bold; }
+  void SetBold(int v) { Keep(&KeptFields::bold, v); }
+  int GetItalic() const { return Kept().italic; }
+  void SetItalic(int v) { Keep(&KeptFields::italic, v); }
+  int GetUnderline() const { return Kept().underline; }
+  void SetUnderline(int v) { Keep(&KeptFields::underline, v); }
   // The tool options' font size, or 12 without tool options.
   int GetPointsize() const;
   // Records a different size and recalculates the restraints.
@@ -164,30 +155,24 @@ class CVRKLadderKind : public CVRKLadderEntity {
   void DrawBox(kv::Painter* dc, int mode, int debugMode, int monitorMode, int displayMode, const CellRect& rect,
                int print);
 
-  CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId);
-  CVRKLadderKind(const CVRKLadderKind& other, MemberCopy copy)
-      : CVRKLadderEntity(other, copy),
-        m_nPointSize(other.m_nPointSize),
-        m_nBold(other.m_nBold),
-        m_nItalic(other.m_nItalic),
-        m_nUnderline(other.m_nUnderline) {}
+  // The setters' results in the kept fields are those of `start` (made by
+  // KindKeptFields with the same arguments, and shared by every cell of the
+  // kind), so that a new cell owns none.
+  CVRKLadderKind(int ladderCode, const QString& title, const QString& type, unsigned int templateId,
+                 const KeptFields& start);
+  static const KeptFields& KindKeptFields(const QString& title, const QString& type, unsigned int templateId);
+  CVRKLadderKind(const CVRKLadderKind& other, MemberCopy copy) : CVRKLadderEntity(other, copy) {}
   // The whole fast clone after the member copy of the source.
   void FinishKindClone(const CVRKLadderKind& source, const CVRKLadderKind& model) {
     FinishMemberClone(source, model);
-    m_nPointSize = model.m_nPointSize;
-    m_nBold = model.m_nBold;
-    m_nItalic = model.m_nItalic;
-    m_nUnderline = model.m_nUnderline;
+    Keep(&KeptFields::pointSize, model.Kept().pointSize);
+    SetBold(model.GetBold());
+    SetItalic(model.GetItalic());
+    SetUnderline(model.GetUnderline());
   }
 
   QString GetTail() const override;
   void ReadTail(const Tokenizer& fields) override;
-
- private:
-  int m_nPointSize = 0;
-  int m_nBold = 0;
-  int m_nItalic = 0;
-  int m_nUnderline = 0;
 };
 
 // Clone, New and the text-form factory of one kind.
@@ -217,7 +202,6 @@ class CVRKLadderKindOf : public CVRKLadderKind {
   // The same as New() followed by Copy(this), made from a member copy of
   // this cell.
   std::unique_ptr<CDiagramEntity> Clone() override {
-    PrepareCloneSource();
     std::unique_ptr<Kind> copy(new Kind(*this, ModelKey()));
     copy->FinishKindClone(*this, Model());
     return copy;
@@ -236,12 +220,25 @@ class CVRKLadderKindOf : public CVRKLadderKind {
   }
 
  protected:
-  using CVRKLadderKind::CVRKLadderKind;
+  CVRKLadderKindOf(int ladderCode, const QString& title, const QString& type, unsigned int templateId)
+      : CVRKLadderKind(ladderCode, title, type, templateId, KindStart(title, type, templateId)) {}
 
  private:
-  // The new cell of the kind that the others copy; made on first use.
+  // The kept fields every new cell of the kind has; a kind's constructor
+  // always passes the same arguments.
+  static const KeptFields& KindStart(const QString& title, const QString& type, unsigned int templateId) {
+    static const KeptFields& start = KindKeptFields(title, type, templateId);
+    return start;
+  }
+
+  // The new cell of the kind that the others copy; made on first use. Its
+  // kept fields are shared by the cells made from it (DiagramEntity.h).
   static const Kind& Model() {
-    static const Kind model;
+    static const Kind model = [] {
+      Kind made;
+      made.ShareKeptFields();
+      return Kind(made, ModelKey());
+    }();
     return model;
   }
 };

@@ -109,15 +109,15 @@ void CDiagramEntity::DrawObject(kv::Painter* dc, int drawMode, int debugMode, in
   }
   if (m_nLadderCode != kLadderVHLine) {
     if (debugMode == 1) {
-      if (drawMode != 2 && (m_nBreakPoint != 0 || m_nCurBreak != 0)) {
+      if (drawMode != 2 && (GetBreakPoint() != 0 || GetCurBreak() != 0)) {
         const kv::PenSpec pen = dc->Pen();
         const kv::BrushSpec brush = dc->Brush();
-        if (m_nBreakPoint != 0) {
+        if (GetBreakPoint() != 0) {
           dc->SetPen(kv::PenSpec{kv::kColorGreen, 2, kv::PenStyle::Solid});
           dc->SetBrush(kv::BrushSpec{false, 0});
           dc->Rectangle(CellRect(pixels.left + 4, pixels.top + 4, pixels.right - 4, pixels.bottom - 4));
         }
-        if (m_nCurBreak != 0) {
+        if (GetCurBreak() != 0) {
           dc->SetPen(kv::PenSpec{kv::kColorRed, 2, kv::PenStyle::Solid});
           dc->SetBrush(kv::BrushSpec{true, kv::kColorRed});
           dc->Rectangle(CellRect(pixels.left + 4, pixels.top + 8, pixels.left + 10, pixels.top + 14));
@@ -126,8 +126,8 @@ void CDiagramEntity::DrawObject(kv::Painter* dc, int drawMode, int debugMode, in
         dc->SetBrush(brush);
       }
     } else {
-      m_nBreakPoint = 0;
-      m_nCurBreak = 0;
+      SetBreakPoint(0);
+      SetCurBreak(0);
     }
   }
   if (drawMode == 3) {
@@ -142,7 +142,7 @@ void CDiagramEntity::DrawVLine(kv::Painter* dc, int drawMode, int, int, int disp
   if (drawMode == 1)
     dc->SetPen(kv::PenSpec{kv::kColorBlack, 1, kv::PenStyle::Dot});
   else
-    dc->SetPen(kv::PenSpec{kv::kColorBlack, m_nLineWidth, kv::PenStyle::Solid});
+    dc->SetPen(kv::PenSpec{kv::kColorBlack, GetLineWidth(), kv::PenStyle::Solid});
   if (printing != 0) {
     dc->Line(rect.right, rect.top, rect.right, rect.bottom);
   } else {
@@ -173,10 +173,10 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
   const int yIn = B - s;
 
   const auto inputStub = [&] {
-    if (m_nInputFlag == 1) dc->Line(L, yIn, xL, yIn);
+    if (GetInputFlag() == 1) dc->Line(L, yIn, xL, yIn);
   };
   const auto outputStub = [&] {
-    if (m_nOutputFlag == 1) dc->Line(xR, yIn, R, yIn);
+    if (GetOutputFlag() == 1) dc->Line(xR, yIn, R, yIn);
   };
 
   if (boxFrame == 1) {
@@ -238,19 +238,19 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
   CVRKUsedDeviceEntity* operand = &m_operand;
   if (operand->IsNullDeviceEntity() != 0) {
     const kv::ScopedTextColor colour(
-        dc, m_pToolOption != nullptr ? m_pToolOption->GetColorCommandText() : kv::kColorWhite);
+        dc, GetToolOption() != nullptr ? GetToolOption()->GetColorCommandText() : kv::kColorWhite);
     const CellRect area(L, B - f, R, B);
     // The room between the box's frame lines this cell draws.
     const CellRect n = area.Normalized();
     const bool firstColumn = boxFrame == 1 && m_nColOffsetNo == 0;
     const bool lastColumn = boxFrame == 1 && m_nColOffsetNo == m_nColCnt - 1;
     const CellRect room((firstColumn ? xL : n.left) + 1, n.top + 1, (lastColumn ? xR : n.right) - 1, n.bottom - 1);
-    if (printing != 0 && m_strSymbol.size() > kLongSymbolLength) {
+    if (printing != 0 && GetSymbolString().size() > kLongSymbolLength) {
       const kv::ScopedFont font(dc, kv::FontSpec{QString(), kPrintSymbolFontHeight, 400, false, false});
       dc->SetTransparentBackground();
-      DrawSymbol(dc, m_strSymbol, area, room, rect.Normalized(), kLongSymbolFormat);
+      DrawSymbol(dc, GetSymbolString(), area, room, rect.Normalized(), kLongSymbolFormat);
     } else {
-      DrawSymbol(dc, m_strSymbol, area, room, rect.Normalized(), m_nDrawFormat);
+      DrawSymbol(dc, GetSymbolString(), area, room, rect.Normalized(), GetDrawFormat());
     }
     return;
   }
@@ -282,7 +282,7 @@ void CDiagramEntity::DrawDeviceEntity(int displayMode, int debugMode, int monito
   switch (displayMode) {
     case 1:
       if (boxFrame == 0) t.top += s;
-      dc->DrawText(operand->GetTextDevice(), t, m_nDrawFormat);
+      dc->DrawText(operand->GetTextDevice(), t, GetDrawFormat());
       break;
     case 2: dc->DrawText(operand->GetTextVariable(), t, kTwoRowFormat); break;
     case 3: twoRows(operand->GetTextVariable(), false); break;
@@ -296,10 +296,10 @@ void CDiagramEntity::DrawDeviceEntityForAppCmd(int, int, int valueForm, kv::Pain
                                                const CellRect&) {
   if (m_operand.IsNullDeviceEntity() != 0) return;
   // Without a container the radix the editor set on the cell serves.
-  const int radix = m_pParent != nullptr ? m_pParent->GetViewDegitMode() : m_nTypeDisplayDeviceValue;
+  const int radix = m_pParent != nullptr ? m_pParent->GetViewDegitMode() : GetTypeDisplayDeviceValue();
   const kv::ScopedTextColor colour(
-      dc, m_pToolOption != nullptr ? m_pToolOption->GetColorMonitoringText() : kDefaultMonitoringColour);
-  dc->DrawText(m_operand.GetMonitorValue(radix, valueForm), rect, m_nDrawFormat);
+      dc, GetToolOption() != nullptr ? GetToolOption()->GetColorMonitoringText() : kDefaultMonitoringColour);
+  dc->DrawText(m_operand.GetMonitorValue(radix, valueForm), rect, GetDrawFormat());
 }
 
 void CDiagramEntity::DrawSelectionMarkers(kv::Painter* dc, const CellRect& rect) const {

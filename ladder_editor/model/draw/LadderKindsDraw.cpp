@@ -111,9 +111,9 @@ kv::FontSpec CVRKLadderKind::CellFont(int print) const {
   font.face = GetFont();
   font.height = print != 0 ? kv::TruncToInt(GetZoom() * kPrintFontHeight)
                            : kv::RoundToInt(-(GetZoom() * GetPointsize()));
-  font.weight = m_nBold != 0 ? 700 : 400;
-  font.italic = m_nItalic != 0;
-  font.underline = m_nUnderline != 0;
+  font.weight = GetBold() != 0 ? 700 : 400;
+  font.italic = GetItalic() != 0;
+  font.underline = GetUnderline() != 0;
   return font;
 }
 

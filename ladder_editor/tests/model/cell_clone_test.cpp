@@ -361,6 +361,110 @@ TEST(CellClone, CloneIsANewCellCopiedFromTheSource) {
   }
 }
 
+// The fields a new cell shares with the other cells of its kind until it
+// changes them (the kind's texts, the box attributes, the line-comment
+// rectangles, the debugger marks, the diagram heritage): a change shows on
+// the cell that makes it and on nothing else, neither the cells made before
+// or after it nor the copies made from it before.
+TEST(CellClone, SharedFieldsChangeOnlyTheCellThatSetsThem) {
+  CVRKToolOption options;
+  const QString some = QStringLiteral("some");
+  struct Change {
+    const char* name;
+    std::function<void(CDiagramEntity&)> set;
+  };
+  const std::vector<Change> changes = {
+      {"title", [&](CDiagramEntity& c) { c.SetTitle(some); }},
+      {"type", [&](CDiagramEntity& c) { c.SetType(some); }},
+      {"symbol", [&](CDiagramEntity& c) { c.SetSymbolString(some); }},
+      {"comment", [&](CDiagramEntity& c) { c.SetComment(some); }},
+      {"label", [](CDiagramEntity& c) { c.SetLabel(3); }},
+      {"group", [](CDiagramEntity& c) { c.SetGroup(4); }},
+      {"dialog", [](CDiagramEntity& c) { c.SetPropertyDialog(5); }},
+      {"lcRect", [](CDiagramEntity& c) { c.SetLineCommentRect(1, 2, 3, 4); }},
+      {"lcOrgRect", [](CDiagramEntity& c) { c.SetOrgLineRect(5, 6, 7, 8); }},
+      {"marker", [](CDiagramEntity& c) { c.SetMarkerSize(QSize(6, 8)); }},
+      {"default", [](CDiagramEntity& c) { c.SetDefaultSize(QSize(70, 21)); }},
+      {"options", [&](CDiagramEntity& c) { c.SetToolOption(&options); }},
+      {"break", [](CDiagramEntity& c) { c.SetBreakPoint(1); }},
+      {"curBreak", [](CDiagramEntity& c) { c.SetCurBreak(1); }},
+      {"display", [](CDiagramEntity& c) { c.SetTypeDisplayDeviceValue(10); }},
+      {"inDevice", [](CDiagramEntity& c) { c.SetIsInDevice(1); }},
+      {"input", [](CDiagramEntity& c) { c.SetInputFlag(1); }},
+      {"output", [](CDiagramEntity& c) { c.SetOutputFlag(1); }},
+      {"notInput", [](CDiagramEntity& c) { c.SetNotInputFlag(1); }},
+      {"notOutput", [](CDiagramEntity& c) { c.SetNotOutputFlag(1); }},
+      {"drawKind", [](CDiagramEntity& c) { c.SetDrawKind(6); }},
+      {"drawFormat", [](CDiagramEntity& c) { c.SetDrawFormat(7); }},
+      {"labelIndex", [](CDiagramEntity& c) { c.SetLabelIndex(8); }},
+      {"package", [&](CDiagramEntity& c) { dynamic_cast<CVRKLadderEntity&>(c).SetPackage(some); }},
+      {"stereotype", [&](CDiagramEntity& c) { dynamic_cast<CVRKLadderEntity&>(c).SetStereotype(some); }},
+      {"oldId", [&](CDiagramEntity& c) { dynamic_cast<CVRKLadderEntity&>(c).SetOldId(some); }},
+      {"bk", [](CDiagramEntity& c) { dynamic_cast<CVRKLadderEntity&>(c).SetBkColor(0x123456); }},
+      {"displayOptions", [](CDiagramEntity& c) { dynamic_cast<CVRKLadderEntity&>(c).SetDisplayOptions(2); }},
+      {"bold", [](CDiagramEntity& c) { dynamic_cast<CVRKLadderKind&>(c).SetBold(1); }},
+      {"italic", [](CDiagramEntity& c) { dynamic_cast<CVRKLadderKind&>(c).SetItalic(1); }},
+      {"underline", [](CDiagramEntity& c) { dynamic_cast<CVRKLadderKind&>(c).SetUnderline(1); }},
+  };
+  // Fields with the old id.
+  const auto all = [](CDiagramEntity& c) {
+    return Fields(c) + "\noldId=" + dynamic_cast<CVRKLadderEntity&>(c).GetOldId().toStdString();
+  };
+  for (const Kind& kind : Kinds()) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(testing::Message() << kind.code << " " << change.name);
+      const std::unique_ptr<CDiagramEntity> before = kind.fresh();
+      const std::unique_ptr<CDiagramEntity> constructed = kind.construct();
+      const std::unique_ptr<CDiagramEntity> cell = kind.fresh();
+      const std::unique_ptr<CDiagramEntity> earlierTwin = cell->CloneTwin();
+      const std::string fresh = all(*before);
+      ASSERT_EQ(all(*constructed), fresh);
+      ASSERT_EQ(all(*earlierTwin), fresh);
+
+      change.set(*cell);
+      const std::string changed = all(*cell);
+      EXPECT_NE(changed, fresh);
+      EXPECT_EQ(all(*before), fresh);
+      EXPECT_EQ(all(*constructed), fresh);
+      EXPECT_EQ(all(*earlierTwin), fresh);
+      EXPECT_EQ(all(*kind.fresh()), fresh);
+      EXPECT_EQ(all(*kind.construct()), fresh);
+
+      // A copy made now has the change; making the copy a new cell again
+      // leaves the cell as it is.
+      const std::unique_ptr<CDiagramEntity> twin = cell->CloneTwin();
+      EXPECT_EQ(all(*twin), changed);
+      change.set(*twin);
+      const std::unique_ptr<CDiagramEntity> blank = kind.fresh();
+      twin->Copy(blank.get());
+      EXPECT_EQ(all(*cell), changed);
+      const std::unique_ptr<CDiagramEntity> copied = kind.construct();
+      copied->Copy(cell.get());
+      const std::unique_ptr<CDiagramEntity> cloned = cell->Clone();
+      EXPECT_EQ(all(*cloned), all(*copied));
+      EXPECT_EQ(all(*cell), changed);
+    }
+  }
+}
+
+// A text set empty stays apart from one never set: the shared fields keep
+// a null text and an empty one as they were given.
+TEST(CellClone, SharedTextsKeepEmptyApartFromNull) {
+  const std::unique_ptr<CDiagramEntity> cell = CVRKLadderEntityVHLine::New();
+  ASSERT_TRUE(cell->GetComment().isNull());
+  cell->SetComment(QStringLiteral(""));
+  EXPECT_FALSE(cell->GetComment().isNull());
+  EXPECT_TRUE(cell->GetComment().isEmpty());
+  EXPECT_TRUE(CVRKLadderEntityVHLine::New()->GetComment().isNull());
+  EXPECT_FALSE(cell->CloneTwin()->GetComment().isNull());
+  cell->SetComment(QString());
+  EXPECT_TRUE(cell->GetComment().isNull());
+  auto& ladder = dynamic_cast<CVRKLadderEntity&>(*cell);
+  ASSERT_TRUE(ladder.GetPackage().isNull());
+  ladder.SetPackage(QStringLiteral(""));
+  EXPECT_FALSE(ladder.GetPackage().isNull());
+}
+
 TEST(CellClone, APlainCellHasNoTwin) {
   CDiagramEntity plain;
   EXPECT_EQ(plain.CloneTwin(), nullptr);
