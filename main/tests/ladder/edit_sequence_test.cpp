@@ -202,6 +202,12 @@ TEST_F(EditSequenceTest, FixedRows) {
       // delete, and its undo bound the box of one to the END line's cells.
       "list-type 1 LOAD>= D0 5,INC D1,ANDN X0; list-type 2 OR>= D0 5,ANDN X0; list-rung 3 LOADN X0004,OUT Y0000; "
       "delete-line here; undo 1 0",
+      // A device replaced in a rung in front of rows in error (its ANDN
+      // became a LOADN): the AND after it stayed as drawn after the ANDN.
+      // Replace or Change All, undone, or the program saved and opened.
+      "list-type 9 ANDN X3,AND X4; replace 0 0 X3,X2; undo 1 0",
+      "list-rung 0 ANDN X3,AND X4,LOAD X1,OUT Y1,ANDN X3,AND X4; replace 0 1 X3,X2; undo 1 0",
+      "list-type 9 ANDN X3,AND X4; replace 0 1 X3,X2; save",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
