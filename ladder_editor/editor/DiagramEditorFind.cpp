@@ -230,6 +230,11 @@ long CDiagramEditor::ReplaceBoxAtHit(const QString& newText, const QString& show
     }
     return 0;
   }
+  if (replace.RowsDrawnAgain()) {
+    // Lines after the rung were drawn again: every view lays them out anew.
+    if (LayOutViewRows(1)) SetupScrollbars();
+    UpdateLadderAllView_Cmt(-1, -1, -1, -1);
+  }
   return 1;
 }
 

@@ -407,8 +407,11 @@ int LadderCellInput::InputLadder(int& ok, int row, int col, int& out) {
   m_nMadeLines = 0;
   CVRKLadderCmtManager::ClearObjArray(m_container->GetSelectArray());
   RerenderConstants();
+  // The rows drawn again before the bracket closes: drawn as they were, the
+  // program check of the online edit would still find them in error.
+  const bool redrawn = !userFunction && RedrawRunAfter(line);
   if (m_host != nullptr) m_host->OnLineEditRun2(line, line, line, line, 0);
-  if (userFunction || RedrawRunAfter(line)) {
+  if (userFunction || redrawn) {
     m_views->CreateWAInfoAllLines(Width(), 1);
     if (m_host != nullptr) m_host->UpdateAllViews();
   } else {
@@ -645,16 +648,18 @@ int LadderCellInput::ModifyCell(CDiagramEntity* cell, int line, int pushColumn, 
   } else {
     DropUnplaced(m_container->GetDataCmt(), &cells);
   }
-  // A refused replacement closes with the compare mark: an unchanged line
-  // sends nothing.
-  const int closeLine = placedLine >= 0 ? placedLine : line0;
-  if (m_host != nullptr) m_host->OnLineEditRun2(closeLine, closeLine, closeLine, closeLine, placed == 1 ? 0 : 1);
   // A refused replacement changed nothing: no undo step is left for it.
   if (placed == 1)
     m_container->ReleaseUndoLadderData();
   else
     m_container->CancelUndoLadderData();
-  if (placed == 1 && RedrawRunAfter(placedLine)) {
+  // The rows drawn again before the bracket closes (see InputLadder).
+  const bool redrawn = placed == 1 && RedrawRunAfter(placedLine);
+  // A refused replacement closes with the compare mark: an unchanged line
+  // sends nothing.
+  const int closeLine = placedLine >= 0 ? placedLine : line0;
+  if (m_host != nullptr) m_host->OnLineEditRun2(closeLine, closeLine, closeLine, closeLine, placed == 1 ? 0 : 1);
+  if (redrawn) {
     m_views->CreateWAInfoAllLines(Width(), 1);
     if (m_host != nullptr) {
       m_host->SetupScrollbars();

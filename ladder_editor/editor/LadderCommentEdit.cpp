@@ -115,6 +115,14 @@ LadderCommentEdit::Outcome LadderCommentEdit::Commit(const QString& typed, int b
   m_nActive = 0;
   if (m_nNothingThere == 0 && text.isEmpty()) {
     Deleting(byEnter);
+    // Rows the list holds in error after a rung comment were drawn as at
+    // the head of a list; once it goes, the rung above it precedes them.
+    if (m_nKind == kRungComment && !m_strOpening.isEmpty() && NmeRedrawRunAfterLine(m_pContainer, m_nLine)) {
+      CVRKMessageEventInfo info;
+      info.m_nRowFlag = 0;
+      info.m_lines = {-1, -1, -1, -1};
+      m_pContainer->UpdateLadderView(&info, nullptr, 0);
+    }
     return Outcome::kDeleted;
   }
   if (text == m_strOpening) {

@@ -13,6 +13,7 @@
 #include "foundation/device_map/VRKHexaConv.h"
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/LadderCommentEdit.h"
+#include "ladder_editor/editor/NmemonicEditRange.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicData.h"
 #include "ladder_editor/mnemonic/VRKBlockNmemonicDataList.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
@@ -23,6 +24,7 @@
 #include "ladder_editor/model/VRKLadderEntityContainer.h"
 #include "ladder_editor/model/VRKSelectObj.h"
 #include "ladder_editor/model/VRKUndoData.h"
+#include "ladder_editor/model/VRKUndoManager.h"
 #include "platform/message_traits.h"
 
 namespace kv {
@@ -395,6 +397,7 @@ int LadderReplace::ReplaceText(int line, int col, int from, const QString& find,
 
 int LadderReplace::ReplaceBox(int line, int col, const QString& newText, const Run& run, QString& refused) {
   refused.clear();
+  m_bRowsDrawnAgain = false;
   int firstLine = -1;
   int firstCol = -1;
   CDiagramEntity* first = BoxFirst(line, col, firstLine, firstCol);
@@ -443,7 +446,24 @@ int LadderReplace::ReplaceBox(int line, int col, const QString& newText, const R
   if (CVRKLadderCmtNMManager* list = m_pContainer->GetLadderCmtNMManager()) list->RebuildDataListForLadder();
   LfCommitUndo(m_pContainer, run);
   m_pContainer->SetModified(1);
+  RedrawRunAfter(firstLine + lines - 1, run);
   return 1;
+}
+
+void LadderReplace::RedrawRunAfter(int line, const Run& run) {
+  m_bRowsDrawnAgain = false;
+  const CVRKLadderCmtManager* grid = m_pContainer->GetLadderCmtManager();
+  CVRKUndoManager* undo = m_pContainer->GetUndoManager();
+  if (grid == nullptr || undo == nullptr) return;
+  if (!NmeRedrawRunAfterLine(m_pContainer, std::max(grid->GetEndBlockLineNo(line), line))) return;
+  m_bRowsDrawnAgain = true;
+  // Within a Change All run the record of the rows drawn again belongs to
+  // the run, so that one undo still takes the whole run back.
+  if (run.active == 0) return;
+  if (CVRKUndoData* drawn = undo->GetAt(undo->GetCount() - 1)) {
+    drawn->m_nGroup = 1;
+    drawn->m_nGroupId = run.groupId;
+  }
 }
 
 }  // namespace kv

@@ -123,8 +123,14 @@ class LadderReplace {
 
   // The box at (line, col) takes the rewritten instruction text. `refused`
   // gets the text the catalogue refused (empty otherwise). 1, or 0 with
-  // nothing changed.
+  // nothing changed. The rung is converted again: the rows the list holds
+  // in error after it, drawn after the rung as it was, are drawn again
+  // (RowsDrawnAgain), under a record of their own taken back with the
+  // replacement's (and with the rest of a Change All run).
   int ReplaceBox(int line, int col, const QString& newText, const Run& run, QString& refused);
+  // Whether the last ReplaceBox drew rows again: the views lay out every
+  // line anew.
+  bool RowsDrawnAgain() const { return m_bRowsDrawnAgain; }
 
   // The rewritten text of the box at (line, col) for a device or constant
   // replacement; empty when no operand matches.
@@ -138,7 +144,9 @@ class LadderReplace {
 
  private:
   CDiagramEntity* BoxFirst(int line, int col, int& firstLine, int& firstCol) const;
+  void RedrawRunAfter(int line, const Run& run);
   CVRKLadderEntityContainer* m_pContainer;
+  bool m_bRowsDrawnAgain = false;
 };
 
 }  // namespace kv

@@ -656,6 +656,10 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
     return 0;
   }
   ReconvertLines(reconvertFirst, reconvertLast);
+  m_container->ReleaseUndoLadderData();
+  // The rows drawn again before anything goes to the controller: drawn as
+  // they were, the program check would still find them in error.
+  const bool redrawn = NmeRedrawRunAfterLine(m_container, reconvertLast);
   if (on.active) {
     if (m_container->GetBlockArray(m_container->m_arrOnlineEditBlocks, on.first, on.last) == 0)
       m_container->m_nOnlineEditPatch = 0;
@@ -676,8 +680,7 @@ int LadderLineEdit::DeleteKey(QRect& range, const LadderLineEditCursor& cursor, 
       m_container->m_nOnlineEditPatch = m_container->OnlineEdit_EditProgramDownload(window);
     }
   }
-  m_container->ReleaseUndoLadderData();
-  if (NmeRedrawRunAfterLine(m_container, reconvertLast)) {
+  if (redrawn) {
     RebuildAllRows();
     if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
     return 1;
@@ -742,10 +745,12 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
   ReconvertLines(from, lastLine);
   RefreshRows(from, lastLine);
   if (m_host != nullptr) m_host->UpdateViews(from, lastLine, from, lastLine);
+  CommitOrCancel(drawn);
+  // The rows drawn again before the bracket closes (see DeleteKey).
+  const bool redrawn = drawn && NmeRedrawRunAfterLine(m_container, lastLine);
   CloseBracket(std::max(grid->GetStartBlockLineNo(firstLine), 0), std::max(grid->GetEndBlockLineNo(lastLine), 0),
                0);
-  CommitOrCancel(drawn);
-  if (drawn && NmeRedrawRunAfterLine(m_container, lastLine)) {
+  if (redrawn) {
     RebuildAllRows();
     if (m_host != nullptr) m_host->UpdateViews(-1, -1, -1, -1);
   }

@@ -574,10 +574,10 @@ std::unique_ptr<CVRKUndoData> CVRKUndoManager::PopUndo() {
 int CVRKUndoManager::IsUndoPrevReplaceAll(unsigned long group) const {
   if (m_stack.empty()) return 0;
   const CVRKUndoData* newest = m_stack.back().get();
-  return newest->m_nType == CVRKUndoData::kReplaceAll && newest->m_nGroup == 1 &&
-                 newest->m_nGroupId == static_cast<quint32>(group)
-             ? 1
-             : 0;
+  // A record taken back with the step below it (the rows in error a
+  // replacement drew again) is a step of the run as well.
+  const bool step = newest->m_nType == CVRKUndoData::kReplaceAll || newest->m_nWithPrevious != 0;
+  return step && newest->m_nGroup == 1 && newest->m_nGroupId == static_cast<quint32>(group) ? 1 : 0;
 }
 
 CVRKUndoData* CVRKUndoManager::GetAt(int index) const {

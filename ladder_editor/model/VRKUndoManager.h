@@ -82,7 +82,8 @@ class CVRKUndoManager : public CObject {
   std::unique_ptr<CVRKUndoData> PopUndo();
   void DeleteAllUndo() { m_stack.clear(); }
   int IsUndoEmpty() const { return m_stack.empty() ? 1 : 0; }
-  // 1 when the newest record is a step of the replace-all run `group`.
+  // 1 when the newest record is a step of the replace-all run `group` (or
+  // a record of the run taken back with the step below it).
   int IsUndoPrevReplaceAll(unsigned long group) const;
   void SetUndoCount(int count);
   int GetUndoCount();

@@ -1,5 +1,6 @@
 #include "main/testing/edit_sequence.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <random>
 
 #include "foundation/device_map/ObArray.h"
+#include "ladder_editor/editor/VRKFindDialogs.h"
 #include "ladder_editor/editor/VRKLadderEditor.h"
 #include "ladder_editor/editor/VRKNmemonicEditor.h"
 #include "ladder_editor/model/VRKLadderCmtManager.h"
@@ -34,6 +36,7 @@
 #include "main/testing/engineer_path_support.h"
 #include "main/testing/program_driver.h"
 #include "main/testing/program_invariants.h"
+#include "main/views/ladder_view_commands.h"
 #include "main/views/program_document.h"
 #include "platform/settings.h"
 #include "platform/testing/scoped_input_state.h"
@@ -56,8 +59,10 @@ struct OpName {
 
 constexpr OpName kOpNames[] = {
     {Op::kCell, "cell", 3, true},
+    {Op::kTool, "tool", 3, true},
     {Op::kRungComment, "rung-comment", 2, true},
     {Op::kLineComment, "line-comment", 2, true},
+    {Op::kReplace, "replace", 2, true},
     {Op::kSelect, "select", 4, false},
     {Op::kSelectAll, "select-all", 0, false},
     {Op::kCopy, "copy", 0, false},
@@ -91,6 +96,7 @@ const OpName* NameOf(Op op) {
 bool IsLineValue(Op op, int i) {
   switch (op) {
     case Op::kCell:
+    case Op::kTool:
     case Op::kRungComment:
     case Op::kLineComment:
     case Op::kPaste:
@@ -185,7 +191,7 @@ EditStep DrawStep(const Pick& pick) {
   EditStep s;
   const int roll = pick(100);
   if (roll < 22) {
-    s.op = Op::kCell;
+    s.op = pick(4) == 0 ? Op::kTool : Op::kCell;
     s.a = PickLine(pick);
     s.b = pick(9);
     s.c = pick(static_cast<int>(EditCellKeys().size()));
@@ -204,8 +210,10 @@ EditStep DrawStep(const Pick& pick) {
   if (roll < 27) {
     s.op = pick(2) == 0 ? Op::kRungComment : Op::kLineComment;
     s.a = PickLine(pick);
-    s.b = pick(5) == 0 ? 1 : 0;
-    s.text = PickComment(pick);
+    const int close = pick(10);
+    s.b = close < 2 ? 1 : close < 4 ? 2 : 0;
+    // A popup cleared and left empty deletes the comment.
+    if (s.b != 2 || pick(2) == 0) s.text = PickComment(pick);
     return s;
   }
   if (roll < 36) {
@@ -296,10 +304,22 @@ EditStep DrawStep(const Pick& pick) {
     s.text = PickComment(pick);
     return s;
   }
-  if (roll < 94) {
+  if (roll < 92) {
     s.op = Op::kUndo;
     s.a = 1 + pick(3);
     s.b = pick(3) == 0 ? 1 : 0;
+    return s;
+  }
+  if (roll < 94) {
+    s.op = Op::kReplace;
+    s.a = pick(4);
+    s.b = pick(2);
+    switch (s.a) {
+      case 0: s.text = PickOf(pick, ContactDevices()) + QLatin1Char(',') + PickOf(pick, CoilDevices()); break;
+      case 1: s.text = pick(2) == 0 ? QStringLiteral("D0,D1") : QStringLiteral("D1,D2"); break;
+      case 2: s.text = PickComment(pick) + QLatin1Char(',') + PickComment(pick); break;
+      default: s.text = pick(2) == 0 ? QStringLiteral("5,7") : QStringLiteral("10,3"); break;
+    }
     return s;
   }
   if (roll < 97) {
@@ -347,7 +367,7 @@ QString StepText(const EditStep& step) {
   QStringList parts{QLatin1String(name->name)};
   const int values[] = {step.a, step.b, step.c, step.d};
   for (int i = 0; i < name->ints; ++i) {
-    if (step.op == Op::kCell && i == 2) {
+    if ((step.op == Op::kCell || step.op == Op::kTool) && i == 2) {
       const auto& keys = EditCellKeys();
       parts << (step.c >= 0 && step.c < static_cast<int>(keys.size()) ? QLatin1String(keys[static_cast<std::size_t>(step.c)].name)
                                                                         : QLatin1String("?"));
@@ -375,7 +395,7 @@ std::optional<EditStep> ParseStep(const QString& text) {
     int* values[] = {&step.a, &step.b, &step.c, &step.d};
     for (int i = 0; i < name.ints; ++i) {
       const QString& part = parts[1 + i];
-      if (step.op == Op::kCell && i == 2) {
+      if ((step.op == Op::kCell || step.op == Op::kTool) && i == 2) {
         step.c = CellKeyIndex(part);
         if (step.c < 0) return std::nullopt;
         continue;
@@ -557,9 +577,15 @@ struct EditSequence::Impl {
     return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
   }
 
-  void FinishPopup(const QString& text, bool escape) {
+  // b of the comment steps: 1 closes with Escape, 2 clears the text first.
+  void FinishPopup(const QString& text, int b) {
+    const bool escape = b == 1;
     QPlainTextEdit* edit = Popup();
     if (edit == nullptr) return;
+    if (b == 2) {
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(edit, Qt::Key_Delete);
+    }
     TypeText(edit, text);
     program.Key(escape ? QKeyCombination(Qt::Key_Escape) : QKeyCombination(Qt::Key_Return));
     // A text the popup refuses stays in it: the user gives up with Escape.
@@ -578,6 +604,51 @@ struct EditSequence::Impl {
         DialogDriver::PressCancel(dialog);
       }
     };
+  }
+
+  // The tool bar's tool placing the cell of the quick key.
+  static const LadderTool* ToolOf(int key) {
+    int count = 0;
+    const LadderTool* tools = LadderTools(count);
+    for (int i = 0; i < count; ++i) {
+      if (tools[i].key == key) return &tools[i];
+    }
+    return nullptr;
+  }
+
+  // The replace dialog (Ctrl+H) from the top of the program: the kind, what
+  // is found and its replacement typed, Find Next, then Replace or Change
+  // All; closed.
+  void Replace(const EditStep& s) {
+    const QStringList texts = s.text.split(QLatin1Char(','));
+    if (s.a < 0 || s.a >= 4 || texts.size() != 2 || !LadderFocus() || !Reveal(0) || !Click(0, 0)) return;
+    Command(Qt::CTRL | Qt::Key_H);
+    CVRKReplaceDialog* dialog = nullptr;
+    WaitFor([&] {
+      for (CVRKReplaceDialog* d : program.LadderEditor()->findChildren<CVRKReplaceDialog*>()) {
+        if (d->isVisible()) dialog = d;
+      }
+      return dialog != nullptr;
+    }, 500);
+    if (dialog == nullptr) return;
+    const auto button = [dialog](int id) { return dialog->findChild<QAbstractButton*>(QString::number(id)); };
+    const auto edit = [dialog](int id) { return dialog->findChild<QLineEdit*>(QString::number(id)); };
+    if (QAbstractButton* kind = button(CVRKReplaceDialog::kKindIds[s.a])) kind->click();
+    const int fields[] = {kv::find::kReplaceFindEdit, kv::find::kReplaceWithEdit};
+    for (int i = 0; i < 2; ++i) {
+      if (QLineEdit* field = edit(fields[i])) {
+        field->clear();
+        QTest::keyClicks(field, texts[i]);
+      }
+    }
+    for (const int id : {CVRKReplaceDialog::kIdFindNext,
+                         s.b == 1 ? CVRKReplaceDialog::kIdChangeAll : CVRKReplaceDialog::kIdReplace,
+                         CVRKReplaceDialog::kIdClose}) {
+      QAbstractButton* b = button(id);
+      if (b != nullptr && b->isEnabled() && b->isVisible()) QTest::mouseClick(b, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    if (dialog->isVisible()) dialog->hide();
   }
 
   // ---- the list window ----
@@ -625,11 +696,27 @@ struct EditSequence::Impl {
         Command(QKeyCombination::fromCombined(key.key));
         break;
       }
+      case Op::kTool: {
+        const auto& keys = EditCellKeys();
+        if (s.c < 0 || s.c >= static_cast<int>(keys.size())) return;
+        const EditCellKey& key = keys[static_cast<std::size_t>(s.c)];
+        const LadderTool* tool = ToolOf(key.key);
+        const int line = LineOf(s.a);
+        if (tool == nullptr || !LadderFocus() || !Reveal(line) || At(line, s.b).x() < 0) return;
+        if (!Trigger(program, tool->toolCommand)) return;
+        if (key.field != nullptr) dialogs.Queue(Fill(QLatin1String(key.field), s.text));
+        Click(line, s.b);
+        QApplication::processEvents();
+        // Back to the arrow, as the user takes it before the next gesture.
+        Trigger(program, ladder_cmd::kArrow);
+        break;
+      }
+      case Op::kReplace: Replace(s); break;
       case Op::kRungComment: {
         const int line = LineOf(s.a);
         if (!LadderFocus() || !Reveal(line) || !Click(line, 0)) return;
         program.Key(Qt::CTRL | Qt::Key_E);
-        FinishPopup(s.text, s.b == 1);
+        FinishPopup(s.text, s.b);
         break;
       }
       case Op::kLineComment: {
@@ -638,7 +725,7 @@ struct EditSequence::Impl {
         const QPoint p = At(line, program.LadderEditor()->GetWorkAreaHCellCnt());
         if (p.x() < 0) return;
         QTest::mouseDClick(program.LadderEditor()->viewport(), Qt::LeftButton, {}, p);
-        FinishPopup(s.text, s.b == 1);
+        FinishPopup(s.text, s.b);
         break;
       }
       case Op::kSelect: {

@@ -1,15 +1,16 @@
 #pragma once
 // A sequence of edits of one program, made through the program window as an
 // engineer makes them, with the program's invariants checked after every
-// step (program_invariants.h): cells and boxes by their keys, rung and line
-// comments in their popups, selections of cells, lines and everything, cut,
-// copy and paste anywhere (empty lines, rungs, the END line, the grid's last
-// lines), Insert and Delete Line, moves by dragging, the insert mode, rows
-// typed into, deleted from, copied and pasted in the instruction list, undo
-// (a few steps, or back to where the undo stack began), and save, close and
-// open. A save and open must give the same program without a message and
-// unmodified; undoing every step must give the program the undo stack
-// began with.
+// step (program_invariants.h): cells and boxes by their keys or by their
+// tools and a click, rung and line comments in their popups, Replace and
+// Change All of devices, comments and constants, selections of cells, lines
+// and everything, cut, copy and paste anywhere (empty lines, rungs, the END
+// line, the grid's last lines), Insert and Delete Line, moves by dragging,
+// the insert mode, rows typed into, deleted from, copied and pasted in the
+// instruction list, undo (a few steps, or back to where the undo stack
+// began), and save, close and open. A save and open must give the same
+// program without a message and unmodified; undoing every step must give
+// the program the undo stack began with.
 //
 //   kv::testing::EditSequence sequence(program);     // a ProgramDriver
 //   const auto steps = kv::testing::RandomEditSteps(seed, 30, {});
@@ -38,8 +39,11 @@ class ProgramDriver;
 struct EditStep {
   enum class Op : int {
     kCell,            // a: line, b: view column, c: the cell's key (EditCellKeys), text: its dialog's text
-    kRungComment,     // a: line; b: 1 closes the popup with Escape; text
-    kLineComment,     // a: line; b: 1 Escape; text
+    kTool,            // as kCell, the cell's tool armed from the tool bar and the cell clicked; then the arrow
+    kRungComment,     // a: line; b: 1 closes the popup with Escape, 2 clears its text first; text
+    kLineComment,     // a: line; b: as for kRungComment; text
+    kReplace,         // a: the kind (bit device, word device, comment, constant); b: 1 Change All, else
+                      // Replace at the first hit from the top; text: what is found and its replacement, ','
     kSelect,          // a, b: the anchor's line and view column; c, d: the end's (Shift+click)
     kSelectAll,       // Ctrl+A in the ladder
     kCopy,            // Ctrl+C in the ladder

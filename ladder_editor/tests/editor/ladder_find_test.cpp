@@ -21,6 +21,7 @@
 #include "foundation/device_map/VRKUsedDeviceEntity.h"
 #include "ladder_editor/editor/DiagramMenu.h"
 #include "ladder_editor/editor/VRKLadderAddUserFunctionDialog.h"
+#include "ladder_editor/mnemonic/ProgramAgreement.h"
 #include "ladder_editor/mnemonic/VRKLadderCmtNMManager.h"
 #include "ladder_editor/mnemonic/VRKTovicLadderEditorMessages.h"
 #include "ladder_editor/model/VRKMessageEventInfo.h"
@@ -468,6 +469,63 @@ TEST(LadderChangeAll, OneUndoTakesTheRunBackAndLeavesAnOlderRecord) {
   EXPECT_TRUE(p.Rows().contains(L("#Fan start")));
   ASSERT_EQ(p.box.GetUndoManager()->GetCount(), 1);
   EXPECT_EQ(p.box.GetUndoManager()->GetAt(0)->m_nGroupId, 5u);
+}
+
+// A replacement converts its rung again: rows the list holds in error after
+// the rung, drawn after it as it was, are drawn again (the ANDN on line 0
+// becomes a LOADN, and the AND below it, drawn alone after the ANDN, belongs
+// to the LOADN's rung). One undo takes the replacement, the rows drawn again
+// and the rest of a Change All run back.
+TEST(LadderReplaceDevice, RowsInErrorAfterTheRungAreDrawnAgainAndGoBackWithIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> program;
+    bool changeAll;
+    int records;  // after the replacements
+  };
+  const Case cases[] = {
+      {"Replace", {"ANDN X0003", "AND X0004"}, false, 2},
+      {"Change All", {"ANDN X0003", "AND X0004", "#pump", "ANDN X0003", "AND X0004"}, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.Type(c.program);
+    p.Open();
+    CVRKLadderCmtNMManager* list = p.box.GetLadderCmtNMManager();
+    ASSERT_TRUE(kv::CheckProgramAgreement(*list).agrees);
+    const QStringList cells = p.Cells();
+    const QStringList rows = p.Rows();
+    p.boxes->defaultAnswer = kv::Answer::No;
+    p.ladder->OnEditReplace();
+    CVRKReplaceDialog* d = p.Replace();
+    d->SetFindPosition(0, 0, 0);
+    d->findChild<QRadioButton*>(QString::number(CVRKReplaceDialog::kKindIds[0]))->click();
+    QTest::keyClicks(d->findChild<QLineEdit*>(QString::number(kv::find::kReplaceFindEdit)), L("X3"));
+    QTest::keyClicks(d->findChild<QLineEdit*>(QString::number(kv::find::kReplaceWithEdit)), L("X2"));
+    QTest::mouseClick(d->findChild<QPushButton*>(QString::number(CVRKReplaceDialog::kIdFindNext)), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QPushButton*>(QString::number(c.changeAll ? CVRKReplaceDialog::kIdChangeAll
+                                                                              : CVRKReplaceDialog::kIdReplace)),
+                      Qt::LeftButton);
+
+    const int replaced = c.changeAll ? 2 : 1;
+    EXPECT_EQ(p.Rows().count(L("LOADN X0002")), replaced) << p.Rows().join(L(" | ")).toStdString();
+    EXPECT_TRUE(kv::CheckProgramAgreement(*list).agrees) << p.Rows().join(L(" | ")).toStdString();
+    // Each LOADN's rung holds the AND after it.
+    for (int r = 0; r < list->GetiItemCount(); ++r) {
+      const CVRKRealNmemonicData* data = list->GetBlockByiItem(r)->GetiItem(r);
+      if (data == nullptr || data->GetNmemonicCode() != L("LOADN X0002")) continue;
+      EXPECT_EQ(list->GetBlockByiItem(r + 1), list->GetBlockByiItem(r)) << r;
+    }
+    CVRKUndoManager* undo = p.box.GetUndoManager();
+    ASSERT_EQ(undo->GetCount(), c.records);
+
+    ASSERT_TRUE(p.ladder->OnCommand(kIdLadderCancel));
+    EXPECT_EQ(undo->GetCount(), 0);
+    EXPECT_EQ(p.Cells(), cells);
+    EXPECT_EQ(p.Rows(), rows);
+    EXPECT_TRUE(kv::CheckProgramAgreement(*list).agrees);
+  }
 }
 
 TEST(LadderUndo, WithoutABoundInstructionListEditorNothingHappens) {

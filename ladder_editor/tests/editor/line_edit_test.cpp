@@ -852,6 +852,46 @@ TEST(OnlineDelete, OfflineSendsNothing) {
   EXPECT_TRUE(p.comm.jobs.isEmpty());
 }
 
+// The coil of a rung in front of rows the list holds in error deleted while
+// the controller runs: the rows, drawn again after the rung as the list
+// draws them now, complete it (LOAD X0000, OR X0001, OUT Y0001), and the
+// edit goes to the controller. Drawn as they were when the program was sent,
+// the program check still found them in error and nothing went.
+TEST(OnlineDelete, RowsInErrorTheDeleteCompletesAreDrawnAgainBeforeTheEditGoes) {
+  kv::testing::ScopedClock clock(OnlineProgram::FreshTick());
+  kv::testing::TypedProgram<> p;
+  p.Type({"LOAD X0000", "OUT Y0000", "OR X0001", "OUT Y0001"});
+  ASSERT_NE(p.nm().DownloadProgramCheck(0), 1);
+  CVRKLadderLabelManager labels;
+  p.box.SetLadderLabelManager(&labels);
+  RecordingCommManager comm(0, nullptr, &p.cat.c.map, &p.cat.cmd);
+  comm.MonitorStart(1);
+  comm.SetPLCMode(31);
+  comm.jobResult = 1;
+  p.box.SetCommManager(&comm);
+  ASSERT_EQ(p.box.IsOnlineEditMode(), 1);
+  CVRKLadderCmtViewManager views(&p.box, nullptr);
+  views.CreateWAInfoAllLines(kW, 1);
+  QWidget window;
+  Host host;
+  host.window = &window;
+  kv::LadderLineEdit edit;
+  edit.Bind(&p.box, &views, &host, kW);
+  const CDiagramEntity* coil = p.box.GetAtCmt(0, kv::LadderLineEdit::kColumns - 1);
+  ASSERT_NE(coil, nullptr);
+  ASSERT_EQ(coil->GetSymbolString(), L("Y0000"));
+
+  QRect r;
+  ASSERT_EQ(edit.DeleteKey(r, At(0, kW - 1), 0), 1);
+  const CVRKBlockNmemonicData* rung = p.nm().GetBlockNmemonicDataFromIndex(0);
+  ASSERT_NE(rung, nullptr);
+  EXPECT_EQ(rung->GetDataCount(), 3);
+  EXPECT_NE(rung->IsRungOK(), 0);
+  EXPECT_EQ(p.nm().DownloadProgramCheck(0), 1);
+  EXPECT_TRUE(!comm.records.empty() || comm.jobs.join(L(";")).contains(L("DoDownload(")))
+      << comm.jobs.join(L("; ")).toStdString();
+}
+
 TEST(OnlineBracket, OpeningClearsTheFlagOrKeepsTheText) {
   struct Case {
     int modify, a, b;

@@ -217,6 +217,12 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-type 9 OUT Y0,LOAD X0,CTU C0 5; rung-comment 1 0 alarm; undo 1 0",
       "list-type 9 OUT Y0,LOAD X0,CTU C0 5; rung-comment 2 0 alarm; rung-comment 2 0 pump; save; undo-all",
       "list-type 9 OUT Y0,LOAD X0,CTU C0 5; insert-line 2; rung-comment 2 0 alarm; delete-line 2; undo 1 0",
+      // A device replaced in a rung in front of rows in error (its ANDN
+      // became a LOADN): the AND after it stayed as drawn after the ANDN.
+      // Replace or Change All, undone, or the program saved and opened.
+      "list-type 9 ANDN X3,AND X4; replace 0 0 X3,X2; undo 1 0",
+      "list-rung 0 ANDN X3,AND X4,LOAD X1,OUT Y1,ANDN X3,AND X4; replace 0 1 X3,X2; undo 1 0",
+      "list-type 9 ANDN X3,AND X4; replace 0 1 X3,X2; save",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
@@ -250,6 +256,29 @@ TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
     const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(c.steps)));
     EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
     EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), c.rungs);
+  }
+}
+
+// A rung comment between a rung and rows the list holds in error goes: the
+// rows, drawn as at the head of a list, are drawn again after the rung (the
+// AND joins it), the same whether the comment is deleted in the list, by the
+// Delete key or by its popup left empty; one undo brings the comment and the
+// rows as they were drawn back.
+TEST_F(EditSequenceTest, RowsInErrorAfterADeletedRungCommentJoinTheRungAbove) {
+  const char* const typed = "list-rung 0 LOAD X0,OUT Y0; list-rung-comment 2 alarm; list-type 3 AND X1";
+  const char* const deletions[] = {"list-delete 2 0", "select 1 0 1 0; delete", "rung-comment 1 2"};
+  const QString joined = QStringLiteral("lines 0-1: LOAD X00000, OUT Y00000, AND X00001 ! | lines 2-2: END");
+  const QString before =
+      QStringLiteral("lines 0-0: LOAD X00000, OUT Y00000 | line 1: ; alarm | lines 2-2: AND X00001 ! | lines 3-3: END");
+  for (const char* deletion : deletions) {
+    SCOPED_TRACE(deletion);
+    const QString steps = QStringLiteral("%1; %2").arg(QLatin1String(typed), QLatin1String(deletion));
+    QString fault = sequence.Run(kv::testing::ParseSteps(steps));
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), joined.toStdString());
+    fault = sequence.Run(kv::testing::ParseSteps(steps + QStringLiteral("; undo 1 0")));
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), before.toStdString());
   }
 }
 
