@@ -83,6 +83,16 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
     for (int i = 0; i < ls.GetSize(); ++i)
       if (ls.GetRecord(i) != nullptr) ++lines;
     count = std::max(count, lines);
+    // Pasted lines go in as the grid counts them, by the lines the records
+    // name. Their view rows were laid out for the copied lines: where the
+    // view wraps a row of the rungs at the target differently, those rows
+    // name other lines, and an undo taking out more lines than went in
+    // would take the lines after the paste with them.
+    int minNew = -1;
+    int maxNew = -1;
+    if (mode == kPaste && grid != nullptr && grid->GetInsertLadderMaxNewLineCount(records, minNew, maxNew) > 0 &&
+        minNew >= 0 && maxNew >= minNew)
+      count = maxNew - minNew + 1;
   }
   if (target >= 0) {
     const int h = m_geo != nullptr ? m_geo->hScroll : 0;
@@ -102,6 +112,12 @@ void LadderMoves::InsertPath(int line, int col, int mode, int copied, int movesE
       m_container->CreateUndo(CVRKUndoData::kEdit, 1, 1, 0);
       int from = target;
       int lines = count + 1;
+      // A view that wraps a rung shows a row of its first line after its
+      // last: cells pasted from the target down may land on a line above it.
+      if (first >= 0 && first < target) {
+        lines += target - first;
+        from = first;
+      }
       WithNeighbourLines(from, lines);
       m_container->PushUndoLadderData(-1, -1, -1, from, 0, lines);
     }

@@ -959,3 +959,39 @@ TEST(LadderMovesInsert, LineBlockRightAboveATallBoxGoesIn) {
 }
 
 }  // namespace
+
+// A view of width 8 shows the coil of a rung's first line on a row after
+// the rung's last line. Whole lines pasted right above that row: the paste
+// record counts the lines that went in, not the view rows below the target,
+// so the undo takes out the pasted lines alone.
+TEST(LadderMovesClipboard, WholeLinesPastedAboveAWrappedRowAreUndoneAlone) {
+  MovesBench b;
+  b.Draw(2, {Ml("C:X0001 - - - - - - - - C:X0004 ~ O:Y0001"), Ml("C:X0002^"), Ml("C:X0003^")});
+  ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
+  b.Build();
+  ASSERT_EQ(b.views->GetAt(b.Row(4) + 1)->m_nLineNo, 2);
+  b.state.insertMode = 1;
+  b.sel.m_lineSelection = 1;
+  b.sel.m_selLineFrom = b.Row(3);
+  b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(4);
+  b.sel.SelectLineObjArray(1);
+  b.paste.CopyLadder();
+  ASSERT_EQ(b.paste.m_copied, 1);
+  b.sel.ClearSelectObjArray();
+  b.sel.m_lineSelection = 0;
+  const std::vector<QString> before = b.Snapshot();
+  const std::vector<BlockView> listBefore = MovesListOf(b.nm());
+  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(4);
+  b.sel.m_anchorCol = b.sel.m_curCol = 0;
+  b.paste.PasteLadder(QPoint(0, 0));
+  EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
+  EXPECT_EQ(MovesPrint(b.grid().GetCmtLine(4)), MovesPrint(b.grid().GetCmtLine(3)));
+  EXPECT_EQ(QStringLiteral("4: ") + MovesPrint(b.grid().GetCmtLine(6)), before[4]);
+  EXPECT_EQ(b.grid().GetEndLadderLineNo(), 8);
+  ASSERT_EQ(b.UndoCount(), 1);
+  EXPECT_EQ(b.TopType(), CVRKUndoData::kPasteInsert);
+  ASSERT_EQ(b.Undo(), 1);
+  EXPECT_EQ(b.Snapshot(), before);
+  EXPECT_EQ(b.grid().GetEndLadderLineNo(), 6);
+  EXPECT_EQ(MovesListOf(b.nm()), listBefore);
+}

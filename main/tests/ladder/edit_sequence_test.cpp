@@ -223,6 +223,20 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-type 9 ANDN X3,AND X4; replace 0 0 X3,X2; undo 1 0",
       "list-rung 0 ANDN X3,AND X4,LOAD X1,OUT Y1,ANDN X3,AND X4; replace 0 1 X3,X2; undo 1 0",
       "list-type 9 ANDN X3,AND X4; replace 0 1 X3,X2; save",
+      // Whole lines pasted into rows in error whose rung the view wraps
+      // (a row of its first line shown after its last): the undo record
+      // counted the pasted lines by the rows of the view below the target,
+      // one of them the wrapped row, and the undo took out the line after
+      // the pasted ones as well, END with it when undone twice.
+      "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,ORL,"
+      "AND M0000,AND M0000,NOT; select-all; copy; paste e-2 0; undo 1 0",
+      "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,ORL,"
+      "AND M0000,AND M0000,NOT; select-all; copy; paste e-2 0; undo 2 0",
+      // The same rung, cells pasted on its last line and the row below it,
+      // the wrapped row of its first line: a cell went onto the first line,
+      // above the lines the undo record kept, and stayed after the undo.
+      "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,ORL,"
+      "AND M0000,AND M0000,NOT; select 1 0 3 0; copy; paste e-1 0; undo 1 0; save",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
