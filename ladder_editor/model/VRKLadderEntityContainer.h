@@ -461,6 +461,10 @@ class CVRKLadderEntityContainer : public CDiagramEntityContainer, private VRKRun
   int GetEndBlockLineNo(int line) const override;
 
   void Changed();
+  // Cells pasted or copied from `line` down whose rows reach the END line's
+  // row: END goes down by as many empty lines as rows land on it or below,
+  // so that no cell lands on END. False when the grid has no room.
+  bool PushEndBelowRows(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection, int line);
   void ReportRung(int line, int col);
   int CheckAnchor(CVRKSelectObjArray& selection, int anchor) const;
   // Keeps a cell the list gave up until something deletes it or the

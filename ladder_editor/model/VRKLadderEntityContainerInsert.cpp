@@ -29,7 +29,8 @@ int CVRKLadderEntityContainer::InsertLineCol(CVRKLadderCmtViewManager& views, CV
                                              int& p, int g) {
   if (!m_pGrid) return 0;
   // Cells dropped onto END go onto a new line before it, unless END itself
-  // is what moves. Whole lines go in before the target line themselves.
+  // is what moves; END goes below the last row of cells dropped above it.
+  // Whole lines go in before the target line themselves.
   if (a == 0 && p != 1 && (g == 0 || c == 0)) {
     if (m_pGrid->AddLineObArray(line) == 0 || m_pGrid->GetCmtLine(line) == nullptr) return 0;
     if (m_pGrid->IsEndLine(line) == 1) {
@@ -38,6 +39,7 @@ int CVRKLadderEntityContainer::InsertLineCol(CVRKLadderCmtViewManager& views, CV
       RefreshRealNmemonic(line, 0);
       RefreshRealNmemonic(line + 1, 0);
     }
+    if (!PushEndBelowRows(views, selection, line)) return 0;
   }
   int rows[4] = {-1, -1, -1, -1};
   int changed = 0;
@@ -60,6 +62,27 @@ int CVRKLadderEntityContainer::InsertLineCol(CVRKLadderCmtViewManager& views, CV
   }
   Changed();
   return 1;
+}
+
+bool CVRKLadderEntityContainer::PushEndBelowRows(CVRKLadderCmtViewManager& views, CVRKSelectObjArray& selection,
+                                                 int line) {
+  const int end = m_pGrid->GetEndLadderLineNo();
+  if (end <= line) return true;
+  int rowFirst = -1;
+  int rowLast = -1;
+  m_pGrid->GetWALineCount(&views, selection, rowFirst, rowLast);
+  int endRow = -1;
+  for (int r = std::max(rowFirst, 0); r <= rowLast && endRow < 0; ++r)
+    if (ModelLineOf(views, r) == end) endRow = r;
+  if (endRow < 0) return true;
+  const int count = rowLast - endRow + 1;
+  // The lines come from the empty lines at the bottom of the grid.
+  const int last = m_pGrid->GetSize() - 1;
+  if (last - count <= end || m_pGrid->IsLadderBlockNull(last - count + 1, last) != 1) return false;
+  for (int k = 0; k < count; ++k)
+    if (AddLine(end) != 1) return false;
+  m_nEndLineNo = m_pGrid->GetEndLadderLineNo();
+  return true;
 }
 
 int CVRKLadderEntityContainer::AddUserFunction(CVRKLadderCmtViewManager& views, int line, int& headerLine,

@@ -74,6 +74,9 @@ QString StructureFault(CVRKLadderCmtManager& grid, CVRKLadderCmtNMManager& list)
           .arg(block->GetBlockEndLineNo());
     }
     const QStringList texts = TextsOf(*block);
+    // The END line holds the END box alone: nothing drawn on it runs.
+    if (texts.contains(QLatin1String("END")) && texts.size() > 1)
+      return QStringLiteral("the END line's rung holds %1").arg(texts.join(QLatin1String(", ")));
     for (int k = 0; k < texts.size(); ++k) {
       if (texts[k] != QLatin1String("END")) {
         if (ends > 0) return QStringLiteral("the list holds %1 after END").arg(texts[k]);
