@@ -717,11 +717,15 @@ int LadderLineEdit::DrawLinks(const LadderLineEditCursor& cursor, const CDiagram
   m_container->SetUndoCursorPos(-1, -1, cursor.col - cursor.hScroll, cursor.row - cursor.vScroll, cursor.vScroll,
                                 cursor.hScroll);
   m_container->PushUndoLadderData(firstLine, 0, lastLine - firstLine + 1);
+  const int end = grid->GetEndLadderLineNo();
   for (int row = firstRow; row <= lastRow; ++row) {
     const int L = LineOfRow(row);
     const CVRKLadderCmtLine* l = grid->GetCmtLine(L);
-    if (l == nullptr || l->GetLineKind() == 1 || grid->IsEndLine(L) != 0 || IsUserFunctionLine(L)) {
+    // Nothing goes below END: it would never run.
+    const bool beyond = end >= 0 && L > end;
+    if (l == nullptr || l->GetLineKind() == 1 || grid->IsEndLine(L) != 0 || IsUserFunctionLine(L) || beyond) {
       m_container->CancelUndoLadderData();
+      if (beyond && m_host != nullptr) m_host->ShowMessage(VRKTovicLadderEditorMessages::kLineBeyondProgram);
       return 0;
     }
   }

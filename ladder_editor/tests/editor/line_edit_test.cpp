@@ -501,18 +501,27 @@ TEST(DrawLinks, VerticalToolMergesIntoLinksAndAddsOntoCells) {
   ExpectConsistent(p);
 }
 
-TEST(DrawLinks, CommentEndAndUserFunctionRowsRefuse) {
-  for (const int which : {0, 1, 2}) {
+// Every slot of the first lines (by default 16): kind, code, flags, device
+// and texts.
+QStringList GridSnapshot(Program& p, int lines = 16);
+
+// A rung-comment row, the END row, a user-function row and a row below END
+// (which would never run: told with 7250).
+TEST(DrawLinks, CommentEndUserFunctionAndBelowEndRowsRefuse) {
+  for (const int which : {0, 1, 2, 3}) {
     SCOPED_TRACE(which);
     Program p;
     DrawCells(p);
     if (which == 0) p.grid()->AddRungComment(2, L("note"), 1);
     if (which == 2) p.grid()->GetCmtLine(2)->SetUserFuncKind(3);
     p.Build();
-    const int line = which == 1 ? 6 : 2;
+    const int line = which == 1 ? 6 : which == 3 ? 7 : 2;
     const std::vector<BlockView> before = ViewOf(p.nm());
+    const QStringList grid = GridSnapshot(p);
     const auto tool = LinkTool(1, 0);
     EXPECT_EQ(p.edit.DrawLinks(Band(RowOf(p, line), 0, RowOf(p, line), 2), tool.get()), 0);
+    EXPECT_EQ(GridSnapshot(p), grid);
+    EXPECT_EQ(p.host.messages, which == 3 ? std::vector<int>{7250} : std::vector<int>{});
     EXPECT_EQ(ViewOf(p.nm()), before);
     EXPECT_EQ(UndoCount(p), 0);
     EXPECT_EQ(p.box.GetUndoManager()->GetPending(), nullptr);
@@ -585,8 +594,7 @@ TEST(Erase, ContinuationArrowDoesNothing) {
 
 // ---------------------------------------------------------------- undo
 
-// Every slot of the first lines: kind, code, flags, device and texts.
-QStringList GridSnapshot(Program& p, int lines = 16) {
+QStringList GridSnapshot(Program& p, int lines) {
   QStringList out;
   for (int l = 0; l < lines; ++l) {
     const CVRKLadderCmtLine* line = p.grid()->GetCmtLine(l);
@@ -661,7 +669,7 @@ TEST(LineEditUndo, ReplayRestoresTheProgram) {
       {"draw links",
        [](Program& p) {
          const auto tool = LinkTool(1, 0);
-         return p.edit.DrawLinks(Band(RowOf(p, 7), 0, RowOf(p, 7), 3), tool.get());
+         return p.edit.DrawLinks(Band(RowOf(p, 1), 2, RowOf(p, 1), 5), tool.get());
        },
        1},
   };
