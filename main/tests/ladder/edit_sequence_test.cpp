@@ -6,7 +6,8 @@
 //   KV_EDIT_STEPS='cell 0 0 F3 X1; undo 1 0' kelvarion_edit_tests --gtest_filter='EditSequence.*'
 // KV_EDIT_SEEDS=<n> runs n fresh seeds more (KV_EDIT_STEP_COUNT steps each,
 // 30 by default), for long runs on a developer's machine; KV_EDIT_SEED=<s>
-// runs seed s alone, its steps echoed as they run.
+// runs seed s alone, its steps echoed as they run; KV_EDIT_SHOTS=<folder>
+// saves the window after each echoed step (step-<n>.png).
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ TEST_F(EditSequenceTest, FixedRows) {
       // A line drawn, a rung comment typed on an empty line below END.
       "cell 6 3 F5",
       "rung-comment 4 0 tank low",
+      // The same line drawn by the link tools armed from the tool bar.
+      "tool e+1 4 F5",
+      "tool 3 3 F6",
       // Undo deleted the cells a band selection named; the next click
       // cleared the selection through them.
       "list-type 1 LOAD X0001,OR X0002,ORN X0003,LOAD X0003,ORL,ANDN X0002,LOAD X0004,OR X0004,OR X0005,ORN X0003,"
@@ -237,6 +241,13 @@ TEST_F(EditSequenceTest, FixedRows) {
       // above the lines the undo record kept, and stayed after the undo.
       "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,ORL,"
       "AND M0000,AND M0000,NOT; select 1 0 3 0; copy; paste e-1 0; undo 1 0; save",
+      // Cells pasted above the END line whose lower rows reached it: they
+      // were drawn on the END line and its rung held them in front of END,
+      // or after END where the view wrapped the rung above.
+      "list-rung 0 LOAD X0,OR X1,OUT Y0; select 0 0 1 0; copy; paste e-1 0; undo 1 0",
+      "list-rung 0 LOAD X0,OR X1,AND X2,OR X3,OUT Y0; select 0 0 1 2; copy; list-type 3 AND X5; paste e-1 0; save",
+      "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,"
+      "AND M0000,AND M0000,NOT; select 1 0 3 4; copy; paste e-1 0; undo 1 0",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
@@ -264,6 +275,33 @@ TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
        "lines 4-4: END"},
       {"list-rung 0 LOAD X0000,OUT Y0000,OR X0003; rung-comment 1 0 pump; list-type 3 LOAD X1",
        "lines 0-0: LOAD X00000, OUT Y00000 | line 1: ; pump | lines 2-3: LOAD X00001, OR X00003 ! | lines 4-4: END"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(c.steps)));
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), c.rungs);
+  }
+}
+
+// Cells pasted with a lower row on the END line: END goes down a line, below
+// the last of them.
+TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
+  struct Case {
+    const char* steps;
+    const char* rungs;
+  };
+  const Case cases[] = {
+      {"list-rung 0 LOAD X0,OR X1,OUT Y0; select 0 0 1 0; copy; paste e-1 0",
+       "lines 0-1: LOAD X00000, LOAD X00000, AND X00001, ORL, OUT Y00000 | lines 2-2: LOAD X00001 ! | "
+       "lines 3-3: END"},
+      {"list-rung 0 LOAD X0,OR X1,OUT Y0; insert-line 2; select 0 0 1 0; copy; paste e-1 0",
+       "lines 0-1: LOAD X00000, OR X00001, OUT Y00000 | lines 2-2: LOAD X00000 ! | lines 3-3: LOAD X00001 ! | "
+       "lines 4-4: END"},
+      // Rows that would land below END's row find no row of the view there:
+      // the paste is refused and nothing changes.
+      {"list-rung 0 LOAD X0,OR X1,OR X2,OUT Y0; select 0 0 2 0; copy; paste e-1 0",
+       "lines 0-2: LOAD X00000, OR X00001, OR X00002, OUT Y00000 | lines 3-3: END"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
