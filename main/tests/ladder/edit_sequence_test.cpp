@@ -40,6 +40,15 @@ class EditSequenceTest : public ::testing::Test {
                   << (again.isEmpty() ? std::string("(nothing: they failed only once)") : again.toStdString());
   }
 
+  // Runs the steps, which must hold every rule, and expects the rungs of the
+  // list they leave.
+  void ExpectRungs(const char* steps, const char* rungs) {
+    SCOPED_TRACE(steps);
+    const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(steps)));
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), rungs);
+  }
+
   kv::testing::ProgramDriver program;
   EditSequence sequence{program};
 };
@@ -276,12 +285,7 @@ TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
       {"list-rung 0 LOAD X0000,OUT Y0000,OR X0003; rung-comment 1 0 pump; list-type 3 LOAD X1",
        "lines 0-0: LOAD X00000, OUT Y00000 | line 1: ; pump | lines 2-3: LOAD X00001, OR X00003 ! | lines 4-4: END"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.steps);
-    const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(c.steps)));
-    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), c.rungs);
-  }
+  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
 }
 
 // Cells pasted with a lower row on the END line: END goes down a line, below
@@ -303,12 +307,7 @@ TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
       {"list-rung 0 LOAD X0,OR X1,OR X2,OUT Y0; select 0 0 2 0; copy; paste e-1 0",
        "lines 0-2: LOAD X00000, OR X00001, OR X00002, OUT Y00000 | lines 3-3: END"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.steps);
-    const QString fault = sequence.Run(kv::testing::ParseSteps(QString::fromLatin1(c.steps)));
-    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    EXPECT_EQ(sequence.LastRungs().join(QLatin1String(" | ")).toStdString(), c.rungs);
-  }
+  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
 }
 
 // A rung comment between a rung and rows the list holds in error goes: the
