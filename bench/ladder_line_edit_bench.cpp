@@ -163,8 +163,9 @@ void BM_InsertLine(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertLine)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
 
-void BM_DeleteContact(benchmark::State& state) {
-  LineEditProgram p(static_cast<int>(state.range(0)));
+// Delete on the first contact of the program's measured rung, put back
+// between edits.
+void DeleteContactLoop(benchmark::State& state, LineEditProgram& p) {
   for (auto _ : state) {
     QRect range;
     benchmark::DoNotOptimize(p.edit.DeleteKey(range, LineEditProgram::At(p.middleRow, 0), 0));
@@ -172,6 +173,11 @@ void BM_DeleteContact(benchmark::State& state) {
     p.PutContact(p.middle, 0);
     state.ResumeTiming();
   }
+}
+
+void BM_DeleteContact(benchmark::State& state) {
+  LineEditProgram p(static_cast<int>(state.range(0)));
+  DeleteContactLoop(state, p);
 }
 BENCHMARK(BM_DeleteContact)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
 
@@ -201,13 +207,7 @@ BENCHMARK(BM_DeleteContactRowsInErrorAfter)->Arg(1000)->Arg(7990)->Unit(benchmar
 void BM_DeleteContactNearEnd(benchmark::State& state) {
   const int used = static_cast<int>(state.range(0));
   LineEditProgram p(used, used - 4);
-  for (auto _ : state) {
-    QRect range;
-    benchmark::DoNotOptimize(p.edit.DeleteKey(range, LineEditProgram::At(p.middleRow, 0), 0));
-    state.PauseTiming();
-    p.PutContact(p.middle, 0);
-    state.ResumeTiming();
-  }
+  DeleteContactLoop(state, p);
 }
 BENCHMARK(BM_DeleteContactNearEnd)->Arg(1000)->Arg(7990)->Unit(benchmark::kMicrosecond);
 

@@ -708,24 +708,36 @@ TEST(LadderMovesClipboard, CutDeletesOnlyWhatCopyPutOnTheClipboard) {
   EXPECT_EQ(t.paste.m_copied, 0);
 }
 
+// Whole lines copied: the view rows first..last selected as lines, Ctrl+C,
+// the selection let go.
+void CopyLineRows(MovesBench& b, int first, int last) {
+  b.sel.m_lineSelection = 1;
+  b.sel.m_selLineFrom = first;
+  b.sel.m_selLineTo = b.sel.m_moveLineTo = last;
+  b.sel.SelectLineObjArray(1);
+  b.paste.CopyLadder();
+  ASSERT_EQ(b.paste.m_copied, 1);
+  b.sel.ClearSelectObjArray();
+  b.sel.m_lineSelection = 0;
+}
+
+// Ctrl+V with the cursor on the first column of the view row.
+void PasteAtRow(MovesBench& b, int row) {
+  b.sel.m_anchorLine = b.sel.m_curLine = row;
+  b.sel.m_anchorCol = b.sel.m_curCol = 0;
+  b.paste.PasteLadder(QPoint(0, 0));
+}
+
 TEST(LadderMovesClipboard, WholeLinesPastedInInsertModeGoInAtTheCursorLineWithOnePasteRecord) {
   MovesBench b;
   b.Draw(2, {Ml("C:X0001 ~ O:Y0001"), Ml("C:X0002 ~ O:Y0002")});
   ASSERT_EQ(b.grid().AddEndAppCmd(6), 1);
   b.Build();
   b.state.insertMode = 1;
-  b.sel.m_lineSelection = 1;
-  b.sel.m_selLineFrom = b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(2);
-  b.sel.SelectLineObjArray(1);
-  b.paste.CopyLadder();
-  ASSERT_EQ(b.paste.m_copied, 1);
-  b.sel.ClearSelectObjArray();
-  b.sel.m_lineSelection = 0;
+  ASSERT_NO_FATAL_FAILURE(CopyLineRows(b, b.Row(2), b.Row(2)));
   const std::vector<QString> before = b.Snapshot();
   const std::vector<BlockView> listBefore = MovesListOf(b.nm());
-  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(3);
-  b.sel.m_anchorCol = b.sel.m_curCol = 0;
-  b.paste.PasteLadder(QPoint(0, 0));
+  PasteAtRow(b, b.Row(3));
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
   EXPECT_EQ(MovesPrint(b.grid().GetCmtLine(3)), MovesPrint(b.grid().GetCmtLine(2)));
   EXPECT_EQ(b.grid().GetEndLadderLineNo(), 7);
@@ -971,19 +983,10 @@ TEST(LadderMovesClipboard, WholeLinesPastedAboveAWrappedRowAreUndoneAlone) {
   b.Build();
   ASSERT_EQ(b.views->GetAt(b.Row(4) + 1)->m_nLineNo, 2);
   b.state.insertMode = 1;
-  b.sel.m_lineSelection = 1;
-  b.sel.m_selLineFrom = b.Row(3);
-  b.sel.m_selLineTo = b.sel.m_moveLineTo = b.Row(4);
-  b.sel.SelectLineObjArray(1);
-  b.paste.CopyLadder();
-  ASSERT_EQ(b.paste.m_copied, 1);
-  b.sel.ClearSelectObjArray();
-  b.sel.m_lineSelection = 0;
+  ASSERT_NO_FATAL_FAILURE(CopyLineRows(b, b.Row(3), b.Row(4)));
   const std::vector<QString> before = b.Snapshot();
   const std::vector<BlockView> listBefore = MovesListOf(b.nm());
-  b.sel.m_anchorLine = b.sel.m_curLine = b.Row(4);
-  b.sel.m_anchorCol = b.sel.m_curCol = 0;
-  b.paste.PasteLadder(QPoint(0, 0));
+  PasteAtRow(b, b.Row(4));
   EXPECT_TRUE(b.host.texts.isEmpty()) << b.host.texts.join(Ml("|")).toStdString();
   EXPECT_EQ(MovesPrint(b.grid().GetCmtLine(4)), MovesPrint(b.grid().GetCmtLine(3)));
   EXPECT_EQ(QStringLiteral("4: ") + MovesPrint(b.grid().GetCmtLine(6)), before[4]);

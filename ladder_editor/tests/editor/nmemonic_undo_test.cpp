@@ -38,6 +38,18 @@ using namespace nmemonic_edit_test;
 
 using kv::comm::testing::RecordingCommManager;
 
+// In insert mode: END typed on the row, then the rows typed one by one in
+// front of it.
+void TypeInFrontOfEnd(Program& p, int row, const std::vector<const char*>& rows) {
+  p.editor.SetEditorInsertMode(1);
+  p.editor.SetCurSel(row);
+  ASSERT_EQ(p.Enter("END"), 1);
+  for (const char* text : rows) {
+    p.editor.SetCurSel(row++);
+    ASSERT_EQ(p.Enter(text), 1) << text;
+  }
+}
+
 // ---------------------------------------------------------------- undo
 
 // An edit that changes the lines of a rung moves the later rungs, their
@@ -523,14 +535,7 @@ TEST(NmemonicUndo, ARungCommentThePopupStoresAboveRowsWithoutCellsGoesBackWithIt
     Program p;
     p.Draw(0, {"C:X0001 ~ O:Y0001"});
     p.Bind();
-    p.editor.SetEditorInsertMode(1);
-    int row = 2;
-    p.editor.SetCurSel(row);
-    ASSERT_EQ(p.Enter("END"), 1);
-    for (const char* text : c.rows) {
-      p.editor.SetCurSel(row++);
-      ASSERT_EQ(p.Enter(text), 1) << text;
-    }
+    ASSERT_NO_FATAL_FAILURE(TypeInFrontOfEnd(p, 2, c.rows));
     const CVRKBlockNmemonicData* typed = p.nm().GetBlockNmemonicDataFromIndex(1);
     ASSERT_NE(typed, nullptr);
     const int line = typed->GetBlockStartLineNo();
@@ -604,15 +609,7 @@ TEST(NmemonicUndo, ANewRungCommentDrawsTheRowsInErrorAfterItAgain) {
     SCOPED_TRACE(c.name);
     Program p;
     p.Bind();
-    p.editor.SetEditorInsertMode(1);
-    int row = 0;
-    p.editor.SetCurSel(row);
-    ASSERT_EQ(p.Enter("END"), 1);
-    // Each row typed in front of END.
-    for (const char* text : {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}) {
-      p.editor.SetCurSel(row++);
-      ASSERT_EQ(p.Enter(text), 1) << text;
-    }
+    ASSERT_NO_FATAL_FAILURE(TypeInFrontOfEnd(p, 0, {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}));
     ASSERT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
     const CVRKBlockNmemonicData* held = p.nm().GetBlockByiItem(c.row);
     ASSERT_NE(held, nullptr);
@@ -675,14 +672,7 @@ TEST(NmemonicUndo, ARungCommentThePopupChangesOrClearsBetweenRowsInError) {
     SCOPED_TRACE(c.name);
     Program p;
     p.Bind();
-    p.editor.SetEditorInsertMode(1);
-    int row = 0;
-    p.editor.SetCurSel(row);
-    ASSERT_EQ(p.Enter("END"), 1);
-    for (const char* text : {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}) {
-      p.editor.SetCurSel(row++);
-      ASSERT_EQ(p.Enter(text), 1) << text;
-    }
+    ASSERT_NO_FATAL_FAILURE(TypeInFrontOfEnd(p, 0, {"OUT Y0001", "LOAD X0001", "CTU C0001 5"}));
     ASSERT_EQ(p.editor.AddRungComment(2, L("alarm")), 1);
     ASSERT_TRUE(kv::CheckProgramAgreement(p.nm()).agrees);
     const int line = 2;
