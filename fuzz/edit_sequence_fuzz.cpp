@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 #include <cstddef>
@@ -20,6 +21,8 @@
 
 #include "main/testing/edit_sequence.h"
 #include "main/testing/program_driver.h"
+#include "platform/paths.h"
+#include "platform/plugin_library.h"
 
 namespace {
 
@@ -27,7 +30,21 @@ struct EditFuzzState {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<kv::testing::ProgramDriver> program;
   std::unique_ptr<kv::testing::EditSequence> sequence;
+  // Every plug-in of the program folder, held for the whole run. The program
+  // loads some of them for one call and lets them go again; a library that
+  // goes leaves its coverage counters registered with the fuzzer, which
+  // would then clear and read freed memory before the next input.
+  std::vector<std::unique_ptr<kv::PluginLibrary>> plugins;
 };
+
+void HoldPlugins(std::vector<std::unique_ptr<kv::PluginLibrary>>& held) {
+  const QDir folder(kv::executableDirectory());
+  for (const QString& name : folder.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+    if (name.startsWith(QLatin1String("lib"))) continue;  // linked in, never let go
+    auto library = std::make_unique<kv::PluginLibrary>(name);
+    if (library->isLoaded()) held.push_back(std::move(library));
+  }
+}
 
 // Made once and never destroyed: the main window outlives every input, and
 // at exit the program's own statics (the document registry) go first.
@@ -42,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   EditFuzzState& s = State();
   s.app = std::make_unique<QApplication>(*argc, *argv);
+  HoldPlugins(s.plugins);
   s.program = std::make_unique<kv::testing::ProgramDriver>();
   s.sequence = std::make_unique<kv::testing::EditSequence>(*s.program);
   // KV_EDIT_ECHO=1 writes every step as it runs (a crash then shows them).
