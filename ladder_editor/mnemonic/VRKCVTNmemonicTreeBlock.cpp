@@ -536,6 +536,12 @@ void CVRKCVTNmemonicBlockDataArray::CreateNmemonicTreeBlockList(Node* node, CVRK
         } else {
           mode = linked ? 2 : 0;
         }
+        // A lone block after MLOAD or MPOP goes on from the condition taken
+        // back from the stack. (A block heading a group is loaded, and the
+        // group joined after it.)
+        const bool lone = node->parent == nullptr && node->branchCount == 0 && node->children.empty() &&
+                          node->chainHead == nullptr;
+        if (lone && cell != nullptr && (cell->GetPushLoadPop() == 2 || cell->GetPushLoadPop() == 3)) mode = 2;
       }
       EmitElement(texts, records, el, mode);
     }

@@ -644,7 +644,11 @@ int CVRKLadderNmemonicCvtTool::RecursiveSetPushLoadPopTag(int line, int col) {
   int passed = 0;
   for (int c = std::max(col, 0); c < columns; ++c) {
     const CDiagramEntity* cell = Cell(line, c);
-    if (cell == nullptr) return 0;
+    // A branch that ends open after its contacts (and does not go on down
+    // to the line below) is still being drawn: it leaves the condition of
+    // its branch point as an output would, so it takes its place in the
+    // stack like one.
+    if (cell == nullptr) return passed != 0 && !HasV(Cell(line + 1, c - 1)) ? 1 : 0;
     if (HasV(cell)) {
       if (passed != 0) return 0;
       // Links without any device up to this join lead nowhere.

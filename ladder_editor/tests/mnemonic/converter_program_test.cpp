@@ -297,7 +297,7 @@ TEST(ConverterProgram, AWholeRandomProgramConvertsAsItAlwaysHas) {
   EXPECT_GT(listing.filter(QStringLiteral("MPUSH")).size(), 50);
   EXPECT_GT(listing.filter(QStringLiteral("MOV D0000 D0001")).size(), 50);
   EXPECT_EQ(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().toStdString(),
-            "583d69186fff47036e51c46c05105d7fdde2b692ed93ab1939521f2b6812bded");
+            "f1aeed555014c6bfe95ef8d5828131d84f88508bbf5a796a234d649f46e4e12c");
 }
 
 }  // namespace

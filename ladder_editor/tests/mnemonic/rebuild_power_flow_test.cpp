@@ -91,6 +91,31 @@ TEST(RebuildPowerFlow, ABlockEndingInANotIsNeverJoinedIntoTheSeriesBeforeIt) {
   }
 }
 
+// A branch typed after an output and not finished yet is drawn below the
+// output, open at its right end. Read back, it goes on from its branch point
+// through the stack, as it will when its output is typed; it never starts a
+// rung of its own. The rung stays in error until then.
+TEST(RebuildPowerFlow, ABranchStillBeingTypedGoesOnFromItsBranchPoint) {
+  struct Case {
+    const char* typed;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"LOAD X0000,OUT Y0000,AND X0001", "LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001"},
+      {"LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001", "LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001"},
+      {"LOAD X0000,MPUSH,AND X0002,OUT Y0000,MPOP,AND X0001", "LOAD X0000,MPUSH,AND X0002,OUT Y0000,MPOP,AND X0001"},
+      {"LOAD X0000,OUT Y0000,AND X0001,AND X0002", "LOAD X0000,MPUSH,OUT Y0000,MPOP,AND X0001,AND X0002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ReadBack r;
+    ASSERT_EQ(r.Upload(List(c.typed)).toStdString(), "");
+    const kv::testing::ConvertedRung converted = kv::testing::ConvertRungAt(*r.grid, r.nm, 0);
+    EXPECT_EQ(converted.list.join(QLatin1Char(',')).toStdString(), c.read) << r.Drawing().toStdString();
+    EXPECT_EQ(converted.verdict, 0);
+  }
+}
+
 // Random well-formed lists as the controller hands them back: the rebuilt
 // ladder computes the list and converts back to a good rung computing the
 // same.

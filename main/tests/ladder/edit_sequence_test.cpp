@@ -310,6 +310,26 @@ TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
   for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
 }
 
+// A branch typed after an output, still without its own output, is drawn
+// open below the rung. A ladder edit elsewhere in the rung reads it back as
+// going on from its branch point, so that the output typed later finishes
+// the branch the ladder shows rather than a rung of its own.
+TEST_F(EditSequenceTest, AnOpenBranchGoesOnFromItsBranchPointThroughLadderEdits) {
+  struct Case {
+    const char* steps;
+    const char* rungs;
+  };
+  const Case cases[] = {
+      {"list-rung 0 LOAD X0,OUT Y0; list-type 2 AND X1; replace 0 0 X0,X3; list-type 5 OUT Y1",
+       "lines 0-1: LOAD X00003, MPUSH, OUT Y00000, MPOP, AND X00001, OUT Y00001 | lines 2-2: END"},
+      // The contact put in front of the rung's first line comes before the
+      // branch point. Saved, the rung in error opens as it was.
+      {"list-rung 0 LOAD X0,OUT Y0; list-type 2 AND X1; cell 0 0 F4 X2; save",
+       "lines 0-1: LOADN X00002, MPUSH, AND X00000, OUT Y00000, MPOP, AND X00001 ! | lines 2-2: END"},
+  };
+  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
+}
+
 // A rung comment between a rung and rows the list holds in error goes: the
 // rows, drawn as at the head of a list, are drawn again after the rung (the
 // AND joins it), the same whether the comment is deleted in the list, by the
