@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -38,6 +39,18 @@ class EditSequenceTest : public ::testing::Test {
     ADD_FAILURE() << what << ": " << fault.toStdString() << "\n  shortest steps (" << shortest.size()
                   << "): " << kv::testing::StepsText(shortest).toStdString() << "\n  which fail with: "
                   << (again.isEmpty() ? std::string("(nothing: they failed only once)") : again.toStdString());
+  }
+
+  // Steps, and the rungs of the list they leave.
+  struct StepsAndRungs {
+    const char* steps;
+    const char* rungs;
+  };
+
+  // Runs each row's steps, which must hold every rule, and expects its rungs.
+  template <std::size_t N>
+  void ExpectEachRungs(const StepsAndRungs (&rows)[N]) {
+    for (const StepsAndRungs& row : rows) ExpectRungs(row.steps, row.rungs);
   }
 
   // Runs the steps, which must hold every rule, and expects the rungs of the
@@ -269,11 +282,7 @@ TEST_F(EditSequenceTest, FixedRows) {
 // that rung is held in error. The comment typed in the list or stored by the
 // ladder's popup.
 TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
-  struct Case {
-    const char* steps;
-    const char* rungs;
-  };
-  const Case cases[] = {
+  const StepsAndRungs cases[] = {
       {"list-rung-comment 0 tank low; list-type 1 LOAD X1",
        "line 0: ; tank low | lines 1-1: LOAD X00001 ! | lines 2-2: END"},
       {"list-type 0 OR X2; list-type 3 LOAD X3; list-rung-comment 1 tank low; list-type 2 OR X1",
@@ -285,17 +294,13 @@ TEST_F(EditSequenceTest, ARowTypedBelowARungCommentGoesInAtItsRow) {
       {"list-rung 0 LOAD X0000,OUT Y0000,OR X0003; rung-comment 1 0 pump; list-type 3 LOAD X1",
        "lines 0-0: LOAD X00000, OUT Y00000 | line 1: ; pump | lines 2-3: LOAD X00001, OR X00003 ! | lines 4-4: END"},
   };
-  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
+  ExpectEachRungs(cases);
 }
 
 // Cells pasted with a lower row on the END line: END goes down a line, below
 // the last of them.
 TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
-  struct Case {
-    const char* steps;
-    const char* rungs;
-  };
-  const Case cases[] = {
+  const StepsAndRungs cases[] = {
       {"list-rung 0 LOAD X0,OR X1,OUT Y0; select 0 0 1 0; copy; paste e-1 0",
        "lines 0-1: LOAD X00000, LOAD X00000, AND X00001, ORL, OUT Y00000 | lines 2-2: LOAD X00001 ! | "
        "lines 3-3: END"},
@@ -307,7 +312,7 @@ TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
       {"list-rung 0 LOAD X0,OR X1,OR X2,OUT Y0; select 0 0 2 0; copy; paste e-1 0",
        "lines 0-2: LOAD X00000, OR X00001, OR X00002, OUT Y00000 | lines 3-3: END"},
   };
-  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
+  ExpectEachRungs(cases);
 }
 
 // A branch typed after an output, still without its own output, is drawn
@@ -315,11 +320,7 @@ TEST_F(EditSequenceTest, CellsPastedOverTheEndLinePushItDown) {
 // going on from its branch point, so that the output typed later finishes
 // the branch the ladder shows rather than a rung of its own.
 TEST_F(EditSequenceTest, AnOpenBranchGoesOnFromItsBranchPointThroughLadderEdits) {
-  struct Case {
-    const char* steps;
-    const char* rungs;
-  };
-  const Case cases[] = {
+  const StepsAndRungs cases[] = {
       {"list-rung 0 LOAD X0,OUT Y0; list-type 2 AND X1; replace 0 0 X0,X3; list-type 5 OUT Y1",
        "lines 0-1: LOAD X00003, MPUSH, OUT Y00000, MPOP, AND X00001, OUT Y00001 | lines 2-2: END"},
       // The contact put in front of the rung's first line comes before the
@@ -327,7 +328,7 @@ TEST_F(EditSequenceTest, AnOpenBranchGoesOnFromItsBranchPointThroughLadderEdits)
       {"list-rung 0 LOAD X0,OUT Y0; list-type 2 AND X1; cell 0 0 F4 X2; save",
        "lines 0-1: LOADN X00002, MPUSH, AND X00000, OUT Y00000, MPOP, AND X00001 ! | lines 2-2: END"},
   };
-  for (const Case& c : cases) ExpectRungs(c.steps, c.rungs);
+  ExpectEachRungs(cases);
 }
 
 // A rung comment between a rung and rows the list holds in error goes: the
