@@ -22,6 +22,7 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,6 +46,11 @@ class CVRKRealNmemonicData : public CObject {
   ~CVRKRealNmemonicData() override;
   CVRKRealNmemonicData(const CVRKRealNmemonicData&) = delete;
   CVRKRealNmemonicData& operator=(const CVRKRealNmemonicData&) = delete;
+
+  // Instructions come from the cell pool, as the cells do: a program's list
+  // holds tens of thousands of them, made and freed with the program.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
 
   // Instruction ids the records and the block list look at.
   static constexpr int kIdNop = 0x0000;
