@@ -11,31 +11,10 @@
 
 CVRKRealNmemonicData::CVRKRealNmemonicData() = default;
 
-// The address sanitizer sees each instruction as its own heap block only
-// when it comes from the general heap: its builds leave the pool out.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_RECORDS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_RECORDS_FROM_HEAP 1
-#endif
-#endif
-
-void* CVRKRealNmemonicData::operator new(std::size_t size) {
-#if defined(KV_RECORDS_FROM_HEAP)
-  return ::operator new(size);
-#else
-  return kv::CellPool::Cells().Allocate(size);
-#endif
-}
+void* CVRKRealNmemonicData::operator new(std::size_t size) { return kv::CellPool::New(size); }
 
 void CVRKRealNmemonicData::operator delete(void* record, std::size_t size) noexcept {
-#if defined(KV_RECORDS_FROM_HEAP)
-  (void)size;
-  ::operator delete(record);
-#else
-  kv::CellPool::Cells().Release(record, size);
-#endif
+  kv::CellPool::Delete(record, size);
 }
 
 CVRKRealNmemonicData::~CVRKRealNmemonicData() {

@@ -89,4 +89,29 @@ CellPool& CellPool::Cells() {
   return *pool;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_POOL_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_POOL_FROM_HEAP 1
+#endif
+#endif
+
+void* CellPool::New(std::size_t size) {
+#if defined(KV_POOL_FROM_HEAP)
+  return ::operator new(size);
+#else
+  return Cells().Allocate(size);
+#endif
+}
+
+void CellPool::Delete(void* block, std::size_t size) noexcept {
+#if defined(KV_POOL_FROM_HEAP)
+  (void)size;  // not every compiler has the sized global delete on by default
+  ::operator delete(block);
+#else
+  Cells().Release(block, size);
+#endif
+}
+
 }  // namespace kv

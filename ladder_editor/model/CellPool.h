@@ -1,6 +1,7 @@
 #pragma once
-// Storage for ladder cells. A program of 8,000 full lines holds 320,000
-// cells of about 500 bytes each; taking each from the general heap costs a
+// Storage for ladder cells, and for the instructions made and freed with
+// them. A program of 8,000 full lines holds 320,000 cells of about 500
+// bytes each; taking each from the general heap costs a
 // page fault every few cells the first time and lets the heap hand the
 // pages back when a project closes, so that opening the next project faults
 // them in again. The pool carves blocks out of 2 MiB slabs (backed by huge
@@ -41,6 +42,13 @@ class CellPool {
   // The pool behind CDiagramEntity's operator new; it is never destroyed,
   // so that cells freed during static destruction still find it.
   static CellPool& Cells();
+
+  // What the class-level operator new and delete of cells and of the
+  // objects made and freed with them call: a block of Cells(), or of the
+  // general heap in builds with the address sanitizer, which sees each
+  // object as its own heap block only when it comes from there.
+  static void* New(std::size_t size);
+  static void Delete(void* block, std::size_t size) noexcept;
 
  private:
   struct FreeBlock {

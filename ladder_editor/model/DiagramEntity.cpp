@@ -40,32 +40,9 @@ CDiagramEntity::CDiagramEntity() {
 
 CDiagramEntity::~CDiagramEntity() = default;
 
-// The address sanitizer sees each cell as its own heap block only when the
-// cells come from the general heap: its builds leave the pool out.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_CELLS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_CELLS_FROM_HEAP 1
-#endif
-#endif
+void* CDiagramEntity::operator new(std::size_t size) { return kv::CellPool::New(size); }
 
-void* CDiagramEntity::operator new(std::size_t size) {
-#if defined(KV_CELLS_FROM_HEAP)
-  return ::operator new(size);
-#else
-  return kv::CellPool::Cells().Allocate(size);
-#endif
-}
-
-void CDiagramEntity::operator delete(void* cell, std::size_t size) noexcept {
-#if defined(KV_CELLS_FROM_HEAP)
-  (void)size;  // not every compiler has the sized global delete on by default
-  ::operator delete(cell);
-#else
-  kv::CellPool::Cells().Release(cell, size);
-#endif
-}
+void CDiagramEntity::operator delete(void* cell, std::size_t size) noexcept { kv::CellPool::Delete(cell, size); }
 
 // ---------------------------------------------------------------- kept fields
 
@@ -83,10 +60,10 @@ const CDiagramEntity::KeptFields& CDiagramEntity::BaseKeptFields() {
   return base;
 }
 
-void* CDiagramEntity::KeptFields::operator new(std::size_t size) { return CDiagramEntity::operator new(size); }
+void* CDiagramEntity::KeptFields::operator new(std::size_t size) { return kv::CellPool::New(size); }
 
 void CDiagramEntity::KeptFields::operator delete(void* block, std::size_t size) noexcept {
-  CDiagramEntity::operator delete(block, size);
+  kv::CellPool::Delete(block, size);
 }
 
 CDiagramEntity::KeptFieldsRef::KeptFieldsRef() : fields(&BaseKeptFields()) {}
