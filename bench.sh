@@ -21,11 +21,15 @@ phase "build"
 cmake --build build-bench
 
 phase "run"
-# Each benchmark runs several times (KV_BENCH_REPETITIONS, 3 by default),
+# Each benchmark runs several times (KV_BENCH_REPETITIONS, 5 by default),
 # the runs of a program's benchmarks interleaved in a random order so that
 # the sizes of a pair meet the same moments of a busy machine; a ratio
-# compares the shortest runs.
-repetitions=${KV_BENCH_REPETITIONS:-3}
+# compares the shortest runs. On a virtual machine whose host lends its
+# processors to others, the same work can take up to twice as long for some
+# seconds at a time, within one run of a program: with three runs each, one
+# side of a pair could miss every quick moment while the other met one (two
+# equal halves of a pair read 1.7 once), with five that is rare.
+repetitions=${KV_BENCH_REPETITIONS:-5}
 results=$PWD/build-bench/results
 rm -rf "$results"
 mkdir -p "$results"
