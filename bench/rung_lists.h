@@ -3,8 +3,8 @@
 // rebuilder, the open-time check and the project file, as instruction lists
 // the controller may hand back: an interlock chain written LOAD, OR, AND,
 // OR, ..., the same chain written with one-contact blocks joined by ORL and
-// ANDL, a rung of nested branches of a given width, and programs made of
-// them.
+// ANDL, a rung of nested branches of a given width, programs made of these
+// three, and tall rungs of branches: boxes behind joins, and outputs.
 
 #include <QLatin1Char>
 #include <QString>
@@ -12,7 +12,7 @@
 
 namespace kv::bench {
 
-enum class Shape { kInterlock, kJoins, kNested };
+enum class Shape { kInterlock, kJoins, kNested, kBoxes, kOutputs };
 
 inline QString Contact(int n) {
   // Eight inputs and relays enough that a rung reads no device twice in a row.
@@ -61,11 +61,49 @@ inline QStringList Nested(int columns, int coil) {
   return list;
 }
 
+// Boxes behind joins in branches: LOAD a, then for every two contacts a
+// branch (MPUSH the first, MLOAD the others) of LOAD b, OR c, ANDL and a box,
+// MOV and TON in turn; MPOP and a coil last.
+inline QStringList Boxes(int contacts, int coil) {
+  QStringList list{QStringLiteral("LOAD ") + Contact(0)};
+  int n = 1;
+  for (int p = 0; n + 2 <= contacts; ++p) {
+    list << (p == 0 ? QStringLiteral("MPUSH") : QStringLiteral("MLOAD")) << QStringLiteral("LOAD ") + Contact(n);
+    list << QStringLiteral("OR ") + Contact(n + 1) << QStringLiteral("ANDL");
+    n += 2;
+    if (p % 2 == 0) {
+      list << QStringLiteral("MOV D%1 D%2")
+                  .arg(p % 100, 4, 10, QLatin1Char('0'))
+                  .arg((p + 1) % 100, 4, 10, QLatin1Char('0'));
+    } else {
+      list << QStringLiteral("TON T%1 100").arg(p % 100, 4, 10, QLatin1Char('0'));
+    }
+  }
+  if (n > 1) list << QStringLiteral("MPOP");
+  list << QStringLiteral("OUT Y%1").arg(coil % 8, 4, 10, QLatin1Char('0'));
+  return list;
+}
+
+// Outputs in branches under one contact: LOAD a, then a branch (MPUSH the
+// first, MLOAD the others) of one contact and a coil for every further
+// contact; MPOP and a coil last.
+inline QStringList Outputs(int contacts, int coil) {
+  QStringList list{QStringLiteral("LOAD ") + Contact(0)};
+  for (int p = 1; p < contacts; ++p) {
+    list << (p == 1 ? QStringLiteral("MPUSH") : QStringLiteral("MLOAD")) << QStringLiteral("AND ") + Contact(p);
+    list << QStringLiteral("OUT Y%1").arg((coil + p) % 8, 4, 10, QLatin1Char('0'));
+  }
+  list << QStringLiteral("MPOP") << QStringLiteral("OUT Y%1").arg(coil % 8, 4, 10, QLatin1Char('0'));
+  return list;
+}
+
 inline QStringList Rung(Shape shape, int size, int coil) {
   switch (shape) {
     case Shape::kInterlock: return Interlock(size, coil);
     case Shape::kJoins: return Joins(size, coil);
     case Shape::kNested: return Nested(size, coil);
+    case Shape::kBoxes: return Boxes(size, coil);
+    case Shape::kOutputs: return Outputs(size, coil);
   }
   return {};
 }

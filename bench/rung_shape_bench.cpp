@@ -169,6 +169,14 @@ BENCHMARK_CAPTURE(BM_RungConvert, nested, Shape::kNested)->Arg(20)->Arg(40)->Uni
 BENCHMARK_CAPTURE(BM_RungCheck, interlock, Shape::kInterlock)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RungCheck, joins, Shape::kJoins)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RungCheck, nested, Shape::kNested)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+// Tall rungs of branches under one contact, 40 and 160 contacts (20 and 80
+// branches of boxes behind joins, 39 and 159 branches of outputs).
+BENCHMARK_CAPTURE(BM_RungRead, boxes, Shape::kBoxes)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RungRead, outputs, Shape::kOutputs)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RungConvert, boxes, Shape::kBoxes)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RungConvert, outputs, Shape::kOutputs)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RungCheck, boxes, Shape::kBoxes)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RungCheck, outputs, Shape::kOutputs)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
 
 void BM_RungProgramRead(benchmark::State& state) {
   Program& p = ManyRungs(static_cast<int>(state.range(0)));

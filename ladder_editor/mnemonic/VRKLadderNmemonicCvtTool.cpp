@@ -89,6 +89,8 @@ int CVRKLadderNmemonicCvtTool::BeginRun(int line, int outForm, int outKind) {
   m_tagMemo.walk.assign(cells, -1);
   m_tagMemo.device.assign(cells, nullptr);
   m_tagMemo.runEnd.assign(cells, -2);
+  m_walkStop.assign(cells, -2);
+  m_nTakes = 0;
   return 1;
 }
 
@@ -168,19 +170,68 @@ int CVRKLadderNmemonicCvtTool::GetStartColNo(int line, int col, int& count, int&
   return 0;
 }
 
+int CVRKLadderNmemonicCvtTool::WalkStop(int line, int col) const {
+  const TagMemo& m = m_tagMemo;
+  const int end = m.first + m.lines;
+  if (m_walkStop.empty() || line < m.first || line >= end || col < 0 || col >= m.cols) return -1;
+  const auto at = [&](int n) -> int& {
+    return m_walkStop[static_cast<std::size_t>(n - m.first) * static_cast<std::size_t>(m.cols) +
+                      static_cast<std::size_t>(col)];
+  };
+  int stop = end;
+  int n = line;
+  for (; n < end; ++n) {
+    if (at(n) != -2) {
+      stop = at(n);
+      break;
+    }
+    int count = 0;
+    int gap = 0;
+    if (!HasV(Cell(n, col)) || GetStartColNo(n, col, count, gap) != kNoSegment) {
+      stop = n;
+      break;
+    }
+  }
+  for (int k = line; k < n; ++k) at(k) = stop;
+  if (n < end) at(n) = stop;
+  return stop;
+}
+
 int CVRKLadderNmemonicCvtTool::GetNextLadderLine(int limit, int& line, int col) const {
-  for (int n = line; n <= limit; ++n) {
+  int from = line;
+  if (const int stop = WalkStop(line, col); stop >= 0) {
+    if (stop > limit) {
+      m_walkBeyond = std::min(m_walkBeyond, stop);
+      line = limit + 1;
+      return 0;
+    }
+    if (stop < m_tagMemo.first + m_tagMemo.lines) {
+      m_walkReach = std::max(m_walkReach, stop);
+      if (!HasV(Cell(stop, col))) {
+        line = stop - 1;
+        return 0;
+      }
+      line = stop;
+      return 1;
+    }
+    // Past the rung's last line the walk goes on line by line.
+    from = stop;
+  }
+  for (int n = from; n <= limit; ++n) {
     if (!HasV(Cell(n, col))) {
       line = n - 1;
+      m_walkReach = std::max(m_walkReach, n);
       return 0;
     }
     int count = 0;
     int gap = 0;
     if (GetStartColNo(n, col, count, gap) != kNoSegment) {
       line = n;
+      m_walkReach = std::max(m_walkReach, n);
       return 1;
     }
   }
+  m_walkBeyond = std::min(m_walkBeyond, limit + 1);
   line = limit + 1;
   return 0;
 }
@@ -281,6 +332,7 @@ void CVRKLadderNmemonicCvtTool::InitOtherOutFrame(Frame& f, CVRKCVTNmemonicBlock
 }
 
 int CVRKLadderNmemonicCvtTool::RunFrames(Frame& root) {
+  m_lastOtherOut = OtherOutEnd{};
   // A deque keeps every frame in place while frames are pushed above it, so
   // a child may point at its parent's branch flag.
   std::deque<Frame> stack;
@@ -424,6 +476,7 @@ int CVRKLadderNmemonicCvtTool::ScanCell(ScanState& st, int i, Frame& child) {
       st.block->SetOutSide(st.outSide);
       st.block->Add(std::move(rec));
     }
+    ++m_nTakes;
     auto element = std::make_unique<CVRKCVTNmemonicData>(st.outSide, e, i, cell);
     m_pLastData = element.get();
     cell->SetLineNo(e);
@@ -527,10 +580,18 @@ int CVRKLadderNmemonicCvtTool::StepOtherOut(Frame& f, Frame& child) {
     }
     f.resume = 0;
     ++f.b;
+    const OtherOutEnd& inner = m_lastOtherOut;
+    if (m_nReconvert == 0 && inner.array == array && inner.limit == f.limit && inner.col == f.col &&
+        inner.from == f.b)
+      f.b = inner.end;
   }
-  if (f.b > m_nEndLine || m_pGrid->GetCmtLine(f.b) == nullptr) return 0;
+  const auto ended = [this, &f, from = f.e + 1](int at) {
+    m_lastOtherOut = OtherOutEnd{f.array, f.limit, f.col, from, at};
+    return 0;
+  };
+  if (f.b > m_nEndLine || m_pGrid->GetCmtLine(f.b) == nullptr) return ended(f.b);
   int d = 0;
-  if (OtherOutStart(array, f.b, f.col, d) == 0) return 0;
+  if (const int at = f.b; OtherOutStart(array, f.b, f.col, d) == 0) return ended(at);
   f.before = array->GetSize();
   f.branch = 1;
   InitScanFrame(child, 0, &f.branch, array, nullptr, 1, f.limit, f.b, d, f.col);
@@ -600,16 +661,19 @@ CDiagramEntity* CVRKLadderNmemonicCvtTool::TagDevice(int line, int col) {
 // carries the vertical-link flag; line - 1 when `line` has none.
 int CVRKLadderNmemonicCvtTool::LinkRunEnd(int line, int col) {
   int n = line;
+  int walked = line;  // the lines before it were walked and get the answer
   while (HasV(Cell(n, col))) {
     const int k = MemoIndex(n, col);
     if (k >= 0 && m_tagMemo.runEnd[static_cast<std::size_t>(k)] != -2) {
+      walked = n;
       n = m_tagMemo.runEnd[static_cast<std::size_t>(k)] + 1;
       break;
     }
     ++n;
+    walked = n;
   }
   const int end = n - 1;
-  for (int l = line; l <= end; ++l) {
+  for (int l = line; l < walked; ++l) {
     const int k = MemoIndex(l, col);
     if (k >= 0) m_tagMemo.runEnd[static_cast<std::size_t>(k)] = end;
   }
@@ -627,6 +691,9 @@ void CVRKLadderNmemonicCvtTool::SetPushLoadPopTag(int line, int col) {
     if (TagWalk(l, col + 1) != 1) continue;
     CDiagramEntity* device = TagDevice(l, col);
     if (device == nullptr) return;
+    // The first branch tagged already (from a branch point above on the
+    // same link): the tags below are left as they are, whatever follows.
+    if (devices.empty() && device->GetPushLoadPop() != 0) return;
     devices.push_back(device);
   }
   const std::size_t n = devices.size();
@@ -800,7 +867,70 @@ int CVRKLadderNmemonicCvtTool::CheckLadderColRangeStartLine(int first, int last,
   return ColRangeWalk(first, last, line, from, to, true);
 }
 
+int CVRKLadderNmemonicCvtTool::KeptVLineWalk(int line, int col) const {
+  VLineMemo& m = m_vline;
+  const int last = m.first + m.lines - 1;
+  m.path.clear();
+  bool bareRun = false;
+  int answer = 2;
+  for (int k = line; k <= last; ++k) {
+    signed char& kept =
+        m.walk[bareRun ? 1 : 0][static_cast<std::size_t>(k - m.first) * static_cast<std::size_t>(m.cols) +
+                                static_cast<std::size_t>(col)];
+    if (kept >= 0) {
+      answer = kept;
+      break;
+    }
+    m.path.push_back(&kept);
+    const CDiagramEntity* cell = Cell(k, col);
+    if (cell != nullptr) {
+      if (!IsLink(cell) || cell->GetHLadderFlag() == 1) {
+        answer = 1;
+        break;
+      }
+      if (!HasV(cell)) continue;
+      const bool side = Carries(Cell(k, col - 1)) || Carries(Cell(k, col + 1));
+      const bool down = HasV(Cell(k + 1, col));
+      if (!side && !down) {
+        answer = 0;
+        break;
+      }
+      if (!side) bareRun = true;
+    } else if (bareRun && !Carries(Cell(k, col + 1))) {
+      answer = 0;
+      break;
+    }
+  }
+  for (signed char* kept : m.path) *kept = static_cast<signed char>(answer);
+  return answer;
+}
+
+bool CVRKLadderNmemonicCvtTool::KeptVLineRight(int line, int col) const {
+  VLineMemo& m = m_vline;
+  const int last = m.first + m.lines - 1;
+  const auto at = [&](int k) -> signed char& {
+    return m.right[static_cast<std::size_t>(k - m.first) * static_cast<std::size_t>(m.cols) +
+                   static_cast<std::size_t>(col)];
+  };
+  int k = line;
+  bool right = false;
+  for (; k <= last && at(k) < 0; ++k) {
+  }
+  if (k <= last) right = at(k) != 0;
+  while (--k >= line) {
+    right = right || Carries(Cell(k, col + 1));
+    at(k) = right ? 1 : 0;
+  }
+  return right;
+}
+
 int CVRKLadderNmemonicCvtTool::CheckCurNextVLine(int last, int line, int col) const {
+  if (m_vline.lines > 0 && last == m_vline.first + m_vline.lines - 1 && line >= m_vline.first && line <= last &&
+      col >= 0 && col < m_vline.cols) {
+    const int answer = KeptVLineWalk(line, col);
+    if (answer != 2) return answer;
+    return KeptVLineRight(line, col) ? 1 : 0;
+  }
   bool right = false;
   for (int k = line; k <= last; ++k) {
     if (Carries(Cell(k, col + 1))) right = true;
@@ -923,6 +1053,35 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
   int ok = 1;
   ArrayList run;
   const bool wantRecords = outKind == 1;
+  // The scans of the lines below an output repeat for every output above
+  // them (each output's lines reach back up to the top line). A scan that
+  // took nothing takes nothing again and stops at the same column while no
+  // cell has been taken since, under any limit its walks down a link go the
+  // same way under (m_walkReach): its answer is kept per line and column
+  // and used again then. Lines whose scans all took nothing are passed over
+  // together: `quietLines` holds the last of the lines after the top line
+  // known so, and the limits all their scans go the same way under.
+  struct QuietScan {
+    int takes = -1;
+    int reach = -1;
+    int beyond = 0;
+    int stop = 0;
+    bool Holds(int takesNow, int limit) const { return takes == takesNow && limit >= reach && limit < beyond; }
+  };
+  struct QuietLines {
+    int top = -1;  // the line they are below
+    int last = -1;
+    QuietScan scans;
+  } quietLines;
+  std::vector<QuietScan> quiet;
+  const int quietColumns = last + 2;
+  const auto quietAt = [&](int l, int cc) -> QuietScan& {
+    if (quiet.empty())
+      quiet.resize(static_cast<std::size_t>(m_nEndLine - m_nStartLine + 1) *
+                   static_cast<std::size_t>(quietColumns));
+    return quiet[static_cast<std::size_t>(l - m_nStartLine) * static_cast<std::size_t>(quietColumns) +
+                 static_cast<std::size_t>(cc)];
+  };
 
   for (int t = m_nStartLine; t <= m_nEndLine; ++t) {
     int c = from;
@@ -945,13 +1104,36 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
       for (auto it = others.rbegin(); it != others.rend(); ++it) {
         CVRKCVTNmemonicBlockData* block = *it;
         const CellRect rect = block->GetRect();
-        for (int l = t + 1; l <= rect.bottom && l <= m_nEndLine; ++l) {
+        const int limit = LastLimit(rect.bottom);
+        int l = t + 1;
+        QuietScan passed{m_nTakes, -1, std::numeric_limits<int>::max(), 0};
+        if (quietLines.top == t && quietLines.scans.Holds(m_nTakes, limit)) {
+          l = quietLines.last + 1;
+          passed = quietLines.scans;
+        }
+        for (; l <= rect.bottom && l <= m_nEndLine; ++l) {
           int cc = from;
           while (cc <= last) {
+            QuietScan& kept = quietAt(l, cc);
+            if (kept.Holds(m_nTakes, limit)) {
+              passed.reach = std::max(passed.reach, kept.reach);
+              passed.beyond = std::min(passed.beyond, kept.beyond);
+              if (kept.stop < 0) break;
+              cc = std::max(kept.stop, cc) + 1;
+              continue;
+            }
             auto sub = std::make_unique<CVRKCVTNmemonicBlockDataArray>(m_pGrid, m_pNMManager, outForm, outKind);
             int subBranch = 1;
+            const int takes = m_nTakes;
+            m_walkReach = -1;
+            m_walkBeyond = std::numeric_limits<int>::max();
             const int subStop =
                 GetTovicBlockArrayNmemonicData(0, 0, subBranch, sub.get(), nullptr, 1, rect.bottom, l, cc, last);
+            if (sub->GetSize() == 0 && m_nTakes == takes) {
+              kept = QuietScan{m_nTakes, m_walkReach, m_walkBeyond, subStop};
+              passed.reach = std::max(passed.reach, kept.reach);
+              passed.beyond = std::min(passed.beyond, kept.beyond);
+            }
             if (subStop < 0) break;
             if (sub->GetSize() == 0) {
               cc = std::max(subStop, cc) + 1;
@@ -972,6 +1154,7 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
             break;
           }
         }
+        if (m_nTakes == passed.takes) quietLines = QuietLines{t, l - 1, passed};
         if (wantRecords)
           AppendRecords(records, block->GetRecords());
         else
@@ -986,6 +1169,12 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
   int f = m_nStructureOK == 1 && run.size() < 2 ? ok : 0;
   if (f == 1) {
     bool allNull = true;
+    m_vline.first = m_nStartLine;
+    m_vline.lines = m_nEndLine - m_nStartLine + 1;
+    m_vline.cols = ColumnCount() + 1;
+    const auto cells = static_cast<std::size_t>(m_vline.lines) * static_cast<std::size_t>(m_vline.cols);
+    for (auto& walk : m_vline.walk) walk.assign(cells, -1);
+    m_vline.right.assign(cells, -1);
     for (int l = m_nStartLine; l <= m_nEndLine; ++l) {
       const CVRKLadderCmtLine* cmt = m_pGrid->GetCmtLine(l);
       if (cmt != nullptr && cmt->IsLadderNull() == 0) allNull = false;
@@ -994,6 +1183,7 @@ int CVRKLadderNmemonicCvtTool::GetTovicArrayNmemonicData(QStringList& texts, COb
         break;
       }
     }
+    m_vline.lines = 0;
     if (allNull) f = 0;
   }
   if (m_nTagOK == 0) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -404,6 +405,52 @@ class CVRKLadderNmemonicCvtTool : public CObject {
   CDiagramEntity* TagDevice(int line, int col);
   int LinkRunEnd(int line, int col);
   TagMemo m_tagMemo;
+  // Where the last search for outputs below an output that ran to its end
+  // stopped. Each output found starts a search of the lines below it; when
+  // that output ends the line at the column the enclosing search looks at,
+  // the enclosing search would walk the very same lines next (which lines a
+  // search visits and where it stops depends on the grid alone) and, their
+  // cells converted already, make nothing more of them: it goes on from
+  // where the inner one stopped instead. Kept for one run of frames.
+  struct OtherOutEnd {
+    const CVRKCVTNmemonicBlockDataArray* array = nullptr;
+    int limit = 0;
+    int col = -1;
+    int from = -1;  // the first line searched
+    int end = -1;   // the line at which the search ended
+  };
+  OtherOutEnd m_lastOtherOut;
+  // Where a walk down the link at a rung line and column stops by itself
+  // (GetNextLadderLine without its limit): -2 unknown, else the line, or
+  // the line after the rung when it does not stop within it. Kept for a
+  // run, as the tag walks are.
+  mutable std::vector<int> m_walkStop;
+  int WalkStop(int line, int col) const;
+  // What the walks down a link did since they were last reset: the furthest
+  // line at which one stopped within its limit, and the nearest line at
+  // which one that ran to its limit would have stopped. The walks go the
+  // same way under any limit from the first up to before the second (their
+  // callers use the line only when a walk stopped).
+  mutable int m_walkReach = -1;
+  mutable int m_walkBeyond = std::numeric_limits<int>::max();
+  // Cells taken into records in this run.
+  int m_nTakes = 0;
+  // While the verdict checks a rung's lines, CheckCurNextVLine's walks down
+  // a column to the rung's last line are kept per line and column (-1
+  // unknown): where the walk from a line ends by itself (1 or 0) or that it
+  // reaches the last line (2), entered after a bare link or not, and
+  // whether a cell right of the column carries anything from the line down.
+  struct VLineMemo {
+    int first = 0;
+    int lines = 0;  // 0 while nothing is kept
+    int cols = 0;
+    std::vector<signed char> walk[2];
+    std::vector<signed char> right;
+    std::vector<signed char*> path;
+  };
+  mutable VLineMemo m_vline;
+  int KeptVLineWalk(int line, int col) const;
+  bool KeptVLineRight(int line, int col) const;
 
   CVRKLadderCmtManager* m_pGrid = nullptr;
   CVRKLadderCmtNMManager* m_pNMManager = nullptr;

@@ -133,6 +133,33 @@ TEST(RungGrammar, ListsOnceDrawnOrJudgedWrongReadBackAsOneGoodRung) {
   }
 }
 
+// Rungs as tall as the grid takes of branches under one contact: an output
+// in each branch, and boxes behind joins in each branch. Every output after
+// the first stands below another, and the converter looks below each for
+// more; each rung round-trips.
+TEST(RungGrammar, TallRungsOfBranchesRoundTrip) {
+  QStringList outputs{QStringLiteral("LOAD X0")};
+  for (int p = 1; p < kLines - 8; ++p) {
+    outputs << (p == 1 ? QStringLiteral("MPUSH") : QStringLiteral("MLOAD")) << QStringLiteral("AND X%1").arg(p % 8)
+            << QStringLiteral("OUT M%1").arg(p);
+  }
+  outputs << QStringLiteral("MPOP") << QStringLiteral("OUT Y0");
+  QStringList boxes{QStringLiteral("LOAD X0")};
+  for (int p = 0; 2 * p < kLines - 8; ++p) {
+    boxes << (p == 0 ? QStringLiteral("MPUSH") : QStringLiteral("MLOAD"))
+          << QStringLiteral("LOAD X%1").arg((2 * p + 1) % 8) << QStringLiteral("OR X%1").arg((2 * p + 2) % 8)
+          << QStringLiteral("ANDL")
+          << (p % 2 == 0 ? QStringLiteral("MOV D%1 D%2").arg(p).arg(p + 1) : QStringLiteral("TON T%1 100").arg(p));
+  }
+  boxes << QStringLiteral("MPOP") << QStringLiteral("OUT Y0");
+  GrammarReadBack read;
+  GrammarReadBack again;
+  for (const QStringList& list : {outputs, boxes}) {
+    SCOPED_TRACE(list.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(RoundTripFault(read, again, list).toStdString(), "");
+  }
+}
+
 // Random lists of the whole grammar, short and long (up to forty contacts
 // in a rung forty columns wide), read back: each is one good rung that
 // round-trips, or, for a counter whose first inputs take more than one
