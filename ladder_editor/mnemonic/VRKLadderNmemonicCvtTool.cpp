@@ -70,6 +70,13 @@ int CVRKLadderNmemonicCvtTool::BeginRun(int line, int outForm, int outKind) {
   m_nStartLine = m_pGrid->GetStartBlockLineNo(line);
   m_nEndLine = m_pGrid->GetEndBlockLineNo(line);
   if (m_nStartLine == -1 || m_nEndLine == -1) return 0;
+  // Asked for an empty line that the lines below link up into: those lines
+  // are a rung of their own, which the walk up from them finds starting
+  // below the empty line.
+  int isComment = 0;
+  if (const CVRKLadderCmtLine* first = m_pGrid->GetCmtLine(m_nStartLine);
+      m_nStartLine < m_nEndLine && first != nullptr && first->IsNull(isComment) == 1)
+    ++m_nStartLine;
   // The grid answers bounds for the line just past its end too; a rung with
   // no line in the grid is no rung.
   if (m_pGrid->GetCmtLine(m_nStartLine) == nullptr) return 0;
@@ -1213,7 +1220,9 @@ int CVRKLadderNmemonicCvtTool::CheckRungLine(int line) const {
   }
   int multi = 0;
   if (CheckMultiLineVFlag(line, multi) != 0) return 0;
-  // An output box needs something in front of it.
+  // An output box needs something in front of it. A link up from the
+  // rung's first line leads out of the rung (to an empty line or a rung
+  // comment) and brings nothing.
   int count = 0;
   for (int i = 0; i < columns; ++i) {
     const CDiagramEntity* c = Cell(line, i);
@@ -1222,7 +1231,7 @@ int CVRKLadderNmemonicCvtTool::CheckRungLine(int line) const {
       if (count == 0) return 0;
       break;
     }
-    if (!IsLink(c) || HasV(c)) ++count;
+    if (!IsLink(c) || (HasV(c) && line != m_nStartLine)) ++count;
   }
   // A left-end box needs a device after it, unless it has no output.
   const CDiagramEntity* first = Cell(line, 0);

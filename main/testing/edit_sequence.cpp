@@ -978,6 +978,10 @@ QString EditSequence::Run(const std::vector<EditStep>& steps) {
         std::fprintf(stderr, " (%lld ms, checked in %lld ms)\n  %s\n", static_cast<long long>(applied),
                      static_cast<long long>(clock.elapsed() - applied),
                      qUtf8Printable(ProgramRungs(s.Project()).join(QLatin1String(" | "))));
+        const QStringList lines = LadderLines(s.Project());
+        QStringList ladder;
+        for (int l = 0; l < lines.size(); ++l) ladder << QStringLiteral("%1: %2").arg(l).arg(lines[l]);
+        std::fprintf(stderr, "  ladder: %s\n", qUtf8Printable(ladder.join(QLatin1String(" | "))));
         // KV_EDIT_SHOTS=<folder>: the window after each echoed step, as step-<n>.png.
         if (const QString shots = qEnvironmentVariable("KV_EDIT_SHOTS"); !shots.isEmpty())
           s.program.SaveScreenshot(QStringLiteral("%1/step-%2.png").arg(shots).arg(i + 1));

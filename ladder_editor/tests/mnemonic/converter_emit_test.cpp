@@ -316,6 +316,62 @@ TEST(ConverterVerdict, VerticalLinkOnProgramLineZero) {
   }
 }
 
+// A link up from a rung's first line leads nowhere: coils behind such links
+// alone have nothing in front of them (the list written would push nothing
+// for their branches). Behind a contact the link changes nothing.
+TEST(ConverterVerdict, VerticalLinkOutOfTheRungsTop) {
+  const struct {
+    const char* what;
+    int first;
+    bool comment;
+  } cases[] = {
+      {"under a rung comment", 3, true},
+      {"under an empty line", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p;
+    p.Draw({"C:X0000 ~ O:Y0000"});
+    if (c.comment) {
+      p.grid->GetCmtLine(c.first - 1)->SetLineKind(1);
+      p.grid->GetCmtLine(c.first - 1)->SetRungComment(L("motor 2"));
+    }
+    p.Draw({"-^ ~ O:Y0001", "-^ ~ O:Y0002"}, c.first);
+    ASSERT_EQ(p.Run(c.first + 1), 0);
+    EXPECT_EQ(p.Verdict(), 0) << p.Names().join(QLatin1Char(',')).toStdString();
+    // The same coils under a contact are a sound rung, the link up on the
+    // contact or not.
+    for (const char* top : {"C:X0001 ~ O:Y0001", "C:X0001^ ~ O:Y0001"}) {
+      p.Draw({L(top), "|^ ~ O:Y0002"}, c.first);
+      ASSERT_EQ(p.Run(c.first), 0);
+      EXPECT_EQ(p.Names(), QStringList({L("LOAD X0001"), L("MPUSH"), L("OUT Y0001"), L("MPOP"), L("OUT Y0002")}))
+          << top;
+      EXPECT_EQ(p.Verdict(), 1) << top;
+    }
+    // The rung above is not touched by the link.
+    ASSERT_EQ(p.Run(0), 0);
+    EXPECT_EQ(p.Verdict(), 1);
+  }
+}
+
+// Lines linking up into an empty line are a rung of their own, whichever of
+// its lines the converter is asked for: the empty line above too.
+TEST(ConverterRun, AnEmptyLineAboveARungLinkedUpToItConvertsThatRung) {
+  Program p;
+  p.Draw({"C:X0000 ~ O:Y0000"});
+  p.Draw({"C:X0002 -^", "C:X0003 -^"}, 2);
+  ASSERT_EQ(p.Run(2), 0);
+  const QStringList rung = p.Names();
+  const int verdict = p.Verdict();
+  EXPECT_EQ(rung, QStringList({L("LOAD X0002"), L("OR X0003")}));
+  for (const int line : {1, 3}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(p.Run(line), 0);
+    EXPECT_EQ(p.Names(), rung);
+    EXPECT_EQ(p.Verdict(), verdict);
+  }
+}
+
 TEST(ConverterVerdict, NoRungAndEmptyRung) {
   Program p;
   EXPECT_EQ(p.Run(8000), -1);
@@ -564,4 +620,3 @@ TEST(ConverterRun, EndLineConvertsToEnd) {
 }
 
 }  // namespace
-

@@ -6,8 +6,9 @@
 //   KV_EDIT_STEPS='cell 0 0 F3 X1; undo 1 0' kelvarion_edit_tests --gtest_filter='EditSequence.*'
 // KV_EDIT_SEEDS=<n> runs n fresh seeds more (KV_EDIT_STEP_COUNT steps each,
 // 30 by default), for long runs on a developer's machine; KV_EDIT_SEED=<s>
-// runs seed s alone, its steps echoed as they run; KV_EDIT_SHOTS=<folder>
-// saves the window after each echoed step (step-<n>.png).
+// runs seed s alone, its steps echoed as they run with the rungs and the
+// ladder each leaves; KV_EDIT_SHOTS=<folder> saves the window after each
+// echoed step (step-<n>.png).
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,16 @@ TEST_F(EditSequenceTest, FixedRows) {
       "list-rung 0 LOAD X0,OR X1,AND X2,OR X3,OUT Y0; select 0 0 1 2; copy; list-type 3 AND X5; paste e-1 0; save",
       "list-rung 0 LOAD X0002,ORN X0000,LOAD X0000,AND X0004,LOAD M0000,LOAD X0004,NOT,ORL,ANDL,ANDN X0000,"
       "AND M0000,AND M0000,NOT; select 1 0 3 4; copy; paste e-1 0; undo 1 0",
+      // Coils joined to the rail by links alone, a rung comment typed above
+      // them: the link up from the rung's first line then ended at the
+      // comment, and the rung converted without error to an MPUSH of nothing.
+      "insert-mode; cell e-1 3 SF3 Y0; tool e-2 0 SF1 X1; list-type 3 OUT Y2,OUT Y2; delete-line e-3; "
+      "list-rung-comment 1 motor 2; cell 1 4 F9 Y1",
+      // Lines deleted out of a rung whose lower lines linked up through
+      // them: the rung below was converted from the empty line above it,
+      // which the walk down took into the rung and the walk up did not.
+      "cell e-3 2 SF3 Y2; list-type 9 OUT Y1; list-rung 7 LOAD X0002; list-rung 8 LOAD X0001,ORN X0003,OR M0000; "
+      "list-rung 6 ORN X0002,ORN X0000,LOADN X0002,ANDL,OR X0002,OR X0003; select 6 0 7 8; delete",
   };
   for (const char* row : rows) {
     SCOPED_TRACE(row);
