@@ -82,6 +82,20 @@ void CVRKBlockNmemonicData::MoveArray(int row, CVRKBlockNmemonicData* target) {
   target->Rebuild();
 }
 
+void CVRKBlockNmemonicData::Append(CVRKRealNmemonicData* data) {
+  m_arrData.Add(data);
+  if (data != nullptr) data->SetParentBlockData(this);
+}
+
+void CVRKBlockNmemonicData::MoveAllTo(CVRKBlockNmemonicData* target) {
+  if (target == nullptr || target == this) return;
+  for (int k = 0; k < m_arrData.GetSize(); ++k) {
+    target->m_arrData.Add(m_arrData.GetAt(k));
+    if (CVRKRealNmemonicData* data = GetAtData(k)) data->SetParentBlockData(target);
+  }
+  m_arrData.RemoveAll();
+}
+
 CVRKRealNmemonicData* CVRKBlockNmemonicData::GetFirstData() const {
   for (int i = 0; i < m_arrData.GetSize(); ++i) {
     CVRKRealNmemonicData* data = GetAtData(i);

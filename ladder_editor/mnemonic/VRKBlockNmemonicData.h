@@ -150,6 +150,12 @@ class CVRKBlockNmemonicData : public CObject {
   // Hands every instruction from the row on to the end of the target and
   // recounts both blocks.
   void MoveArray(int row, CVRKBlockNmemonicData* target);
+  // Append and MoveAllTo as AddNew and MoveArray from the first row, but
+  // without counting rows and steps again: for a builder that adds many
+  // instructions one by one and then counts each block once (Rebuild).
+  // The instructions moved know their new block.
+  void Append(CVRKRealNmemonicData* data);
+  void MoveAllTo(CVRKBlockNmemonicData* target);
 
   // First, last instruction that is not NOP; null when none.
   CVRKRealNmemonicData* GetFirstData() const;

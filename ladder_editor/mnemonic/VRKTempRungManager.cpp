@@ -132,6 +132,17 @@ int CTempCMT::WriteToGrid(int firstLine, int count, CVRKLadderCmtManager* grid) 
 struct CTempRungManager::Work {
   std::unique_ptr<CVRKBlockNmemonicData> block = std::make_unique<CVRKBlockNmemonicData>();
   int firstIndex = -1;
+  // Instructions are only ever appended to a block while it is built, so
+  // what is read from all of them is kept for those read so far:
+  // the instructions whose lines the block's lines take in (RecountLines),
+  int linesRead = 0;
+  // the stack instructions among those first `stackRead` (PlaceBranchRow),
+  int stackRead = 0;
+  int pushes = 0;
+  int pops = 0;
+  // and whether the rung's verdict is to be made from its instructions when
+  // the block is taken (CompileGoodRung reads them all).
+  bool compile = false;
   CVRKRealNmemonicData* Last() const { return block->GetLastData(); }
   int Count() const { return block->GetDataCount(); }
   bool AllNop() const { return block->IsAllNOP() != 0; }
@@ -159,6 +170,7 @@ VRKBlockVector CTempRungManager::TakeBlocks() {
   VRKBlockVector out;
   for (auto& w : m_blocks) {
     w->block->Rebuild();
+    if (w->compile) w->block->CompileGoodRung();
     out.push_back(std::move(w->block));
   }
   m_blocks.clear();
@@ -238,7 +250,7 @@ void CTempRungManager::MergeNopBlocksBehind(Work* w) {
       continue;
     }
     Work* before = m_blocks[i - 1].get();
-    nop->block->MoveArray(0, before->block.get());
+    nop->block->MoveAllTo(before->block.get());
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -246,7 +258,8 @@ void CTempRungManager::MergeNopBlocksBehind(Work* w) {
 void CTempRungManager::RecountLines(Work* w) {
   int first = -1;
   int last = -1;
-  for (int i = 0; i < w->Count(); ++i) {
+  // The lines of the instructions read before are in the block's already.
+  for (int i = w->linesRead; i < w->Count(); ++i) {
     const CVRKRealNmemonicData* r = w->block->GetAtData(i);
     const int line = r->GetLadderLineNo();
     if (line < 0) continue;
@@ -258,11 +271,13 @@ void CTempRungManager::RecountLines(Work* w) {
     w->block->SetBlockStartLineNo(start < 0 ? first : std::min(start, first));
     w->block->SetBlockEndLineNo(std::max(w->block->GetBlockEndLineNo(), last));
   }
+  w->linesRead = w->Count();
 }
 
 void CTempRungManager::Join(Work* w, std::unique_ptr<CVRKRealNmemonicData> rec) {
-  w->block->AddNew(0, rec.release());
+  w->block->Append(rec.release());
   w->block->SetIsRungOK(0);
+  w->compile = false;
   RecountLines(w);
 }
 
@@ -426,7 +441,7 @@ void CTempRungManager::PlaceNop(std::unique_ptr<CVRKRealNmemonicData>& rec, int 
   Work* last = m_blocks.empty() ? nullptr : m_blocks.back().get();
   if (last == nullptr || last->block->GetBlockKind() != CVRKBlockNmemonicData::kKindPlain)
     last = NewBlock(CVRKBlockNmemonicData::kKindPlain, index);
-  last->block->AddNew(0, rec.release());
+  last->block->Append(rec.release());
 }
 
 bool CTempRungManager::PlaceLoad(std::unique_ptr<CVRKRealNmemonicData>& rec, int index) {
@@ -604,7 +619,7 @@ bool CTempRungManager::PlaceAndLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) 
       }
       if (r->GetFillHLineStartColNo() >= 0) r->SetFillHLineStartColNo(r->GetFillHLineStartColNo() + joinCol);
     }
-    b->MoveArray(0, prevW->block.get());
+    b->MoveAllTo(prevW->block.get());
   }
   m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());
   const CVRKRealNmemonicData* tail = prevW->Last();
@@ -638,7 +653,7 @@ bool CTempRungManager::PlaceOrLoad(std::unique_ptr<CVRKRealNmemonicData>& rec) {
   }
   VLinks(joinCol - 1, prevW->block->GetBlockStartLineNo(), lastW->block->GetBlockStartLineNo());
   const std::size_t at = IndexOf(prevW);
-  for (std::size_t i = at + 1; i < m_blocks.size(); ++i) m_blocks[i]->block->MoveArray(0, prevW->block.get());
+  for (std::size_t i = at + 1; i < m_blocks.size(); ++i) m_blocks[i]->block->MoveAllTo(prevW->block.get());
   m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());
   rec->SetLadderLineNo(pLine);
   rec->SetLadderColNo(joinCol);
@@ -669,13 +684,11 @@ bool CTempRungManager::PlaceMPush(std::unique_ptr<CVRKRealNmemonicData>& rec) {
 bool CTempRungManager::PlaceBranchRow(std::unique_ptr<CVRKRealNmemonicData>& rec) {
   Work* w = OperandBlock(0);
   if (!Qualifies(w)) return false;
-  int pushes = 0;
-  int pops = 0;
-  for (int i = 0; i < w->Count(); ++i) {
-    pushes += w->block->GetAtData(i)->IsMPush();
-    pops += w->block->GetAtData(i)->IsMPop();
+  for (; w->stackRead < w->Count(); ++w->stackRead) {
+    w->pushes += w->block->GetAtData(w->stackRead)->IsMPush();
+    w->pops += w->block->GetAtData(w->stackRead)->IsMPop();
   }
-  if (pushes <= pops) return false;
+  if (w->pushes <= w->pops) return false;
   const CVRKRealNmemonicData* point = nullptr;
   int count = 0;
   for (int i = w->Count() - 1; i >= 0 && point == nullptr; --i) {
@@ -738,11 +751,10 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
     rec->SetFillHLineStartColNo(ops.front()->Last()->GetLinkColNo());
     PutCells(rec.get(), top, col);
     const std::size_t at = IndexOf(ops.front());
-    for (std::size_t i = at + 1; i < m_blocks.size(); ++i)
-      m_blocks[i]->block->MoveArray(0, ops.front()->block.get());
+    for (std::size_t i = at + 1; i < m_blocks.size(); ++i) m_blocks[i]->block->MoveAllTo(ops.front()->block.get());
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(at + 1), m_blocks.end());
     Join(ops.front(), std::move(rec));
-    ops.front()->block->CompileGoodRung();
+    ops.front()->compile = true;
     return true;
   }
   const CVRKRealNmemonicData* last = w->Last();
@@ -764,7 +776,7 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
       return true;
     }
     Join(owner, std::move(rec));
-    owner->block->CompileGoodRung();
+    owner->compile = true;
     return true;
   } else {
     if (last->GetInputCount() > 1) return false;
@@ -779,7 +791,7 @@ bool CTempRungManager::PlaceOutput(std::unique_ptr<CVRKRealNmemonicData>& rec, i
   }
   rec->IsOutputCommand(1);
   Join(w, std::move(rec));
-  w->block->CompileGoodRung();
+  w->compile = true;
   return true;
 }
 
@@ -828,6 +840,7 @@ void CTempRungManager::PlaceOnlyThis(std::unique_ptr<CVRKRealNmemonicData>& rec,
 void CTempRungManager::RelocateToLine(int firstLine) {
   for (auto& w : m_blocks) {
     CVRKBlockNmemonicData* b = w->block.get();
+    w->linesRead = 0;
     if (b->IsAllNOP() != 0) {
       b->SetBlockStartLineNo(-1);
       b->SetBlockEndLineNo(-1);

@@ -481,6 +481,27 @@ TEST(BlockNmemonicData, MoveArrayMovesTheTailAndRecountsBoth) {
   EXPECT_EQ(target->GetDataCount(), 3);
 }
 
+// A builder's appends leave the counts to one Rebuild at the end; the
+// instructions know their block at once, wherever they move.
+TEST(BlockNmemonicData, AppendsCountOnlyWhenRebuilt) {
+  CVRKBlockNmemonicData target;
+  target.Append(Make(kLoad, 2));
+  auto source = MakeBlock({kAnd, kQ});
+  source->GetRealNmemonicDataList()->Add(nullptr);
+  CVRKRealNmemonicData* q = source->GetAtData(1);
+  source->MoveAllTo(&target);
+  source->MoveAllTo(nullptr);
+  EXPECT_EQ(source->GetDataCount(), 0);
+  ASSERT_EQ(target.GetDataCount(), 4);
+  EXPECT_EQ(target.GetAtData(2), q);
+  EXPECT_EQ(target.GetAtData(3), nullptr);
+  EXPECT_EQ(q->GetParentBlockData(), &target);
+  EXPECT_EQ(target.GetBlockStepCount(), 0);
+  target.Rebuild();
+  EXPECT_EQ(target.GetBlockStepCount(), 4);
+  EXPECT_EQ(q->GetStepAZ(), 3);
+}
+
 TEST(BlockNmemonicData, CopyToCopiesFieldsOnly) {
   CVRKBlockNmemonicData source;
   source.AddNew(0, Make(kLoad));
