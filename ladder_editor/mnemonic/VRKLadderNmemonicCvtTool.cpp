@@ -178,13 +178,10 @@ int CVRKLadderNmemonicCvtTool::GetStartColNo(int line, int col, int& count, int&
 }
 
 int CVRKLadderNmemonicCvtTool::WalkStop(int line, int col) const {
-  const TagMemo& m = m_tagMemo;
-  const int end = m.first + m.lines;
-  if (m_walkStop.empty() || line < m.first || line >= end || col < 0 || col >= m.cols) return -1;
-  const auto at = [&](int n) -> int& {
-    return m_walkStop[static_cast<std::size_t>(n - m.first) * static_cast<std::size_t>(m.cols) +
-                      static_cast<std::size_t>(col)];
-  };
+  const int end = m_tagMemo.first + m_tagMemo.lines;
+  if (m_walkStop.empty() || MemoIndex(line, col) < 0) return -1;
+  // Kept in the layout of the tag walks.
+  const auto at = [&](int n) -> int& { return m_walkStop[static_cast<std::size_t>(MemoIndex(n, col))]; };
   int stop = end;
   int n = line;
   for (; n < end; ++n) {
