@@ -141,7 +141,7 @@ struct CTempRungManager::Work {
   int pushes = 0;
   int pops = 0;
   // and whether the rung's verdict is to be made from its instructions when
-  // the block is taken (CompileGoodRung reads them all).
+  // the block is counted (CompileGoodRung reads them all).
   bool compile = false;
   CVRKRealNmemonicData* Last() const { return block->GetLastData(); }
   int Count() const { return block->GetDataCount(); }
@@ -156,21 +156,26 @@ void CTempRungManager::SetColumnCount(int n) {
   m_table.SetColumnCount(m_nColCount);
 }
 
+CVRKBlockNmemonicData* CTempRungManager::Counted(const Work& w) {
+  w.block->Rebuild();
+  if (w.compile) w.block->CompileGoodRung();
+  return w.block.get();
+}
+
 CVRKBlockNmemonicData* CTempRungManager::GetBlock(int i) const {
-  return (i >= 0 && i < GetBlockCount()) ? m_blocks[static_cast<std::size_t>(i)]->block.get() : nullptr;
+  return (i >= 0 && i < GetBlockCount()) ? Counted(*m_blocks[static_cast<std::size_t>(i)]) : nullptr;
 }
 
 int CTempRungManager::GetNotCommentBlocks(CObArray& out) const {
   for (const auto& w : m_blocks)
-    if (w->block->GetBlockKind() != CVRKBlockNmemonicData::kKindRungComment) out.Add(w->block.get());
+    if (w->block->GetBlockKind() != CVRKBlockNmemonicData::kKindRungComment) out.Add(Counted(*w));
   return out.GetSize();
 }
 
 VRKBlockVector CTempRungManager::TakeBlocks() {
   VRKBlockVector out;
   for (auto& w : m_blocks) {
-    w->block->Rebuild();
-    if (w->compile) w->block->CompileGoodRung();
+    Counted(*w);
     out.push_back(std::move(w->block));
   }
   m_blocks.clear();

@@ -100,6 +100,9 @@ class CTempRungManager : public CObject {
 
  private:
   struct Work;
+  // Blocks are built without counting their rows and steps or judging the
+  // rung; this does both before a block is shown or handed over.
+  static CVRKBlockNmemonicData* Counted(const Work& w);
   Work* NewBlock(int kind, int firstIndex);
   std::size_t IndexOf(const Work* w) const;
   Work* OperandBlock(int skip) const;

@@ -368,9 +368,10 @@ TEST(Rebuild, AnOutputJoinsTheRungOpenedLastAtOrBeforeItsIndex) {
     EXPECT_EQ(owner->GetLastData()->GetLadderLineNo(), 1);
     EXPECT_EQ(owner->GetLastData()->GetFillHLineStartColNo(), 1);
     EXPECT_EQ(owner->GetBlockEndLineNo(), c.ownerEndLine);
-    if (c.ownerCount == 1) {
-      EXPECT_EQ(owner->IsRungOK(), 0);
-    }
+    // A block shown while the list is still read is counted and judged.
+    EXPECT_EQ(owner->IsRungOK(), c.ownerCount == 1 ? 0 : 1);
+    EXPECT_EQ(owner->GetStoredItemCount(), c.ownerCount);
+    EXPECT_EQ(owner->GetLastData()->GetParentBlockData(), owner);
     for (int i = 0; i < r.GetBlockCount(); ++i) {
       if (i != c.owner) {
         EXPECT_EQ(r.GetBlock(i)->GetDataCount(), 1) << i;
